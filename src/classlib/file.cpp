@@ -1,0 +1,42 @@
+#include "classlib/file.h"
+
+CFile::CFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD attributes)
+    : m_handle(CreateFileW(path.c_str(), access, share, nullptr, disposition, attributes, nullptr)) {}
+
+CFile CFile::OpenForReading(const std::wstring& path) {
+    return {path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING};
+}
+
+CFile CFile::CreateAlways(const std::wstring& path) {
+    return {path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS};
+}
+
+CFile CFile::CreateNew(const std::wstring& path) {
+    return {path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW};
+}
+
+std::optional<uint64_t> CFile::GetLength() const {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(m_handle, &size)) return std::nullopt;
+    return size.QuadPart;
+}
+
+bool CFile::Seek(uint64_t offset) {
+    LARGE_INTEGER position{};
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(m_handle, position, nullptr, FILE_BEGIN);
+}
+
+bool CFile::Read(void* buffer, size_t size) {
+    DWORD done = 0;
+    return ReadFile(m_handle, buffer, static_cast<DWORD>(size), &done, nullptr) && done == size;
+}
+
+bool CFile::Write(const void* data, size_t size) {
+    DWORD done = 0;
+    return WriteFile(m_handle, data, static_cast<DWORD>(size), &done, nullptr) && done == size;
+}
+
+bool CFile::Flush() {
+    return FlushFileBuffers(m_handle);
+}

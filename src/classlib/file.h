@@ -1,0 +1,33 @@
+// An open file whose reads and writes are whole or fail.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "classlib/handles.h"
+
+class CFile {
+public:
+    CFile() = default;
+    CFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
+          DWORD attributes = FILE_ATTRIBUTE_NORMAL);
+
+    // Others may read meanwhile, in all three.
+    static CFile OpenForReading(const std::wstring& path);
+    static CFile CreateAlways(const std::wstring& path);
+    static CFile CreateNew(const std::wstring& path);
+
+    explicit operator bool() const { return m_handle.Get() != nullptr; }
+    HANDLE GetHandle() const { return m_handle; }
+
+    std::optional<uint64_t> GetLength() const;
+    [[nodiscard]] bool Seek(uint64_t offset);
+    [[nodiscard]] bool Read(void* buffer, size_t size);
+    [[nodiscard]] bool Write(const void* data, size_t size);
+    [[nodiscard]] bool Flush();
+    void Close() { m_handle.Reset(); }
+
+private:
+    KernelHandle m_handle;
+};

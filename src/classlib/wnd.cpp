@@ -1,0 +1,200 @@
+#include "classlib/wnd.h"
+
+#include <olectl.h>
+
+#include <set>
+#include <unordered_map>
+
+#include "classlib/win_app.h"
+
+namespace {
+
+struct Registry {
+    std::unordered_map<HWND, CWnd*> windows;
+    std::set<std::wstring> classes;
+};
+
+Registry g_registry;
+
+HWND MakeWindow(const wchar_t* className, const WindowParams& params, void* creator) {
+    return CreateWindowExW(params.exStyle, className, params.title, params.style, params.rect.left,
+                           params.rect.top, Width(params.rect), Height(params.rect), params.parent,
+                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), GetModuleInstance(),
+                           creator);
+}
+
+HWND ControlThatSent(UINT message, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC: return reinterpret_cast<HWND>(lParam);
+    case WM_DRAWITEM: return reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+    }
+    return nullptr;
+}
+
+void ModifyWindowLong(HWND window, int index, DWORD remove, DWORD add) {
+    if (!window) return;
+    const auto before = static_cast<DWORD>(GetWindowLongW(window, index));
+    const DWORD after = (before & ~remove) | add;
+    if (after == before) return;
+    SetWindowLongW(window, index, static_cast<LONG>(after));
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+CWnd::~CWnd() {
+    if (m_ownsWindow) DestroyWindow();
+    UnsubclassWindow();
+}
+
+bool CWnd::CreateEx(const WindowClass& windowClass, const WindowParams& params) {
+    if (m_hWnd || !RegisterOnce(windowClass)) return false;
+    m_ownsWindow = true;
+    return MakeWindow(windowClass.name, params, this) != nullptr;
+}
+
+bool CWnd::CreateControl(const wchar_t* className, const WindowParams& params) {
+    return !m_hWnd && AdoptWindow(MakeWindow(className, params, nullptr));
+}
+
+bool CWnd::AdoptWindow(HWND window) {
+    if (!SubclassWindow(window)) return false;
+    m_ownsWindow = true;
+    return true;
+}
+
+bool CWnd::SubclassWindow(HWND window) {
+    if (m_hWnd || !window || FromHandle(window)) return false;
+    Bind(window, reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)));
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SharedWindowProc));
+    m_ownsWindow = false;
+    return true;
+}
+
+void CWnd::UnsubclassWindow() {
+    if (!m_hWnd) return;
+    SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_defaultProc));
+    Unbind();
+}
+
+void CWnd::DestroyWindow() {
+    if (m_hWnd) ::DestroyWindow(m_hWnd);
+}
+
+CWnd* CWnd::FromHandle(HWND window) {
+    const auto found = g_registry.windows.find(window);
+    return found == g_registry.windows.end() ? nullptr : found->second;
+}
+
+void CWnd::UnregisterClasses() noexcept {
+    std::erase_if(g_registry.classes, [](const std::wstring& name) {
+        return UnregisterClassW(name.c_str(), GetModuleInstance());
+    });
+}
+
+RECT CWnd::GetClientRect() const {
+    RECT rect{};
+    if (m_hWnd) ::GetClientRect(m_hWnd, &rect);
+    return rect;
+}
+
+RECT CWnd::GetWindowRect() const {
+    RECT rect{};
+    if (m_hWnd) ::GetWindowRect(m_hWnd, &rect);
+    return rect;
+}
+
+std::wstring CWnd::GetText() const {
+    if (!m_hWnd) return {};
+    std::wstring text(GetWindowTextLengthW(m_hWnd) + 1, L'\0');
+    text.resize(GetWindowTextW(m_hWnd, text.data(), static_cast<int>(text.size())));
+    return text;
+}
+
+LRESULT CWnd::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return m_hWnd ? SendMessageW(m_hWnd, message, wParam, lParam) : 0;
+}
+
+// A null window would repaint the whole desktop.
+void CWnd::Invalidate(bool erase) const {
+    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, erase);
+}
+
+void CWnd::Invalidate(const RECT& rect, bool erase) const {
+    if (m_hWnd) ::InvalidateRect(m_hWnd, &rect, erase);
+}
+
+void CWnd::MoveWindow(const RECT& rect) const {
+    if (m_hWnd) ::MoveWindow(m_hWnd, rect.left, rect.top, Width(rect), Height(rect), TRUE);
+}
+
+void CWnd::ShowWindow(int command) const {
+    if (m_hWnd) ::ShowWindow(m_hWnd, command);
+}
+
+void CWnd::ModifyStyle(DWORD remove, DWORD add) const {
+    ModifyWindowLong(m_hWnd, GWL_STYLE, remove, add);
+}
+
+void CWnd::ModifyStyleEx(DWORD remove, DWORD add) const {
+    ModifyWindowLong(m_hWnd, GWL_EXSTYLE, remove, add);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND sender = ControlThatSent(message, lParam);
+    if (CWnd* control = sender && sender != m_hWnd ? FromHandle(sender) : nullptr) {
+        if (const LRESULT answer = control->WindowProc(OCM__BASE + message, wParam, lParam)) return answer;
+    }
+    // The handler that passed the message on may have destroyed the window first.
+    return m_hWnd ? CallWindowProcW(m_defaultProc, m_hWnd, message, wParam, lParam) : 0;
+}
+
+LRESULT CALLBACK CWnd::SharedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    const CallScope scope;
+    LRESULT result = 0;
+    try {
+        if (message == WM_NCCREATE && !FromHandle(window)) {
+            void* creator = reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams;
+            if (!creator) return FALSE;
+            static_cast<CWnd*>(creator)->Bind(window, DefWindowProcW);
+        }
+        CWnd* self = FromHandle(window);
+        result = self ? self->WindowProc(message, wParam, lParam)
+                      : DefWindowProcW(window, message, wParam, lParam);
+    } catch (...) {
+        // Left invalid, a window that cannot paint would be asked again for ever.
+        if (message == WM_PAINT) ValidateRect(window, nullptr);
+        result = message == WM_CREATE ? -1 : 0;
+    }
+    if (CWnd* self = message == WM_NCDESTROY ? FromHandle(window) : nullptr) self->Unbind();
+    return result;
+}
+
+bool CWnd::RegisterOnce(const WindowClass& windowClass) {
+    if (g_registry.classes.contains(windowClass.name)) return true;
+    const WNDCLASSW description{
+        .style = windowClass.style,
+        .lpfnWndProc = SharedWindowProc,
+        .hInstance = GetModuleInstance(),
+        .hCursor = windowClass.arrowCursor ? LoadCursorW(nullptr, IDC_ARROW) : nullptr,
+        .hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(windowClass.backgroundColor) + 1),
+        .lpszClassName = windowClass.name,
+    };
+    if (!RegisterClassW(&description) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    g_registry.classes.insert(windowClass.name);
+    return true;
+}
+
+void CWnd::Bind(HWND window, WNDPROC defaultProc) {
+    g_registry.windows[window] = this;
+    m_hWnd = window;
+    m_defaultProc = defaultProc;
+}
+
+void CWnd::Unbind() {
+    g_registry.windows.erase(m_hWnd);
+    m_hWnd = nullptr;
+}

@@ -1,0 +1,92 @@
+#include "classlib/wnd.h"
+
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+
+#include "classlib/notify_window.h"
+#include "classlib/win_app.h"
+#include "support/canvas.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct Logged {
+    std::vector<int>& log;
+    int number;
+    ~Logged() { log.push_back(number); }
+};
+
+TEST(CallScope, WhatIsDroppedInsideAMessageLastsUntilTheOutermostOneEnds) {
+    std::vector<int> deleted;
+    DeferredPtr<Logged> first(new Logged{deleted, 1});
+    DeferredPtr<Logged> second(new Logged{deleted, 2});
+    CNotifyWindow window(WM_APP, [&](WPARAM nested, LPARAM) {
+        if (nested) {
+            first.reset();
+        } else {
+            window.Send(WM_APP, 1);
+            second.reset();
+        }
+        EXPECT_THAT(deleted, IsEmpty());
+        return 0;
+    });
+    ASSERT_TRUE(window.Create(L"TestNotify", L""));
+
+    window.Send(WM_APP);
+    EXPECT_THAT(deleted, ElementsAre(1, 2));
+
+    DeferredPtr<Logged>(new Logged{deleted, 3}).reset();
+    EXPECT_THAT(deleted, ElementsAre(1, 2, 3));
+}
+
+TEST(CWnd, AnExceptionStopsAtTheWindowProcedure) {
+    CNotifyWindow window(WM_APP,
+                         [](WPARAM fail, LPARAM) { return fail ? throw std::runtime_error("no") : 7; });
+    ASSERT_TRUE(window.Create(L"TestNotify", L""));
+    EXPECT_EQ(window.Send(WM_APP, 1), 0);
+    EXPECT_EQ(window.Send(WM_APP, 0), 7);
+}
+
+TEST(CWnd, LetsGoOfAWindowThatItsParentDestroys) {
+    CWnd parent;
+    CWnd child;
+    ASSERT_TRUE(parent.CreateEx({L"TestParent"}, {.style = WS_POPUP}));
+    ASSERT_TRUE(
+        child.CreateControl(L"EDIT", {.title = L"白板", .style = WS_CHILD, .parent = parent.GetSafeHwnd()}));
+    EXPECT_EQ(child.GetText(), L"白板");
+    const HWND window = child.GetSafeHwnd();
+
+    parent.DestroyWindow();
+    EXPECT_EQ(child.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(window), nullptr);
+}
+
+TEST(CWnd, ClassesGoWhenTheirWindowsHaveAndComeBackOnDemand) {
+    CWnd window;
+    WNDCLASSW description{};
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(window.CreateEx({L"TestClass"}, {.style = WS_POPUP}));
+        CWnd::UnregisterClasses();
+        EXPECT_TRUE(GetClassInfoW(GetModuleInstance(), L"TestClass", &description));
+        window.DestroyWindow();
+        CWnd::UnregisterClasses();
+        EXPECT_FALSE(GetClassInfoW(GetModuleInstance(), L"TestClass", &description));
+    }
+}
+
+TEST(CMemDC, ShowsItsRectangleOnlyWhenItEnds) {
+    const Canvas canvas({200, 100});
+    {
+        const CMemDC memory(canvas.Dc(), {10, 20, 110, 70}, kBlue);
+        FillSolidRect(memory, {10, 20, 12, 22}, kRed);
+        EXPECT_EQ(canvas.Count(kWhite), 200 * 100);
+    }
+    EXPECT_EQ(canvas.Count(kBlue), 100 * 50 - 4);
+    EXPECT_EQ(canvas.At(10, 20), kRed);
+    EXPECT_EQ(canvas.At(109, 69), kBlue);
+}
+
+}  // namespace

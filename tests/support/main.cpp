@@ -1,0 +1,42 @@
+// Starts what a host would start, runs the tests, and says where a crash happened.
+#include <gmock/gmock.h>
+
+#include <cstdio>
+
+#include "classlib/gdi_plus.h"
+
+#include <ole2.h>
+
+namespace {
+
+// The addresses suit addr2line, because test programs are linked at a fixed base.
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* crash) {
+    std::printf("Crashed with code %08lx at %p, called from:", crash->ExceptionRecord->ExceptionCode,
+                crash->ExceptionRecord->ExceptionAddress);
+    void* frames[48];
+    const USHORT count = CaptureStackBackTrace(0, std::size(frames), frames, nullptr);
+    for (USHORT i = 0; i < count; ++i) std::printf(" %p", frames[i]);
+    std::printf("\n");
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    SetUnhandledExceptionFilter(ReportCrash);
+    testing::InitGoogleMock(&argc, argv);
+
+    OleInitialize(nullptr);
+    const Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+
+    const int result = RUN_ALL_TESTS();
+
+    Gdiplus::GdiplusShutdown(token);
+    OleUninitialize();
+    if (result == 0) std::printf("Every test held.\n");
+    return result;
+}
