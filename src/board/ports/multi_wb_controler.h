@@ -1,0 +1,87 @@
+// All boards of one whiteboard, as the frame, the toolbars and the board views reach them.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "board/ports/tool_attributes.h"
+#include "window/base/board_types.h"
+#include "zelo/file_service.h"
+
+class IWMultiFileManager;
+
+// For an unknown board nothing happens and a getter answers zero, but a line width of 1 and a zoom of 100.
+class IWMultiWBControler {
+public:
+    virtual ~IWMultiWBControler() = default;
+
+    virtual void SetTool(BoardId board, WBToolId tool) = 0;
+    virtual WBToolId GetTool(BoardId board) const = 0;
+
+    // Attributes are read from one board and set on all of them.
+    virtual uint32_t GetLineStyle(BoardId board) const = 0;
+    virtual void SetLineStyle(uint32_t style) = 0;
+    virtual uint32_t GetLineWidth(BoardId board) const = 0;
+    virtual void SetLineWidth(uint32_t width) = 0;
+    virtual COLORREF GetLineColor(BoardId board) const = 0;
+    virtual void SetLineColor(COLORREF color) = 0;
+    virtual uint32_t GetFillMode(BoardId board) const = 0;
+    virtual void SetFillMode(uint32_t mode) = 0;
+    virtual uint32_t GetBrushStyle(BoardId board) const = 0;
+    virtual void SetBrushStyle(uint32_t style) = 0;
+    virtual COLORREF GetBrushColor(BoardId board) const = 0;
+    virtual void SetBrushColor(COLORREF color) = 0;
+    virtual LOGFONTW GetFont(BoardId board) const = 0;
+    virtual void SetFont(const LOGFONTW& font) = 0;
+    virtual COLORREF GetTextColor(BoardId board) const = 0;
+    virtual void SetTextColor(COLORREF color) = 0;
+
+    virtual int GetPageCount(BoardId board) const = 0;
+    virtual int GetCurPage(BoardId board) const = 0;
+    virtual void GotoPage(BoardId board, int page) = 0;
+    virtual GUID GetDocGuid(BoardId board) const = 0;
+    // Of the page's background. Empty when there is no such page or file.
+    virtual std::wstring GetPageFileName(BoardId board, int page) const = 0;
+    virtual int GetZoom(BoardId board) const = 0;
+    virtual void SetZoom(BoardId board, int zoom) = 0;
+    virtual bool IsDrawable(BoardId board) const = 0;
+    virtual void NextAnimation(BoardId board) = 0;
+    virtual void Rotate90(BoardId board, RotateDirection direction) = 0;
+    virtual void SetBkColor(BoardId board, int presetIndex) = 0;
+    // In percent of the document's size.
+    virtual POINT GetScroll(BoardId board) const = 0;
+    virtual void SetScroll(BoardId board, POINT percent) = 0;
+
+    // The context's logical origin is the document's corner, and so is the clip's.
+    virtual void Draw(BoardId board, HDC dc, const RECT& clip) = 0;
+    virtual void OnKeyDown(BoardId board, const KeyPress& press) = 0;
+    // Points are in the client coordinates of the board's view.
+    virtual void OnLButtonDown(BoardId board, POINT point) = 0;
+    virtual void OnLButtonUp(BoardId board, POINT point) = 0;
+    virtual void OnRButtonDown(BoardId board, POINT point) = 0;
+    virtual void OnRButtonUp(BoardId board, POINT point) = 0;
+    virtual void OnMouseMove(BoardId board, POINT point) = 0;
+    virtual void OnViewResized(BoardId board) = 0;
+
+    virtual BoardId GetActiveBoard() const = 0;
+    virtual int GetMaxBoardCount() const = 0;
+    virtual int GetBoardCount() const = 0;
+    // All bits set for an index out of range. The order is not the window's.
+    virtual BoardId GetBoardIdAt(int index) const = 0;
+    virtual void SetActiveBoard(BoardId board, bool notifyHost) = 0;
+    virtual void CloseBoard(BoardId board) = 0;
+    virtual void CloseAllBoards() = 0;
+    // Both answer 0 on failure. A null path makes a blank board.
+    virtual BoardId OpenSharedDoc(const SharedFileInfo& info) = 0;
+    virtual BoardId NewBoard(const wchar_t* path, BoardKind kind) = 0;
+    virtual bool SaveBoard(BoardId board, BoardSaveFormat format, const std::wstring& path) = 0;
+
+    // 0 is off. The host is told the number as it is, and its answer is returned.
+    virtual LRESULT SetFollow(int flag) = 0;
+    virtual int GetFollow() const = 0;
+    virtual const ConversionSetting& GetConversionSetting() const = 0;
+    virtual IWMultiFileManager& GetFileManager() = 0;
+    virtual void SetFolder(const std::wstring& folder) = 0;
+    virtual const std::wstring& GetFolder() const = 0;
+    virtual const ToolAttributes& GetToolAttributes() const = 0;
+};

@@ -1,0 +1,30 @@
+// The module's folders, and the pieces of a path.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+// Folders end with a backslash, and are empty when the system cannot name them.
+std::wstring GetModuleFolder();
+std::wstring GetUserTempFolder();
+// "~zelo.tmp\" in the user's temporary folder, and a file group's folder in that. Neither is created.
+std::wstring GetModuleTempFolder();
+std::wstring GetFileGroupFolder(const GUID& group);
+
+// Up to and including the last backslash.
+std::wstring FolderOf(std::wstring_view path);
+// After the last backslash.
+std::wstring FileNameOf(std::wstring_view path);
+// The file name before its last dot, and after it. Without a dot there is no extension.
+std::wstring StemOf(std::wstring_view path);
+std::wstring ExtensionOf(std::wstring_view path);
+std::wstring WithTrailingBackslash(std::wstring folder);
+
+// The longest file name that boards store and accept, in characters.
+inline constexpr size_t kMaxFileNameLength = 258;
+
+// Whether a name from outside can only mean a file directly inside a folder: no separator, drive, stream
+// or wildcard, not "." or "..", and no device such as "NUL".
+bool IsPlainFileName(std::wstring_view name);

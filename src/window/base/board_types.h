@@ -1,0 +1,27 @@
+// The small vocabulary that boards, their windows and the meeting share.
+#pragma once
+
+#include "zelo/types.h"
+
+// Files and peers may name any number; everything but Presentation is an ordinary board.
+enum class BoardKind : int32_t { Ordinary = 1, Presentation = 2 };
+
+// A zoom is a percentage of at least 1, or one of these.
+inline constexpr int ZoomFitWidth = -1;
+inline constexpr int ZoomFitPage = -2;
+
+// Pages count from 1.
+inline constexpr int kNoPage = -1;
+
+enum class RotateDirection { Clockwise = 0, CounterClockwise = 1 };
+
+// The parameters of a WM_KEYDOWN.
+struct KeyPress {
+    UINT key;
+    UINT repeatCount = 1;
+    UINT flags = 0;
+
+    static KeyPress FromMessage(WPARAM wParam, LPARAM lParam) {
+        return {static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)};
+    }
+};
