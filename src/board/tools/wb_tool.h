@@ -1,0 +1,97 @@
+// The base of everything that turns a board's mouse and keys into changes.
+//
+// Three frames of reference meet here: the view's client area, the unrotated page, and the page as it is
+// shown, after rotation but before scaling. Texts live in the last so that they stay upright.
+#pragma once
+
+#include <memory>
+
+#include "board/controller/board_state.h"
+#include "classlib/gdi_plus.h"
+
+class CWBDoc;
+class CWBObject;
+class CWBPage;
+class IWMultiFileManager;
+class IWMultiWBNetDocProcessor;
+class IWMultiWBView;
+
+// Borrowed from the board's controller. Only `netDoc` may be null, which keeps every change local.
+struct ToolBindings {
+    BoardId board = 0;
+    CWBDoc* doc = nullptr;
+    IWMultiWBView* view = nullptr;
+    IWMultiFileManager* fileManager = nullptr;
+    BoardState* state = nullptr;
+    IWMultiWBNetDocProcessor* netDoc = nullptr;
+};
+
+class CWBTool {
+public:
+    CWBTool(const CWBTool&) = delete;
+    CWBTool& operator=(const CWBTool&) = delete;
+    virtual ~CWBTool() = default;
+
+    WBToolId GetId() const { return m_id; }
+
+    // Comes before everything else.
+    virtual void Attach(const ToolBindings& bindings);
+    // True right after Attach, false when another tool takes over. A one-shot tool does its whole job
+    // here, which may pump messages, and answers false; the others answer `active`.
+    virtual bool Begin(bool active) { return active; }
+    // The tool is about to be dropped.
+    virtual void End() {}
+
+    // Feedback over the page. `graphics` carries the board's rotation; without it GDI draws on `dc`.
+    virtual void Draw(Gdiplus::Graphics* /*graphics*/, HDC /*dc*/) {}
+
+    virtual void OnKeyDown(const KeyPress& /*press*/) {}
+    // Points are in the view's client coordinates.
+    virtual void OnLButtonDown(POINT /*point*/) {}
+    virtual void OnLButtonUp(POINT /*point*/) {}
+    virtual void OnRButtonDown(POINT /*point*/) {}
+    virtual void OnRButtonUp(POINT /*point*/) {}
+    virtual void OnMouseMove(POINT /*point*/) {}
+
+    virtual void OnPageChanged() {}
+    virtual void OnZoomChanged() {}
+    // A peer deletes the current page's first object with this id. It is still there during the call.
+    virtual void OnObjectRemoved(uint32_t /*objectId*/) {}
+    virtual void OnClose() {}
+
+    HCURSOR GetCursor() const { return m_cursor; }
+    virtual bool IsDrawing() const { return false; }
+
+protected:
+    enum class Frame { Page, Shown };
+
+    explicit CWBTool(WBToolId id, HCURSOR cursor = LoadCursorW(nullptr, IDC_ARROW))
+        : m_id(id), m_cursor(cursor) {}
+
+    static HCURSOR LoadModuleCursor(UINT resourceId);
+    static Frame FrameOf(const CWBObject& object);
+
+    // Before Attach these convert nothing.
+    POINT ViewToPagePoint(POINT point, Frame frame) const;
+    RECT ViewToPageRect(const RECT& rect, Frame frame) const;
+    RECT PageToViewRect(const RECT& rect, Frame frame) const;
+    int GetRotation() const;
+
+    // Null when there is none, as on a closed board.
+    CWBPage* GetCurrentPage() const;
+    HWND GetBoardWindow() const;
+    void InvalidateView(const RECT& rect, int marginPixels = 0) const;
+    // Where the object is, and where it was when this was last asked.
+    void InvalidateObject(CWBObject& object, int marginPixels = 0) const;
+    // Puts a new object on top of the current page and tells the peers. Without a page it is dropped.
+    void CommitObject(std::unique_ptr<CWBObject> object) const;
+
+    const WBToolId m_id;
+    HCURSOR m_cursor;
+    BoardId m_board = 0;
+    CWBDoc* m_doc = nullptr;
+    IWMultiWBView* m_view = nullptr;
+    BoardState* m_state = nullptr;
+    IWMultiFileManager* m_fileManager = nullptr;
+    IWMultiWBNetDocProcessor* m_netDoc = nullptr;
+};
