@@ -1,0 +1,133 @@
+// One board: its document, its current tool and how it is shown. The owner holds it in a DeferredPtr, and
+// may detach it under any call that pumps messages or notifies the host.
+#pragma once
+
+#include "board/controller/board_state.h"
+#include "board/controller/page_layer.h"
+#include "board/controller/wb_controler_interface.h"
+#include "board/document/wb_doc.h"
+#include "board/ports/net_doc_processor.h"
+#include "board/tools/indicator.h"
+#include "classlib/call_scope.h"
+#include "window/base/multi_wb_view.h"
+#include "zelo/host_context.h"
+
+class DocumentConversion;
+
+class CWBControler final : public IWBControler {
+public:
+    CWBControler();
+    CWBControler(const CWBControler&) = delete;
+    CWBControler& operator=(const CWBControler&) = delete;
+    ~CWBControler() override;
+
+    // Life cycle and tools: wb_controler.cpp
+
+    // Needs the view and the file manager, and in a meeting the shared document. All are borrowed.
+    bool Attach(BoardId board, IWHostContext* hostContext, IWMultiWBView* view,
+                IWMultiWBNetDocProcessor* netDoc, IWMultiFileManager* fileManager,
+                const ConversionSetting* conversionSetting, WBMode mode);
+    // Closes the board and lets go of all that it borrowed. Every operation is harmless afterwards.
+    void Detach();
+
+    bool Open(const std::wstring& title, const wchar_t* path, BoardKind kind) override;
+    // Also takes its title from the record.
+    bool OpenFromFileInfo(const SharedFileInfo& info);
+    void Close() override;
+    bool SaveBoard(BoardSaveFormat format, const std::wstring& path);
+    void SetActive(bool active);
+    void SetRights(uint32_t rights);
+    void SetTool(WBToolId tool) override;
+
+    bool IsReady() const { return m_ready; }
+    CWBDoc& GetDoc() { return m_doc; }
+    const CWBDoc& GetDoc() const { return m_doc; }
+    const std::wstring& GetTitle() const { return m_title; }
+    void SetTitle(const std::wstring& title) { m_title = title; }
+    void SetFolder(const std::wstring& folder) { m_state.folder = folder; }
+    WBToolId GetTool() const override { return m_state.tool; }
+    int GetPageCount() const override;
+    GUID GetDocGuid() const override;
+    std::wstring GetPageFileName(int page) const override;
+    bool IsDrawable() const override;
+
+    // What new objects are drawn with
+
+    void SetToolAttributes(const ToolAttributes& attributes) { m_state.attributes = attributes; }
+    uint32_t GetLineStyle() const override { return m_state.attributes.lineStyle; }
+    void SetLineStyle(uint32_t style) override { m_state.attributes.lineStyle = style; }
+    uint32_t GetLineWidth() const override { return m_state.attributes.lineWidth; }
+    void SetLineWidth(uint32_t width) override { m_state.attributes.lineWidth = width; }
+    COLORREF GetLineColor() const override { return m_state.attributes.lineColor; }
+    void SetLineColor(COLORREF color) override { m_state.attributes.lineColor = color; }
+    uint32_t GetFillMode() const override { return m_state.attributes.fillMode; }
+    void SetFillMode(uint32_t mode) override { m_state.attributes.fillMode = mode; }
+    uint32_t GetBrushStyle() const override { return m_state.attributes.brushStyle; }
+    void SetBrushStyle(uint32_t style) override { m_state.attributes.brushStyle = style; }
+    COLORREF GetBrushColor() const override { return m_state.attributes.brushColor; }
+    void SetBrushColor(COLORREF color) override { m_state.attributes.brushColor = color; }
+    LOGFONTW GetFont() const override { return m_state.attributes.font; }
+    void SetFont(const LOGFONTW& font) override { m_state.attributes.font = font; }
+    COLORREF GetTextColor() const override { return m_state.attributes.textColor; }
+    void SetTextColor(COLORREF color) override { m_state.attributes.textColor = color; }
+
+    // Page, zoom, scroll, rotation and colour: wb_controler_view_state.cpp
+
+    int GetCurPage() const override { return m_state.currentPage; }
+    void GotoPage(int page) override;
+    int GetZoom() const override { return m_state.zoom; }
+    void SetZoom(int zoom) override;
+    void OnViewResized() override;
+    POINT GetScroll() const override { return m_state.scroll; }
+    void SetScroll(POINT percent) override;
+    int GetRotation() const override { return m_state.rotation; }
+    void Rotate90(RotateDirection direction);
+    // Sends nothing, so it also serves for a peer's angle.
+    void SetRotation(int degrees);
+    int GetBkColorIndex() const;
+    void SetBkColor(int presetIndex);
+    void NextAnimation() override;
+
+    // Painting: wb_controler_paint.cpp
+
+    void Draw(HDC dc, const RECT& clip) override;
+    // The object's repaint rectangle in the display frame at scale 1, as InvalidateDocRect takes it.
+    RECT GetRepaintRectOf(CWBObject& object) const;
+    void InvalidateDocRect(const RECT& rect);
+
+    // Mouse and keys: wb_controler_input.cpp
+
+    void OnKeyDown(const KeyPress& press) override;
+    void OnLButtonDown(POINT point) override;
+    void OnLButtonUp(POINT point) override;
+    void OnRButtonDown(POINT point) override;
+    void OnRButtonUp(POINT point) override;
+    void OnMouseMove(POINT point) override;
+
+    // The peers' changes, none of which is sent back: wb_controler_remote.cpp
+
+    // Replaces the document with a "Doc" element and makes the board ready. A refusal changes nothing.
+    bool ApplyRemoteDoc(const TiXmlElement& element);
+    void ApplyRemoteTool(int page, int zoom);
+    void ApplyRemoteScroll(POINT percent);
+    void ApplyRemoteIndicator(POINT position);
+    void ApplyRemoteBkColor(int presetIndex);
+    void OnAction(std::string_view name) override;
+    void DeleteObjectById(int page, uint32_t objectId);
+    // In page units.
+    POINT GetIndicatorPosition() const;
+
+    // Conversion and transfers: wb_controler_files.cpp
+
+    // The index counts from 0.
+    void OnPageFileArrived(const GUID& group, uint32_t index, const SubFileInfo& file);
+    void OnFileProgress(const GUID& guid, bool upload, uint32_t total, uint32_t done);
+    void OnFileFinished(const GUID& guid, bool upload);
+    void OnFileFailed(const GUID& guid, bool upload);
+
+private:
+    BoardState m_state;
+    CWBDoc m_doc;
+    std::wstring m_title;
+    bool m_ready = false;
+};
