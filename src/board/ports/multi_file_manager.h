@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "classlib/handles.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
 #include "zelo/file_service.h"
 
 // One file, or the group of a document's page files, as one board holds it.
@@ -23,6 +25,13 @@ struct FileTransferRecord {
     uint32_t subFileValue = 0;
     bool local = true;        // Ours to upload; else a peer's, downloaded.
     uint32_t hostFileId = 0;  // Of the open transfer.
+
+    // Nothing for a name that is not plain, or not this record's one file.
+    std::optional<std::wstring> PathOf(const std::wstring& name) const {
+        if (!IsPlainFileName(name)) return std::nullopt;
+        if (!fileName.empty() && !EqualsIgnoringCase(name, fileName)) return std::nullopt;
+        return folder + name;
+    }
 };
 
 // What the file service needs to download a group.
@@ -32,6 +41,7 @@ struct FileLink {
     uint32_t checkCode = 0;
 };
 
+// Several boards may hold one group, each through a record of its own; a board cannot hold it twice.
 class IWMultiFileManager {
 public:
     virtual ~IWMultiFileManager() = default;
@@ -45,8 +55,8 @@ public:
     // Starts the download.
     virtual bool AddRemoteFile(BoardId board, const GUID& guid, bool isDocument, uint32_t subFileValue,
                                const FileLink& link) = 0;
-    // Starts the upload.
-    virtual bool SendFile(const GUID& guid) = 0;
+    // Starts the upload. Its link is announced for this board.
+    virtual bool SendFile(BoardId board, const GUID& guid) = 0;
 
     virtual void RemoveBoardFiles(BoardId board) = 0;
     // Leaves a group alone while a picture uses it.
