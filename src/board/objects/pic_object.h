@@ -1,0 +1,50 @@
+// A picture file stretched into a frame. It is decoded when first drawn.
+#pragma once
+
+#include <memory>
+
+#include "board/objects/eight_pt_object.h"
+#include "board/objects/picture_source.h"
+
+class IWMultiFileManager;
+
+// With a file manager and a source it counts as a user of its file group, so the manager must outlive it.
+class CPicObject : public CEightPtObject {
+public:
+    explicit CPicObject(IWMultiFileManager* fileManager = nullptr);
+    ~CPicObject() override;
+
+    void SetProvider(IWMultiFileManager* fileManager);
+    void SetSource(const GUID& guid, const std::wstring& name, uint32_t pos, uint32_t len);
+    const PictureSource& GetSource() const { return m_source; }
+    // Takes a new id, a whole file and a frame at the origin.
+    void InitPicture(const GUID& guid, const std::wstring& name, uint32_t len, uint16_t width,
+                     uint16_t height);
+
+    // Decodes the picture for GDI+ unless that is done. False while its bytes are missing or no picture.
+    bool LoadPicture() const;
+    // The same for drawing with GDI.
+    bool LoadOlePicture() const;
+    void ReleasePicture() const;
+
+    ToolResult OnLButtonDown(POINT point) override;
+    ToolResult OnMouseMove(POINT /*point*/) override { return ToolResult::Commit; }
+    ToolResult OnLButtonUp(POINT /*point*/) override { return ToolResult::Commit; }
+
+protected:
+    bool ReadContent(const TiXmlElement& element) override;
+    bool WriteContent(TiXmlElement& element) const override;
+    void DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC dc, Scale scale) const override;
+    void DrawWithGdi(HDC dc, Scale scale) const override;
+
+private:
+    struct Decoded;
+
+    void Bind(IWMultiFileManager* fileManager, PictureSource source, bool hasSource);
+    RECT GetTargetRect(Scale scale) const;
+
+    IWMultiFileManager* m_fileManager;
+    PictureSource m_source;
+    bool m_hasSource = false;
+    mutable std::unique_ptr<Decoded> m_decoded;
+};

@@ -1,0 +1,55 @@
+// Rectangles, rounded rectangles and ellipses.
+#pragma once
+
+#include "board/objects/eight_pt_object.h"
+
+namespace Gdiplus {
+class Brush;
+class Pen;
+}  // namespace Gdiplus
+
+// A figure with an outline and a fill. The leaves get its frame in pixels.
+class CShapeObject : public CEightPtObject {
+protected:
+    using CEightPtObject::CEightPtObject;
+
+    bool ReadContent(const TiXmlElement& element) override;
+    bool WriteContent(TiXmlElement& element) const override;
+    void DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC dc, Scale scale) const override;
+    void DrawWithGdi(HDC dc, Scale scale) const override;
+
+private:
+    virtual void Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const = 0;
+    virtual void Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const = 0;
+    virtual void OutlineAndFill(HDC dc, const RECT& frame) const = 0;
+};
+
+class CRectObject : public CShapeObject {
+public:
+    CRectObject() : CShapeObject(WBObjectType::Rectangle) {}
+
+private:
+    void Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const override;
+    void Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const override;
+    void OutlineAndFill(HDC dc, const RECT& frame) const override;
+};
+
+class CRoundRectObject : public CShapeObject {
+public:
+    CRoundRectObject() : CShapeObject(WBObjectType::RoundRectangle) {}
+
+private:
+    void Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const override;
+    void Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const override;
+    void OutlineAndFill(HDC dc, const RECT& frame) const override;
+};
+
+class CEllipseObject : public CShapeObject {
+public:
+    CEllipseObject() : CShapeObject(WBObjectType::Ellipse) {}
+
+private:
+    void Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const override;
+    void Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const override;
+    void OutlineAndFill(HDC dc, const RECT& frame) const override;
+};
