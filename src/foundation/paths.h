@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// The full path of the file that this code is linked into.
+std::wstring GetModulePath();
+
 // Folders end with a backslash, and are empty when the system cannot name them.
 std::wstring GetModuleFolder();
 std::wstring GetUserTempFolder();

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+std::string ToCodePage(UINT codePage, std::wstring_view text);
+std::wstring FromCodePage(UINT codePage, std::string_view text);
+
 std::string ToUtf8(std::wstring_view text);
 std::wstring FromUtf8(std::string_view text);
 // Refuses a text of more than `maxLength` characters. It is never cut.

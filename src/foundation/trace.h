@@ -6,6 +6,8 @@
 // Does nothing while a sink is held already.
 HRESULT AcquireHostTrace(IWHostContext* context, const wchar_t* moduleName, uint32_t level, uint32_t output);
 void ReleaseHostTrace();
+// Lets go without a call, for when the process is ending and the sink may be gone already.
+void AbandonHostTrace();
 // Null until one was acquired.
 IWTraceSink* GetHostTrace();
 

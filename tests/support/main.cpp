@@ -1,5 +1,6 @@
 // Starts what a host would start, runs the tests, and says where a crash happened.
 #include <gmock/gmock.h>
+#include <tinyxml.h>
 
 #include <cstdio>
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     const Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
+
+    TiXmlBase::SetCondenseWhiteSpace(false);
 
     const int result = RUN_ALL_TESTS();
 

@@ -1,0 +1,98 @@
+#include "foundation/text.h"
+
+#include <objbase.h>
+
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+wchar_t FoldCase(wchar_t c) {
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+// The system is more lenient than this, and differently so from version to version.
+bool HasGuidShape(std::wstring_view text) {
+    constexpr std::wstring_view kShape = L"{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}";
+    return std::ranges::equal(text, kShape, [](wchar_t c, wchar_t expected) {
+        if (expected != L'x') return c == expected;
+        return (c >= L'0' && c <= L'9') || (FoldCase(c) >= L'a' && FoldCase(c) <= L'f');
+    });
+}
+
+}  // namespace
+
+std::string ToCodePage(UINT codePage, std::wstring_view text) {
+    const auto convert = [&](char* out, size_t capacity) {
+        return WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out,
+                                   static_cast<int>(capacity), nullptr, nullptr);
+    };
+    std::string result(convert(nullptr, 0), '\0');
+    convert(result.data(), result.size());
+    return result;
+}
+
+std::wstring FromCodePage(UINT codePage, std::string_view text) {
+    const auto convert = [&](wchar_t* out, size_t capacity) {
+        return MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out,
+                                   static_cast<int>(capacity));
+    };
+    std::wstring result(convert(nullptr, 0), L'\0');
+    convert(result.data(), result.size());
+    return result;
+}
+
+std::string ToUtf8(std::wstring_view text) {
+    return ToCodePage(CP_UTF8, text);
+}
+
+std::wstring FromUtf8(std::string_view text) {
+    return FromCodePage(CP_UTF8, text);
+}
+
+std::optional<std::wstring> FromUtf8(std::string_view text, size_t maxLength) {
+    std::wstring result = FromUtf8(text);
+    if (result.size() > maxLength) return std::nullopt;
+    return result;
+}
+
+std::wstring ToLower(std::wstring text) {
+    std::ranges::transform(text, text.begin(), FoldCase);
+    return text;
+}
+
+bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    return std::ranges::equal(a, b, {}, FoldCase, FoldCase);
+}
+
+int32_t ParseInteger(std::string_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of(" \t\n\v\f\r"), text.size()));
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+')) text.remove_prefix(1);
+
+    const int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + (negative ? 1 : 0);
+    int64_t magnitude = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') break;
+        magnitude = std::min(magnitude * 10 + (c - '0'), limit);
+    }
+    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+GUID NewGuid() {
+    GUID guid{};
+    if (FAILED(CoCreateGuid(&guid))) throw std::runtime_error("No GUID could be made");
+    return guid;
+}
+
+std::wstring GuidToText(const GUID& guid) {
+    wchar_t text[39]{};
+    StringFromGUID2(guid, text, std::size(text));
+    return text;
+}
+
+std::optional<GUID> GuidFromText(std::wstring_view text) {
+    GUID guid{};
+    if (!HasGuidShape(text) || FAILED(IIDFromString(std::wstring(text).data(), &guid))) return std::nullopt;
+    return guid;
+}

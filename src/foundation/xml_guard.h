@@ -1,0 +1,16 @@
+// Walks XML from outside exactly as TinyXML will, to refuse what TinyXML cannot take safely.
+//
+// TinyXML recurses once per level, compares each attribute with all before it, spends a hundred bytes or
+// more on every node, and steps over the terminator after a cut-off UTF-8 sequence. The walk is linear
+// and reads no further than TinyXML would. A text that passes may still be malformed.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr int kMaxXmlDepth = 64;
+inline constexpr int kMaxXmlAttributes = 256;      // Of one element.
+inline constexpr size_t kMaxXmlNodes = 4'000'000;  // Attributes included.
+
+// For TiXmlElement::Parse and TiXmlDocument::Parse, both reading UTF-8.
+bool IsSafeXmlElement(const char* text);
+bool IsSafeXmlDocument(const char* text);
