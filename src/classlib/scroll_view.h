@@ -1,6 +1,8 @@
 // A view onto content that may be larger than the window, with scroll bars whenever it is.
 #pragma once
 
+#include <cstdint>
+
 #include "classlib/view.h"
 
 class CScrollView : public CView {
@@ -16,18 +18,21 @@ protected:
     // OnDraw gets a context whose logical origin is the content's corner.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    // `bar` is SB_HORZ or SB_VERT, and `code` one of the SB_ requests.
-    void OnScroll(int bar, UINT code);
-    // A bar that comes or goes resizes the client area, so WM_SIZE arrives meanwhile.
-    bool IsUpdatingBars() const { return m_updatingBars; }
+    // Updates the bars. It is not called for the resize that a bar causes by coming or going.
+    virtual void OnSize();
+    // `bar` is SB_HORZ or SB_VERT, and `request` the first parameter of its scroll message.
+    virtual void OnScroll(int bar, WPARAM request);
+    // False when there is nothing to scroll.
+    virtual bool OnMouseWheel(int delta, UINT keys);
+
     void MoveChildren(POINT by) const;
 
 private:
     void OnPaint();
-    bool OnMouseWheel(int delta, UINT keys);
     void UpdateBars();
-    void ScrollAlong(int bar, int64_t distance);
-    POINT WithinRange(POINT position) const;
+    SIZE GetSizeWithoutBars() const;
+    int GetThumbPosition(int bar, WPARAM request) const;
+    void ScrollAlong(int bar, int64_t position);
 
     SIZE m_total{};
     POINT m_position{};

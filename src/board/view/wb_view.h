@@ -33,8 +33,19 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDraw(HDC dc) override;
+    void OnSize() override;
+    void OnScroll(int bar, WPARAM request) override;
+    bool OnMouseWheel(int delta, UINT keys) override;
 
 private:
+    void OnEraseBkgnd(HDC dc) const;
+    void ForwardInput(UINT message, WPARAM wParam, LPARAM lParam);
+    void PlaceDocument();
+    void UpdateCentringOffset();
+
     BoardId m_board = 0;
     IWMultiWBControler* m_controler = nullptr;
+    POINT m_centringOffset{};  // Of the document's corner, along an axis where the window is larger.
+    // Asked for while hidden. It holds until the first paint, since size and rotation may yet change.
+    std::optional<POINT> m_awaitedPercent;
 };
