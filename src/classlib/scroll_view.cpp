@@ -63,7 +63,8 @@ void CScrollView::ScrollToPosition(POINT position) {
     if (shift.y != 0) SetScrollPos(m_hWnd, SB_VERT, target.y, TRUE);
     m_position = target;
     if (std::abs(shift.x) < client.cx && std::abs(shift.y) < client.cy) {
-        ScrollWindowEx(m_hWnd, shift.x, shift.y, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+        ScrollWindowEx(m_hWnd, shift.x, shift.y, nullptr, nullptr, nullptr, nullptr,
+                       SW_INVALIDATE | SW_ERASE);
     } else {
         Invalidate();
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/controller/board_state.h"
+#include "board/controller/document_conversion.h"
 #include "board/controller/page_layer.h"
 #include "board/controller/wb_controler_interface.h"
 #include "board/document/wb_doc.h"
@@ -12,14 +13,12 @@
 #include "window/base/multi_wb_view.h"
 #include "zelo/host_context.h"
 
-class DocumentConversion;
-
 class CWBControler final : public IWBControler {
 public:
-    CWBControler();
+    CWBControler() = default;
     CWBControler(const CWBControler&) = delete;
     CWBControler& operator=(const CWBControler&) = delete;
-    ~CWBControler() override;
+    ~CWBControler() override = default;
 
     // Life cycle and tools: wb_controler.cpp
 
@@ -46,10 +45,10 @@ public:
     void SetTitle(const std::wstring& title) { m_title = title; }
     void SetFolder(const std::wstring& folder) { m_state.folder = folder; }
     WBToolId GetTool() const override { return m_state.tool; }
-    int GetPageCount() const override;
-    GUID GetDocGuid() const override;
+    int GetPageCount() const override { return m_doc.GetPageCount(); }
+    GUID GetDocGuid() const override { return m_doc.GetGuid(); }
     std::wstring GetPageFileName(int page) const override;
-    bool IsDrawable() const override;
+    bool IsDrawable() const override { return m_doc.GetKind() != BoardKind::Presentation; }
 
     // What new objects are drawn with
 
@@ -73,7 +72,7 @@ public:
 
     // Page, zoom, scroll, rotation and colour: wb_controler_view_state.cpp
 
-    int GetCurPage() const override { return m_state.currentPage; }
+    int GetCurPage() const override { return m_state.page; }
     void GotoPage(int page) override;
     int GetZoom() const override { return m_state.zoom; }
     void SetZoom(int zoom) override;
@@ -115,7 +114,7 @@ public:
     void OnAction(std::string_view name) override;
     void DeleteObjectById(int page, uint32_t objectId);
     // In page units.
-    POINT GetIndicatorPosition() const;
+    POINT GetIndicatorPosition() const { return m_indicator.GetPosition(); }
 
     // Conversion and transfers: wb_controler_files.cpp
 
@@ -126,8 +125,77 @@ public:
     void OnFileFailed(const GUID& guid, bool upload);
 
 private:
+    static constexpr std::string_view kNextAnimationAction = "pptNext";
+
+    // What the status bar says about the board.
+    struct Status {
+        std::wstring text;
+        int progress = 0;
+    };
+
+    bool HasRight(uint32_t right) const { return (m_rights & right) != 0; }
+    // The shared document, when this member leads the others' view of the board.
+    IWMultiWBNetDocProcessor* LedMeeting() const {
+        return HasRight(BoardRights::Control) ? m_netDoc : nullptr;
+    }
+    CWBPage* GetCurrentPage() { return m_doc.GetPage(m_state.page); }
+    Scale GetScale() const { return {m_state.scaleNumerator, m_state.scaleDenominator}; }
+    // After rotation and scaling.
+    SIZE GetShownSize() const { return Scaled(m_doc.GetRotatedSize(m_state.rotation), GetScale()); }
+
+    bool OpenBoardSource(const wchar_t* path, BoardKind kind);
+    ToolBindings GetToolBindings();
+    DeferredPtr<CWBTool> CreateTool(WBToolId id);
+    void ResetTool();
+    void ReleasePictures();
+
+    bool SetCurrentPage(int page);
+    void RequestPageFile();
+    bool ApplyZoom(int zoom);
+    int CalcZoomScale() const;
+    bool UpdateScale();
+    void FitAfterLoad();
+    void RefreshBoardView();
+    bool ApplyBkColor(int presetIndex);
+    void ShowBkColorIndex();
+
+    void DrawOverShapes(HDC dc, const CWBPage* page);
+    void InvalidateView();
+
+    CWBTool* GetToolForMouse() const;
+    void TurnPage(UINT key);
+
+    void OnDocumentLoaded();
+
+    bool StartConversion(const std::wstring& path, BoardKind kind);
+    void OnConvertNotify();
+    void FinishConversion(const std::vector<std::wstring>& pageFiles);
+    void EndConversion();
+    std::wstring GetTransferText(uint32_t textId, const GUID& guid) const;
+    void ShowStatus(const Status& status);
+    void ShowOngoing(Status status);
+    void ShowOutcome(const Status& status);
+
+    BoardId m_board = 0;
+    WBMode m_mode = WBMode::StandAlone;
+    IWHostContext* m_hostContext = nullptr;
+    IWMultiWBView* m_view = nullptr;  // This and the file manager are there from Attach to Detach.
+    IWMultiFileManager* m_fileManager = nullptr;
+    IWMultiWBNetDocProcessor* m_netDoc = nullptr;
+    const ConversionSetting* m_conversionSetting = nullptr;
+
+    uint32_t m_rights = BoardRights::All;
+    bool m_ready = false;  // The document is loaded, and the board takes input.
+    bool m_active = false;
+    std::wstring m_title;
+    std::wstring m_extension;  // Of the opened file, in lower case.
+    COLORREF m_bkColor = RGB(255, 255, 255);
+    Status m_status;  // Of what is still going on, to be shown again when the board is.
+
     BoardState m_state;
     CWBDoc m_doc;
-    std::wstring m_title;
-    bool m_ready = false;
+    CPageLayer m_layer;
+    CIndicator m_indicator;
+    DeferredPtr<CWBTool> m_tool;
+    DeferredPtr<DocumentConversion> m_conversion;
 };

@@ -131,8 +131,8 @@ void CWBView::OnEraseBkgnd(HDC dc) const {
     const RECT client = GetClientRect();
     if (m_controler) {
         const SIZE document = GetDocSize();
-        const RECT page = RectAt(m_centringOffset, {std::min(document.cx, client.right),
-                                                    std::min(document.cy, client.bottom)});
+        const RECT page = RectAt(m_centringOffset,
+                                 {std::min(document.cx, client.right), std::min(document.cy, client.bottom)});
         ExcludeClipRect(dc, page.left, page.top, page.right, page.bottom);
     }
     FillSolidRect(dc, client, kSurroundColor);

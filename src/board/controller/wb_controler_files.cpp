@@ -1,0 +1,114 @@
+// A board's files on their way, from the converter or through the file service, and the status line that
+// tells of them.
+#include <algorithm>
+
+#include "board/controller/wb_controler.h"
+#include "foundation/lan_text.h"
+#include "foundation/text.h"
+
+namespace {
+
+constexpr int kComplete = 100;
+constexpr int kProgressAtConversionStart = 50;
+constexpr size_t kMaxStatusLength = 259;
+
+int PercentDone(uint32_t done, uint32_t total) {
+    if (total == 0) return 0;
+    return static_cast<int>(static_cast<double>(std::min(done, total)) / total * kComplete);
+}
+
+}  // namespace
+
+bool CWBControler::StartConversion(const std::wstring& path, BoardKind kind) {
+    if (!m_hostContext) return false;
+    uint32_t mode = m_conversionSetting ? m_conversionSetting->mode : 0;
+    if (kind == BoardKind::Presentation) mode = kPresentationConversionMode;
+
+    m_doc.SetKind(kind);
+    auto conversion = MakeDeferred<DocumentConversion>([this] { OnConvertNotify(); });
+    if (!conversion->Start(*m_hostContext, path, mode) || !m_view) {
+        conversion->Stop();
+        return false;
+    }
+    m_conversion = std::move(conversion);
+    ShowOngoing({LanText(TextId::Converting), kProgressAtConversionStart});
+    return true;
+}
+
+void CWBControler::OnConvertNotify() {
+    const DocumentConversion::Report report = m_conversion->GetReport();
+    // The converter is the host's code, and the board may have been closed under it.
+    if (!m_conversion) return;
+
+    if (report.running) {
+        m_status.progress = report.percent;
+        m_view->SetProgress(m_board, report.percent);
+    } else {
+        FinishConversion(report.files);
+    }
+}
+
+void CWBControler::FinishConversion(const std::vector<std::wstring>& pageFiles) {
+    const DocSource source{.name = m_title,
+                           .paths = pageFiles,
+                           .deleteFiles = true,
+                           .group = m_conversion->GetGroup(),
+                           .extension = m_extension};
+    if (!m_doc.Open(source)) m_doc.CreateBlank(1);
+    FitAfterLoad();
+    // Files that cannot be shown leave the same blank page as no files.
+    const bool converted = !GetPageFileName(1).empty();
+    ShowOutcome(converted ? Status{LanText(TextId::ConversionFinished), kComplete}
+                          : Status{LanText(TextId::ConversionFailed), 0});
+    EndConversion();
+
+    if (m_mode == WBMode::Meeting && m_netDoc) m_netDoc->SendWBItem(m_board, true);
+    // A presentation's view loads its slide show only now.
+    if (m_view) m_view->UpdateBoard(m_board);
+}
+
+void CWBControler::EndConversion() {
+    if (const DeferredPtr<DocumentConversion> conversion = std::move(m_conversion)) conversion->Stop();
+}
+
+void CWBControler::OnPageFileArrived(const GUID& group, uint32_t index, const SubFileInfo& file) {
+    m_doc.SetPageBackgroundFile(group, index, FieldText(file.path));
+    if (m_view && int64_t{index} + 1 == m_state.page) m_view->UpdateBoard(m_board);
+}
+
+void CWBControler::OnFileProgress(const GUID& guid, bool upload, uint32_t total, uint32_t done) {
+    ShowOngoing(
+        {GetTransferText(upload ? TextId::Uploading : TextId::Downloading, guid), PercentDone(done, total)});
+}
+
+void CWBControler::OnFileFinished(const GUID& guid, bool upload) {
+    ShowOutcome(
+        {GetTransferText(upload ? TextId::UploadFinished : TextId::DownloadFinished, guid), kComplete});
+    if (m_view && !upload) m_view->UpdateBoard(m_board);
+}
+
+void CWBControler::OnFileFailed(const GUID& guid, bool upload) {
+    ShowOutcome({GetTransferText(upload ? TextId::UploadFailed : TextId::DownloadFailed, guid), 0});
+}
+
+std::wstring CWBControler::GetTransferText(uint32_t textId, const GUID& guid) const {
+    const uint32_t word = guid == m_doc.GetGuid() ? TextId::DocumentWord : TextId::PictureWord;
+    return FillPlaceholder(LanText(textId), LanText(word)).substr(0, kMaxStatusLength);
+}
+
+void CWBControler::ShowStatus(const Status& status) {
+    if (!m_view) return;
+    m_view->SetStatusText(m_board, status.text);
+    m_view->SetProgress(m_board, status.progress);
+}
+
+void CWBControler::ShowOngoing(Status status) {
+    m_status = std::move(status);
+    ShowStatus(m_status);
+}
+
+// Shown this once: a board that is switched back to says nothing.
+void CWBControler::ShowOutcome(const Status& status) {
+    m_status = {};
+    ShowStatus(status);
+}

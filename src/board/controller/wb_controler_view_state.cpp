@@ -1,0 +1,173 @@
+// Which page a board shows, and how large, where, turned which way and on what colour.
+#include <algorithm>
+
+#include "board/controller/wb_controler.h"
+#include "board/document/bk_color.h"
+
+namespace {
+
+constexpr int kActualSize = 100;
+constexpr int kQuarterTurn = 90;
+constexpr int kFullTurn = 360;
+
+// The percentage at which a length fills the room. 0 when either is none.
+int PercentToFit(LONG length, LONG room) {
+    if (length <= 0 || room <= 0) return 0;
+    return ClampCoordinate(static_cast<int64_t>(static_cast<double>(room) / length * kActualSize));
+}
+
+int ZoomForShape(SIZE page) {
+    if (page.cx < page.cy) return ZoomFitWidth;
+    const bool likeASlide = page.cx > page.cy && page.cx < int64_t{2} * page.cy;
+    return likeASlide ? ZoomFitPage : kActualSize;
+}
+
+// A peer's angle may be any number.
+int Turned(int degrees, RotateDirection direction) {
+    switch (direction) {
+    case RotateDirection::Clockwise: {
+        const int64_t sum = int64_t{degrees} + kQuarterTurn;
+        return static_cast<int>(sum >= kFullTurn ? sum % kFullTurn : sum);
+    }
+    case RotateDirection::CounterClockwise: {
+        const int64_t sum = int64_t{degrees} - kQuarterTurn;
+        return static_cast<int>(sum <= -kFullTurn ? sum % kFullTurn : sum);
+    }
+    }
+    return degrees;
+}
+
+}  // namespace
+
+void CWBControler::GotoPage(int page) {
+    if (!SetCurrentPage(page)) return;
+    if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, m_state.zoom, m_state.page);
+}
+
+bool CWBControler::SetCurrentPage(int page) {
+    if (page == m_state.page || !m_doc.GetPage(page)) return false;
+    ReleasePictures();
+    m_state.page = page;
+    if (m_tool) m_tool->OnPageChanged();
+    if (m_view) m_view->UpdateBoard(m_board);
+    RequestPageFile();
+    return true;
+}
+
+void CWBControler::RequestPageFile() {
+    if (m_fileManager && GetCurrentPage()) m_fileManager->RequestSubFile(m_doc.GetGuid(), m_state.page - 1);
+}
+
+void CWBControler::SetZoom(int zoom) {
+    if (!ApplyZoom(zoom)) return;
+    if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, zoom, m_state.page);
+}
+
+void CWBControler::OnViewResized() {
+    ApplyZoom(m_state.zoom);
+}
+
+// True when the scale has changed.
+bool CWBControler::ApplyZoom(int zoom) {
+    m_state.zoom = zoom;
+    return CalcZoomScale() != m_state.scaleNumerator && UpdateScale();
+}
+
+// The numerator that the zoom asks for. Where it gives none, or 0, the present one stays.
+int CWBControler::CalcZoomScale() const {
+    if (m_state.zoom > 0) return m_state.zoom;
+
+    const SIZE page = m_doc.GetRotatedSize(m_state.rotation);
+    const SIZE client = m_view ? m_view->GetClientSize(m_board) : SIZE{};
+    int fitted = 0;
+    if (m_state.zoom == ZoomFitWidth) {
+        fitted = PercentToFit(page.cx, client.cx);
+    } else if (m_state.zoom == ZoomFitPage) {
+        fitted = std::min(PercentToFit(page.cx, client.cx), PercentToFit(page.cy, client.cy));
+    }
+    return fitted > 0 ? fitted : m_state.scaleNumerator;
+}
+
+// Takes the zoom's scale and gives the view the size that goes with it. True when the scale has changed.
+bool CWBControler::UpdateScale() {
+    const int before = m_state.scaleNumerator;
+    const auto show = [this](int numerator) {
+        m_state.scaleNumerator = numerator;
+        if (m_view) m_view->SetDocSize(m_board, GetShownSize());
+    };
+    show(CalcZoomScale());
+    // A new size makes scroll bars come or go, which changes the room to fit into. The last correction
+    // only shrinks, so it ends even where the page needs a bar only when it is fitted without one.
+    if (const int refit = CalcZoomScale(); refit != m_state.scaleNumerator) show(refit);
+    if (const int refit = CalcZoomScale(); refit < m_state.scaleNumerator) show(refit);
+
+    if (m_state.scaleNumerator == before) return false;
+    if (m_tool) m_tool->OnZoomChanged();
+    InvalidateView();
+    return true;
+}
+
+void CWBControler::FitAfterLoad() {
+    m_state.zoom = ZoomForShape(m_doc.GetSize());
+    m_state.page = 1;
+    RefreshBoardView();
+    m_ready = true;
+}
+
+void CWBControler::RefreshBoardView() {
+    if (!m_view) return;
+    m_view->SetPageCount(m_board, GetPageCount());
+    m_view->SetCurPage(m_board, m_state.page);
+    m_view->SetZoom(m_board, m_state.zoom);
+    UpdateScale();
+    m_view->RefreshBoard(m_board);
+    ShowStatus(m_status);
+    ShowBkColorIndex();
+}
+
+void CWBControler::SetScroll(POINT percent) {
+    m_state.scroll = percent;
+    if (auto* meeting = LedMeeting()) meeting->SendScroll(m_board, m_state.page, percent);
+}
+
+void CWBControler::Rotate90(RotateDirection direction) {
+    SetRotation(Turned(m_state.rotation, direction));
+    if (auto* meeting = LedMeeting()) meeting->SendRotate(m_board, m_state.rotation);
+}
+
+void CWBControler::SetRotation(int degrees) {
+    const SIZE before = m_doc.GetRotatedSize(m_state.rotation);
+    m_state.rotation = degrees;
+    if (m_doc.GetRotatedSize(degrees) != before) UpdateScale();
+    if (m_view) m_view->UpdateBoard(m_board);
+}
+
+int CWBControler::GetBkColorIndex() const {
+    return BkColorToIndex(m_bkColor).value_or(0);
+}
+
+void CWBControler::SetBkColor(int presetIndex) {
+    if (!ApplyBkColor(presetIndex)) return;
+    if (auto* meeting = LedMeeting()) meeting->SendBkColor(m_board, presetIndex);
+}
+
+// False when there is no such preset.
+bool CWBControler::ApplyBkColor(int presetIndex) {
+    const std::optional<COLORREF> color = BkColorFromIndex(presetIndex);
+    if (!color) return false;
+    m_bkColor = *color;
+    m_doc.SetBkColor(m_bkColor);
+    ShowBkColorIndex();
+    if (m_view) m_view->UpdateBoard(m_board);
+    return true;
+}
+
+// The window is not told whose colour it is, so only the board that it shows may speak.
+void CWBControler::ShowBkColorIndex() {
+    if (m_view && m_active) m_view->SetBkColorIndex(GetBkColorIndex());
+}
+
+void CWBControler::NextAnimation() {
+    if (m_view) m_view->NextAnimation(m_board);
+    if (auto* meeting = LedMeeting()) meeting->SendAction(m_board, kNextAnimationAction);
+}
