@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "board/ports/multi_file_manager.h"
 #include "classlib/notify_window.h"
@@ -59,6 +60,46 @@ public:
     std::optional<std::wstring> GetFilePath(const GUID& guid, const std::wstring& fileName) const override;
 
 private:
+    // Shared by all the boards that hold one downloaded group.
+    struct Download {
+        std::map<uint32_t, SubFileInfo> arrived;  // For a board that joins later.
+        bool failed = false;
+    };
+
+    struct Entry : FileTransferRecord {
+        std::shared_ptr<Download> download{};  // Null for a local record.
+    };
+
+    struct GuidLess {
+        bool operator()(const GUID& a, const GUID& b) const { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
+    };
+
+    bool CanTransfer() const;
+    StatusNotifyTarget GetNotifyTarget() const;
+    Entry* FindEntry(BoardId board, const GUID& guid);
+    bool IsFolderHeld(const FileTransferRecord& record) const;
+    bool AddLocalRecord(FileTransferRecord record);
+    bool StartDownload(Entry& entry, const FileLink& link);
+    bool UploadsAsDocument(const FileTransferRecord& record) const;
+    SharedFileInfo DescribeDocument(const FileTransferRecord& record) const;
+    template <class Predicate>
+    void RemoveRecords(Predicate matches);
+    void RemoveRecord(const FileTransferRecord& record);
+
+    void OnFileNotify(FileEventCode event, uint32_t fileId, uint32_t index);
+    void OnTransferEnded(const Entry& transfer, bool failed);
+    void OnSubFileReady(const Entry& transfer, uint32_t index);
+    void OnProgress(const Entry& transfer);
+    void OnLinkReady(const Entry& transfer);
+    template <class Notify>
+    void NotifyBoards(const FileTransferRecord& transfer, Notify notify);
+
+    std::vector<Entry> m_entries;
+    std::map<GUID, size_t, GuidLess> m_userCounts;
+    IWFileService* m_service = nullptr;
     CNotifyWindow m_window;
+    IWMultiFileNotify* m_notify = nullptr;
+    bool m_localOnly = true;
     GUID m_sessionGuid{};
+    const ConversionSetting* m_setting = nullptr;
 };

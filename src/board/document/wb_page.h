@@ -29,6 +29,7 @@ public:
     void SetBackground(const GUID& group, const std::wstring& name, uint32_t pos, uint32_t len, bool shared);
     const GUID& GetBgGuid() const { return m_bgSource.guid; }
     const std::wstring& GetBgName() const { return m_bgSource.name; }
+    bool IsBgShared() const { return m_bgShared; }
     // Null without one.
     const CPicObject* GetBackground() const { return m_background.get(); }
     // The background first, then the picture objects.

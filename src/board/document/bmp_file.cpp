@@ -1,0 +1,52 @@
+#include "board/document/bmp_file.h"
+
+#include <algorithm>
+
+#include "board/document/dib_reader.h"
+
+namespace {
+
+constexpr WORD kBmpFileType = 0x4D42;  // "BM"
+
+WORD FileDepthOf(const BITMAP& bitmap) {
+    for (const WORD depth : {1, 4, 8, 16, 24}) {
+        if (bitmap.bmPlanes * bitmap.bmBitsPixel <= depth) return depth;
+    }
+    return 32;
+}
+
+bool WriteHeaders(const DibReader& pixels, CFile& file) {
+    const BITMAPINFOHEADER& info = pixels.GetHeader();
+    const auto colors = pixels.GetColorTable();
+    BITMAPFILEHEADER header{};
+    header.bfType = kBmpFileType;
+    header.bfOffBits = sizeof(header) + sizeof(info) + info.biClrUsed * sizeof(RGBQUAD);
+    header.bfSize = header.bfOffBits + info.biSizeImage;
+    return file.Write(&header, sizeof(header)) && file.Write(&info, sizeof(info)) &&
+           file.Write(colors.data(), colors.size_bytes());
+}
+
+}  // namespace
+
+bool WriteBmp(HBITMAP bitmap, CFile& file) {
+    BITMAP description{};
+    if (!GetObjectW(bitmap, sizeof(description), &description)) return false;
+    DibReader pixels(bitmap, FileDepthOf(description));
+    if (pixels.ReadRows(0, 1).empty() || !WriteHeaders(pixels, file)) return false;
+
+    const int height = pixels.GetHeader().biHeight;
+    for (int row = 0; row < height; row += pixels.GetBandRows()) {
+        const auto band = pixels.ReadRows(row, std::min(pixels.GetBandRows(), height - row));
+        if (band.empty() || !file.Write(band.data(), band.size())) return false;
+    }
+    return true;
+}
+
+bool WriteBmpFile(HBITMAP bitmap, const std::wstring& path) {
+    CFile file = CFile::CreateAlways(path);
+    if (!file) return false;
+    if (WriteBmp(bitmap, file)) return true;
+    file.Close();
+    DeleteFileW(path.c_str());
+    return false;
+}

@@ -1,0 +1,107 @@
+#include "board/document/qrb_reader.h"
+
+#include "foundation/paths.h"
+#include "foundation/wbaselib/folders.h"
+
+namespace {
+
+std::optional<uint64_t> SizeOnDisk(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+}
+
+}  // namespace
+
+bool QrbReader::Open(const std::wstring& path) {
+    m_file = CFile::OpenForReading(path);
+    if (!m_file || !m_file.Read(&m_header, sizeof(m_header))) return false;
+    m_budget = m_header.fileSize;
+    return m_header.magic == kQrbMagic && m_header.reserved == 0 && m_file.GetLength() == m_header.fileSize &&
+           Holds(m_header.xmlOffset, m_header.xmlLength);
+}
+
+std::optional<std::string> QrbReader::ReadXml() {
+    std::string xml(m_header.xmlLength, '\0');
+    if (!m_file.Seek(m_header.xmlOffset) || !m_file.Read(xml.data(), xml.size())) return std::nullopt;
+    return xml;
+}
+
+std::vector<QrbFileGroup> QrbReader::ReadFileGroups() {
+    const uint64_t size = uint64_t{m_header.groupCount} * sizeof(QrbFileGroup);
+    if (size == 0 || !Holds(m_header.groupTableOffset, size)) return {};
+    std::vector<QrbFileGroup> groups(m_header.groupCount);
+    if (!m_file.Seek(m_header.groupTableOffset) || !m_file.Read(groups.data(), static_cast<size_t>(size))) {
+        return {};
+    }
+    return groups;
+}
+
+std::optional<std::vector<std::wstring>> QrbReader::Extract(const QrbFileGroup& group,
+                                                            const std::wstring& folder, Existing existing) {
+    const auto files = ReadFileTable(group);
+    if (!files || folder.empty()) return std::nullopt;
+    const bool folderIsNew = !SizeOnDisk(folder);
+    if (!WBASELIB::CreateDirectoryTree(folder)) return std::nullopt;
+
+    std::vector<std::wstring> names;
+    std::vector<std::wstring> written;
+    for (const auto& [record, name] : *files) {
+        names.push_back(name);
+        if (name.empty()) continue;
+        const std::wstring path = folder + name;
+        const auto present = SizeOnDisk(path);
+        if (present && (*present == record.dataSize || existing == Existing::Keep)) continue;
+
+        if (!present) written.push_back(path);
+        if (!ExtractFile(record, path)) {
+            for (const std::wstring& made : written) DeleteFileW(made.c_str());
+            if (folderIsNew) RemoveDirectoryW(folder.c_str());
+            return std::nullopt;
+        }
+    }
+    return names;
+}
+
+std::optional<std::vector<QrbReader::EmbeddedFile>> QrbReader::ReadFileTable(const QrbFileGroup& group) {
+    if (!Holds(group.tableOffset, uint64_t{group.fileCount} * sizeof(QrbFileRecord)) ||
+        !m_file.Seek(group.tableOffset)) {
+        return std::nullopt;
+    }
+    std::vector<EmbeddedFile> files;
+    for (uint32_t i = 0; i < group.fileCount; ++i) {
+        auto file = ReadFileRecord();
+        if (!file) return std::nullopt;
+        files.push_back(std::move(*file));
+    }
+    return files;
+}
+
+std::optional<QrbReader::EmbeddedFile> QrbReader::ReadFileRecord() {
+    QrbFileRecord record;
+    if (!m_file.Read(&record, sizeof(record)) || record.nameLength > kQrbMaxNameLength) return std::nullopt;
+    wchar_t field[kQrbMaxNameLength + 1]{};
+    const size_t nameBytes = record.nameLength * sizeof(wchar_t);
+    if (!Spend(sizeof(record) + nameBytes) || !m_file.Read(field, nameBytes)) return std::nullopt;
+
+    const std::wstring name = field;
+    if (record.dataOffset == 0 || record.dataSize == 0) {
+        // A page whose file had not arrived when the board was saved has no name either.
+        if (!name.empty() && !IsPlainFileName(name)) return std::nullopt;
+        return EmbeddedFile{record, {}};
+    }
+    if (!IsPlainFileName(name) || !Holds(record.dataOffset, record.dataSize)) return std::nullopt;
+    return EmbeddedFile{record, name};
+}
+
+bool QrbReader::ExtractFile(const QrbFileRecord& record, const std::wstring& path) {
+    if (!Spend(record.dataSize) || !m_file.Seek(record.dataOffset)) return false;
+    CFile target = CFile::CreateAlways(path);
+    return target && CopyQrbData(m_file, target, record.dataSize);
+}
+
+bool QrbReader::Spend(uint64_t size) {
+    if (size > m_budget) return false;
+    m_budget -= size;
+    return true;
+}

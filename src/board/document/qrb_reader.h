@@ -1,0 +1,41 @@
+// Reads a board file, which may come from anyone.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/document/qrb_format.h"
+
+class QrbReader {
+public:
+    // What becomes of a file that is in the folder already, with another size.
+    enum class Existing { Replace, Keep };
+
+    // False when the file cannot be read or its header does not fit it.
+    [[nodiscard]] bool Open(const std::wstring& path);
+    std::optional<std::string> ReadXml();
+    // Empty when the table cannot be read in full.
+    std::vector<QrbFileGroup> ReadFileGroups();
+    // The names in record order, with an empty one for a record without data. A broken group gives nothing,
+    // and takes back the files that it made.
+    std::optional<std::vector<std::wstring>> Extract(const QrbFileGroup& group, const std::wstring& folder,
+                                                     Existing existing);
+
+private:
+    struct EmbeddedFile {
+        QrbFileRecord record;
+        std::wstring name;  // Empty without data.
+    };
+
+    std::optional<std::vector<EmbeddedFile>> ReadFileTable(const QrbFileGroup& group);
+    std::optional<EmbeddedFile> ReadFileRecord();
+    bool ExtractFile(const QrbFileRecord& record, const std::wstring& path);
+    bool Holds(uint64_t offset, uint64_t size) const { return offset + size <= m_header.fileSize; }
+    bool Spend(uint64_t size);
+
+    CFile m_file;
+    QrbHeader m_header;
+    // Tables and data may overlap, so a small file could otherwise stand for any amount of work.
+    uint64_t m_budget = 0;
+};

@@ -1,0 +1,239 @@
+#include "board/document/wb_doc.h"
+
+#include <algorithm>
+
+#include "board/document/ppt_mht_file.h"
+#include "board/document/wb_page.h"
+#include "board/objects/picture_size.h"
+#include "foundation/xml.h"
+
+namespace {
+
+constexpr SIZE kBlankPageSize = {800, 1024};
+
+bool IsWebPage(const std::wstring& extension) {
+    return extension == L"mht" || extension == L"htm" || extension == L"html";
+}
+
+// The file is read again long after the open, when the current folder may be another.
+std::wstring FullPathOf(const std::wstring& path) {
+    std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
+    full.resize(GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+    return full;
+}
+
+void SetBackgroundFromFile(CWBPage& page, const GUID& group, const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    page.SetBackground(group, FileNameOf(path), 0, data.nFileSizeLow, false);
+}
+
+void WriteNameIfReadable(TiXmlElement& element, const char* attribute, const std::wstring& name) {
+    if (name.size() <= kMaxFileNameLength) WriteText(element, attribute, name);
+}
+
+}  // namespace
+
+CWBDoc::CWBDoc() = default;
+CWBDoc::~CWBDoc() = default;
+
+void CWBDoc::Init(BoardId board, IWMultiFileManager* files) {
+    m_boardId = board;
+    m_files = files;
+}
+
+bool CWBDoc::Open(const DocSource& source) {
+    m_name = source.name;
+    m_extension = source.extension;
+    if (source.paths.empty()) return CreateBlank(1);
+
+    DocSource located = source;
+    std::ranges::transform(source.paths, located.paths.begin(), FullPathOf);
+    if (OpenPictures(located)) return true;
+    const std::wstring extension = ToLower(ExtensionOf(located.paths.front()));
+    if (extension == L"qrb") return LoadQrb(located.paths.front());
+    return (IsWebPage(extension) && OpenWebPage(located)) || CreateBlank(1);
+}
+
+bool CWBDoc::CreateBlank(int pageCount) {
+    m_size = kBlankPageSize;
+    for (int i = 0; i < pageCount && GetPageCount() < kMaxPageCount; ++i) AppendPage();
+    if (m_pages.empty()) return false;
+    m_kind = BoardKind::Ordinary;
+    return true;
+}
+
+bool CWBDoc::OpenPictures(const DocSource& source) {
+    const auto size = GetPictureFileSize(source.paths.front());
+    if (!size) return false;
+
+    m_size = *size;
+    m_kind = BoardKind::Ordinary;
+    StartBackgroundGroup(source);
+    for (const std::wstring& path : source.paths) {
+        if (GetPageCount() < kMaxPageCount) SetBackgroundFromFile(AppendPage(), m_background.guid, path);
+    }
+    RegisterBackgroundGroup(source);
+    return true;
+}
+
+bool CWBDoc::OpenWebPage(const DocSource& source) {
+    const std::wstring& path = source.paths.front();
+    CPPTMHTFile file;
+    const int slideCount = file.PatchAndCountSlides(path) ? std::min(file.GetSlideCount(), kMaxPageCount) : 1;
+    if (slideCount == 0) return false;
+
+    m_size = {};
+    m_kind = BoardKind::Presentation;
+    StartBackgroundGroup(source);
+    for (int i = 0; i < slideCount; ++i) SetBackgroundFromFile(AppendPage(), m_background.guid, path);
+    RegisterBackgroundGroup(source);
+    return true;
+}
+
+void CWBDoc::StartBackgroundGroup(const DocSource& source) {
+    const std::wstring fileName = FileNameOf(source.paths.front());
+    m_background = {.guid = source.group ? *source.group : NewGuid(), .name = fileName};
+    // A leading dot is part of the name.
+    if (!StemOf(fileName).empty()) {
+        m_background.name = StemOf(fileName);
+        m_background.extension = ExtensionOf(fileName);
+    }
+}
+
+void CWBDoc::RegisterBackgroundGroup(const DocSource& source) {
+    if (!m_files) return;
+    const std::wstring& last = source.paths.back();
+    m_files->AddLocalDocFile(
+        m_boardId, m_background.guid, source.deleteFiles, static_cast<uint16_t>(GetPageCount()),
+        FolderOf(last), source.paths.size() == 1 ? FileNameOf(last) : std::wstring(), m_name, m_extension);
+}
+
+bool CWBDoc::InitFromInfo(const SharedFileInfo& info) {
+    if (info.fileCount < 1) return false;
+    m_name = FieldText(info.name);
+    m_size = {info.width, info.height};
+    m_kind = info.width != 0 && info.height != 0 ? BoardKind::Ordinary : BoardKind::Presentation;
+    m_background = {info.groupGuid, FieldText(info.documentName), FieldText(info.extension)};
+    for (int i = 0; i < info.fileCount; ++i) AppendPage();
+    return true;
+}
+
+void CWBDoc::Clear() {
+    m_pages.clear();
+}
+
+CWBPage& CWBDoc::AppendPage() {
+    CWBPage& page = *m_pages.emplace_back(std::make_unique<CWBPage>(m_files));
+    page.SetId(GetPageCount());
+    page.SetSize(m_size);
+    page.SetBkColor(m_bkColor);
+    return page;
+}
+
+bool CWBDoc::LoadXml(const TiXmlElement& element) {
+    const int count = ReadInt(element, "Count").value_or(0);
+    const SIZE size = {ReadInt(element, "Width").value_or(-1), ReadInt(element, "Height").value_or(-1)};
+    if (count < 1 || count > kMaxPageCount || size.cx < 0 || size.cy < 0) return false;
+
+    // The old pages go last, so that the files which the new ones use too are not released in between.
+    const Pages previous = std::exchange(m_pages, {});
+    m_size = size;
+    const auto kind = ReadInt(element, "Type");
+    m_kind = kind ? static_cast<BoardKind>(*kind) : BoardKind::Ordinary;
+    for (int i = 0; i < count; ++i) AppendPage();
+    LoadPagesXml(element);
+
+    m_background.perPage = true;
+    if (const TiXmlElement* background = element.FirstChildElement("BG")) LoadBgXml(*background);
+    InheritBackgrounds(previous);
+    return true;
+}
+
+void CWBDoc::LoadPagesXml(const TiXmlElement& element) {
+    for (const TiXmlElement* child = element.FirstChildElement("Page"); child;
+         child = child->NextSiblingElement()) {
+        CWBPage* page = GetPage(ReadInt(*child, "Id").value_or(kNoPage));
+        if (!page || !page->LoadXml(*child)) return;
+        m_background.guid = page->GetBgGuid();
+    }
+}
+
+void CWBDoc::LoadBgXml(const TiXmlElement& element) {
+    const auto guid = ReadGuid(element, "Guid");
+    if (!guid) return;
+    m_background.guid = *guid;
+    const auto name = ReadText(element, "Name", kMaxFileNameLength);
+    if (!name) return;
+    m_background.name = *name;
+    const auto extension = ReadText(element, "ExName", kMaxFileNameLength);
+    if (!extension) return;
+    m_background.extension = *extension;
+    m_background.perPage = false;
+}
+
+// The XML does not name the group's files, and those that have arrived are not reported a second time.
+void CWBDoc::InheritBackgrounds(const Pages& previous) {
+    for (size_t i = 0; i < std::min(previous.size(), m_pages.size()); ++i) {
+        const CWBPage& old = *previous[i];
+        if (old.GetBackground() && !old.IsBgShared() && !m_pages[i]->GetBackground()) {
+            SetPageBackgroundFile(old.GetBgGuid(), static_cast<uint32_t>(i), old.GetBgName());
+        }
+    }
+}
+
+void CWBDoc::SaveXml(TiXmlElement& element) const {
+    WriteInt(element, "Count", GetPageCount());
+    WriteInt(element, "Width", m_size.cx);
+    WriteInt(element, "Height", m_size.cy);
+    WriteInt(element, "Type", static_cast<int32_t>(m_kind));
+    if (!m_background.perPage) {
+        TiXmlElement& background = AppendChild(element, "BG");
+        WriteGuid(background, "Guid", m_background.guid);
+        WriteNameIfReadable(background, "Name", m_background.name);
+        WriteNameIfReadable(background, "ExName", m_background.extension);
+    }
+    for (const auto& page : m_pages) page->SaveXml(AppendChild(element, "Page"));
+}
+
+bool CWBDoc::FromXmlString(const char* xml) {
+    TiXmlElement element("Doc");
+    return ParseXmlElement(xml, element) && LoadXml(element);
+}
+
+std::string CWBDoc::ToXmlString() const {
+    TiXmlElement element("Doc");
+    SaveXml(element);
+    return PrintXml(element);
+}
+
+bool CWBDoc::Export(BoardSaveFormat format, const std::wstring& path, int rotation) {
+    switch (format) {
+    case BoardSaveFormat::Bmp: return ExportBmp(path, rotation);
+    case BoardSaveFormat::Tiff: return ExportTiff(path, rotation);
+    default: return SaveQrb(path);
+    }
+}
+
+CWBPage* CWBDoc::GetPage(int number) {
+    return const_cast<CWBPage*>(std::as_const(*this).GetPage(number));
+}
+
+const CWBPage* CWBDoc::GetPage(int number) const {
+    return number >= 1 && number <= GetPageCount() ? m_pages[number - 1].get() : nullptr;
+}
+
+SIZE CWBDoc::GetRotatedSize(int rotation) const {
+    return RotateSize(rotation, m_size);
+}
+
+void CWBDoc::SetBkColor(COLORREF color) {
+    m_bkColor = color;
+    for (const auto& page : m_pages) page->SetBkColor(color);
+}
+
+void CWBDoc::SetPageBackgroundFile(const GUID& group, uint32_t index, const std::wstring& path) {
+    if (group != m_background.guid || m_background.perPage || index >= m_pages.size()) return;
+    const std::wstring name = FileNameOf(path);
+    if (IsPlainFileName(name)) m_pages[index]->SetBackground(group, name, 0, 0, false);
+}

@@ -1,0 +1,90 @@
+// A document to and from a board file.
+#include <set>
+
+#include "board/document/qrb_reader.h"
+#include "board/document/qrb_writer.h"
+#include "board/document/safe_save.h"
+#include "board/document/wb_doc.h"
+#include "board/document/wb_page.h"
+
+namespace {
+
+std::vector<const PictureSource*> CollectPictureSources(const CWBDoc& doc) {
+    std::vector<const PictureSource*> sources;
+    for (int number = 1; number <= doc.GetPageCount(); ++number) {
+        for (const CPicObject* picture : doc.GetPage(number)->GetPictures()) {
+            sources.push_back(&picture->GetSource());
+        }
+    }
+    return sources;
+}
+
+// The background group starts with one name per page: a reader knows the pages' files by their places only.
+std::vector<std::wstring> ListGroupFiles(const CWBDoc& doc, const FileTransferRecord& record,
+                                         const std::vector<const PictureSource*>& sources) {
+    std::vector<std::wstring> names;
+    if (record.guid == doc.GetGuid()) {
+        for (int number = 1; number <= doc.GetPageCount(); ++number) {
+            const CWBPage& page = *doc.GetPage(number);
+            names.push_back(page.GetBgGuid() == record.guid ? page.GetBgName() : std::wstring());
+        }
+    } else if (!record.fileName.empty()) {
+        names.push_back(record.fileName);
+    }
+
+    // The record of a group that came from a peer or a board file names no file; only the pictures do.
+    std::set<std::wstring> listed(names.begin(), names.end());
+    for (const PictureSource* source : sources) {
+        if (source->guid == record.guid && record.PathOf(source->name) &&
+            listed.insert(source->name).second) {
+            names.push_back(source->name);
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+bool CWBDoc::SaveQrb(const std::wstring& path) const {
+    if (m_pages.empty()) return false;
+    std::vector<QrbGroupSource> groups;
+    if (m_files) {
+        const auto sources = CollectPictureSources(*this);
+        for (const FileTransferRecord& record : m_files->GetBoardFiles(m_boardId)) {
+            groups.push_back({record, ListGroupFiles(*this, record, sources)});
+        }
+    }
+    const std::string xml = ToXmlString();
+    return SaveSafely(path, [&](const std::wstring& draft) { return WriteQrbFile(draft, xml, groups); });
+}
+
+bool CWBDoc::LoadQrb(const std::wstring& path) {
+    QrbReader reader;
+    if (!m_files || !reader.Open(path)) return false;
+    const auto xml = reader.ReadXml();
+    if (!xml || !FromXmlString(xml->c_str())) return false;
+
+    for (const QrbFileGroup& group : reader.ReadFileGroups()) {
+        if (group.fileCount == 0) continue;
+        // Always into the group's own folder, wherever another board may keep files under this GUID.
+        const bool inUse = m_files->FindFile(group.guid).has_value();
+        const auto names = reader.Extract(group, GetFileGroupFolder(group.guid),
+                                          inUse ? QrbReader::Existing::Keep : QrbReader::Existing::Replace);
+        if (!names) break;
+        AdoptFileGroup(group.guid, *names);
+    }
+    return true;
+}
+
+void CWBDoc::AdoptFileGroup(const GUID& group, const std::vector<std::wstring>& fileNames) {
+    const std::wstring folder = GetFileGroupFolder(group);
+    if (group != m_background.guid) {
+        m_files->AddLocalFile(m_boardId, group, true, folder, {});
+        return;
+    }
+    for (size_t i = 0; i < std::min(fileNames.size(), m_pages.size()); ++i) {
+        if (!m_pages[i]->IsBgShared()) SetPageBackgroundFile(group, static_cast<uint32_t>(i), fileNames[i]);
+    }
+    m_files->AddLocalDocFile(m_boardId, group, true, static_cast<uint16_t>(GetPageCount()), folder, {},
+                             m_name, L"qrb");
+}
