@@ -43,7 +43,18 @@ std::optional<std::wstring> CFileDialog::DoModal(HWND owner) const {
     return std::nullopt;
 }
 
-std::optional<COLORREF> CColorDialog::DoModal(HWND owner) const {
+void CCommonDialog::Cancel() const {
+    if (m_window) PostMessageW(m_window, WM_COMMAND, IDCANCEL, 0);
+}
+
+template <class Record>
+UINT_PTR CALLBACK CCommonDialog::NoteWindowHook(HWND window, UINT message, WPARAM, LPARAM lParam) {
+    if (message != WM_INITDIALOG) return FALSE;
+    *reinterpret_cast<HWND*>(reinterpret_cast<const Record*>(lParam)->lCustData) = window;
+    return TRUE;  // Leaves the focus to the system.
+}
+
+std::optional<COLORREF> CColorDialog::DoModal(HWND owner) {
     static std::array<COLORREF, 16> customColors = [] {
         std::array<COLORREF, 16> white{};
         white.fill(RGB(255, 255, 255));
@@ -54,22 +65,30 @@ std::optional<COLORREF> CColorDialog::DoModal(HWND owner) const {
         .hwndOwner = ModalOwnerFor(owner),
         .rgbResult = m_initial,
         .lpCustColors = customColors.data(),
-        .Flags = m_flags | CC_RGBINIT,
+        .Flags = m_flags | CC_RGBINIT | CC_ENABLEHOOK,
+        .lCustData = reinterpret_cast<LPARAM>(&m_window),
+        .lpfnHook = NoteWindowHook<CHOOSECOLORW>,
     };
-    if (!ChooseColorW(&dialog)) return std::nullopt;
+    const bool accepted = ChooseColorW(&dialog);
+    m_window = nullptr;
+    if (!accepted) return std::nullopt;
     return dialog.rgbResult;
 }
 
-std::optional<CFontDialog::Choice> CFontDialog::DoModal(HWND owner) const {
+std::optional<CFontDialog::Choice> CFontDialog::DoModal(HWND owner) {
     Choice choice = m_initial;
     CHOOSEFONTW dialog{
         .lStructSize = sizeof(dialog),
         .hwndOwner = ModalOwnerFor(owner),
         .lpLogFont = &choice.font,
-        .Flags = CF_EFFECTS | CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT,
+        .Flags = CF_EFFECTS | CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK,
         .rgbColors = choice.color,
+        .lCustData = reinterpret_cast<LPARAM>(&m_window),
+        .lpfnHook = NoteWindowHook<CHOOSEFONTW>,
     };
-    if (!ChooseFontW(&dialog)) return std::nullopt;
+    const bool accepted = ChooseFontW(&dialog);
+    m_window = nullptr;
+    if (!accepted) return std::nullopt;
     choice.color = dialog.rgbColors;
     return choice;
 }

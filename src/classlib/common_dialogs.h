@@ -24,18 +24,31 @@ private:
     FileDialogOptions m_options;
 };
 
-class CColorDialog {
+// A dialog that can be ended from inside its own message loop, when whoever asked is going away.
+class CCommonDialog {
+public:
+    // Nothing unless the dialog is open.
+    void Cancel() const;
+
+protected:
+    template <class Record>
+    static UINT_PTR CALLBACK NoteWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND m_window = nullptr;
+};
+
+class CColorDialog : public CCommonDialog {
 public:
     // `flags` are CC_ values.
     explicit CColorDialog(COLORREF initial, DWORD flags = 0) : m_initial(initial), m_flags(flags) {}
-    std::optional<COLORREF> DoModal(HWND owner) const;
+    std::optional<COLORREF> DoModal(HWND owner);
 
 private:
     COLORREF m_initial;
     DWORD m_flags;
 };
 
-class CFontDialog {
+class CFontDialog : public CCommonDialog {
 public:
     struct Choice {
         LOGFONTW font;
@@ -43,7 +56,7 @@ public:
     };
 
     explicit CFontDialog(const Choice& initial) : m_initial(initial) {}
-    std::optional<Choice> DoModal(HWND owner) const;
+    std::optional<Choice> DoModal(HWND owner);
 
 private:
     Choice m_initial;

@@ -40,6 +40,20 @@ SIZE GetBitmapSize(HBITMAP bitmap) {
     return {description.bmWidth, description.bmHeight};
 }
 
+SIZE GetTextSize(HDC dc, std::wstring_view text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    return size;
+}
+
+void DrawTextLine(HDC dc, std::wstring_view text, RECT rect, HFONT font, COLORREF color, UINT format) {
+    const ScopedDCState state(dc);
+    SelectObject(dc, font);
+    SetTextColor(dc, color);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &rect, DT_SINGLELINE | DT_VCENTER | format);
+}
+
 void FillSolidRect(HDC dc, const RECT& rect, COLORREF color) {
     const COLORREF previous = SetBkColor(dc, color);
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);

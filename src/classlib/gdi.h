@@ -1,6 +1,8 @@
 // Owners for GDI objects, device contexts and what is selected into them.
 #pragma once
 
+#include <string_view>
+
 #include "classlib/handles.h"
 #include "classlib/rect.h"
 
@@ -15,6 +17,7 @@ struct CPen : GdiObject<HPEN> {
 struct CBrush : GdiObject<HBRUSH> {
     CBrush() = default;
     explicit CBrush(COLORREF color) : UniqueHandle(CreateSolidBrush(color)) {}
+    explicit CBrush(const LOGBRUSH& brush) : UniqueHandle(CreateBrushIndirect(&brush)) {}
     CBrush(int hatch, COLORREF color) : UniqueHandle(CreateHatchBrush(hatch, color)) {}
 };
 
@@ -94,6 +97,19 @@ private:
     HGDIOBJ m_previous;
 };
 
+// Outlines and fills shapes in one colour meanwhile.
+class ScopedSolidColor {
+public:
+    ScopedSolidColor(HDC dc, COLORREF color)
+        : m_pen(PS_SOLID, 1, color), m_brush(color), m_selectedPen(dc, m_pen), m_selectedBrush(dc, m_brush) {}
+
+private:
+    CPen m_pen;
+    CBrush m_brush;
+    ScopedSelect m_selectedPen;
+    ScopedSelect m_selectedBrush;
+};
+
 // Puts back everything set on the context meanwhile: modes, colours, origins, clip and selections.
 class ScopedDCState {
 public:
@@ -147,6 +163,10 @@ private:
 
 // 0 by 0 for no bitmap.
 SIZE GetBitmapSize(HBITMAP bitmap);
+// In the font that is selected.
+SIZE GetTextSize(HDC dc, std::wstring_view text);
+// One line, centred vertically, with no ground of its own. `format` adds DT_ flags.
+void DrawTextLine(HDC dc, std::wstring_view text, RECT rect, HFONT font, COLORREF color, UINT format = 0);
 void FillSolidRect(HDC dc, const RECT& rect, COLORREF color);
 // A one-pixel frame just inside the rectangle.
 void Draw3dRect(HDC dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight);

@@ -107,6 +107,12 @@ RECT CWnd::GetWindowRect() const {
     return rect;
 }
 
+RECT CWnd::ToScreen(RECT clientRect) const {
+    if (!m_hWnd) return {};
+    MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&clientRect), 2);
+    return clientRect;
+}
+
 std::wstring CWnd::GetText() const {
     if (!m_hWnd) return {};
     std::wstring text(GetWindowTextLengthW(m_hWnd) + 1, L'\0');
@@ -133,6 +139,11 @@ void CWnd::MoveWindow(const RECT& rect) const {
 
 void CWnd::ShowWindow(int command) const {
     if (m_hWnd) ::ShowWindow(m_hWnd, command);
+}
+
+bool CWnd::TrackMouseLeave() const {
+    TRACKMOUSEEVENT request{sizeof(request), TME_LEAVE, m_hWnd};
+    return m_hWnd && TrackMouseEvent(&request);
 }
 
 void CWnd::ModifyStyle(DWORD remove, DWORD add) const {

@@ -51,12 +51,15 @@ public:
     // Without a window these do nothing, and the rectangles are empty.
     RECT GetClientRect() const;
     RECT GetWindowRect() const;
+    RECT ToScreen(RECT clientRect) const;
     std::wstring GetText() const;
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void Invalidate(bool erase = true) const;
     void Invalidate(const RECT& rect, bool erase = true) const;
     void MoveWindow(const RECT& rect) const;
     void ShowWindow(int command) const;
+    // Asks for one WM_MOUSELEAVE.
+    bool TrackMouseLeave() const;
     void ModifyStyle(DWORD remove, DWORD add) const;
     void ModifyStyleEx(DWORD remove, DWORD add) const;
 

@@ -4,6 +4,7 @@
 #include "board/ports/multi_wb_controler.h"
 #include "window/tool_bar.h"
 
+class CCommonDialog;
 class CMenuBase;
 
 struct DrawToolButtonKey {
@@ -49,6 +50,7 @@ private:
 
     void RecalcLayout();
     void ReadAttributes();
+    void ShowCaptureTool(const wchar_t* icon, UINT textId);
     void DrawTextColorBar(HDC dc, const WBToolButton& button) const;
     void DrawColorSwatch(HDC dc, const WBToolButton& button) const;
 
@@ -59,11 +61,16 @@ private:
     void ShowColorMenu(const WBToolButton& anchor);
     void ShowCaptureMenu(const WBToolButton& anchor);
     void ShowMenu(DeferredPtr<CMenuBase> menu, const WBToolButton& anchor);
-    void CloseMenu();
-    void ShowColorDialog(UINT command);
+    void ShowLineColorDialog();
+    void ShowBrushColorDialog();
     void ShowFontDialog();
+    // Nothing when the user cancels, or when the toolbar is destroyed meanwhile.
+    template <class Dialog>
+    auto Ask(Dialog dialog);
+    void ClosePopups();
 
     IWMultiWBControler& m_controller;
     ToolAttributes m_shown;  // What the buttons show and the menus check; the font is not used.
     DeferredPtr<CMenuBase> m_menu;
+    const CCommonDialog* m_dialog = nullptr;  // While it is open.
 };

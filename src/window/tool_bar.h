@@ -52,7 +52,6 @@ protected:
 
     void InvalidateButton(const WBToolButton& button) const { Invalidate(button.rect, false); }
     void PostCommand(UINT command) const;
-    RECT ToScreen(RECT rect) const;
 
     WBToolButtonList& Buttons() { return m_buttons; }
     const WBToolButtonList& Buttons() const { return m_buttons; }

@@ -1,0 +1,24 @@
+// A bitmap, owned or borrowed, that draws parts of itself with one colour left out.
+#pragma once
+
+#include "classlib/gdi.h"
+
+class CBitmapEx {
+public:
+    CBitmapEx() = default;
+    explicit CBitmapEx(CBitmap owned) : m_owned(std::move(owned)), m_bitmap(m_owned) {}
+
+    // The bitmap must outlive this. False, and no change, for null.
+    bool AttachBorrowed(HBITMAP bitmap);
+
+    bool IsEmpty() const { return !m_bitmap; }
+    int GetWidth() const { return GetBitmapSize(m_bitmap).cx; }
+    int GetHeight() const { return GetBitmapSize(m_bitmap).cy; }
+
+    // Copies `source` to `corner`, unstretched.
+    void DrawTransparent(HDC dc, POINT corner, const RECT& source, COLORREF key) const;
+
+private:
+    CBitmap m_owned;
+    HBITMAP m_bitmap = nullptr;
+};

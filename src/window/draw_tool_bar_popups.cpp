@@ -1,0 +1,193 @@
+// The drawing toolbar's menus and dialogs, and the commands that they answer with.
+#include <array>
+
+#include "classlib/common_dialogs.h"
+#include "foundation/lan_text.h"
+#include "window/commands.h"
+#include "window/draw_tool_bar.h"
+#include "window/menus/color_menu.h"
+#include "window/menus/draw_set_menu.h"
+
+namespace {
+
+constexpr int kSettingsMenuWidth = 200;
+constexpr int kColorMenuWidth = 130;
+constexpr COLORREF kMenuGrey = RGB(212, 212, 212);
+constexpr COLORREF kInk = RGB(0, 0, 0);
+constexpr COLORREF kFill = RGB(128, 128, 128);
+
+// One entry of a settings menu: the attribute's value, and what stands for it.
+struct Choice {
+    uint32_t value;
+    PenSample pen{};
+    LOGBRUSH brush{};
+};
+
+constexpr Choice LineWidth(int width) {
+    return {static_cast<uint32_t>(width), {.width = width}};
+}
+
+constexpr Choice LineStyle(int style) {
+    return {static_cast<uint32_t>(style), {.style = style}};
+}
+
+constexpr Choice Hatch(uint32_t brushStyle, ULONG_PTR hatch) {
+    return {brushStyle, {}, {BS_HATCHED, kInk, hatch}};
+}
+
+constexpr std::array kLineWidths{LineWidth(1), LineWidth(2), LineWidth(3),
+                                 LineWidth(4), LineWidth(6), LineWidth(8)};
+constexpr std::array kLineStyles{LineStyle(PS_SOLID), LineStyle(PS_DASH), LineStyle(PS_DOT),
+                                 LineStyle(PS_DASHDOT), LineStyle(PS_DASHDOTDOT)};
+constexpr std::array kFillModes{Choice{0, {}, {BS_HOLLOW, kFill}}, Choice{1, {}, {BS_SOLID, kFill}},
+                                Choice{2, {.color = kFill}, {BS_SOLID, kFill}}};
+constexpr std::array kBrushStyles{
+    Choice{0, {}, {BS_SOLID, kInk}}, Hatch(1, HS_BDIAGONAL),  Hatch(2, HS_CROSS),   Hatch(3, HS_DIAGCROSS),
+    Hatch(4, HS_FDIAGONAL),          Hatch(5, HS_HORIZONTAL), Hatch(6, HS_VERTICAL)};
+
+// One drawing attribute, which is one titled column of a settings menu.
+struct Setting {
+    uint32_t group;
+    UINT titleId;
+    UINT firstCommand;
+    std::span<const Choice> choices;
+    uint32_t ToolAttributes::*shown;
+    void (IWMultiWBControler::*set)(uint32_t);
+};
+
+constexpr Setting kLineWidthSetting{DrawSetGroup::LineWidth,    CommandId::LineWidth,
+                                    CommandId::FirstLineWidth,  kLineWidths,
+                                    &ToolAttributes::lineWidth, &IWMultiWBControler::SetLineWidth};
+constexpr Setting kLineStyleSetting{DrawSetGroup::LineStyle,    CommandId::LineStyle,
+                                    CommandId::FirstLineStyle,  kLineStyles,
+                                    &ToolAttributes::lineStyle, &IWMultiWBControler::SetLineStyle};
+constexpr Setting kFillModeSetting{DrawSetGroup::FillMode,    CommandId::FillMode,
+                                   CommandId::FirstFillMode,  kFillModes,
+                                   &ToolAttributes::fillMode, &IWMultiWBControler::SetFillMode};
+constexpr Setting kBrushStyleSetting{DrawSetGroup::BrushStyle,    CommandId::BrushStyle,
+                                     CommandId::FirstBrushStyle,  kBrushStyles,
+                                     &ToolAttributes::brushStyle, &IWMultiWBControler::SetBrushStyle};
+
+DeferredPtr<CMenuBase> MakeSettingsMenu(std::initializer_list<Setting> settings,
+                                        const ToolAttributes& shown) {
+    auto menu = MakeDeferred<WBDrawSetMenu>(kSettingsMenuWidth);
+    for (const Setting& setting : settings) {
+        const std::wstring title = LanText(setting.titleId);
+        UINT command = setting.firstCommand;
+        for (const Choice& choice : setting.choices) {
+            menu->AddItem({.id = command,
+                           .text = title,
+                           .group = setting.group,
+                           .pen = choice.pen,
+                           .brush = choice.brush});
+            menu->SetCheck(command++, choice.value == shown.*setting.shown);
+        }
+    }
+    return menu;
+}
+
+// The frame handles the other tools.
+bool IsOwnToolCommand(WPARAM command) {
+    return (command >= CommandId::Line && command <= CommandId::Ellipse) ||
+           command == CommandId::CaptureArea || command == CommandId::CaptureWindow;
+}
+
+}  // namespace
+
+void CWBDrawToolBarEx::OnCommand(WPARAM command) {
+    switch (command) {
+    case CommandId::LineColor: ShowLineColorDialog(); return;
+    case CommandId::BrushColor: ShowBrushColorDialog(); return;
+    }
+    if (IsOwnToolCommand(command)) {
+        SetCurTool(ToolFromCommand(command));
+        m_controller.SetTool(m_controller.GetActiveBoard(), ToolFromCommand(command));
+        return;
+    }
+    for (const Setting& setting :
+         {kLineWidthSetting, kLineStyleSetting, kFillModeSetting, kBrushStyleSetting}) {
+        if (command < setting.firstCommand || command >= setting.firstCommand + setting.choices.size())
+            continue;
+        const uint32_t value = setting.choices[command - setting.firstCommand].value;
+        m_shown.*setting.shown = value;
+        (m_controller.*setting.set)(value);
+    }
+}
+
+void CWBDrawToolBarEx::ShowLineSetMenu(const WBToolButton& anchor) {
+    ShowMenu(MakeSettingsMenu({kLineWidthSetting, kLineStyleSetting}, m_shown), anchor);
+}
+
+void CWBDrawToolBarEx::ShowFillSetMenu(const WBToolButton& anchor) {
+    ShowMenu(MakeSettingsMenu({kFillModeSetting, kBrushStyleSetting}, m_shown), anchor);
+}
+
+void CWBDrawToolBarEx::ShowColorMenu(const WBToolButton& anchor) {
+    const BoardId board = m_controller.GetActiveBoard();
+    auto menu = MakeDeferred<WBColorMenu>();
+    menu->AddColorItem(CommandId::LineColor, LanText(CommandId::LineColor), m_controller.GetLineColor(board));
+    menu->AddColorItem(CommandId::BrushColor, LanText(CommandId::BrushColor),
+                       m_controller.GetBrushColor(board));
+    menu->SetBorderColor(kMenuGrey);
+    menu->SetMenuWidth(kColorMenuWidth);
+    ShowMenu(std::move(menu), anchor);
+}
+
+void CWBDrawToolBarEx::ShowCaptureMenu(const WBToolButton& anchor) {
+    auto menu = MakeDeferred<CMenuEx>();
+    for (const UINT command : {CommandId::CaptureArea, CommandId::CaptureWindow}) {
+        menu->AddItem({.id = command, .text = LanText(command)});
+    }
+    menu->SetBorderColor(kMenuGrey);
+    menu->SetHighlightColor(kMenuGrey);
+    ShowMenu(std::move(menu), anchor);
+}
+
+void CWBDrawToolBarEx::ShowMenu(DeferredPtr<CMenuBase> menu, const WBToolButton& anchor) {
+    // Closing a menu moves the activation, which the host hears of.
+    ClosePopups();
+    if (!m_hWnd) return;
+    m_menu = std::move(menu);
+    m_menu->SetSeparatorColor(GetHighlightColor());
+    const RECT button = ToScreen(anchor.rect);
+    if (m_menu->Create(m_hWnd)) m_menu->TrackPopup({button.right, button.top});
+}
+
+template <class Dialog>
+auto CWBDrawToolBarEx::Ask(Dialog dialog) {
+    m_dialog = &dialog;
+    const auto answer = dialog.DoModal(m_hWnd);
+    m_dialog = nullptr;
+    return m_hWnd ? answer : std::nullopt;
+}
+
+void CWBDrawToolBarEx::ShowLineColorDialog() {
+    const auto color = Ask(CColorDialog(m_controller.GetLineColor(m_controller.GetActiveBoard())));
+    if (!color) return;
+    m_shown.lineColor = *color;
+    Invalidate(false);
+    m_controller.SetLineColor(*color);
+}
+
+void CWBDrawToolBarEx::ShowBrushColorDialog() {
+    const auto color = Ask(CColorDialog(m_controller.GetBrushColor(m_controller.GetActiveBoard())));
+    if (!color) return;
+    m_shown.brushColor = *color;
+    Invalidate(false);
+    m_controller.SetBrushColor(*color);
+}
+
+void CWBDrawToolBarEx::ShowFontDialog() {
+    const BoardId board = m_controller.GetActiveBoard();
+    const auto choice = Ask(CFontDialog({m_controller.GetFont(board), m_controller.GetTextColor(board)}));
+    if (!choice) return;
+    m_shown.textColor = choice->color;
+    Invalidate(false);
+    m_controller.SetTextColor(choice->color);
+    if (m_hWnd) m_controller.SetFont(choice->font);
+}
+
+void CWBDrawToolBarEx::ClosePopups() {
+    if (m_dialog) m_dialog->Cancel();
+    if (const DeferredPtr<CMenuBase> menu = std::move(m_menu)) menu->DestroyWindow();
+}

@@ -1,0 +1,126 @@
+#include "window/tool_bar.h"
+
+#include <algorithm>
+
+#include "classlib/gdi.h"
+#include "foundation/lan_text.h"
+
+namespace {
+
+constexpr COLORREF kGround = RGB(245, 245, 245);
+
+template <class Predicate>
+WBToolButton* FindIn(WBToolButtonList& buttons, Predicate fits) {
+    const auto found = std::ranges::find_if(buttons, fits);
+    return found == buttons.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+bool WBToolBar::Create(HWND parent) {
+    if (!parent) return false;
+    m_commandTarget = parent;
+    return CreateEx({m_className, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, true, COLOR_BTNFACE},
+                    {.style = WS_CHILD | WS_VISIBLE, .parent = parent});
+}
+
+void WBToolBar::ReloadTexts() {
+    for (WBToolButton& button : m_buttons) button.tooltip = LanText(button.tooltipId);
+}
+
+void WBToolBar::SetImages(const SkinImageMap& images) {
+    m_skin.SetImages(images);
+    Invalidate(false);
+}
+
+void WBToolBar::SetHighlightColor(uint32_t color) {
+    m_highlightColor = RGB(color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF);
+}
+
+WBToolButton* WBToolBar::FindButton(int key) {
+    return FindIn(m_buttons, [&](const WBToolButton& button) { return button.key == key; });
+}
+
+WBToolButton* WBToolBar::HitTest(POINT point) {
+    return FindIn(m_buttons, [&](const WBToolButton& button) {
+        return button.visible && !button.separator && PtInRect(&button.rect, point);
+    });
+}
+
+LRESULT WBToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: Paint(CPaintDC(m_hWnd)); return 0;
+    case WM_ERASEBKGND: Paint(reinterpret_cast<HDC>(wParam)); return TRUE;
+    case WM_LBUTTONUP: OnLButtonUp(PointFromLParam(lParam)); break;
+    case WM_MOUSEMOVE: OnMouseMove(PointFromLParam(lParam)); break;
+    case WM_MOUSELEAVE: OnMouseLeave(); return 0;
+    case WM_DESTROY: m_toolTip.DestroyWindow(); break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void WBToolBar::AddButton(WBToolButton button) {
+    button.tooltip = LanText(button.tooltipId);
+    button.hotImage = kHotImage;
+    m_buttons.AddButton(std::move(button));
+}
+
+void WBToolBar::SetButtonState(WBToolButton& button, uint32_t bits, bool on) const {
+    const uint32_t before = button.state;
+    button.SetState(bits, on);
+    if (button.state != before) InvalidateButton(button);
+}
+
+void WBToolBar::SetButtonEnabled(int key, bool enabled) {
+    if (WBToolButton* button = FindButton(key)) SetButtonState(*button, ToolButtonState::Disabled, !enabled);
+}
+
+void WBToolBar::SelectInGroup(int group, int key) {
+    const WBToolButton* chosen = FindButton(key);
+    if (!chosen || chosen->IsChecked()) return;
+    for (WBToolButton& button : m_buttons) {
+        if (button.key == key || button.group == group) {
+            SetButtonState(button, ToolButtonState::Checked, button.key == key);
+        }
+    }
+}
+
+void WBToolBar::PostCommand(UINT command) const {
+    if (m_hWnd) PostMessageW(m_commandTarget, WM_COMMAND, command, 0);
+}
+
+void WBToolBar::Paint(HDC dc) const {
+    const CMemDC offScreen(dc, GetClientRect(), kGround);
+    if (offScreen) Draw(offScreen);
+}
+
+void WBToolBar::OnLButtonUp(POINT point) {
+    WBToolButton* button = HitTest(point);
+    if (button && !button->IsDisabled()) OnButtonClick(*button);
+}
+
+// A button stays hot across the gaps, until the mouse reaches another one or leaves the toolbar.
+void WBToolBar::OnMouseMove(POINT point) {
+    WBToolButton* button = HitTest(point);
+    if (!button) return;
+    if (!m_trackingMouse) m_trackingMouse = TrackMouseLeave();
+
+    if (WBToolButton* hot = FindHotButton()) {
+        if (hot == button || !TakesHoverOver(*button)) return;
+        SetButtonState(*hot, ToolButtonState::Hot, false);
+    }
+    if (button->IsDisabled()) return;
+    SetButtonState(*button, ToolButtonState::Hot, true);
+    m_toolTip.Create(m_hWnd);
+    m_toolTip.SetTipText(button->tooltip, ToScreen(button->rect));
+}
+
+void WBToolBar::OnMouseLeave() {
+    m_trackingMouse = false;
+    if (WBToolButton* hot = FindHotButton()) SetButtonState(*hot, ToolButtonState::Hot, false);
+    m_toolTip.ShowTip(false);
+}
+
+WBToolButton* WBToolBar::FindHotButton() {
+    return FindIn(m_buttons, &WBToolButton::IsHot);
+}
