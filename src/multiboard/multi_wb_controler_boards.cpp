@@ -1,0 +1,195 @@
+#include <algorithm>
+#include <atomic>
+
+#include "foundation/lan_text.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "multiboard/multi_wb_controler.h"
+
+namespace {
+
+constexpr BoardId kNoSuchIndex = ~BoardId{0};
+
+std::atomic<uint32_t> g_boardCounter{1};
+
+}  // namespace
+
+BoardId CMultiWBControler::NewBoard(const wchar_t* path, BoardKind kind) {
+    if (!CheckMayOpenBoard()) return 0;
+    const std::wstring title = path ? StemOf(path) : NextUntitledName();
+    const BoardId id = NewBoardId();
+    DeferredPtr<CWBControler> opened = AttachBoard(id);
+    if (!opened) return 0;
+    if (!opened->Open(title, path, kind)) {
+        opened->Detach();
+        return 0;
+    }
+
+    const CWBControler* board = AddLocalBoard(id, std::move(opened));
+    if (!board) return 0;
+    // One that is being converted announces itself when that ends.
+    if (board->IsReady()) {
+        m_netDoc.SendWBItem(id, true);
+        m_view->UpdateBoard(id);
+    }
+    SetActiveBoard(id, true);
+    return FindBoard(id) ? id : 0;
+}
+
+BoardId CMultiWBControler::OpenSharedDoc(const SharedFileInfo& info) {
+    if (!CheckMayOpenBoard()) return 0;
+    // Copied, because the host may reuse its record inside a notification.
+    const GUID group = info.groupGuid;
+    const FileLink link{FieldText(info.link), info.appId, info.checkCode};
+
+    const auto same = std::ranges::find(m_boards, group, [](const auto& entry) { return entry.second->GetDocGuid(); });
+    if (same != m_boards.end()) {
+        const BoardId id = same->first;
+        SetActiveBoard(id, true);
+        return FindBoard(id) ? id : 0;
+    }
+
+    const BoardId id = NewBoardId();
+    DeferredPtr<CWBControler> opened = AttachBoard(id);
+    if (!opened) return 0;
+    if (!opened->OpenFromFileInfo(info)) {
+        opened->Detach();
+        return 0;
+    }
+
+    if (!AddLocalBoard(id, std::move(opened))) return 0;
+    m_netDoc.SendWBItem(id, false);
+    m_view->UpdateBoard(id);
+    SetActiveBoard(id, true);
+    if (!FindBoard(id)) return 0;
+    DownloadFile(id, group, link);
+    m_netDoc.SendAddFile(id, group, link);
+    return id;
+}
+
+CWBControler* CMultiWBControler::CreateRemoteBoard(BoardId board, const std::wstring& title, BoardKind kind) {
+    // Refused this early because a board that is discarded releases every file under its id.
+    if (board == 0 || FindBoard(board)) return nullptr;
+    DeferredPtr<CWBControler> created = AttachBoard(board);
+    if (!created) return nullptr;
+    created->SetTitle(title);
+    return AddBoard(board, std::move(created), kind);
+}
+
+bool CMultiWBControler::CheckMayOpenBoard() {
+    if (!m_view) return false;
+    if (m_view->GetBoardCount() < m_maxBoardCount) return MayControl();
+    m_view->ShowMessageBox(LanText(TextId::TooManyBoards), MB_ICONEXCLAMATION);
+    return false;
+}
+
+BoardId CMultiWBControler::NewBoardId() const {
+    for (;;) {
+        const BoardId id = ((GetTickCount() + GetCurrentThreadId()) << 16) + g_boardCounter++;
+        if (id != 0 && !FindBoard(id)) return id;
+    }
+}
+
+std::wstring CMultiWBControler::NextUntitledName() {
+    const std::wstring word = LanText(TextId::Caption);
+    return word.empty() ? word : word + L' ' + std::to_wstring(m_untitledNumber++);
+}
+
+DeferredPtr<CWBControler> CMultiWBControler::AttachBoard(BoardId id) {
+    auto board = MakeDeferred<CWBControler>();
+    if (!board->Attach(id, m_context, m_view, &m_netDoc, &m_fileManager, &m_conversionSetting, m_mode)) return nullptr;
+    board->SetRights(m_rights);
+    board->SetFolder(m_folder);
+    return board;
+}
+
+// Null when the view could not be made, or when the board is gone again by the time the host has heard of it.
+CWBControler* CMultiWBControler::AddBoard(BoardId id, DeferredPtr<CWBControler> board, BoardKind kind) {
+    // Registered first, so that the host can activate or close it from inside the notice.
+    CWBControler* added = (m_boards[id] = std::move(board)).get();
+    const bool hasView = m_view->AddBoard(id, added->GetTitle(), kind);
+    if (FindBoard(id) != added) return nullptr;
+    if (hasView) return added;
+
+    // The host was told of it all the same.
+    CloseRemoteBoard(id);
+    return nullptr;
+}
+
+CWBControler* CMultiWBControler::AddLocalBoard(BoardId id, DeferredPtr<CWBControler> board) {
+    board->SetToolAttributes(m_attributes);
+    const BoardKind kind = board->GetDoc().GetKind();
+    return AddBoard(id, std::move(board), kind);
+}
+
+void CMultiWBControler::CloseBoard(BoardId board) {
+    if (!MayControl() || !DropBoard(board)) return;
+    m_netDoc.SendCloseBoard(board);
+
+    const int index = m_view->IndexOfBoard(board);
+    m_view->RemoveBoard(board);
+    // The host may have chosen the next board itself, or ended the whiteboard.
+    if (m_activeBoard != board) return;
+    const int next = std::min(index, m_view->GetBoardCount() - 1);
+    SetActiveBoard(next < 0 ? 0 : m_view->BoardIdAt(next), true);
+}
+
+void CMultiWBControler::CloseRemoteBoard(BoardId board) {
+    if (!DropBoard(board)) return;
+    if (m_activeBoard == board) m_activeBoard = 0;
+    m_view->RemoveBoard(board);
+}
+
+void CMultiWBControler::CloseAllBoards() {
+    DropAllBoards();
+    if (m_view) m_view->RemoveAllBoards();
+}
+
+bool CMultiWBControler::DropBoard(BoardId id) {
+    const auto entry = m_boards.extract(id);
+    if (entry) entry.mapped()->Detach();
+    return !entry.empty();
+}
+
+void CMultiWBControler::DropAllBoards() {
+    m_activeBoard = 0;
+    while (!m_boards.empty()) DropBoard(m_boards.begin()->first);
+}
+
+void CMultiWBControler::ActivateBoard(BoardId board, bool notifyHost) {
+    if (!m_view || board == m_activeBoard) return;
+    if (CWBControler* previous = FindBoard(m_activeBoard)) previous->SetActive(false);
+
+    m_activeBoard = FindBoard(board) ? board : 0;
+    m_view->ActivateBoard(m_activeBoard, notifyHost);
+    if (CWBControler* shown = FindBoard(board); shown && m_activeBoard == board) shown->SetActive(true);
+}
+
+void CMultiWBControler::SetActiveBoard(BoardId board, bool notifyHost) {
+    const BoardId expected = FindBoard(board) ? board : 0;
+    ActivateBoard(board, notifyHost);
+    // A choice that the host made inside the notice is the later one, and has been sent already.
+    if (m_activeBoard == expected && MayControl()) m_netDoc.SendActiveBoard(board);
+}
+
+void CMultiWBControler::DownloadFile(BoardId board, const GUID& guid, const FileLink& link) {
+    const CWBControler* owner = FindBoard(board);
+    if (!owner) return;
+    const uint32_t subFileValue = owner->GetDoc().GetKind() == BoardKind::Presentation ? 0 : 1;
+    m_fileManager.AddRemoteFile(board, guid, guid == owner->GetDocGuid(), subFileValue, link);
+}
+
+CWBControler* CMultiWBControler::FindBoard(BoardId board) const {
+    const auto entry = m_boards.find(board);
+    return entry == m_boards.end() ? nullptr : entry->second.get();
+}
+
+BoardId CMultiWBControler::GetBoardIdAt(int index) const {
+    return index < 0 || index >= GetBoardCount() ? kNoSuchIndex : std::next(m_boards.begin(), index)->first;
+}
+
+int64_t CMultiWBControler::GetTotalPageCount() const {
+    int64_t total = 0;
+    for (const auto& [id, board] : m_boards) total += board->GetPageCount();
+    return total;
+}

@@ -1,0 +1,204 @@
+#include "multiboard/multi_wb_controler.h"
+
+template <class Value>
+void CMultiWBControler::SetOnAllBoards(Value ToolAttributes::*attribute, const Value& value, auto setter) {
+    m_attributes.*attribute = value;
+    for (const auto& [id, board] : m_boards) (*board.*setter)(value);
+}
+
+uint32_t CMultiWBControler::GetLineStyle(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetLineStyle() : 0;
+}
+
+void CMultiWBControler::SetLineStyle(uint32_t style) {
+    SetOnAllBoards(&ToolAttributes::lineStyle, style, &CWBControler::SetLineStyle);
+}
+
+uint32_t CMultiWBControler::GetLineWidth(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetLineWidth() : 1;
+}
+
+void CMultiWBControler::SetLineWidth(uint32_t width) {
+    SetOnAllBoards(&ToolAttributes::lineWidth, width, &CWBControler::SetLineWidth);
+}
+
+COLORREF CMultiWBControler::GetLineColor(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetLineColor() : 0;
+}
+
+void CMultiWBControler::SetLineColor(COLORREF color) {
+    SetOnAllBoards(&ToolAttributes::lineColor, color, &CWBControler::SetLineColor);
+}
+
+uint32_t CMultiWBControler::GetFillMode(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetFillMode() : 0;
+}
+
+void CMultiWBControler::SetFillMode(uint32_t mode) {
+    SetOnAllBoards(&ToolAttributes::fillMode, mode, &CWBControler::SetFillMode);
+}
+
+uint32_t CMultiWBControler::GetBrushStyle(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetBrushStyle() : 0;
+}
+
+void CMultiWBControler::SetBrushStyle(uint32_t style) {
+    SetOnAllBoards(&ToolAttributes::brushStyle, style, &CWBControler::SetBrushStyle);
+}
+
+COLORREF CMultiWBControler::GetBrushColor(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetBrushColor() : 0;
+}
+
+void CMultiWBControler::SetBrushColor(COLORREF color) {
+    SetOnAllBoards(&ToolAttributes::brushColor, color, &CWBControler::SetBrushColor);
+}
+
+LOGFONTW CMultiWBControler::GetFont(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetFont() : LOGFONTW{};
+}
+
+void CMultiWBControler::SetFont(const LOGFONTW& font) {
+    SetOnAllBoards(&ToolAttributes::font, font, &CWBControler::SetFont);
+}
+
+COLORREF CMultiWBControler::GetTextColor(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetTextColor() : 0;
+}
+
+void CMultiWBControler::SetTextColor(COLORREF color) {
+    SetOnAllBoards(&ToolAttributes::textColor, color, &CWBControler::SetTextColor);
+}
+
+void CMultiWBControler::SetTool(BoardId board, WBToolId tool) {
+    if (CWBControler* found = FindBoard(board)) found->SetTool(tool);
+}
+
+WBToolId CMultiWBControler::GetTool(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetTool() : WBToolId::None;
+}
+
+int CMultiWBControler::GetPageCount(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetPageCount() : 0;
+}
+
+int CMultiWBControler::GetCurPage(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetCurPage() : 0;
+}
+
+void CMultiWBControler::GotoPage(BoardId board, int page) {
+    if (CWBControler* found = FindBoard(board)) found->GotoPage(page);
+}
+
+GUID CMultiWBControler::GetDocGuid(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetDocGuid() : GUID{};
+}
+
+std::wstring CMultiWBControler::GetPageFileName(BoardId board, int page) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetPageFileName(page) : std::wstring();
+}
+
+int CMultiWBControler::GetZoom(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetZoom() : 100;
+}
+
+void CMultiWBControler::SetZoom(BoardId board, int zoom) {
+    if (CWBControler* found = FindBoard(board)) found->SetZoom(zoom);
+}
+
+bool CMultiWBControler::IsDrawable(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found && found->IsDrawable();
+}
+
+void CMultiWBControler::NextAnimation(BoardId board) {
+    if (CWBControler* found = FindBoard(board)) found->NextAnimation();
+}
+
+void CMultiWBControler::Rotate90(BoardId board, RotateDirection direction) {
+    if (CWBControler* found = FindBoard(board)) found->Rotate90(direction);
+}
+
+void CMultiWBControler::SetBkColor(BoardId board, int presetIndex) {
+    if (CWBControler* found = FindBoard(board)) found->SetBkColor(presetIndex);
+}
+
+POINT CMultiWBControler::GetScroll(BoardId board) const {
+    const CWBControler* found = FindBoard(board);
+    return found ? found->GetScroll() : POINT{};
+}
+
+void CMultiWBControler::SetScroll(BoardId board, POINT percent) {
+    if (CWBControler* found = FindBoard(board)) found->SetScroll(percent);
+}
+
+bool CMultiWBControler::SaveBoard(BoardId board, BoardSaveFormat format, const std::wstring& path) {
+    CWBControler* found = FindBoard(board);
+    return found && found->SaveBoard(format, path);
+}
+
+void CMultiWBControler::Draw(BoardId board, HDC dc, const RECT& clip) {
+    if (CWBControler* found = FindBoard(board)) found->Draw(dc, clip);
+}
+
+void CMultiWBControler::OnKeyDown(BoardId board, const KeyPress& press) {
+    if (CWBControler* found = FindBoard(board)) found->OnKeyDown(press);
+}
+
+void CMultiWBControler::OnLButtonDown(BoardId board, POINT point) {
+    if (CWBControler* found = FindBoard(board)) found->OnLButtonDown(point);
+}
+
+void CMultiWBControler::OnLButtonUp(BoardId board, POINT point) {
+    if (CWBControler* found = FindBoard(board)) found->OnLButtonUp(point);
+}
+
+void CMultiWBControler::OnRButtonDown(BoardId board, POINT point) {
+    if (CWBControler* found = FindBoard(board)) found->OnRButtonDown(point);
+}
+
+void CMultiWBControler::OnRButtonUp(BoardId board, POINT point) {
+    if (CWBControler* found = FindBoard(board)) found->OnRButtonUp(point);
+}
+
+void CMultiWBControler::OnMouseMove(BoardId board, POINT point) {
+    if (CWBControler* found = FindBoard(board)) found->OnMouseMove(point);
+}
+
+void CMultiWBControler::OnViewResized(BoardId board) {
+    if (CWBControler* found = FindBoard(board)) found->OnViewResized();
+}
+
+void CMultiWBControler::OnSubFileReady(BoardId board, const GUID& guid, uint32_t index, const SubFileInfo& info) {
+    if (CWBControler* found = FindBoard(board)) found->OnPageFileArrived(guid, index, info);
+}
+
+void CMultiWBControler::OnFileFailed(BoardId board, const GUID& guid, bool local) {
+    if (CWBControler* found = FindBoard(board)) found->OnFileFailed(guid, local);
+}
+
+void CMultiWBControler::OnFileFinished(BoardId board, const GUID& guid, bool local) {
+    if (CWBControler* found = FindBoard(board)) found->OnFileFinished(guid, local);
+}
+
+void CMultiWBControler::OnFileProgress(BoardId board, const GUID& guid, bool local, uint32_t total, uint32_t done) {
+    if (CWBControler* found = FindBoard(board)) found->OnFileProgress(guid, local, total, done);
+}
+
+void CMultiWBControler::OnFileLinkReady(BoardId board, const GUID& guid, const FileLink& link) {
+    if (FindBoard(board)) m_netDoc.SendAddFile(board, guid, link);
+}

@@ -1,0 +1,81 @@
+// The one way into the meeting's shared document, which the other end of the session holds.
+#pragma once
+
+#include <string>
+
+#include "board/ports/net_doc_processor.h"
+#include "multiboard/shared_doc/doc_path.h"
+
+class CMultiWBControler;
+class CWBControler;
+class IXMLDocMsgWriter;
+class TiXmlElement;
+
+class CMultiWBNetDocProcessor final : public IWMultiWBNetDocProcessor {
+public:
+    // It sends and applies nothing before Init and after Reset. All three are borrowed in between.
+    void Init(CMultiWBControler& controler, IXMLDocMsgWriter& writer, IWMultiFileManager& fileManager) {
+        m_controler = &controler;
+        m_writer = &writer;
+        m_fileManager = &fileManager;
+    }
+    void Reset() {
+        m_controler = nullptr;
+        m_writer = nullptr;
+        m_fileManager = nullptr;
+        ++m_resetCount;
+    }
+
+    // Local changes: net_doc_sending.cpp
+
+    // A board too large for one message goes out without its objects, which follow one by one.
+    bool SendWBItem(BoardId board, bool withFiles) override;
+    bool SendAddFile(BoardId board, const GUID& guid, const FileLink& link) override;
+    bool SendRemoveFile(BoardId board, const GUID& guid) override;
+    bool SendAddObject(BoardId board, int page, const CWBObject& object) override;
+    bool SendDeleteObject(BoardId board, int page, const CWBObject& object) override;
+    bool SendModifyObject(BoardId board, int page, const CWBObject& object) override;
+    bool SendTool(BoardId board, int zoom, int page) override;
+    bool SendScroll(BoardId board, int page, POINT percent) override;
+    bool SendIndicator(BoardId board, POINT position) override;
+    bool SendAction(BoardId board, std::string_view name) override;
+    bool SendRotate(BoardId board, int degrees) override;
+    bool SendBkColor(BoardId board, int presetIndex) override;
+    bool FitsOneMessage(BoardId board, int page, const CWBObject& object) const override;
+    bool SendCloseBoard(BoardId board);
+    bool SendActiveBoard(BoardId board);
+    bool SendInitialActiveBoard();
+
+    // The peers' changes: net_doc_applying.cpp
+
+    bool OnClearAll() override;
+    bool OnDocument(const char* xml, uint32_t length) override;
+    bool OnAddNode(uint8_t firstFlag, uint8_t secondFlag, const char* path, const char* name,
+                   const char* xml) override;
+    bool OnReplaceNode(const char* path, const char* xml) override;
+    bool OnDeleteNode(const char* path) override;
+
+private:
+    bool SendBoardInPieces(BoardId board, TiXmlElement& item);
+    bool Add(const char* path, const std::string& xml, uint8_t secondFlag = 0);
+    bool Replace(const std::string& path, const std::string& xml);
+    bool ReplaceBoardChild(BoardId board, const TiXmlElement& child);
+    bool Delete(const std::string& path);
+
+    bool AddToRoot(const char* xml);
+    bool AddToBoard(BoardId id, const char* xml);
+    void ReplaceInBoard(CWBControler& board, std::string_view child, const char* xml);
+    void ApplyWBItem(const TiXmlElement& item);
+    void ApplyWBSel(const TiXmlElement& selection);
+    void ApplyFileList(BoardId id, const TiXmlElement& list);
+    void ApplyFile(BoardId id, const TiXmlElement& file);
+    void ApplyDeleteFile(std::string_view path);
+    void ApplyIfFollowing(CWBControler& board, std::string_view name, const TiXmlElement& element);
+    bool HasRoomFor(const TiXmlElement& doc, const CWBControler* replaced) const;
+
+    CMultiWBControler* m_controler = nullptr;
+    IXMLDocMsgWriter* m_writer = nullptr;
+    IWMultiFileManager* m_fileManager = nullptr;
+    // Tells a long job that the host has ended its meeting, even if it has begun another.
+    uint32_t m_resetCount = 0;
+};
