@@ -105,6 +105,11 @@ DeferredPtr<CWBControler> CMultiWBControler::AttachBoard(BoardId id) {
 
 // Null when the view could not be made, or when the board is gone again by the time the host has heard of it.
 CWBControler* CMultiWBControler::AddBoard(BoardId id, DeferredPtr<CWBControler> board, BoardKind kind) {
+    // The host's converter has run since the view was last looked at.
+    if (!m_view) {
+        board->Detach();
+        return nullptr;
+    }
     // Registered first, so that the host can activate or close it from inside the notice.
     CWBControler* added = (m_boards[id] = std::move(board)).get();
     const bool hasView = m_view->AddBoard(id, added->GetTitle(), kind);
@@ -145,10 +150,11 @@ void CMultiWBControler::CloseAllBoards() {
     if (m_view) m_view->RemoveAllBoards();
 }
 
+// Whether there was such a board, and there still is a view to take it out of.
 bool CMultiWBControler::DropBoard(BoardId id) {
     const auto entry = m_boards.extract(id);
     if (entry) entry.mapped()->Detach();
-    return !entry.empty();
+    return entry && m_view;
 }
 
 void CMultiWBControler::DropAllBoards() {

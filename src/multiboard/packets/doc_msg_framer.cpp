@@ -13,7 +13,7 @@ constexpr size_t kShortestPackedBody = 257;
 }  // namespace
 
 void CDocMsgFramer::Init() {
-    if (!m_buffers) m_buffers = MakeDeferred<Buffers>();
+    if (!m_buffers) m_buffers = std::make_unique<Buffers>();
 }
 
 std::span<const uint8_t> CDocMsgFramer::Pack(std::span<const uint8_t> body) {

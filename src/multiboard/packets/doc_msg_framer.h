@@ -3,9 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
-
-#include "classlib/call_scope.h"
 
 class CDocMsgFramer {
 public:
@@ -25,6 +24,5 @@ private:
         std::array<uint8_t, kBufferBytes> body{};
     };
 
-    // Deferred, because the handler of a received body may end the session while it still reads it.
-    DeferredPtr<Buffers> m_buffers;
+    std::unique_ptr<Buffers> m_buffers;
 };

@@ -70,14 +70,11 @@ void ApplyAddObjects(CWBControler& board, std::string_view path, const char* xml
     CWBPage* page = board.GetDoc().GetPage(SplitDocPath(path).NumberOf("Page", "Id").value_or(kNoPage));
     if (!page) return;
 
-    std::optional<RECT> changed;
+    RECT changed{};
     ForEachElement(xml, "Obj", [&](const TiXmlElement& element) {
-        CWBObject* object = page->LoadObjectXml(element);
-        if (!object) return;
-        const RECT rect = board.GetRepaintRectOf(*object);
-        changed = changed ? Union(*changed, rect) : rect;
+        if (CWBObject* object = page->LoadObjectXml(element)) changed = Union(changed, board.GetRepaintRectOf(*object));
     });
-    if (changed) board.InvalidateDocRect(*changed);
+    board.InvalidateDocRect(changed);
 }
 
 struct ObjectAddress {

@@ -102,6 +102,16 @@ size_t GrowthByMoving(const TiXmlElement& object) {
     return growth;
 }
 
+bool SharesItsFile(const CPicObject& picture, const CWBDoc& doc) {
+    const auto hasSameFile = [&](const CPicObject* other) {
+        return other != &picture && other->GetSource().guid == picture.GetSource().guid;
+    };
+    for (int page = 1; page <= doc.GetPageCount(); ++page) {
+        if (std::ranges::any_of(doc.GetPage(page)->GetPictures(), hasSameFile)) return true;
+    }
+    return false;
+}
+
 bool CheckFits(size_t bodyBytes, const char* path) {
     if (bodyBytes <= kMaxBodyBytes) return true;
     Trace(L"Doc Message Too Large,Path = %s,Length = %u.\n", FromUtf8(path ? path : "").c_str(),
@@ -155,19 +165,25 @@ bool CMultiWBNetDocProcessor::SendRemoveFile(BoardId board, const GUID& guid) {
 }
 
 bool CMultiWBNetDocProcessor::SendAddObject(BoardId board, int page, const CWBObject& object) {
-    const auto xml = m_writer ? object.ToXmlString() : std::nullopt;
-    return xml && Add(PagePath(board, page).c_str(), *xml);
+    if (!m_writer) return false;
+    const std::string xml = object.ToXmlString();
+    return !xml.empty() && Add(PagePath(board, page).c_str(), xml);
 }
 
 bool CMultiWBNetDocProcessor::SendDeleteObject(BoardId board, int page, const CWBObject& object) {
     if (!Delete(ObjectPath(board, page, object.GetId()))) return false;
-    const auto* picture = dynamic_cast<const CPicObject*>(&object);
-    return !picture || SendRemoveFile(board, picture->GetGuid());
+    if (object.GetType() != WBObjectType::Picture) return true;
+
+    // A member who joins later needs the file for as long as anything on the board shows it.
+    const auto& picture = static_cast<const CPicObject&>(object);
+    const CWBControler* owner = m_controler->FindBoard(board);
+    return (owner && SharesItsFile(picture, owner->GetDoc())) || SendRemoveFile(board, picture.GetSource().guid);
 }
 
 bool CMultiWBNetDocProcessor::SendModifyObject(BoardId board, int page, const CWBObject& object) {
-    const auto xml = m_writer ? object.ToXmlString() : std::nullopt;
-    return xml && Replace(ObjectPath(board, page, object.GetId()), *xml);
+    if (!m_writer) return false;
+    const std::string xml = object.ToXmlString();
+    return !xml.empty() && Replace(ObjectPath(board, page, object.GetId()), xml);
 }
 
 bool CMultiWBNetDocProcessor::FitsOneMessage(BoardId board, int page, const CWBObject& object) const {
