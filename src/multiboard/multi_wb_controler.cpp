@@ -117,10 +117,12 @@ void CMultiWBControler::PostStatus(SessionStatusCode code) {
     const StatusNotifyTarget& target = m_statusTarget;
     const auto wParam = static_cast<WPARAM>(code);
     switch (target.kind) {
-    case StatusNotifyTarget::Kind::Event:  SetEvent(target.event); break;
-    case StatusNotifyTarget::Kind::Thread: PostThreadMessageW(target.threadId, target.message, wParam, 0); break;
+    case StatusNotifyTarget::Kind::Event: SetEvent(target.event); break;
+    case StatusNotifyTarget::Kind::Thread:
+        PostThreadMessageW(target.threadId, target.message, wParam, 0);
+        break;
     case StatusNotifyTarget::Kind::Window: PostMessageW(target.window, target.message, wParam, 0); break;
-    case StatusNotifyTarget::Kind::None:   break;
+    case StatusNotifyTarget::Kind::None: break;
     }
 }
 

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <atomic>
 
+#include "board/objects/object_id.h"
 #include "foundation/lan_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
@@ -10,7 +10,7 @@ namespace {
 
 constexpr BoardId kNoSuchIndex = ~BoardId{0};
 
-std::atomic<uint32_t> g_boardCounter{1};
+CIdGenerator g_boardIds;
 
 }  // namespace
 
@@ -42,7 +42,8 @@ BoardId CMultiWBControler::OpenSharedDoc(const SharedFileInfo& info) {
     const GUID group = info.groupGuid;
     const FileLink link{FieldText(info.link), info.appId, info.checkCode};
 
-    const auto same = std::ranges::find(m_boards, group, [](const auto& entry) { return entry.second->GetDocGuid(); });
+    const auto same =
+        std::ranges::find(m_boards, group, [](const auto& entry) { return entry.second->GetDocGuid(); });
     if (same != m_boards.end()) {
         const BoardId id = same->first;
         SetActiveBoard(id, true);
@@ -85,7 +86,7 @@ bool CMultiWBControler::CheckMayOpenBoard() {
 
 BoardId CMultiWBControler::NewBoardId() const {
     for (;;) {
-        const BoardId id = ((GetTickCount() + GetCurrentThreadId()) << 16) + g_boardCounter++;
+        const BoardId id = g_boardIds.Next();
         if (id != 0 && !FindBoard(id)) return id;
     }
 }
@@ -97,7 +98,8 @@ std::wstring CMultiWBControler::NextUntitledName() {
 
 DeferredPtr<CWBControler> CMultiWBControler::AttachBoard(BoardId id) {
     auto board = MakeDeferred<CWBControler>();
-    if (!board->Attach(id, m_context, m_view, &m_netDoc, &m_fileManager, &m_conversionSetting, m_mode)) return nullptr;
+    if (!board->Attach(id, m_context, m_view, &m_netDoc, &m_fileManager, &m_conversionSetting, m_mode))
+        return nullptr;
     board->SetRights(m_rights);
     board->SetFolder(m_folder);
     return board;

@@ -183,7 +183,8 @@ void CMultiWBControler::OnViewResized(BoardId board) {
     if (CWBControler* found = FindBoard(board)) found->OnViewResized();
 }
 
-void CMultiWBControler::OnSubFileReady(BoardId board, const GUID& guid, uint32_t index, const SubFileInfo& info) {
+void CMultiWBControler::OnSubFileReady(BoardId board, const GUID& guid, uint32_t index,
+                                       const SubFileInfo& info) {
     if (CWBControler* found = FindBoard(board)) found->OnPageFileArrived(guid, index, info);
 }
 
@@ -195,7 +196,8 @@ void CMultiWBControler::OnFileFinished(BoardId board, const GUID& guid, bool loc
     if (CWBControler* found = FindBoard(board)) found->OnFileFinished(guid, local);
 }
 
-void CMultiWBControler::OnFileProgress(BoardId board, const GUID& guid, bool local, uint32_t total, uint32_t done) {
+void CMultiWBControler::OnFileProgress(BoardId board, const GUID& guid, bool local, uint32_t total,
+                                       uint32_t done) {
     if (CWBControler* found = FindBoard(board)) found->OnFileProgress(guid, local, total, done);
 }
 

@@ -26,7 +26,9 @@ void EnableTouchGestures(HWND window) {
 // Without a provider the service stays as it was.
 template <class Service>
 HRESULT QueryService(IUnknown* provider, REFIID iid, ComPtr<Service>& service) {
-    return provider ? provider->QueryInterface(iid, reinterpret_cast<void**>(service.ReleaseAndGetAddressOf())) : S_OK;
+    return provider
+               ? provider->QueryInterface(iid, reinterpret_cast<void**>(service.ReleaseAndGetAddressOf()))
+               : S_OK;
 }
 
 }  // namespace
@@ -61,13 +63,15 @@ HRESULT CMultiWhiteBoard::SetContext(IUnknown* sessionProvider, IUnknown* filePr
     });
 }
 
-HRESULT CMultiWhiteBoard::Create(HWND parent, WBMode mode, const GUID* meeting, uint32_t joinA, uint32_t joinB,
-                                 uint16_t port, const char* link, UINT hostMessage) {
+HRESULT CMultiWhiteBoard::Create(HWND parent, WBMode mode, const GUID* meeting, uint32_t joinA,
+                                 uint32_t joinB, uint16_t port, const char* link, UINT hostMessage) {
     if (m_frame) return E_FAIL;
     const CallScope scope;
     m_parent = parent;
     m_hostMessage = hostMessage;
-    const HRESULT result = RunOperation([&] { return Open(mode, {meeting, joinA, joinB, port, link}) ? S_OK : E_FAIL; });
+    const HRESULT result = RunOperation([&] {
+        return Open(mode, {meeting, joinA, joinB, port, link}) ? S_OK : E_FAIL;
+    });
     if (FAILED(result)) RunOperation([&] { ShutDown(); });
     return result;
 }
@@ -100,10 +104,11 @@ HRESULT CMultiWhiteBoard::Destroy() {
 
 void CMultiWhiteBoard::ReportBoardsRemoved() {
     std::vector<BoardId> boards(m_controler.GetBoardCount());
-    for (int index = 0; BoardId& board : boards) board = m_controler.GetBoardIdAt(index++);
+    for (int index = 0; BoardId & board : boards) board = m_controler.GetBoardIdAt(index++);
     // One that the host closes meanwhile has been reported by that.
     for (const BoardId board : boards) {
-        if (m_controler.FindBoard(board)) NotifyHost(HostNotification::BoardRemoved, static_cast<LPARAM>(board));
+        if (m_controler.FindBoard(board))
+            NotifyHost(HostNotification::BoardRemoved, static_cast<LPARAM>(board));
     }
 }
 

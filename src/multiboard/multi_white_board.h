@@ -40,7 +40,8 @@ public:
     HRESULT __stdcall SetHighlightColor(uint32_t color) override;
     int32_t __stdcall GetSkinImageCount() override;
     int32_t __stdcall GetSkinImageNames(SkinImageName* names, int32_t count) override;
-    HRESULT __stdcall SetSkinImages(const SkinImageName* names, const HBITMAP* images, int32_t count) override;
+    HRESULT __stdcall SetSkinImages(const SkinImageName* names, const HBITMAP* images,
+                                    int32_t count) override;
     BOOL __stdcall IsFollowing() override;
 
     HBITMAP __stdcall GetImage() override;

@@ -6,7 +6,8 @@
 
 CSessionPump::CSessionPump(ISessionListener& listener)
     : m_listener(listener),
-      m_window(WM_SESSION_NOTIFY, [this](WPARAM, LPARAM sessionId) { return PumpSessionEvents(sessionId); }) {}
+      m_window(WM_SESSION_NOTIFY, [this](WPARAM, LPARAM sessionId) { return PumpSessionEvents(sessionId); }) {
+}
 
 bool CSessionPump::CreateNotifyWindow() {
     return m_window.Create(L"MultiWBControlerSessionNotify", L"WMultiWBControler");
@@ -66,9 +67,7 @@ void CSessionPump::OnSessionEvent(const SessionEvent& event) {
         break;
     case SessionEventType::HostState1:
     case SessionEventType::HostState2:
-    case SessionEventType::HostState3:
-        CloseIfForeign(event);
-        break;
+    case SessionEventType::HostState3: CloseIfForeign(event); break;
     }
 }
 

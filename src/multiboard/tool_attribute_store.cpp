@@ -74,7 +74,9 @@ void Parse(const std::wstring& text, FaceName& name) {
 
 IniSection SectionOf(const ToolAttributes& attributes) {
     IniSection section{L"toolattrib", {}};
-    ForEachKey(attributes, [&](const wchar_t* key, const auto& field) { section.keys.push_back({key, Format(field)}); });
+    ForEachKey(attributes, [&](const wchar_t* key, const auto& field) {
+        section.keys.push_back({key, Format(field)});
+    });
     return section;
 }
 

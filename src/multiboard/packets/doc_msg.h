@@ -31,7 +31,8 @@ inline size_t TextFieldBytes(const char* text) {
 
 inline size_t AddBodyBytes(const char* path, const char* name, const char* xml) {
     constexpr size_t kFlagBytes = 2;
-    return sizeof(DocMsgType) + kFlagBytes + TextFieldBytes(path) + TextFieldBytes(name) + TextFieldBytes(xml);
+    return sizeof(DocMsgType) + kFlagBytes + TextFieldBytes(path) + TextFieldBytes(name) +
+           TextFieldBytes(xml);
 }
 
 inline size_t ReplaceBodyBytes(const char* path, const char* xml) {
@@ -46,7 +47,8 @@ public:
     virtual bool OnSessionData(std::span<const uint8_t> frame) = 0;
 };
 
-// True when the session took the frame. Until a join is accepted only WriteJoin sends. Null is an absent text.
+// True when the session took the frame. Until a join is accepted only WriteJoin sends. Null is an absent
+// text.
 class IXMLDocMsgWriter {
 public:
     virtual bool WriteJoin(uint32_t joinA, uint32_t joinB, const GUID& meeting) = 0;

@@ -38,7 +38,8 @@ std::span<const uint8_t> CDocMsgFramer::Unpack(std::span<const uint8_t> frame) {
 
     if (frame[0] == kPacked) {
         uLongf bodyBytes = kBufferBytes;
-        if (uncompress(body.data(), &bodyBytes, payload.data(), static_cast<uLong>(payload.size())) != Z_OK) return {};
+        if (uncompress(body.data(), &bodyBytes, payload.data(), static_cast<uLong>(payload.size())) != Z_OK)
+            return {};
         return body.first(bodyBytes);
     }
     if (frame[0] != kStored || payload.size() > kBufferBytes) return {};

@@ -11,7 +11,7 @@ struct DocumentPart {
 
 class CDocReassembly {
 public:
-    // About two million points. Parsed, a longer document would not fit a 32-bit process.
+    // Parsed, a longer document would not fit a 32-bit process.
     static constexpr uint32_t kMaxDocumentBytes = 64 << 20;
 
     // False when the part is dropped; what was collected before it stays.

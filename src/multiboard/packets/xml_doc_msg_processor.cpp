@@ -85,21 +85,22 @@ bool CXMLDocMsgProcessor::WriteTexts(const ByteWriter& head, std::initializer_li
 
 bool CXMLDocMsgProcessor::Send(ByteSpan body) {
     const ByteSpan frame = m_framer.Pack(body);
-    return !frame.empty() && m_service->Send(m_sessionId, frame.data(), static_cast<uint32_t>(frame.size())) == S_OK;
+    return !frame.empty() &&
+           m_service->Send(m_sessionId, frame.data(), static_cast<uint32_t>(frame.size())) == S_OK;
 }
 
 bool CXMLDocMsgProcessor::OnSessionData(std::span<const uint8_t> frame) {
     if (!m_callback) return false;
     ByteReader in(m_framer.Unpack(frame));
     switch (static_cast<DocMsgType>(in.U16())) {
-    case DocMsgType::Leave:        return in.Remaining() == kBareFieldBytes && m_callback->OnLeaveMsg();
-    case DocMsgType::ClearAll:     return in.Remaining() == kBareFieldBytes && m_callback->OnClearAllMsg();
-    case DocMsgType::Add:          return ReadAdd(in);
-    case DocMsgType::Replace:      return ReadReplace(in);
-    case DocMsgType::Delete:       return ReadDelete(in);
-    case DocMsgType::JoinReply:    return ReadJoinReply(in);
+    case DocMsgType::Leave: return in.Remaining() == kBareFieldBytes && m_callback->OnLeaveMsg();
+    case DocMsgType::ClearAll: return in.Remaining() == kBareFieldBytes && m_callback->OnClearAllMsg();
+    case DocMsgType::Add: return ReadAdd(in);
+    case DocMsgType::Replace: return ReadReplace(in);
+    case DocMsgType::Delete: return ReadDelete(in);
+    case DocMsgType::JoinReply: return ReadJoinReply(in);
     case DocMsgType::DocumentPart: return ReadDocumentPart(in);
-    default:                       return false;
+    default: return false;
     }
 }
 
@@ -109,7 +110,8 @@ bool CXMLDocMsgProcessor::ReadAdd(ByteReader& in) {
     const auto path = in.Text();
     const auto name = in.Text();
     const auto xml = in.Text();
-    return in.Ok() && m_callback->OnAddMsg(firstFlag, secondFlag, TextOrNull(path), TextOrNull(name), TextOrNull(xml));
+    return in.Ok() &&
+           m_callback->OnAddMsg(firstFlag, secondFlag, TextOrNull(path), TextOrNull(name), TextOrNull(xml));
 }
 
 bool CXMLDocMsgProcessor::ReadReplace(ByteReader& in) {

@@ -15,7 +15,8 @@ struct DocPathSegment {
     std::string_view rest;
 
     // The value, when the segment is "element attribute=value" with these names.
-    std::optional<std::string_view> ValueOf(std::string_view wantedElement, std::string_view wantedAttribute) const;
+    std::optional<std::string_view> ValueOf(std::string_view wantedElement,
+                                            std::string_view wantedAttribute) const;
     std::optional<int32_t> NumberOf(std::string_view wantedElement, std::string_view wantedAttribute) const;
 };
 

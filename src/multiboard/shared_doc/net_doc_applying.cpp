@@ -6,7 +6,6 @@
 #include "board/objects/geometry.h"
 #include "board/objects/wb_object.h"
 #include "foundation/text.h"
-#include "foundation/trace.h"
 #include "foundation/xml.h"
 #include "multiboard/multi_wb_controler.h"
 #include "multiboard/shared_doc/net_doc_processor.h"
@@ -15,11 +14,10 @@ namespace {
 
 constexpr size_t kMaxTitleLength = 258;
 
-// A few bytes from a peer make a window, or 65,535 pages, or a node of the parsed document. These bounds
+// A few bytes from a peer make a window, or 65,535 pages. These bounds
 // lie far beyond any real meeting, and keep the host from running out of handles or memory.
 constexpr int kMaxSharedBoards = 500;
 constexpr int64_t kMaxSharedPages = 200'000;
-constexpr ptrdiff_t kMaxDocumentTags = 2'000'000;
 
 // Visits the elements of a text that holds several in a row, up to the first that does not parse.
 template <class Visit>
@@ -72,7 +70,8 @@ void ApplyAddObjects(CWBControler& board, std::string_view path, const char* xml
 
     RECT changed{};
     ForEachElement(xml, "Obj", [&](const TiXmlElement& element) {
-        if (CWBObject* object = page->LoadObjectXml(element)) changed = Union(changed, board.GetRepaintRectOf(*object));
+        if (CWBObject* object = page->LoadObjectXml(element))
+            changed = Union(changed, board.GetRepaintRectOf(*object));
     });
     board.InvalidateDocRect(changed);
 }
@@ -127,10 +126,6 @@ bool CMultiWBNetDocProcessor::OnClearAll() {
 
 bool CMultiWBNetDocProcessor::OnDocument(const char* xml, uint32_t length) {
     if (!xml || length == 0 || !m_controler) return false;
-    if (std::count(xml, xml + length, '<') > kMaxDocumentTags) {
-        Trace(L"Shared Document Too Large,Length = %u.\n", length);
-        return false;
-    }
     TiXmlElement root("");
     if (!ParseXmlElement(xml, root)) return false;
 
@@ -155,7 +150,8 @@ bool CMultiWBNetDocProcessor::OnAddNode(uint8_t /*firstFlag*/, uint8_t /*secondF
 
     if (address->child.element == "FileList") {
         ForEachElement(xml, "File", [&](const TiXmlElement& file) { ApplyFile(address->id, file); });
-    } else if (CWBControler* board = m_controler->FindBoard(address->id); board && address->child.element == "Doc") {
+    } else if (CWBControler* board = m_controler->FindBoard(address->id);
+               board && address->child.element == "Doc") {
         ApplyAddObjects(*board, address->child.rest, xml);
     }
     return true;
@@ -231,7 +227,8 @@ bool CMultiWBNetDocProcessor::OnDeleteNode(const char* path) {
         m_controler->CloseRemoteBoard(address->id);
     } else if (address->child.element == "FileList") {
         ApplyDeleteFile(address->child.rest);
-    } else if (CWBControler* board = m_controler->FindBoard(address->id); board && address->child.element == "Doc") {
+    } else if (CWBControler* board = m_controler->FindBoard(address->id);
+               board && address->child.element == "Doc") {
         ApplyDeleteObject(*board, address->child.rest);
     }
     return true;
@@ -278,7 +275,8 @@ void CMultiWBNetDocProcessor::ApplyFile(BoardId id, const TiXmlElement& file) {
     const auto checkCode = ReadInt(file, "CheckCode");
     if (!m_controler || !guid || !link || !appId || !checkCode) return;
 
-    m_controler->DownloadFile(id, *guid, {link, static_cast<uint16_t>(*appId), static_cast<uint32_t>(*checkCode)});
+    m_controler->DownloadFile(id, *guid,
+                              {link, static_cast<uint16_t>(*appId), static_cast<uint32_t>(*checkCode)});
 }
 
 void CMultiWBNetDocProcessor::ApplyDeleteFile(std::string_view path) {
@@ -299,7 +297,8 @@ void CMultiWBNetDocProcessor::ApplyIfFollowing(CWBControler& board, std::string_
 // `replaced` is the board that the document is for, or null for a new one.
 bool CMultiWBNetDocProcessor::HasRoomFor(const TiXmlElement& doc, const CWBControler* replaced) const {
     const int boards = m_controler->GetBoardCount();
-    const bool tooManyBoards = !replaced && boards >= std::max(kMaxSharedBoards, m_controler->GetMaxBoardCount());
+    const bool tooManyBoards =
+        !replaced && boards >= std::max(kMaxSharedBoards, m_controler->GetMaxBoardCount());
     const int64_t otherPages = m_controler->GetTotalPageCount() - (replaced ? replaced->GetPageCount() : 0);
     return !tooManyBoards && otherPages + ReadInt(doc, "Count").value_or(0) <= kMaxSharedPages;
 }

@@ -97,7 +97,8 @@ size_t GrowthByMoving(const TiXmlElement& object) {
     size_t growth = 0;
     for (auto* point = object.FirstChildElement("Pt"); point; point = point->NextSiblingElement("Pt")) {
         for (const char* axis : {"X", "Y"})
-            growth += kMovedCoordinateChars - std::min(kMovedCoordinateChars, std::strlen(point->Attribute(axis)));
+            growth +=
+                kMovedCoordinateChars - std::min(kMovedCoordinateChars, std::strlen(point->Attribute(axis)));
     }
     return growth;
 }
@@ -177,7 +178,8 @@ bool CMultiWBNetDocProcessor::SendDeleteObject(BoardId board, int page, const CW
     // A member who joins later needs the file for as long as anything on the board shows it.
     const auto& picture = static_cast<const CPicObject&>(object);
     const CWBControler* owner = m_controler->FindBoard(board);
-    return (owner && SharesItsFile(picture, owner->GetDoc())) || SendRemoveFile(board, picture.GetSource().guid);
+    return (owner && SharesItsFile(picture, owner->GetDoc())) ||
+           SendRemoveFile(board, picture.GetSource().guid);
 }
 
 bool CMultiWBNetDocProcessor::SendModifyObject(BoardId board, int page, const CWBObject& object) {
@@ -192,7 +194,8 @@ bool CMultiWBNetDocProcessor::FitsOneMessage(BoardId board, int page, const CWBO
 
     // A replace is the longer of the two messages, because its path names the object.
     const std::string path = ObjectPath(board, page, object.GetId());
-    return ReplaceBodyBytes(path.c_str(), PrintXml(element).c_str()) + GrowthByMoving(element) <= kMaxBodyBytes;
+    return ReplaceBodyBytes(path.c_str(), PrintXml(element).c_str()) + GrowthByMoving(element) <=
+           kMaxBodyBytes;
 }
 
 bool CMultiWBNetDocProcessor::SendTool(BoardId board, int zoom, int page) {
