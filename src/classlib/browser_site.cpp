@@ -42,7 +42,8 @@ HRESULT CBrowserSite::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* para
 void* CBrowserSite::FindInterface(REFIID iid) {
     if (iid == IID_IOleClientSite) return static_cast<IOleClientSite*>(this);
     if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite) return static_cast<IOleInPlaceSite*>(this);
-    if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame) return static_cast<IOleInPlaceFrame*>(this);
+    if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame)
+        return static_cast<IOleInPlaceFrame*>(this);
     if (iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2) return static_cast<IDispatch*>(this);
     return nullptr;
 }

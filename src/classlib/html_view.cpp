@@ -12,7 +12,8 @@ CHtmlView::~CHtmlView() {
 
 // Each call holds the browser itself, because it may pump messages that close the view.
 void CHtmlView::SetSilent(bool silent) const {
-    if (const ComPtr<IWebBrowser2> browser = m_browser) browser->put_Silent(silent ? VARIANT_TRUE : VARIANT_FALSE);
+    if (const ComPtr<IWebBrowser2> browser = m_browser)
+        browser->put_Silent(silent ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 void CHtmlView::Navigate(const std::wstring& address) const {
@@ -50,11 +51,13 @@ bool CHtmlView::EmbedBrowser() {
     m_site = MakeCom<CBrowserSite>(m_hWnd, static_cast<IBrowserEvents&>(*this));
     const RECT client = GetClientRect();
     ComPtr<IConnectionPointContainer> sources;
-    return SUCCEEDED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&m_control))) &&
+    return SUCCEEDED(
+               CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&m_control))) &&
            SUCCEEDED(m_control->SetClientSite(m_site.Get())) && SUCCEEDED(m_control.As(&sources)) &&
            SUCCEEDED(sources->FindConnectionPoint(DIID_DWebBrowserEvents2, &m_eventSource)) &&
            SUCCEEDED(m_eventSource->Advise(static_cast<IDispatch*>(m_site.Get()), &m_eventCookie)) &&
-           SUCCEEDED(m_control->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, m_site.Get(), 0, m_hWnd, &client)) &&
+           SUCCEEDED(
+               m_control->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, m_site.Get(), 0, m_hWnd, &client)) &&
            SUCCEEDED(m_control.As(&m_browser));
 }
 

@@ -99,7 +99,8 @@ void CWEView::NextAnimation() {
         return;
     }
     CVariant ignored;
-    result = window->execScript(CVariant(kNextAnimationScript).bstrVal, CVariant(L"JAVAScript").bstrVal, &ignored);
+    result =
+        window->execScript(CVariant(kNextAnimationScript).bstrVal, CVariant(L"JAVAScript").bstrVal, &ignored);
     if (FAILED(result)) Trace(L"execScript NextAnimation failed,hr = %08x.\n", result);
 }
 
@@ -121,7 +122,8 @@ void CWEView::LoadSlideShow() {
     const std::wstring name = m_controler->GetPageFileName(m_boardId, 1);
     if (name.empty()) return;
     const auto path = m_controler->GetFileManager().GetFilePath(m_controler->GetDocGuid(m_boardId), name);
-    if (!path || path->size() >= MAX_PATH || GetFileAttributesW(path->c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    if (!path || path->size() >= MAX_PATH || GetFileAttributesW(path->c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
 
     m_loadedFile = *path;
     Navigate(SlideShowAddress(*path, name));
@@ -149,7 +151,8 @@ std::optional<CVariant> CWEView::CallJScript(const wchar_t* function,
 
     CVariant name(function);
     DISPID member = 0;
-    if (FAILED(script->GetIDsOfNames(IID_NULL, &name.bstrVal, 1, LOCALE_SYSTEM_DEFAULT, &member))) return std::nullopt;
+    if (FAILED(script->GetIDsOfNames(IID_NULL, &name.bstrVal, 1, LOCALE_SYSTEM_DEFAULT, &member)))
+        return std::nullopt;
 
     // Automation takes the last argument first.
     std::vector<CVariant> values(arguments.rbegin(), arguments.rend());

@@ -1,0 +1,127 @@
+#include "host/meeting/meeting.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "host/main_window.h"
+#include "host/meeting/relay.h"
+#include "host/screenshot.h"
+#include "host/system.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr UINT kWatchMs = 200;
+
+fs::path StoreOf(uint16_t port) {
+    return fs::temp_directory_path() / (L"zelo-store-" + std::to_wstring(port));
+}
+
+void RemoveFolder(const fs::path& folder) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// The path of a file holds no quote and ends in no backslash, so quotes alone protect it.
+std::wstring MemberCommandLine(const Options& options, uint16_t port, int seat) {
+    std::wstring line = L'"' + ProgramPath().wstring() + L"\" --join " + std::to_wstring(port) + L" --seat " +
+                        std::to_wstring(seat) + L' ' + std::to_wstring(options.meetingSize);
+    if (options.chinese) line += L" --chinese";
+    if (options.unattended) line += L" --unattended";
+    if (seat == 1) {
+        line += L" --presenter";
+        for (const std::wstring& file : options.files) line += L" \"" + file + L'"';
+    }
+    return line;
+}
+
+class MemberProcess {
+public:
+    explicit MemberProcess(std::wstring commandLine) {
+        STARTUPINFOW startup{.cb = sizeof(startup),
+                             .dwFlags = STARTF_USESTDHANDLES,
+                             .hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE),
+                             .hStdError = GetStdHandle(STD_ERROR_HANDLE)};
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(ProgramPath().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                            nullptr, &startup, &started)) {
+            throw HostFailure{L"Could not start a member of the meeting."};
+        }
+        const KernelHandle thread(started.hThread);
+        m_process = KernelHandle(started.hProcess);
+        m_threadId = started.dwThreadId;
+    }
+
+    bool IsRunning() const { return WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT; }
+
+    bool EndedWell() const {
+        DWORD code = 1;
+        return GetExitCodeProcess(m_process, &code) && code == 0;
+    }
+
+    // Null until it shows.
+    HWND GetWindow() const {
+        HWND window = nullptr;
+        while ((window = FindWindowExW(nullptr, window, kMainWindowClass, nullptr)) != nullptr) {
+            if (GetWindowThreadProcessId(window, nullptr) == m_threadId && IsWindowVisible(window)) break;
+        }
+        return window;
+    }
+
+private:
+    KernelHandle m_process;
+    DWORD m_threadId = 0;
+};
+
+std::vector<HWND> WindowsOf(const std::vector<MemberProcess>& members) {
+    std::vector<HWND> windows;
+    for (const MemberProcess& member : members) {
+        if (!member.IsRunning()) continue;
+        if (!windows.emplace_back(member.GetWindow())) return {};
+    }
+    return windows;
+}
+
+}  // namespace
+
+bool RunMeeting(const Options& options) {
+    Relay relay;
+    const uint16_t port = relay.Listen(options.port);
+    if (!port)
+        throw HostFailure{L"The meeting cannot listen on port " + std::to_wstring(options.port) + L'.'};
+    Print(L"The meeting is open. To join it from another terminal: scripts/run --join " +
+          std::to_wstring(port) + L'\n');
+
+    std::vector<MemberProcess> members;
+    for (int seat = 1; seat <= options.meetingSize; ++seat)
+        members.emplace_back(MemberCommandLine(options, port, seat));
+
+    std::optional<Screenshot> screenshot;
+    if (!options.screenshot.empty())
+        screenshot.emplace(options.screenshot, [&members] { return WindowsOf(members); });
+
+    CNotifyWindow watch(WM_TIMER, [&](WPARAM, LPARAM) {
+        if (relay.GetMemberCount() == 0 && std::ranges::none_of(members, &MemberProcess::IsRunning))
+            PostQuitMessage(0);
+        return 0;
+    });
+    watch.Create(L"ZeloHostTimer", L"");
+    SetTimer(watch.GetSafeHwnd(), 1, kWatchMs, nullptr);
+    RunMessageLoop();
+
+    RemoveFolder(StoreOf(port));
+    return std::ranges::all_of(members, &MemberProcess::EndedWell) && (!screenshot || screenshot->WasSaved());
+}
+
+MemberFolders::MemberFolders(uint16_t port)
+    : m_store(StoreOf(port)),
+      m_temp(fs::temp_directory_path() / (L"zelo-member-" + std::to_wstring(GetCurrentProcessId()))) {
+    CreateDirectoryW(m_temp.c_str(), nullptr);
+    SetEnvironmentVariableW(L"TMP", m_temp.c_str());
+    SetEnvironmentVariableW(L"TEMP", m_temp.c_str());
+}
+
+MemberFolders::~MemberFolders() {
+    RemoveFolder(m_temp);
+}

@@ -1,0 +1,119 @@
+#include "host/options.h"
+
+#include <algorithm>
+
+#include "host/system.h"
+
+const wchar_t kUsage[] =
+    LR"(usage: scripts/run [OPTION...] [FILE...]
+
+Opens the whiteboard with a blank board, or with a board for each file: pictures,
+saved boards (.qrb), text and PDF files, and office files (after scripts/setup --office).
+
+  --meeting [N]          start a meeting of N members (2) side by side; the first
+                         presents and opens the files, the others may draw
+  --port PORT            hold that meeting on this port instead of a free one
+  --join PORT            join a running meeting later, from another terminal; the
+                         meeting prints its port when it starts
+  --presenter            join with all rights
+  --chinese              start in Chinese
+  --screenshot FILE.png  save a picture of the window, or of the whole meeting, and exit
+  --help                 show this text
+)";
+
+namespace {
+
+constexpr int kDefaultMeetingSize = 2;
+constexpr int kMaxMeetingSize = 8;
+constexpr int kMaxPort = 65535;
+
+class Arguments {
+public:
+    explicit Arguments(std::span<const std::wstring> all) : m_rest(all) {}
+
+    bool Empty() const { return m_rest.empty(); }
+
+    bool NumberFollows() const {
+        return !Empty() && !m_rest[0].empty() &&
+               m_rest[0].find_first_not_of(L"0123456789") == std::wstring::npos;
+    }
+
+    const std::wstring& Take() {
+        const std::wstring& first = m_rest.front();
+        m_rest = m_rest.subspan(1);
+        return first;
+    }
+
+    const std::wstring& TakeValue(const std::wstring& option) {
+        if (Empty()) throw HostFailure{option + L" needs a value."};
+        return Take();
+    }
+
+    int TakeNumber(const std::wstring& option, int max) {
+        const long number = NumberFollows() ? wcstol(Take().c_str(), nullptr, 10) : 0;
+        if (number < 1 || number > max)
+            throw HostFailure{option + L" needs a number from 1 to " + std::to_wstring(max) + L'.'};
+        return number;
+    }
+
+private:
+    std::span<const std::wstring> m_rest;
+};
+
+// The module cuts paths at backslashes, so it gets them in full and in Windows form.
+std::wstring FullPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH]{};
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) throw HostFailure{L"This path cannot be used: " + path};
+    return full;
+}
+
+std::wstring ExistingFile(const std::wstring& path) {
+    std::wstring full = FullPath(path);
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(full, ignored))
+        throw HostFailure{L"There is no such file: " + path};
+    return full;
+}
+
+void TakeArgument(Arguments& arguments, Options& options) {
+    const std::wstring& word = arguments.Take();
+    if (word == L"--help") {
+        options.help = true;
+    } else if (word == L"--chinese") {
+        options.chinese = true;
+    } else if (word == L"--screenshot") {
+        options.screenshot = FullPath(arguments.TakeValue(word));
+        options.unattended = true;
+    } else if (word == L"--meeting") {
+        options.meetingSize =
+            arguments.NumberFollows() ? arguments.TakeNumber(word, kMaxMeetingSize) : kDefaultMeetingSize;
+    } else if (word == L"--port") {
+        options.port = arguments.TakeNumber(word, kMaxPort);
+    } else if (word == L"--join") {
+        options.joinPort = arguments.TakeNumber(word, kMaxPort);
+    } else if (word == L"--presenter") {
+        options.presenter = true;
+    } else if (word == L"--seat") {
+        options.seat = arguments.TakeNumber(word, kMaxMeetingSize);
+        options.seatCount = arguments.TakeNumber(word, kMaxMeetingSize);
+    } else if (word == L"--unattended") {
+        options.unattended = true;
+    } else if (word.starts_with(L"--")) {
+        throw HostFailure{L"There is no option " + word + L"; try --help."};
+    } else {
+        options.files.push_back(ExistingFile(word));
+    }
+}
+
+}  // namespace
+
+Options ParseOptions(std::span<const std::wstring> all) {
+    Options options;
+    for (Arguments arguments(all); !arguments.Empty();) TakeArgument(arguments, options);
+    if (options.meetingSize && options.joinPort) throw HostFailure{L"Give --meeting or --join, not both."};
+    if (options.joinPort && !options.presenter && !options.files.empty()) {
+        throw HostFailure{L"Only a presenter can open files: add --presenter."};
+    }
+    return options;
+}
