@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "board/controller/board_state.h"
+#include "board/objects/wb_object.h"
 #include "classlib/gdi_plus.h"
 
 class CWBDoc;
-class CWBObject;
 class CWBPage;
 class IWMultiFileManager;
 class IWMultiWBNetDocProcessor;
@@ -76,13 +76,17 @@ protected:
     RECT ViewToPageRect(const RECT& rect, Frame frame) const;
     RECT PageToViewRect(const RECT& rect, Frame frame) const;
     int GetRotation() const;
+    Scale GetScale() const { return {m_state->scaleNumerator, m_state->scaleDenominator}; }
 
     // Null when there is none, as on a closed board.
     CWBPage* GetCurrentPage() const;
     HWND GetBoardWindow() const;
+    void ReleaseMouse() const;
     void InvalidateView(const RECT& rect, int marginPixels = 0) const;
-    // Where the object is, and where it was when this was last asked.
-    void InvalidateObject(CWBObject& object, int marginPixels = 0) const;
+    // Holds every pixel of the object. A change invalidates it before and after.
+    RECT GetViewArea(CWBObject& object) const;
+    // Empty, with a new id and the board's font and text colour.
+    std::unique_ptr<CWBObject> NewTextObject() const;
     // Puts a new object on top of the current page and tells the peers. Without a page it is dropped.
     void CommitObject(std::unique_ptr<CWBObject> object) const;
 

@@ -1,0 +1,186 @@
+#include "board/capture/capture_tools.h"
+
+#include <iterator>
+#include <utility>
+
+#include "board/capture/screen_capture.h"
+#include "classlib/gdi.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+constexpr int kHighlightWidth = 3;
+constexpr DWORD kRaisedWindowRepaintMs = 500;
+// Where the desktop is not composed, what the overlay covered has to be painted again.
+constexpr DWORD kUncoveredRepaintMs = 200;
+
+// Minimises the top-level window above a board's view for as long as it lives.
+class HiddenHost {
+public:
+    explicit HiddenHost(HWND view) : m_host(view) {
+        while (m_host && GetParent(m_host) && GetParent(m_host) != GetDesktopWindow())
+            m_host = GetParent(m_host);
+        if (m_host) ShowWindow(m_host, SW_SHOWMINNOACTIVE);
+    }
+    HiddenHost(const HiddenHost&) = delete;
+    HiddenHost& operator=(const HiddenHost&) = delete;
+    ~HiddenHost() {
+        if (!IsWindow(m_host)) return;
+        ShowWindow(m_host, SW_RESTORE);
+        BringWindowToTop(m_host);
+    }
+
+private:
+    HWND m_host;
+};
+
+// Lets this thread's windows paint meanwhile, but takes no input and no posted message.
+void WaitForRepaint(DWORD milliseconds) {
+    constexpr DWORD kStepMs = 20;
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < milliseconds;) {
+        MSG message;
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_PAINT) && message.message == WM_PAINT)
+            DispatchMessageW(&message);
+        else
+            Sleep(kStepMs);
+    }
+}
+
+void RaiseWindow(HWND window) {
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+}
+
+bool IsOfThisProcess(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process == GetCurrentProcessId();
+}
+
+// Inverts a frame along the window's outline, so a second call removes it.
+void HighlightWindowFrame(HWND window) {
+    RECT rect;
+    if (!window || !GetWindowRect(window, &rect)) return;
+    const CRgn outline(CreateRectRgn(0, 0, 0, 0));
+    if (const int kind = GetWindowRgn(window, outline); kind == ERROR || kind == NULLREGION)
+        SetRectRgn(outline, 0, 0, Width(rect), Height(rect));
+    const CWindowDC dc(window);
+    const CBrush black(RGB(0, 0, 0));
+    const ScopedDCState state(dc);
+    SetROP2(dc, R2_MERGEPENNOT);
+    FrameRgn(dc, outline, black, kHighlightWidth, kHighlightWidth);
+}
+
+// The gaps of the dotted pen invert the screen. A second call with the same corners removes the outline.
+void XorScreenFrame(POINT start, POINT corner) {
+    const CDC display = CDC::Display();
+    const CPen pen(PS_DOT, 1, RGB(0, 0, 0));
+    const ScopedSelect selected(display, pen);
+    SetROP2(display, R2_XORPEN);
+    const POINT outline[] = {start, {corner.x, start.y}, corner, {start.x, corner.y}, start};
+    Polyline(display, outline, std::size(outline));
+}
+
+}  // namespace
+
+bool CCaptureTool::Begin(bool active) {
+    if (!active) return false;
+    SetCursor(m_cursor);
+    const HiddenHost hidden(GetBoardWindow());
+    const std::optional<RECT> chosen = ChooseScreenRect();
+    const std::wstring path = NewTempPicturePath();
+    if (chosen && SaveScreenRectToBmp(*chosen, path)) InsertPicture(path, true, {0, 0});
+    return false;
+}
+
+CCapWndTool::CCapWndTool() : CCaptureTool(WBToolId::CaptureWindow, IDC_PICK_WINDOW) {}
+
+std::optional<RECT> CCapWndTool::ChooseScreenRect() {
+    const bool chosen = DoModal(nullptr) == IDOK;
+    StopPicking();  // The overlay may have gone with its owner.
+    if (!chosen || !m_picked) return std::nullopt;
+    RaiseWindow(m_picked);
+    WaitForRepaint(kRaisedWindowRepaintMs);
+    RECT rect;
+    return ::GetWindowRect(m_picked, &rect) ? std::optional(rect) : std::nullopt;
+}
+
+void CCapWndTool::OnCapMouseMove(POINT point) {
+    if (!m_picking) return;
+    SetCursor(m_cursor);
+    HWND window = FindWindowAt(point);
+    if (IsOfThisProcess(window)) window = nullptr;
+    if (window == m_picked) return;
+    HighlightWindowFrame(std::exchange(m_picked, window));
+    HighlightWindowFrame(m_picked);
+}
+
+void CCapWndTool::OnCapLButtonUp(POINT /*point*/) {
+    if (!m_picking) return;
+    StopPicking();
+    if (m_picked) RaiseWindow(m_picked);
+    EndDialog(IDOK);
+}
+
+void CCapWndTool::OnCancel() {
+    StopPicking();
+    CWndCap::OnCancel();
+}
+
+// Looks through the overlay.
+HWND CCapWndTool::FindWindowAt(POINT point) const {
+    if (const HWND top = WindowFromPoint(point); top != m_hWnd) return top;
+    for (HWND below = GetWindow(m_hWnd, GW_HWNDNEXT); below && below != m_hWnd;
+         below = GetWindow(below, GW_HWNDNEXT)) {
+        RECT rect;
+        if (IsWindowVisible(below) && !IsIconic(below) && ::GetWindowRect(below, &rect) &&
+            Contains(rect, point))
+            return below;
+    }
+    return nullptr;
+}
+
+void CCapWndTool::StopPicking() {
+    if (!std::exchange(m_picking, false)) return;
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    HighlightWindowFrame(m_picked);
+}
+
+CCapRectTool::CCapRectTool() : CCaptureTool(WBToolId::CaptureArea, IDC_THIN_CROSS) {}
+
+std::optional<RECT> CCapRectTool::ChooseScreenRect() {
+    const bool chosen = DoModal(nullptr) == IDOK;
+    const RECT band = RectBetween(m_start, m_corner);
+    if (!chosen || IsEmpty(band)) return std::nullopt;
+    WaitForRepaint(kUncoveredRepaintMs);
+    return band;
+}
+
+void CCapRectTool::OnCapLButtonDown(POINT point) {
+    if (std::exchange(m_dragging, true)) return;
+    m_start = point;
+    m_corner = point;
+    XorScreenFrame(m_start, m_corner);
+}
+
+void CCapRectTool::OnCapMouseMove(POINT point) {
+    SetCursor(m_cursor);
+    if (!m_dragging || point == m_corner) return;
+    XorScreenFrame(m_start, std::exchange(m_corner, point));
+    XorScreenFrame(m_start, m_corner);
+}
+
+void CCapRectTool::OnCapLButtonUp(POINT point) {
+    if (!m_dragging) return;
+    StopDragging();
+    m_corner = point;
+    EndDialog(IDOK);
+}
+
+void CCapRectTool::OnCancel() {
+    StopDragging();
+    CWndCap::OnCancel();
+}
+
+void CCapRectTool::StopDragging() {
+    if (std::exchange(m_dragging, false)) XorScreenFrame(m_start, m_corner);
+}

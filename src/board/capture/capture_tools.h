@@ -1,0 +1,57 @@
+// The one-shot tools that put a part of the screen on the page, with the host's window out of the way.
+#pragma once
+
+#include <optional>
+
+#include "board/capture/wnd_cap.h"
+#include "board/tools/pic_file_tool.h"
+
+class CCaptureTool : public CPicFileTool, protected CWndCap {
+public:
+    bool Begin(bool active) override;
+
+protected:
+    CCaptureTool(WBToolId id, UINT cursorId) : CPicFileTool(id, LoadModuleCursor(cursorId)) {}
+
+    // Runs the overlay. The screen shows what was chosen by the time this returns.
+    virtual std::optional<RECT> ChooseScreenRect() = 0;
+};
+
+// Captures a window of another program.
+class CCapWndTool : public CCaptureTool {
+public:
+    CCapWndTool();
+
+protected:
+    std::optional<RECT> ChooseScreenRect() override;
+    void OnCapMouseMove(POINT point) override;
+    void OnCapLButtonUp(POINT point) override;
+    void OnCancel() override;
+
+private:
+    HWND FindWindowAt(POINT point) const;
+    void StopPicking();
+
+    bool m_picking = true;
+    HWND m_picked = nullptr;  // Framed for as long as the picking goes on.
+};
+
+// Captures a dragged rectangle.
+class CCapRectTool : public CCaptureTool {
+public:
+    CCapRectTool();
+
+protected:
+    std::optional<RECT> ChooseScreenRect() override;
+    void OnCapLButtonDown(POINT point) override;
+    void OnCapMouseMove(POINT point) override;
+    void OnCapLButtonUp(POINT point) override;
+    void OnCancel() override;
+
+private:
+    void StopDragging();
+
+    bool m_dragging = false;
+    POINT m_start{};
+    POINT m_corner{};  // The outline from the start to here is on the screen during the drag.
+};

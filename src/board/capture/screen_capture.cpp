@@ -1,0 +1,34 @@
+#include "board/capture/screen_capture.h"
+
+#include <random>
+
+#include "board/document/bmp_file.h"
+#include "board/objects/geometry.h"
+#include "classlib/gdi.h"
+#include "foundation/paths.h"
+
+std::wstring NewTempPicturePath() {
+    constexpr int kAttempts = 100;
+    const std::wstring folder = GetUserTempFolder();
+    if (folder.empty()) return {};
+    // Not srand and rand, whose state the host may share.
+    std::minstd_rand random(GetTickCount());
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::wstring path = folder + std::to_wstring(static_cast<int32_t>(GetTickCount())) +
+                            std::to_wstring(random() % (RAND_MAX + 1)) + L".bmp";
+        if (path.size() >= MAX_PATH) break;
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
+    }
+    return {};
+}
+
+bool SaveScreenRectToBmp(const RECT& screenRect, const std::wstring& path) {
+    const CDC display = CDC::Display();
+    if (!display || path.empty()) return false;
+    const RECT area =
+        Intersection(screenRect, {0, 0, GetDeviceCaps(display, HORZRES), GetDeviceCaps(display, VERTRES)});
+    if (IsEmpty(area)) return false;
+    CBitmapDC copy(display, SizeOf(area));
+    return copy && BitBlt(copy, 0, 0, Width(area), Height(area), display, area.left, area.top, SRCCOPY) &&
+           WriteBmpFile(copy.TakeBitmap(), path);
+}

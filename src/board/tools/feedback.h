@@ -1,0 +1,22 @@
+// What the tools share for drawing over the page.
+#pragma once
+
+#include "board/objects/geometry.h"
+#include "classlib/gdi.h"
+#include "classlib/gdi_plus.h"
+
+inline Gdiplus::RectF ToRectF(const RECT& rect) {
+    const SIZE size = Extent(rect);
+    return {static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(size.cx),
+            static_cast<float>(size.cy)};
+}
+
+// A black outline, one pixel wide, for callers without GDI+. `penStyle` is a PS_ value.
+inline void DrawGdiOutline(HDC dc, const RECT& rect, int penStyle) {
+    const CPen pen(penStyle, 1, RGB(0, 0, 0));
+    const ScopedDCState state(dc);
+    SelectObject(dc, pen);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    SetROP2(dc, R2_MASKPEN);
+    Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
+}

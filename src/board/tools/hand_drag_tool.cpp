@@ -1,0 +1,41 @@
+#include "board/tools/hand_drag_tool.h"
+
+#include <utility>
+
+#include "resources/resource_ids.h"
+#include "window/base/multi_wb_view.h"
+
+CHandDragTool::CHandDragTool()
+    : CWBTool(WBToolId::DragView, LoadModuleCursor(IDC_OPEN_HAND)),
+      m_closedHand(LoadModuleCursor(IDC_CLOSED_HAND)) {}
+
+void CHandDragTool::End() {
+    if (std::exchange(m_dragging, false)) ReleaseMouse();
+}
+
+void CHandDragTool::OnLButtonDown(POINT point) {
+    m_dragging = true;
+    m_last = point;
+    SetCursor(m_closedHand);
+    SetCapture(GetBoardWindow());
+}
+
+void CHandDragTool::OnLButtonUp(POINT point) {
+    if (GetCapture() == GetBoardWindow()) {
+        ScrollByDrag(point, true);
+        ReleaseMouse();
+    }
+    m_dragging = false;
+    SetCursor(m_cursor);
+}
+
+void CHandDragTool::OnMouseMove(POINT point) {
+    SetCursor(m_dragging ? m_closedHand : m_cursor);
+    ScrollByDrag(point, false);
+}
+
+void CHandDragTool::ScrollByDrag(POINT point, bool isFinal) {
+    if (!m_dragging || (!isFinal && point == m_last)) return;
+    const POINT step = Difference(std::exchange(m_last, point), point);
+    m_view->ScrollTo(m_board, Sum(m_view->GetScrollPosition(m_board), step), isFinal);
+}

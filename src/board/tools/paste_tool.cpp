@@ -1,0 +1,100 @@
+#include "board/tools/paste_tool.h"
+
+#include <cmath>
+#include <variant>
+
+#include "board/capture/screen_capture.h"
+#include "board/tools/clipboard.h"
+#include "classlib/gdi.h"
+
+namespace {
+
+constexpr DWORD kMaxDroppedFileBytes = 10 * 1024 * 1024;
+// Room beyond the glyphs, so that the text is not wrapped or cut when it is drawn.
+constexpr SIZE kTextSlack = {10, 5};
+
+struct PictureFile {
+    std::wstring path;
+    bool temporary;
+};
+
+using Content = std::variant<std::monostate, std::wstring, PictureFile>;
+
+bool IsSmallFile(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA file;
+    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file) && file.nFileSizeHigh == 0 &&
+           file.nFileSizeLow <= kMaxDroppedFileBytes;
+}
+
+// The first format that yields anything wins.
+Content ReadClipboard() {
+    const CClipboard clipboard(nullptr);
+    for (const UINT format : clipboard.GetFormats()) {
+        switch (format) {
+        case CF_TEXT:
+            if (const auto text = clipboard.GetText()) return *text;
+            break;
+        case CF_BITMAP:
+        case CF_METAFILEPICT:
+            if (const std::wstring path = NewTempPicturePath(); clipboard.SaveClipboardPicture(format, path))
+                return PictureFile{path, true};
+            break;
+        case CF_HDROP:
+            for (const std::wstring& path : clipboard.GetDroppedFiles())
+                if (IsSmallFile(path)) return PictureFile{path, false};
+            break;
+        }
+    }
+    return {};
+}
+
+// The outline of the glyphs when the text starts at (0, 0). Empty when the font is not to be had.
+Gdiplus::RectF MeasureGlyphs(HDC dc, const LOGFONTW& description, const std::wstring& text) {
+    const Gdiplus::Font font(dc, &description);
+    Gdiplus::FontFamily family;
+    font.GetFamily(&family);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+    path.AddString(text.c_str(), -1, &family, font.GetStyle(), font.GetSize(), Gdiplus::PointF(), &format);
+    Gdiplus::RectF bounds;
+    path.GetBounds(&bounds);
+    return bounds;
+}
+
+LONG Truncated(double value) {
+    return std::isnan(value) ? 0 : static_cast<LONG>(std::clamp<double>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+bool CPasteTool::Begin(bool /*active*/) {
+    const Content content = ReadClipboard();
+    if (const auto* text = std::get_if<std::wstring>(&content)) PasteText(*text, GetPastePoint());
+    if (const auto* file = std::get_if<PictureFile>(&content))
+        InsertPicture(file->path, file->temporary, GetPastePoint());
+    return false;
+}
+
+POINT CPasteTool::GetPastePoint() const {
+    const HWND window = GetBoardWindow();
+    POINT mouse;
+    RECT client;
+    if (!GetCursorPos(&mouse) || !ScreenToClient(window, &mouse) || !GetClientRect(window, &client) ||
+        !Contains(client, mouse))
+        return {0, 0};
+    return ViewToPagePoint(mouse, Frame::Shown);
+}
+
+void CPasteTool::PasteText(const std::wstring& text, POINT corner) const {
+    const CClientDC screen(GetDesktopWindow());
+    if (!screen) return;
+    const Gdiplus::RectF glyphs = MeasureGlyphs(screen, m_state->attributes.font, text);
+    const RECT frame = {Truncated(glyphs.X), Truncated(glyphs.Y),
+                        Truncated(glyphs.GetRight() + kTextSlack.cx),
+                        Truncated(glyphs.GetBottom() + kTextSlack.cy)};
+    std::unique_ptr<CWBObject> object = NewTextObject();
+    object->SetText(text);
+    object->SetFrameRect(Moved(frame, corner));
+    CommitObject(std::move(object));
+}

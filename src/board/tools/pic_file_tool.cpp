@@ -1,0 +1,72 @@
+#include "board/tools/pic_file_tool.h"
+
+#include "board/document/wb_doc.h"
+#include "board/objects/object_id.h"
+#include "board/objects/pic_object.h"
+#include "board/objects/picture_size.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "window/base/pick_file.h"
+
+namespace {
+
+constexpr wchar_t kPictureFilter[] =
+    L"Picture Files(*.bmp,*.gif,*.jpg,*.jpeg,*.ico,*.emf)|*.bmp;*.gif;*.jpg;*.jpeg;*.ico;*.emf|"
+    L"All Files (*.*)|*.*||";
+
+// Never enlarges, and never shrinks a side to nothing.
+SIZE ShrinkToFit(SIZE picture, SIZE page) {
+    const double factor = std::clamp(
+        std::min(static_cast<double>(page.cx) / picture.cx, static_cast<double>(page.cy) / picture.cy), 0.0,
+        1.0);
+    const auto shrink = [&](LONG side) { return std::max<LONG>(static_cast<LONG>(side * factor), 1); };
+    return {shrink(picture.cx), shrink(picture.cy)};
+}
+
+}  // namespace
+
+bool CPicFileTool::Begin(bool active) {
+    if (!active) return false;
+    // A copy, because the host may set another while the dialog is open.
+    const std::wstring folder = m_state->folder;
+    if (const auto path = PickFile({.filter = kPictureFilter}, folder, GetBoardWindow()))
+        InsertPicture(*path, false, {0, 0});
+    return false;
+}
+
+void CPicFileTool::InsertPicture(const std::wstring& path, bool temporary, POINT corner) const {
+    // The board may have been closed under a dialog, and its files released for good.
+    std::unique_ptr<CWBObject> picture =
+        GetCurrentPage() ? RegisterPicture(path, temporary, corner) : nullptr;
+    if (picture)
+        CommitObject(std::move(picture));
+    else if (temporary)
+        DeleteFileW(path.c_str());
+}
+
+std::unique_ptr<CWBObject> CPicFileTool::RegisterPicture(const std::wstring& path, bool temporary,
+                                                         POINT corner) const {
+    const std::wstring folder = FolderOf(path);
+    const std::wstring name = FileNameOf(path);
+    WIN32_FILE_ATTRIBUTE_DATA file;
+    if (folder.size() < 2 || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file))
+        return nullptr;
+    const std::optional<SIZE> size = GetPictureFileSize(path);
+    if (!size || size->cx < 1 || size->cy < 1) return nullptr;
+
+    const GUID guid = NewGuid();
+    if (!m_fileManager->AddLocalFile(m_board, guid, temporary, folder, name)) return nullptr;
+    m_fileManager->SendFile(m_board, guid);
+
+    auto picture = std::make_unique<CPicObject>(m_fileManager);
+    picture->SetSource(guid, name, 0, file.nFileSizeLow);
+    picture->SetId(NewObjectId());
+    picture->SetFrameRect(GetPictureFrame(*size, corner));
+    return picture;
+}
+
+// The picture is upright on the page, and so is shown turned like everything else on it.
+RECT CPicFileTool::GetPictureFrame(SIZE picture, POINT corner) const {
+    const SIZE shown = RotateSize(GetRotation(), ShrinkToFit(picture, m_doc->GetSize()));
+    return UnrotateRect(GetRotation(), m_doc->GetSize(), Moved({0, 0, shown.cx, shown.cy}, corner));
+}

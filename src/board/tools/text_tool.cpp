@@ -1,0 +1,112 @@
+#include "board/tools/text_tool.h"
+
+#include "board/tools/feedback.h"
+#include "window/base/multi_wb_view.h"
+
+namespace {
+
+constexpr UINT kBoxId = 8888;
+constexpr int kFrameMarginPixels = 5;
+constexpr int kMinimumCharacters = 4;
+constexpr int kLinePadding = 10;
+
+}  // namespace
+
+CTextTool::CTextTool() : CDrawObjectTool(WBToolId::Text) {
+    m_box.SetResizeCallback([this](int pixels) { GrowBox(pixels); });
+}
+
+void CTextTool::Draw(Gdiplus::Graphics* graphics, HDC dc) {
+    if (!m_dragging || !m_box.GetSafeHwnd()) return;
+    const RECT frame = Moved(GetDragFrame(), m_view->GetScrollOrigin(m_board));
+    if (!graphics) {
+        DrawGdiOutline(dc, frame, PS_SOLID);
+        return;
+    }
+    graphics->ResetTransform();
+    const Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 1);
+    graphics->DrawRectangle(&pen, ToRectF(frame));
+}
+
+void CTextTool::OnLButtonDown(POINT point) {
+    // The click that ends a text does not start the next one.
+    if (m_object) {
+        Finish(true);
+        return;
+    }
+    m_object = CreateObject(point);
+    SetCapture(GetBoardWindow());
+    m_dragging = true;
+}
+
+void CTextTool::OnLButtonUp(POINT point) {
+    if (!m_dragging) return;
+    DragTo(point);
+    EndDrag();
+    if (!m_box.GetSafeHwnd()) return;
+    m_box.MoveWindow(WithMinimumSize(GetDragFrame()));
+    m_box.ShowWindow(SW_SHOW);
+    SetFocus(m_box.GetSafeHwnd());
+}
+
+void CTextTool::OnMouseMove(POINT point) {
+    SetCursor(m_cursor);
+    if (m_dragging) DragTo(point);
+}
+
+void CTextTool::Finish(bool commit) {
+    if (!m_object) return;
+    std::unique_ptr<CWBObject> text = std::move(m_object);
+    if (m_dragging) EndDrag();
+    text->SetText(m_box.GetText());
+    text->SetFrameRect(ViewToPageRect(GetBoxRect(), Frame::Shown));
+    m_box.DestroyWindow();
+    if (commit && !text->GetText().empty()) CommitObject(std::move(text));
+}
+
+std::unique_ptr<CWBObject> CTextTool::CreateObject(POINT point) {
+    LOGFONTW zoomed = m_state->attributes.font;
+    zoomed.lfHeight = Scaled(zoomed.lfHeight, GetScale());
+    m_box.SetBkColor(RGB(255, 255, 255));
+    m_box.SetTextColor(m_state->attributes.textColor);
+    m_box.SetFont(zoomed);
+    m_box.Create(point, GetBoardWindow(), kBoxId);
+    m_box.ShowWindow(SW_HIDE);
+    m_boxStart = point;
+    m_boxEnd = point;
+    return NewTextObject();
+}
+
+// Follows the font's own height, whatever the zoom.
+RECT CTextTool::WithMinimumSize(RECT frame) const {
+    const LONG lineHeight =
+        std::abs(std::clamp<LONG>(m_state->attributes.font.lfHeight, -SHRT_MAX, SHRT_MAX));
+    if (Height(frame) < lineHeight) frame.bottom = frame.top + lineHeight + kLinePadding;
+    frame.right = std::max(frame.right, frame.left + kMinimumCharacters * lineHeight);
+    return frame;
+}
+
+RECT CTextTool::GetBoxRect() const {
+    RECT rect = m_box.GetWindowRect();
+    MapWindowPoints(HWND_DESKTOP, GetBoardWindow(), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void CTextTool::DragTo(POINT point) {
+    InvalidateView(GetDragFrame(), kFrameMarginPixels);
+    m_boxEnd = point;
+    InvalidateView(GetDragFrame(), kFrameMarginPixels);
+}
+
+void CTextTool::EndDrag() {
+    m_dragging = false;
+    ReleaseMouse();
+    InvalidateView(GetDragFrame(), kFrameMarginPixels);
+}
+
+void CTextTool::GrowBox(int pixels) {
+    RECT rect = GetBoxRect();
+    rect.bottom = Sum(rect.bottom, pixels);
+    if (Sum(rect.bottom, m_view->GetScrollOrigin(m_board).y) < m_view->GetDocSize(m_board).cy)
+        m_box.MoveWindow(rect);
+}

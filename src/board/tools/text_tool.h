@@ -1,0 +1,37 @@
+// Drags out a box, lets the user type into it, and makes a text of that at the next click.
+#pragma once
+
+#include "board/tools/draw_tools.h"
+#include "board/tools/wb_edit.h"
+
+class CTextTool : public CDrawObjectTool {
+public:
+    CTextTool();
+
+    void Draw(Gdiplus::Graphics* graphics, HDC dc) override;
+    void OnLButtonDown(POINT point) override;
+    void OnLButtonUp(POINT point) override;
+    void OnRButtonDown(POINT /*point*/) override { Finish(true); }
+    void OnRButtonUp(POINT /*point*/) override { Finish(true); }
+    void OnMouseMove(POINT point) override;
+
+protected:
+    void Finish(bool commit) override;
+    std::unique_ptr<CWBObject> CreateObject(POINT point) override;
+
+private:
+    // All three are in the view's client coordinates.
+    RECT GetDragFrame() const { return RectBetween(m_boxStart, m_boxEnd); }
+    RECT WithMinimumSize(RECT frame) const;
+    RECT GetBoxRect() const;
+
+    void DragTo(POINT point);
+    void EndDrag();
+    void GrowBox(int pixels);
+
+    // Its window exists, hidden during the drag, for as long as the text is open.
+    CWBEdit m_box;
+    bool m_dragging = false;
+    POINT m_boxStart{};
+    POINT m_boxEnd{};
+};
