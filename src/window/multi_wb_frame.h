@@ -1,4 +1,5 @@
 // The whiteboard's one window: two toolbars and a status bar around the board that is shown.
+// Its side as the boards' host is in multi_wb_frame_boards.cpp.
 #pragma once
 
 #include <map>
@@ -16,6 +17,7 @@
 class CMultiWBContainerView;
 class CWBDrawToolBarEx;
 class CWBMainToolBarEx;
+class IWBView;
 class IWMultiWBControler;
 class WBStatusToolBar;
 
@@ -85,16 +87,18 @@ private:
     bool OnCreate();
     void OnDestroy();
     void OnPaint() const;
+    void OnSetFocus() const;
+    void OnMouseActivate() const;
     bool OnCommand(UINT command);
-    void OnOpenDocument();
+    void OpenBoard(const wchar_t* filter, BoardKind kind);
     void OnSaveBoard();
-    void OnSharePPT();
     void OnSelectTool(WBToolId tool);
     // Nothing when the user cancels, or when the whiteboard was destroyed meanwhile.
     std::optional<std::wstring> AskForFile(const FileDialogOptions& options);
 
+    IWBView* FindView(BoardId board) const;
     bool IsShown(BoardId board) const;
-    void ClearStatus();
+    void ShowNoBoard();
     LRESULT NotifyHost(HostNotification code, LPARAM datum) const;
 
     bool m_mayDraw = true;
