@@ -78,7 +78,7 @@ public:
 private:
     IWMultiFileManager* m_fileManager;
     ObjectList m_objects;
-    std::vector<const CWBObject*> m_texts;  // Spares every paint a walk over a crowded page.
+    std::vector<CWBObject*> m_texts;  // Spares every paint a walk over a crowded page.
     SIZE m_size{};
     int32_t m_id = 0;
     PictureSource m_bgSource;

@@ -16,7 +16,7 @@ public:
 
     void SetProvider(IWMultiFileManager* fileManager);
     void SetSource(const GUID& guid, const std::wstring& name, uint32_t pos, uint32_t len);
-    const PictureSource& GetSource() const { return m_source; }
+    const PictureSource& GetSource() const;
     // Takes a new id, a whole file and a frame at the origin.
     void InitPicture(const GUID& guid, const std::wstring& name, uint32_t len, uint16_t width,
                      uint16_t height);
@@ -40,11 +40,10 @@ protected:
 private:
     struct Decoded;
 
-    void Bind(IWMultiFileManager* fileManager, PictureSource source, bool hasSource);
+    void Bind(IWMultiFileManager* fileManager, std::optional<PictureSource> source);
     RECT GetTargetRect(Scale scale) const;
 
     IWMultiFileManager* m_fileManager;
-    PictureSource m_source;
-    bool m_hasSource = false;
+    std::optional<PictureSource> m_source;
     mutable std::unique_ptr<Decoded> m_decoded;
 };

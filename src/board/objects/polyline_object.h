@@ -2,6 +2,11 @@
 #pragma once
 
 #include "board/objects/wb_object.h"
+#include "classlib/gdi.h"
+
+namespace Gdiplus {
+class Pen;
+}
 
 class CPolylineObject : public CWBObject {
 public:
@@ -17,6 +22,10 @@ protected:
     bool WriteContent(TiXmlElement& element) const override;
     void DrawWithGdi(HDC dc, Scale scale) const override;
 
+    // False for an unknown line style, which is not drawn.
+    bool ApplyLineStyle(Gdiplus::Pen& pen, Scale scale) const;
+    // Null for an unknown line style.
+    CPen CreateGdiPen(Scale scale) const;
     // Good until the next call on any object.
     std::span<const POINT> GetScaledPoints(Scale scale) const;
 

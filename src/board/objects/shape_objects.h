@@ -17,6 +17,7 @@ protected:
     bool WriteContent(TiXmlElement& element) const override;
     void DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC dc, Scale scale) const override;
     void DrawWithGdi(HDC dc, Scale scale) const override;
+    LONG GetOvershoot() const override;
 
 private:
     virtual void Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const = 0;

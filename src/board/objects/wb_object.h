@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/objects/geometry.h"
@@ -38,6 +39,7 @@ struct FillMode {
 class CWBObject {
 public:
     static constexpr int kNoHandle = -1;
+    static constexpr LONG kHandleSide = 10;
 
     CWBObject(const CWBObject&) = delete;
     CWBObject& operator=(const CWBObject&) = delete;
@@ -82,6 +84,8 @@ public:
     virtual RECT GetBoundRect() const = 0;
     // Covers where the object is and where it was at the last call or paint, which it then forgets.
     RECT GetRepaintRect();
+    // For whoever paints the object, so that the repaint after its next move covers this place.
+    void RememberBounds() { m_lastBounds = GetBoundRect(); }
     // In page units: holds every pixel of a GDI+ drawing at that scale, which the bounds do not.
     RECT GetInkRect(Scale scale) const;
 
@@ -90,6 +94,8 @@ public:
     bool IsText() const { return m_type == WBObjectType::Text; }
     std::span<const POINT> GetPoints() const { return m_points; }
     Revision GetRevision() const { return m_revision; }
+    // In pixels, at least 1.
+    LONG GetPenWidth(Scale scale) const { return std::max<LONG>(Scaled(m_style.lineWidth, scale), 1); }
 
     uint32_t GetId() const { return m_id; }
     const std::wstring& GetText() const { return m_text; }
@@ -129,14 +135,16 @@ protected:
     // How far the ink may reach beyond the bounds, in page units.
     virtual LONG GetOvershoot() const { return 0; }
 
-    // Gives the object a new revision.
-    void Touch();
+    // Every write to a field goes through this, which gives the object a new revision.
+    template <class Field>
+    Field& Change(Field& field) {
+        Touch();
+        return field;
+    }
     std::vector<POINT>& ChangePoints() { return Change(m_points); }
     bool IsHandle(int index) const { return index >= 0 && static_cast<size_t>(index) < m_points.size(); }
     // A gesture starts only on an object that is still empty.
     bool CanStartGesture() const { return m_points.empty() && !m_creating; }
-    // In pixels, at least 1.
-    LONG GetPenWidth(Scale scale) const { return std::max<LONG>(Scaled(m_style.lineWidth, scale), 1); }
     RECT WithPenMargin(const RECT& rect) const { return Inflated(rect, 2 * m_style.lineWidth); }
 
     bool m_creating = false;
@@ -153,11 +161,7 @@ private:
         uint8_t brushStyle = 0;
     };
 
-    template <class Field>
-    Field& Change(Field& field) {
-        Touch();
-        return field;
-    }
+    void Touch();
 
     std::vector<POINT> m_points;
     uint32_t m_id = 0;

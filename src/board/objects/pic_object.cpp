@@ -1,0 +1,150 @@
+#include "board/objects/pic_object.h"
+
+#include "board/objects/drawing_styles.h"
+#include "board/objects/object_id.h"
+#include "board/objects/object_xml.h"
+#include "board/ports/multi_file_manager.h"
+#include "classlib/gdi.h"
+
+#include <olectl.h>
+
+// One of the two pictures, whichever was asked for last.
+struct CPicObject::Decoded {
+    ComPtr<IStream> stream;  // The image goes on reading from it.
+    std::unique_ptr<Gdiplus::Image> image;
+    ComPtr<IPicture> olePicture;
+};
+
+namespace {
+
+constexpr COLORREF kPaper = RGB(255, 255, 255);
+
+ComPtr<IStream> OpenStream(const IWMultiFileManager* fileManager, const PictureSource& source) {
+    if (!fileManager) return nullptr;
+    GlobalMemory bytes = fileManager->LoadFileData(source.guid, source.name, source.pos, source.len);
+    ComPtr<IStream> stream;
+    if (!bytes || FAILED(CreateStreamOnHGlobal(bytes, TRUE, &stream))) return nullptr;
+    std::ignore = bytes.Detach();  // The stream frees them.
+    return stream;
+}
+
+}  // namespace
+
+CPicObject::CPicObject(IWMultiFileManager* fileManager)
+    : CEightPtObject(WBObjectType::Picture), m_fileManager(fileManager) {}
+
+CPicObject::~CPicObject() {
+    if (m_fileManager && m_source) m_fileManager->RemoveFileUser(m_source->guid);
+}
+
+void CPicObject::SetProvider(IWMultiFileManager* fileManager) {
+    Bind(fileManager, m_source);
+}
+
+void CPicObject::SetSource(const GUID& guid, const std::wstring& name, uint32_t pos, uint32_t len) {
+    Bind(m_fileManager, PictureSource{guid, name, pos, len});
+}
+
+const PictureSource& CPicObject::GetSource() const {
+    static const PictureSource kNone;
+    return m_source ? *m_source : kNone;
+}
+
+void CPicObject::InitPicture(const GUID& guid, const std::wstring& name, uint32_t len, uint16_t width,
+                             uint16_t height) {
+    SetId(NewObjectId());
+    SetSource(guid, name, 0, len);
+    SetFrameRect({0, 0, width, height});
+}
+
+bool CPicObject::LoadPicture() const {
+    if (m_decoded && m_decoded->image) return true;
+    ComPtr<IStream> stream = OpenStream(m_fileManager, GetSource());
+    if (!stream) return false;
+    auto image = std::make_unique<Gdiplus::Image>(stream.Get(), TRUE);
+    if (!image || image->GetLastStatus() != Gdiplus::Ok) return false;
+    m_decoded = std::make_unique<Decoded>(Decoded{.stream = std::move(stream), .image = std::move(image)});
+    return true;
+}
+
+bool CPicObject::LoadOlePicture() const {
+    if (m_decoded && m_decoded->olePicture) return true;
+    Decoded decoded = {.stream = OpenStream(m_fileManager, GetSource())};
+    if (!decoded.stream || FAILED(OleLoadPicture(decoded.stream.Get(), GetSource().len, TRUE, IID_IPicture,
+                                                 &decoded.olePicture))) {
+        return false;
+    }
+    m_decoded = std::make_unique<Decoded>(std::move(decoded));
+    return true;
+}
+
+void CPicObject::ReleasePicture() const {
+    m_decoded.reset();
+}
+
+ToolResult CPicObject::OnLButtonDown(POINT point) {
+    if (!CanStartGesture()) return ToolResult::Discard;
+    SetFrameRect(RectBetween(point, point));
+    return ToolResult::Commit;
+}
+
+bool CPicObject::ReadContent(const TiXmlElement& element) {
+    const TiXmlElement* stream = element.FirstChildElement("Stream");
+    auto source = stream ? ReadPictureSource(*stream) : std::nullopt;
+    const auto frame = ReadFrame(element);
+    if (!source || !frame) return false;
+    Bind(m_fileManager, std::move(source));
+    SetFrameRect(*frame);
+    return true;
+}
+
+bool CPicObject::WriteContent(TiXmlElement& element) const {
+    if (!WritePictureSource(AppendChild(element, "Stream"), GetSource())) return false;
+    WriteFrame(element);
+    return true;
+}
+
+void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale scale) const {
+    if (!LoadPicture()) return;
+    Gdiplus::Image& image = *m_decoded->image;
+    const Gdiplus::Rect target = ToRect(GetTargetRect(scale));
+    const Gdiplus::SolidBrush paper(ToColor(kPaper));
+    graphics.FillRectangle(&paper, target);
+    graphics.DrawImage(&image, target, 0, 0, static_cast<INT>(image.GetWidth()),
+                       static_cast<INT>(image.GetHeight()), Gdiplus::UnitPixel);
+}
+
+void CPicObject::DrawWithGdi(HDC dc, Scale scale) const {
+    if (!LoadOlePicture()) return;
+    IPicture& picture = *m_decoded->olePicture.Get();
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    picture.get_Width(&width);
+    picture.get_Height(&height);
+
+    const ScopedDCState state(dc);
+    if (OLE_HANDLE palette = 0; SUCCEEDED(picture.get_hPal(&palette)) && palette) {
+        SelectPalette(dc, static_cast<HPALETTE>(LongToHandle(palette)), FALSE);
+        RealizePalette(dc);
+    }
+    const RECT target = GetTargetRect(scale);
+    FillSolidRect(dc, target, kPaper);
+    picture.Render(dc, target.left, target.top, Width(target), Height(target), 0, height, width,
+                   Difference(0, height), nullptr);
+}
+
+void CPicObject::Bind(IWMultiFileManager* fileManager, std::optional<PictureSource> source) {
+    // A peer's move names the same file again, which need not be decoded again.
+    if (fileManager == m_fileManager && source == m_source) return;
+    // In this order, so that a group that both name is never without a user.
+    if (fileManager && source) fileManager->AddFileUser(source->guid);
+    if (m_fileManager && m_source) m_fileManager->RemoveFileUser(m_source->guid);
+    m_fileManager = fileManager;
+    Change(m_source) = std::move(source);
+    ReleasePicture();
+}
+
+RECT CPicObject::GetTargetRect(Scale scale) const {
+    const RECT frame = GetFrameRect();
+    return Moved(RectAt({}, Scaled(Extent(frame), scale)), Scaled(TopLeft(frame), scale));
+}

@@ -1,0 +1,22 @@
+#include "board/objects/picture_source.h"
+
+#include "foundation/paths.h"
+#include "foundation/xml.h"
+
+std::optional<PictureSource> ReadPictureSource(const TiXmlElement& element) {
+    const auto guid = ReadGuid(element, "Guid");
+    auto name = ReadText(element, "Name", kMaxFileNameLength);
+    const auto pos = ReadInt(element, "Pos");
+    const auto len = ReadInt(element, "Len");
+    if (!guid || !name || !pos || !len || !IsPlainFileName(*name)) return std::nullopt;
+    return PictureSource{*guid, std::move(*name), static_cast<uint32_t>(*pos), static_cast<uint32_t>(*len)};
+}
+
+bool WritePictureSource(TiXmlElement& element, const PictureSource& source) {
+    if (source.name.size() > kMaxFileNameLength) return false;
+    WriteGuid(element, "Guid", source.guid);
+    WriteText(element, "Name", source.name);
+    WriteInt(element, "Pos", source.pos);
+    WriteInt(element, "Len", source.len);
+    return true;
+}

@@ -1,0 +1,150 @@
+#include "board/objects/shape_objects.h"
+
+#include "board/objects/drawing_limits.h"
+#include "board/objects/drawing_styles.h"
+#include "board/objects/object_xml.h"
+#include "classlib/gdi.h"
+
+namespace {
+
+constexpr LONG kHatchPeriod = 8;
+// How far the mitred tip of a very flat figure can reach.
+constexpr LONG kMitreInPenWidths = 5;
+// A corner's ellipse, as a share of the frame.
+constexpr Scale kGdiPlusCorner = {10, 100};
+constexpr Scale kGdiCorner = {2, 10};
+
+POINT GetViewportOrigin(HDC dc) {
+    POINT origin{};
+    GetViewportOrgEx(dc, &origin);
+    return origin;
+}
+
+// GDI+ counts a hatch from the device's corner. Tied to the page's instead, it joins up across
+// separately painted areas and scrolls with its figure.
+void AnchorHatchToPage(Gdiplus::Graphics& graphics, HDC dc) {
+    const POINT origin = GetViewportOrigin(dc);
+    graphics.SetRenderingOrigin(origin.x & (kHatchPeriod - 1), origin.y & (kHatchPeriod - 1));
+}
+
+void MakeRoundRectPath(Gdiplus::GraphicsPath& path, const RECT& frame) {
+    const SIZE corner = Scaled(SizeOf(frame), kGdiPlusCorner);
+    if (corner.cx < 1 || corner.cy < 1) {
+        path.AddRectangle(ToRect(frame));  // GDI+ refuses an arc without width or height.
+        return;
+    }
+    const auto addCorner = [&](LONG x, LONG y, float startAngle) {
+        path.AddArc(ToRect(RectAt({x, y}, corner)), startAngle, 90);
+    };
+    addCorner(frame.right - corner.cx, frame.top, 270);
+    addCorner(frame.right - corner.cx, frame.bottom - corner.cy, 0);
+    addCorner(frame.left, frame.bottom - corner.cy, 90);
+    addCorner(frame.left, frame.top, 180);
+    path.CloseFigure();
+}
+
+}  // namespace
+
+bool CShapeObject::ReadContent(const TiXmlElement& element) {
+    const auto brushColor = ReadInt(element, "BC");
+    const auto brushStyle = ReadInt(element, "BS");
+    const auto fillMode = ReadInt(element, "FM");
+    const auto frame = ReadFrame(element);
+    if (!brushColor || !brushStyle || !fillMode || !frame || !ReadLineAttributes(element, *this)) return false;
+    SetBrushColor(*brushColor);
+    SetBrushStyle(static_cast<uint8_t>(*brushStyle));
+    SetFillMode(static_cast<uint8_t>(*fillMode));
+    SetFrameRect(*frame);
+    return true;
+}
+
+bool CShapeObject::WriteContent(TiXmlElement& element) const {
+    WriteLineAttributes(element, *this);
+    WriteInt(element, "BC", GetBrushColor());
+    WriteInt(element, "BS", GetBrushStyle());
+    WriteInt(element, "FM", GetFillMode());
+    WriteFrame(element);
+    return true;
+}
+
+void CShapeObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC dc, Scale scale) const {
+    const RECT frame = Scaled(GetFrameRect(), scale);
+    if (GetFillMode() != FillMode::Fill) {
+        Gdiplus::Pen pen(ToColor(GetLineColor()), GetPenWidth(scale));
+        pen.SetDashStyle(ToDashStyle(GetAffordableLineStyle(*this, scale)));
+        Outline(graphics, pen, frame);
+    }
+    if (GetFillMode() == FillMode::Outline) return;
+
+    const Gdiplus::Color color = ToColor(GetBrushColor());
+    if (GetBrushStyle() == kSolidBrushStyle) {
+        Fill(graphics, Gdiplus::SolidBrush(color), frame);
+        return;
+    }
+    AnchorHatchToPage(graphics, dc);
+    const Gdiplus::Color clear = ToColor(RGB(255, 255, 255), 0);
+    Fill(graphics, Gdiplus::HatchBrush(ToHatchStyle(GetBrushStyle()), color, clear), frame);
+}
+
+void CShapeObject::DrawWithGdi(HDC dc, Scale scale) const {
+    const auto hatch = ToHatch(GetBrushStyle());
+    const auto penStyle = ToPenStyle(GetLineStyle());
+    if (!hatch || !penStyle) return;
+
+    const CPen pen(*penStyle, GetPenWidth(scale), GetLineColor());
+    const CBrush brush =
+        GetBrushStyle() == kSolidBrushStyle ? CBrush(GetBrushColor()) : CBrush(*hatch, GetBrushColor());
+    const ScopedDCState state(dc);
+    SelectObject(dc, GetFillMode() == FillMode::Fill ? GetStockObject(NULL_PEN) : pen.Get());
+    SelectObject(dc, GetFillMode() == FillMode::Outline ? GetStockObject(NULL_BRUSH) : brush.Get());
+
+    const RECT frame = Scaled(GetFrameRect(), scale);
+    const POINT corner = Sum(TopLeft(frame), GetViewportOrigin(dc));
+    SetBrushOrgEx(dc, corner.x % kHatchPeriod, corner.y % kHatchPeriod, nullptr);
+    OutlineAndFill(dc, frame);
+}
+
+LONG CShapeObject::GetOvershoot() const {
+    return GetLineWidth() * kMitreInPenWidths;
+}
+
+void CRectObject::Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const {
+    graphics.DrawRectangle(&pen, ToRect(frame));
+}
+
+void CRectObject::Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const {
+    graphics.FillRectangle(&brush, ToRect(frame));
+}
+
+void CRectObject::OutlineAndFill(HDC dc, const RECT& frame) const {
+    Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
+}
+
+void CRoundRectObject::Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const {
+    Gdiplus::GraphicsPath path;
+    MakeRoundRectPath(path, frame);
+    graphics.DrawPath(&pen, &path);
+}
+
+void CRoundRectObject::Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const {
+    Gdiplus::GraphicsPath path;
+    MakeRoundRectPath(path, frame);
+    graphics.FillPath(&brush, &path);
+}
+
+void CRoundRectObject::OutlineAndFill(HDC dc, const RECT& frame) const {
+    const SIZE corner = Scaled(SizeOf(frame), kGdiCorner);
+    RoundRect(dc, frame.left, frame.top, frame.right, frame.bottom, corner.cx, corner.cy);
+}
+
+void CEllipseObject::Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const {
+    graphics.DrawEllipse(&pen, ToRect(frame));
+}
+
+void CEllipseObject::Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const {
+    graphics.FillEllipse(&brush, ToRect(frame));
+}
+
+void CEllipseObject::OutlineAndFill(HDC dc, const RECT& frame) const {
+    Ellipse(dc, frame.left, frame.top, frame.right, frame.bottom);
+}

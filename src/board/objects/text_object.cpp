@@ -1,0 +1,106 @@
+#include "board/objects/text_object.h"
+
+#include "board/objects/drawing_styles.h"
+#include "board/objects/object_xml.h"
+#include "classlib/gdi.h"
+#include "foundation/text.h"
+
+namespace {
+
+constexpr size_t kMaxFaceNameLength = 30;
+// These make the text wrap as it did in the box where it was typed.
+constexpr LONG kLeftMargin = 2;
+constexpr LONG kRightMargin = 5;
+
+// A field that the element does not name keeps its value.
+LOGFONTW ReadFont(const TiXmlElement& element, const LOGFONTW& previous) {
+    LOGFONTW font = {
+        .lfHeight = ReadInt(element, "Height").value_or(previous.lfHeight),
+        .lfWidth = ReadInt(element, "Width").value_or(previous.lfWidth),
+        .lfWeight = ReadInt(element, "Weight").value_or(previous.lfWeight),
+        .lfUnderline = static_cast<BYTE>(ReadInt(element, "Underline").value_or(previous.lfUnderline)),
+        .lfStrikeOut = static_cast<BYTE>(ReadInt(element, "StrikeOut").value_or(previous.lfStrikeOut)),
+        .lfCharSet = static_cast<BYTE>(ReadInt(element, "CharSet").value_or(previous.lfCharSet)),
+        .lfPitchAndFamily = FF_MODERN,
+    };
+    CopyToField(font.lfFaceName,
+                ReadText(element, "Name", kMaxFaceNameLength).value_or(FieldText(previous.lfFaceName)));
+    return font;
+}
+
+void WriteFont(TiXmlElement& element, const LOGFONTW& font) {
+    WriteText(element, "Name", FieldText(font.lfFaceName));
+    WriteInt(element, "Width", font.lfWidth);
+    WriteInt(element, "Height", font.lfHeight);
+    WriteInt(element, "Weight", font.lfWeight);
+    WriteInt(element, "Underline", font.lfUnderline);
+    WriteInt(element, "StrikeOut", font.lfStrikeOut);
+    WriteInt(element, "CharSet", font.lfCharSet);
+}
+
+}  // namespace
+
+ToolResult CTextObject::OnLButtonDown(POINT /*point*/) {
+    return std::exchange(m_clicked, true) ? ToolResult::Commit : ToolResult::Continue;
+}
+
+bool CTextObject::ReadContent(const TiXmlElement& element) {
+    const auto color = ReadInt(element, "TC");
+    const TiXmlElement* text = element.FirstChildElement("Text");
+    const auto frame = ReadFrame(element);
+    if (!color || !text || !text->FirstChild() || !frame) return false;
+
+    SetText(FromUtf8(text->FirstChild()->ValueStr()));
+    SetTextColor(*color);
+    if (const TiXmlElement* font = element.FirstChildElement("Font")) SetFont(ReadFont(*font, GetFont()));
+    SetFrameRect(*frame);
+    return true;
+}
+
+bool CTextObject::WriteContent(TiXmlElement& element) const {
+    WriteInt(element, "TC", GetTextColor());
+    WriteFont(AppendChild(element, "Font"), GetFont());
+    AppendChild(element, "Text").InsertEndChild(TiXmlText(ToUtf8(GetText())));
+    WriteFrame(element);
+    return true;
+}
+
+void CTextObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC dc, Scale scale) const {
+    graphics.ResetTransform();
+    const LOGFONTW description = GetScaledFont(scale);
+    const Gdiplus::Font font(dc, &description);
+    if (font.GetLastStatus() != Gdiplus::Ok) return;
+
+    const Gdiplus::SolidBrush brush(ToColor(GetTextColor()));
+    Gdiplus::StringFormat format(0, LANG_NEUTRAL);
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    const Gdiplus::Rect layout = ToRect(GetLayoutRect(scale));
+    graphics.DrawString(GetText().c_str(), -1, &font,
+                        Gdiplus::RectF(layout.X, layout.Y, layout.Width, layout.Height), &format, &brush);
+}
+
+void CTextObject::DrawWithGdi(HDC dc, Scale scale) const {
+    const CFont font(GetScaledFont(scale));
+    if (!font) return;
+    const ScopedDCState state(dc);
+    SelectObject(dc, font);
+    ::SetTextColor(dc, GetTextColor());
+    SetBkMode(dc, TRANSPARENT);
+    RECT layout = GetLayoutRect(scale);
+    DrawTextW(dc, GetText().c_str(), -1, &layout, DT_WORDBREAK | DT_EDITCONTROL);
+}
+
+LOGFONTW CTextObject::GetScaledFont(Scale scale) const {
+    LOGFONTW font = GetFont();
+    const LONG height = Scaled(font.lfHeight, scale);
+    // A height of 0 asks for the default size, so a text that shrinks to nothing stops at one pixel.
+    font.lfHeight = height != 0 ? height : std::clamp<LONG>(font.lfHeight, -1, 1);
+    return font;
+}
+
+RECT CTextObject::GetLayoutRect(Scale scale) const {
+    RECT layout = Scaled(GetFrameRect(), scale);
+    layout.left = Difference(layout.left, Scaled(kLeftMargin, scale));
+    layout.right = Sum(layout.right, Scaled(kRightMargin, scale));
+    return layout;
+}
