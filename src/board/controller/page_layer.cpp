@@ -35,7 +35,9 @@ struct Projection {
     SIZE size;  // Of the page in those pixels.
 
     Projection(const CWBPage& page, const PageView& view)
-        : scale(view.scale), rotation(view.rotation), size(Scaled(RotateSize(rotation, page.GetSize()), scale)) {}
+        : scale(view.scale),
+          rotation(view.rotation),
+          size(Scaled(RotateSize(rotation, page.GetSize()), scale)) {}
     bool operator==(const Projection&) const = default;
 
     RECT ToPixels(const RECT& rect) const {
@@ -145,7 +147,8 @@ private:
 
     Entry MakeEntry(CWBObject& object) const {
         object.RememberBounds();
-        const RECT ink = object.IsText() ? RECT{} : m_projection.ToPixels(object.GetInkRect(m_projection.scale));
+        const RECT ink =
+            object.IsText() ? RECT{} : m_projection.ToPixels(object.GetInkRect(m_projection.scale));
         return {&object, dynamic_cast<const CPicObject*>(&object), object.GetRevision(), ink};
     }
 

@@ -1,7 +1,5 @@
 #include "board/document/wb_page.h"
 
-#include <ranges>
-
 #include "board/objects/object_factory.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
@@ -122,9 +120,10 @@ void CWBPage::DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const 
 std::vector<CWBObject*> CWBPage::CollectHits(const RECT& band, const RECT& displayBand) const {
     const bool click = Extent(band).cx < kClickSize && Extent(band).cy < kClickSize;
     std::vector<CWBObject*> hits;
-    for (const auto& object : std::views::reverse(m_objects)) {
-        if (!object->HitTestRect(object->IsText() ? displayBand : band)) continue;
-        hits.push_back(object.get());
+    for (size_t i = m_objects.size(); i-- > 0;) {
+        CWBObject& object = *m_objects[i];
+        if (!object.HitTestRect(object.IsText() ? displayBand : band)) continue;
+        hits.push_back(&object);
         if (click) break;
     }
     return hits;
@@ -162,7 +161,8 @@ CWBObject* CWBPage::LoadObjectXml(const TiXmlElement& element) {
 
 bool CWBPage::SaveXml(TiXmlElement& element) const {
     WriteInt(element, "Id", m_id);
-    if (m_background && m_bgShared && !WritePictureSource(AppendChild(element, "BG"), m_bgSource)) return false;
+    if (m_background && m_bgShared && !WritePictureSource(AppendChild(element, "BG"), m_bgSource))
+        return false;
     for (const auto& object : m_objects) object->SaveXml(AppendChild(element, "Obj"));
     return true;
 }

@@ -29,8 +29,8 @@ double PathLength(const CWBObject& object, Scale scale) {
 }
 
 bool IsTextWithinLimits(const CWBObject& text, Scale scale) {
-    const double side = std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)),
-                                 std::fabs(text.GetFont().lfWidth));
+    const double side =
+        std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)), std::fabs(text.GetFont().lfWidth));
     return side <= kMaxGlyphSide && side * side * text.GetText().size() <= kMaxGlyphArea;
 }
 

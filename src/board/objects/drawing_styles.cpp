@@ -24,12 +24,9 @@ struct BrushStyle {
 
 constexpr BrushStyle kBrushStyles[] = {
     {HS_HORIZONTAL, Gdiplus::HatchStyleCross},  // Solid, so never used as a hatch.
-    {HS_BDIAGONAL, Gdiplus::HatchStyleBackwardDiagonal},
-    {HS_CROSS, Gdiplus::HatchStyleCross},
-    {HS_DIAGCROSS, Gdiplus::HatchStyleDiagonalCross},
-    {HS_FDIAGONAL, Gdiplus::HatchStyleForwardDiagonal},
-    {HS_HORIZONTAL, Gdiplus::HatchStyleHorizontal},
-    {HS_VERTICAL, Gdiplus::HatchStyleVertical},
+    {HS_BDIAGONAL, Gdiplus::HatchStyleBackwardDiagonal}, {HS_CROSS, Gdiplus::HatchStyleCross},
+    {HS_DIAGCROSS, Gdiplus::HatchStyleDiagonalCross},    {HS_FDIAGONAL, Gdiplus::HatchStyleForwardDiagonal},
+    {HS_HORIZONTAL, Gdiplus::HatchStyleHorizontal},      {HS_VERTICAL, Gdiplus::HatchStyleVertical},
 };
 
 }  // namespace

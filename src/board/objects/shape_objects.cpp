@@ -50,7 +50,8 @@ bool CShapeObject::ReadContent(const TiXmlElement& element) {
     const auto brushStyle = ReadInt(element, "BS");
     const auto fillMode = ReadInt(element, "FM");
     const auto frame = ReadFrame(element);
-    if (!brushColor || !brushStyle || !fillMode || !frame || !ReadLineAttributes(element, *this)) return false;
+    if (!brushColor || !brushStyle || !fillMode || !frame || !ReadLineAttributes(element, *this))
+        return false;
     SetBrushColor(*brushColor);
     SetBrushStyle(static_cast<uint8_t>(*brushStyle));
     SetFillMode(static_cast<uint8_t>(*fillMode));
@@ -120,13 +121,15 @@ void CRectObject::OutlineAndFill(HDC dc, const RECT& frame) const {
     Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
 }
 
-void CRoundRectObject::Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const {
+void CRoundRectObject::Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen,
+                               const RECT& frame) const {
     Gdiplus::GraphicsPath path;
     MakeRoundRectPath(path, frame);
     graphics.DrawPath(&pen, &path);
 }
 
-void CRoundRectObject::Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const {
+void CRoundRectObject::Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush,
+                            const RECT& frame) const {
     Gdiplus::GraphicsPath path;
     MakeRoundRectPath(path, frame);
     graphics.FillPath(&brush, &path);

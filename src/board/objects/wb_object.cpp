@@ -26,7 +26,8 @@ CWBObject& CWBObject::Copy(const CWBObject& source) {
 
 bool CWBObject::LoadXml(const TiXmlElement& element) {
     const auto id = ReadInt(element, "ID");
-    if (!id || ReadInt(element, "Type") != static_cast<int32_t>(m_type) || !ReadContent(element)) return false;
+    if (!id || ReadInt(element, "Type") != static_cast<int32_t>(m_type) || !ReadContent(element))
+        return false;
     SetId(*id);
     return true;
 }
