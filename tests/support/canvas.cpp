@@ -16,6 +16,11 @@ COLORREF ColorOf(uint32_t pixel) {
     return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
 }
 
+int Distance(uint32_t a, uint32_t b) {
+    const auto apart = [&](int shift) { return std::abs(LOBYTE(a >> shift) - LOBYTE(b >> shift)); };
+    return std::max({apart(0), apart(8), apart(16)});
+}
+
 CLSID EncoderFor(const std::wstring& path) {
     const DWORD first = path.ends_with(L".bmp")   ? 0x557CF400
                         : path.ends_with(L".jpg") ? 0x557CF401
@@ -73,12 +78,12 @@ int Canvas::Count(COLORREF color) const {
     return static_cast<int>(std::ranges::count(Pixels(), color, ColorOf));
 }
 
-int Canvas::CountDifferences(const Canvas& other) const {
+int Canvas::CountDifferences(const Canvas& other, int tolerance) const {
     const auto mine = Pixels();
     const auto theirs = other.Pixels();
     if (m_size != other.m_size) return static_cast<int>(std::max(mine.size(), theirs.size()));
     int count = 0;
-    for (size_t i = 0; i < mine.size(); ++i) count += ColorOf(mine[i]) != ColorOf(theirs[i]);
+    for (size_t i = 0; i < mine.size(); ++i) count += Distance(mine[i], theirs[i]) > tolerance;
     return count;
 }
 

@@ -27,8 +27,8 @@ public:
     SIZE Size() const { return m_size; }
     COLORREF At(int x, int y) const;
     int Count(COLORREF color) const;
-    // All pixels count as different when the sizes are.
-    int CountDifferences(const Canvas& other) const;
+    // All pixels count as different when the sizes are. The tolerance is in levels of red, green or blue.
+    int CountDifferences(const Canvas& other, int tolerance = 0) const;
     // As PNG, BMP or JPEG, by the extension.
     bool Save(const std::wstring& path) const;
 

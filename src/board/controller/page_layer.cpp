@@ -153,7 +153,8 @@ private:
     }
 
     void StretchGround(HDC dc, const CWBPage& page) {
-        const RECT area = Inflated(RectAt({}, m_projection.size), kGroundMargin);
+        const RECT area =
+            Inflated(m_projection.ToPixels(page.GetBackground()->GetFrameRect()), kGroundMargin);
         if (IsEmpty(area) || int64_t{Extent(area).cx} * Extent(area).cy > kMaxGroundPixels) return;
         CSheet ground(dc, area);
         if (!ground) return;

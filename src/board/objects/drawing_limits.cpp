@@ -8,6 +8,8 @@ namespace {
 constexpr RECT kDrawablePlane = Inflated({}, 1 << 24);  // As far as a float holds whole numbers.
 constexpr double kMaxPathLength = 1 << 19;
 constexpr double kMaxDashedLengthInPenWidths = 1 << 14;
+constexpr double kMaxOpaqueRun = 1 << 12;
+constexpr double kMaxTranslucentRun = 1 << 16;
 constexpr LONG kMaxPenWidth = 1 << 12;
 constexpr LONG kMaxStampSide = 1 << 12;
 constexpr double kMaxGlyphSide = 1 << 11;
@@ -59,4 +61,15 @@ uint8_t GetAffordableLineStyle(const CWBObject& object, Scale scale) {
     if (object.GetLineStyle() == kSolid) return kSolid;
     const bool tooMany = PathLength(object, scale) / object.GetPenWidth(scale) > kMaxDashedLengthInPenWidths;
     return tooMany ? kSolid : object.GetLineStyle();
+}
+
+size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG penWidth, bool opaque) {
+    const double budget = opaque ? kMaxOpaqueRun * std::sqrt(penWidth) : kMaxTranslucentRun;
+    double length = 0;
+    size_t count = 1;
+    for (; count < points.size() && length < budget; ++count) {
+        const Gdiplus::PointF step = points[count] - points[count - 1];
+        length += std::fabs(step.X) + std::fabs(step.Y) + penWidth;  // A joint is as long as it is wide.
+    }
+    return count;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/objects/drawing_styles.h"
+#include "board/objects/figure.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr LONG kHeadLengthInPenWidths = 10;
 constexpr double kHeadHalfAngle = 3.1415926 / 14;
 
 void DrawSegment(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, std::span<const POINT> ends) {
-    graphics.DrawLine(&pen, Gdiplus::Point(ends[0].x, ends[0].y), Gdiplus::Point(ends[1].x, ends[1].y));
+    graphics.DrawLine(&pen, ToFigurePoint(ends[0].x, ends[0].y), ToFigurePoint(ends[1].x, ends[1].y));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "board/objects/pic_object.h"
 
 #include "board/objects/drawing_styles.h"
+#include "board/objects/figure.h"
 #include "board/objects/object_id.h"
 #include "board/objects/object_xml.h"
 #include "board/ports/multi_file_manager.h"
@@ -110,8 +111,16 @@ void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale 
     const Gdiplus::Rect target = ToRect(GetTargetRect(scale));
     const Gdiplus::SolidBrush paper(ToColor(kPaper));
     graphics.FillRectangle(&paper, target);
-    graphics.DrawImage(&image, target, 0, 0, static_cast<INT>(image.GetWidth()),
-                       static_cast<INT>(image.GetHeight()), Gdiplus::UnitPixel);
+
+    const auto width = static_cast<INT>(image.GetWidth());
+    const auto height = static_cast<INT>(image.GetHeight());
+    if (width == target.Width && height == target.Height) {
+        graphics.DrawImage(&image, target, 0, 0, width, height, Gdiplus::UnitPixel);
+        return;
+    }
+    const Gdiplus::RectF stretched(ToFigurePoint(target.X, target.Y),
+                                   Gdiplus::SizeF(target.Width, target.Height));
+    graphics.DrawImage(&image, stretched, 0, 0, width, height, Gdiplus::UnitPixel);
 }
 
 void CPicObject::DrawWithGdi(HDC dc, Scale scale) const {

@@ -2,6 +2,7 @@
 
 #include "board/objects/drawing_limits.h"
 #include "board/objects/drawing_styles.h"
+#include "board/objects/figure.h"
 #include "board/objects/object_xml.h"
 #include "classlib/gdi.h"
 
@@ -25,22 +26,6 @@ POINT GetViewportOrigin(HDC dc) {
 void AnchorHatchToPage(Gdiplus::Graphics& graphics, HDC dc) {
     const POINT origin = GetViewportOrigin(dc);
     graphics.SetRenderingOrigin(origin.x & (kHatchPeriod - 1), origin.y & (kHatchPeriod - 1));
-}
-
-void MakeRoundRectPath(Gdiplus::GraphicsPath& path, const RECT& frame) {
-    const SIZE corner = Scaled(SizeOf(frame), kGdiPlusCorner);
-    if (corner.cx < 1 || corner.cy < 1) {
-        path.AddRectangle(ToRect(frame));  // GDI+ refuses an arc without width or height.
-        return;
-    }
-    const auto addCorner = [&](LONG x, LONG y, float startAngle) {
-        path.AddArc(ToRect(RectAt({x, y}, corner)), startAngle, 90);
-    };
-    addCorner(frame.right - corner.cx, frame.top, 270);
-    addCorner(frame.right - corner.cx, frame.bottom - corner.cy, 0);
-    addCorner(frame.left, frame.bottom - corner.cy, 90);
-    addCorner(frame.left, frame.top, 180);
-    path.CloseFigure();
 }
 
 }  // namespace
@@ -70,21 +55,25 @@ bool CShapeObject::WriteContent(TiXmlElement& element) const {
 
 void CShapeObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC dc, Scale scale) const {
     const RECT frame = Scaled(GetFrameRect(), scale);
+    const Figure figure = TraceRoundRect(frame, GetCornerSize(SizeOf(frame)));
+    const auto count = static_cast<int>(figure.size());
     if (GetFillMode() != FillMode::Fill) {
         Gdiplus::Pen pen(ToColor(GetLineColor()), GetPenWidth(scale));
         pen.SetDashStyle(ToDashStyle(GetAffordableLineStyle(*this, scale)));
-        Outline(graphics, pen, frame);
+        graphics.DrawPolygon(&pen, figure.data(), count);
     }
     if (GetFillMode() == FillMode::Outline) return;
 
     const Gdiplus::Color color = ToColor(GetBrushColor());
     if (GetBrushStyle() == kSolidBrushStyle) {
-        Fill(graphics, Gdiplus::SolidBrush(color), frame);
+        const Gdiplus::SolidBrush solid(color);
+        graphics.FillPolygon(&solid, figure.data(), count);
         return;
     }
     AnchorHatchToPage(graphics, dc);
     const Gdiplus::Color clear = ToColor(RGB(255, 255, 255), 0);
-    Fill(graphics, Gdiplus::HatchBrush(ToHatchStyle(GetBrushStyle()), color, clear), frame);
+    const Gdiplus::HatchBrush hatch(ToHatchStyle(GetBrushStyle()), color, clear);
+    graphics.FillPolygon(&hatch, figure.data(), count);
 }
 
 void CShapeObject::DrawWithGdi(HDC dc, Scale scale) const {
@@ -109,43 +98,17 @@ LONG CShapeObject::GetOvershoot() const {
     return GetLineWidth() * kMitreInPenWidths;
 }
 
-void CRectObject::Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const {
-    graphics.DrawRectangle(&pen, ToRect(frame));
-}
-
-void CRectObject::Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const {
-    graphics.FillRectangle(&brush, ToRect(frame));
-}
-
 void CRectObject::OutlineAndFill(HDC dc, const RECT& frame) const {
     Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
 }
 
-void CRoundRectObject::Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen,
-                               const RECT& frame) const {
-    Gdiplus::GraphicsPath path;
-    MakeRoundRectPath(path, frame);
-    graphics.DrawPath(&pen, &path);
-}
-
-void CRoundRectObject::Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush,
-                            const RECT& frame) const {
-    Gdiplus::GraphicsPath path;
-    MakeRoundRectPath(path, frame);
-    graphics.FillPath(&brush, &path);
+SIZE CRoundRectObject::GetCornerSize(SIZE frame) const {
+    return Scaled(frame, kGdiPlusCorner);
 }
 
 void CRoundRectObject::OutlineAndFill(HDC dc, const RECT& frame) const {
     const SIZE corner = Scaled(SizeOf(frame), kGdiCorner);
     RoundRect(dc, frame.left, frame.top, frame.right, frame.bottom, corner.cx, corner.cy);
-}
-
-void CEllipseObject::Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const {
-    graphics.DrawEllipse(&pen, ToRect(frame));
-}
-
-void CEllipseObject::Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const {
-    graphics.FillEllipse(&brush, ToRect(frame));
 }
 
 void CEllipseObject::OutlineAndFill(HDC dc, const RECT& frame) const {

@@ -3,11 +3,6 @@
 
 #include "board/objects/eight_pt_object.h"
 
-namespace Gdiplus {
-class Brush;
-class Pen;
-}  // namespace Gdiplus
-
 // A figure with an outline and a fill. The leaves get its frame in pixels.
 class CShapeObject : public CEightPtObject {
 protected:
@@ -20,8 +15,8 @@ protected:
     LONG GetOvershoot() const override;
 
 private:
-    virtual void Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const = 0;
-    virtual void Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const = 0;
+    // Of the ellipse that rounds the corners when GDI+ draws.
+    virtual SIZE GetCornerSize(SIZE frame) const = 0;
     virtual void OutlineAndFill(HDC dc, const RECT& frame) const = 0;
 };
 
@@ -30,8 +25,7 @@ public:
     CRectObject() : CShapeObject(WBObjectType::Rectangle) {}
 
 private:
-    void Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const override;
-    void Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const override;
+    SIZE GetCornerSize(SIZE /*frame*/) const override { return {}; }
     void OutlineAndFill(HDC dc, const RECT& frame) const override;
 };
 
@@ -40,8 +34,7 @@ public:
     CRoundRectObject() : CShapeObject(WBObjectType::RoundRectangle) {}
 
 private:
-    void Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const override;
-    void Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const override;
+    SIZE GetCornerSize(SIZE frame) const override;
     void OutlineAndFill(HDC dc, const RECT& frame) const override;
 };
 
@@ -50,7 +43,6 @@ public:
     CEllipseObject() : CShapeObject(WBObjectType::Ellipse) {}
 
 private:
-    void Outline(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const RECT& frame) const override;
-    void Fill(Gdiplus::Graphics& graphics, const Gdiplus::Brush& brush, const RECT& frame) const override;
+    SIZE GetCornerSize(SIZE frame) const override { return frame; }
     void OutlineAndFill(HDC dc, const RECT& frame) const override;
 };

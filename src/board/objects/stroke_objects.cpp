@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "board/objects/drawing_limits.h"
 #include "board/objects/drawing_styles.h"
+#include "board/objects/figure.h"
 #include "board/objects/object_factory.h"
 
 namespace {
 
 constexpr int kShortestStep = 3;
-constexpr float kCurveTension = 0.5F;
 
 SIZE Step(POINT from, POINT to) {
     return Extent(RectBetween(from, to));
@@ -66,10 +67,13 @@ void CMultiPtObject::DrawCurve(Gdiplus::Graphics& graphics, Scale scale, BYTE al
     pen.SetEndCap(Gdiplus::LineCapRound);
     pen.SetLineJoin(Gdiplus::LineJoinRound);
 
-    static_assert(sizeof(Gdiplus::Point) == sizeof(POINT));
-    const auto points = GetScaledPoints(scale);
-    graphics.DrawCurve(&pen, reinterpret_cast<const Gdiplus::Point*>(points.data()),
-                       static_cast<int>(points.size()), kCurveTension);
+    static Figure curve;  // It only grows, so that painting allocates nothing.
+    TraceCurve(GetScaledPoints(scale), curve);
+    for (std::span<const Gdiplus::PointF> rest = curve; rest.size() > 1;) {
+        const size_t count = GetAffordablePointCount(rest, GetPenWidth(scale), alpha == kOpaque);
+        graphics.DrawLines(&pen, rest.data(), static_cast<int>(count));
+        rest = rest.subspan(count - 1);
+    }
 }
 
 // A curve stays among its control points. Each lies a sixth of two neighbouring steps from a point.

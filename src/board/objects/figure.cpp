@@ -1,0 +1,87 @@
+#include "board/objects/figure.h"
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace {
+
+using Vector = std::complex<double>;
+
+constexpr double kFlatness = 0.25;  // How far a piece may stray from its curve.
+constexpr double kGrid = 16;        // Steps per pixel. A float then holds a shifted point exactly.
+constexpr double kTieBreak = -1.0 / 64;
+constexpr double kTension = 0.5;
+
+void Append(Figure& figure, Vector point) {
+    const Gdiplus::PointF next = ToFigurePoint(point.real(), point.imag());
+    if (figure.empty() || !figure.back().Equals(next)) figure.push_back(next);
+}
+
+// For a curve whose second derivative is no longer than `bend`.
+int CountPieces(double bend) {
+    return 1 + static_cast<int>(std::sqrt(bend / (8 * kFlatness)));
+}
+
+void AppendBezier(Figure& figure, Vector a, Vector b, Vector c, Vector d) {
+    const double bend = 6 * std::sqrt(std::max(std::norm(a - 2.0 * b + c), std::norm(b - 2.0 * c + d)));
+    const int pieces = CountPieces(bend);
+    for (int i = 1; i <= pieces; ++i) {
+        const double t = static_cast<double>(i) / pieces;
+        const double s = 1 - t;
+        Append(figure, s * s * s * a + 3 * s * s * t * b + 3 * s * t * t * c + t * t * t * d);
+    }
+}
+
+// GDI+ wants two points even of a figure that has shrunk to one.
+void KeepTwoPoints(Figure& figure) {
+    if (figure.size() == 1) figure.push_back(figure.front());
+}
+
+}  // namespace
+
+Gdiplus::PointF ToFigurePoint(double x, double y) {
+    const auto snap = [](double value) {
+        return static_cast<float>(std::round(value * kGrid) / kGrid + kTieBreak);
+    };
+    return {snap(x), snap(y)};
+}
+
+void TraceCurve(std::span<const POINT> points, Figure& figure) {
+    const auto at = [&](ptrdiff_t index) {
+        const POINT point = points[std::clamp<ptrdiff_t>(index, 0, std::ssize(points) - 1)];
+        return Vector(point.x, point.y);
+    };
+    const auto tangent = [&](ptrdiff_t index) { return (at(index + 1) - at(index - 1)) * (kTension / 3); };
+
+    figure.clear();
+    Append(figure, at(0));
+    for (ptrdiff_t i = 1; i < std::ssize(points); ++i) {
+        AppendBezier(figure, at(i - 1), at(i - 1) + tangent(i - 1), at(i) - tangent(i), at(i));
+    }
+    KeepTwoPoints(figure);
+}
+
+Figure TraceRoundRect(const RECT& frame, SIZE corner) {
+    constexpr double kQuarter = std::numbers::pi / 2;
+    const double radiusX = corner.cx / 2.0;
+    const double radiusY = corner.cy / 2.0;
+    const Vector centres[] = {{frame.right - radiusX, frame.top + radiusY},
+                              {frame.right - radiusX, frame.bottom - radiusY},
+                              {frame.left + radiusX, frame.bottom - radiusY},
+                              {frame.left + radiusX, frame.top + radiusY}};
+    const int pieces = CountPieces(std::max(radiusX, radiusY) * kQuarter * kQuarter);
+
+    Figure figure;
+    double start = -kQuarter;
+    for (const Vector centre : centres) {
+        for (int i = 0; i <= pieces; ++i) {
+            const double angle = start + kQuarter * i / pieces;
+            Append(figure, centre + Vector(radiusX * std::cos(angle), radiusY * std::sin(angle)));
+        }
+        start += kQuarter;
+    }
+    if (figure.size() > 1 && figure.back().Equals(figure.front())) figure.pop_back();
+    KeepTwoPoints(figure);
+    return figure;
+}

@@ -1,0 +1,232 @@
+#include <gmock/gmock.h>
+
+#include "board/objects/object_factory.h"
+#include "board/objects/picture_size.h"
+#include "classlib/gdi_plus.h"
+#include "foundation/text.h"
+#include "support/drawing.h"
+
+namespace {
+
+using enum WBObjectType;
+
+constexpr SIZE kCanvasSize = {200, 200};
+constexpr int kAllPixels = kCanvasSize.cx * kCanvasSize.cy;
+constexpr Scale kDouble = {200, 100};
+
+// The box around everything that is not white.
+RECT InkOf(const Canvas& canvas) {
+    RECT ink{};
+    for (LONG y = 0; y < canvas.Size().cy; ++y) {
+        for (LONG x = 0; x < canvas.Size().cx; ++x) {
+            if (canvas.At(x, y) != kWhite) ink = Union(ink, RectAt({x, y}, {1, 1}));
+        }
+    }
+    return ink;
+}
+
+class ObjectDrawing : public testing::TestWithParam<bool> {
+protected:
+    static bool WithGdiPlus() { return GetParam(); }
+
+    static Canvas Paint(const CWBObject& object, Scale scale = {}, COLORREF ground = kWhite,
+                        void (CWBObject::*draw)(Gdiplus::Graphics*, HDC, Scale) const = &CWBObject::Draw) {
+        Canvas canvas(kCanvasSize, ground);
+        Gdiplus::Graphics graphics(canvas.Dc());
+        (object.*draw)(WithGdiPlus() ? &graphics : nullptr, canvas.Dc(), scale);
+        return canvas;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, ObjectDrawing, testing::Bool(),
+                         [](const auto& test) { return test.param ? "GdiPlus" : "Gdi"; });
+
+TEST_P(ObjectDrawing, LinesScaleWithTheirWidthAndFollowTheirStyle) {
+    for (const WBObjectType type : {Line, Arrow, Pen}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const auto line = Drawn(type, {{10, 50}, {90, 50}});
+        const Canvas wide = Paint(*line, kDouble);
+        EXPECT_EQ(wide.At(40, 102), kRed);
+        EXPECT_EQ(wide.At(40, 107), kWhite);
+
+        line->SetLineWidth(1);
+        const int solid = Paint(*line, {50, 100}).Count(kRed);
+        EXPECT_GT(solid, 30);
+        line->SetLineStyle(2);
+        EXPECT_LT(Paint(*line, {50, 100}).Count(kRed), solid);
+        line->SetLineStyle(5);
+        EXPECT_EQ(Paint(*line).Count(kWhite), kAllPixels);
+    }
+}
+
+TEST_P(ObjectDrawing, AnArrowHasItsHeadAtTheEnd) {
+    const Canvas canvas = Paint(*Drawn(Arrow, {{180, 100}, {20, 100}}, 8));
+    const int nearBarbs = WithGdiPlus() ? 32 : 90;
+    EXPECT_EQ(canvas.At(nearBarbs, 105), kRed);
+    EXPECT_EQ(canvas.At(168, 106), kWhite);
+}
+
+TEST_P(ObjectDrawing, TheHighlighterLetsTheGroundShow) {
+    const COLORREF mixed =
+        Paint(*Drawn(Highlighter, {{10, 50}, {90, 50}}, 8), {}, RGB(100, 0, 200)).At(50, 50);
+    EXPECT_NEAR(GetRValue(mixed), WithGdiPlus() ? 178 : 100, 2);
+    EXPECT_NEAR(GetBValue(mixed), WithGdiPlus() ? 100 : 0, 2);
+}
+
+TEST_P(ObjectDrawing, ShapesFollowTheirFillModeAndBrush) {
+    for (const WBObjectType type : {WBObjectType::Rectangle, RoundRectangle, WBObjectType::Ellipse}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const auto shape = Drawn(type, {{90, 90}, {10, 10}});
+        for (const uint8_t mode : {FillMode::Outline, FillMode::OutlineAndFill, FillMode::Fill}) {
+            shape->SetFillMode(mode);
+            const Canvas canvas = Paint(*shape, kDouble);
+            EXPECT_EQ(canvas.At(100, 18), mode == FillMode::Fill ? kWhite : kRed);
+            EXPECT_EQ(canvas.At(100, 100), mode == FillMode::Outline ? kWhite : kBlue);
+        }
+        const Canvas solid = Paint(*shape, kDouble);
+        EXPECT_EQ(solid.At(20 + 1, 20 + 1) == kBlue, type == WBObjectType::Rectangle);
+        EXPECT_EQ(solid.At(30, 30) == kBlue, type != WBObjectType::Ellipse);
+
+        shape->SetBrushStyle(5);
+        EXPECT_NEAR(Paint(*shape, kDouble).Count(kBlue), solid.Count(kBlue) / 8.0, 300);
+        shape->SetBrushStyle(9);
+        EXPECT_EQ(Paint(*shape).Count(kBlue) > 0, WithGdiPlus());
+    }
+    EXPECT_EQ(Paint(*Drawn(RoundRectangle, {{10, 10}, {90, 18}}, 1)).At(50, 14), kBlue);
+}
+
+TEST_P(ObjectDrawing, TextWrapsInItsFrameAndGrowsWithTheScale) {
+    const auto text = TextIn({10, 10, 70, 90}, L"白板 白板");
+    const RECT ink = InkOf(Paint(*text));
+    EXPECT_EQ(Union(ink, {8, 10, 75, 90}), (RECT{8, 10, 75, 90}));
+    EXPECT_GT(Height(ink), 40);
+    EXPECT_NEAR(Height(InkOf(Paint(*text, kDouble))), 2 * Height(ink), 8);
+}
+
+TEST_P(ObjectDrawing, TheStampAndHandlesScale) {
+    const auto stamp = Drawn(HandStamp, {{50, 50}});
+    const RECT ink = InkOf(Paint(*stamp, kDouble));
+    EXPECT_EQ(Union(ink, {68, 68, 132, 132}), (RECT{68, 68, 132, 132}));
+    EXPECT_GT(Width(ink), 56);
+    EXPECT_EQ(InkOf(Paint(*stamp, kDouble, kWhite, &CWBObject::DrawHandles)), (RECT{63, 63, 105, 105}));
+
+    const Canvas handles =
+        Paint(*Drawn(Line, {{20, 20}, {60, 30}}), kDouble, kWhite, &CWBObject::DrawHandles);
+    EXPECT_EQ(InkOf(handles), (RECT{30, 30, 130, 70}));
+    EXPECT_NEAR(GetRValue(handles.At(40, 40)), WithGdiPlus() ? 127 : 0, 1);
+}
+
+TEST_P(ObjectDrawing, APictureShowsOnceItsFileIsThereAndIsDecodedOnce) {
+    PictureFiles files;
+    const GUID guid = NewGuid();
+    const auto picture = files.Picture(guid, {10, 10, 90, 50});
+    EXPECT_EQ(Paint(*picture, kDouble, kBlack).Count(kBlack), kAllPixels);
+
+    files.Arrive(guid);
+    Paint(*picture);
+    files.folder.Write(GuidToText(guid) + L"\\" + PictureFiles::kName, "no picture");
+    const Canvas canvas = Paint(*picture, kDouble, kBlack);
+    EXPECT_EQ(canvas.At(30, 30), kGreen);
+    EXPECT_EQ(canvas.At(170, 90), kBlue);
+    EXPECT_EQ(canvas.At(100, 105), kBlack);
+
+    picture->ReleasePicture();
+    EXPECT_EQ(Paint(*picture, kDouble, kBlack).Count(kBlack), kAllPixels);
+}
+
+// Passes by ending: without the limits these take minutes or gigabytes, or overflow.
+TEST_P(ObjectDrawing, AbsurdSizesDoNoHarm) {
+    PictureFiles files;
+    const GUID guid = files.Add();
+    const auto keepsGroup = files.Picture(guid, {});
+    for (const LONG reach : {1000L, 60'000L, 8'000'000L, LONG_MAX}) {
+        const RECT frame = {-reach, -reach, reach, reach};
+        std::vector<std::unique_ptr<CWBObject>> objects;
+        for (int type = 1; type <= 7; ++type) {
+            objects.push_back(
+                Drawn(static_cast<WBObjectType>(type), {TopLeft(frame), BottomRight(frame)}, 1));
+        }
+        objects.push_back(Drawn(HandStamp, {{reach - 1000, 0}}));
+        objects.push_back(files.Picture(guid, frame));
+        objects.push_back(TextIn({0, 0, reach, reach}, L"白板"));
+        objects.back()->SetFont({.lfHeight = -reach});
+
+        for (const auto& object : objects) {
+            object->SetLineStyle(2);
+            object->SetBrushStyle(3);
+            for (const int32_t zoom : {100, 10'000, INT32_MAX}) {
+                Paint(*object, {zoom, 100});
+                Paint(*object, {zoom, 100}, kWhite, &CWBObject::DrawHandles);
+            }
+            object->MoveHandle(1, {LONG_MIN, LONG_MAX});
+            object->Offset({LONG_MAX, LONG_MIN});
+            object->HitTestRect(object->GetRepaintRect());
+            object->GetHandleCursor(0, INT32_MIN);
+        }
+    }
+}
+
+TEST_P(ObjectDrawing, FiguresLookTheSameFarFromTheOrigin) {
+    for (int type = 1; type <= 7; ++type) {
+        const auto object =
+            Drawn(static_cast<WBObjectType>(type), {{10, 10}, {60, 170}, {93, 20}, {180, 111}});
+        object->SetBrushStyle(2);
+        const int ink = kAllPixels - Paint(*object).Count(kWhite);
+        for (const LONG distance : {5'000L, 40'000L, 1'000'000L}) {
+            object->Offset({distance, distance});
+            const Canvas canvas(kCanvasSize);
+            SetViewportOrgEx(canvas.Dc(), -distance, -distance, nullptr);
+            Gdiplus::Graphics graphics(canvas.Dc());
+            object->DrawUnscaled(WithGdiPlus() ? &graphics : nullptr, canvas.Dc());
+            EXPECT_NEAR(kAllPixels - canvas.Count(kWhite), ink, ink / 10.0) << type << " at " << distance;
+            object->Offset({-distance, -distance});
+        }
+    }
+}
+
+TEST(Stroke, ALongOneIsDrawnWithoutGaps) {
+    const auto stroke = CreateObjectByType(1, Pen);
+    stroke->OnLButtonDown({0, 5});
+    for (LONG x = 0; x < 10'000; x += 7) stroke->OnMouseMove({x, 5});
+    stroke->OnLButtonUp({10'000, 5});
+    const Canvas canvas({10'000, 10});
+    Gdiplus::Graphics graphics(canvas.Dc());
+    stroke->DrawUnscaled(&graphics, canvas.Dc());
+    for (int x = 0; x < 10'000; ++x) ASSERT_EQ(canvas.At(x, 5), kBlack) << x;
+}
+
+TEST(HandStamp, TurnsWithThePageOnAScrolledContext) {
+    const auto stamp = Drawn(HandStamp, {{50, 30}});
+    const auto paint = [&](int32_t rotation, bool handles) {
+        Canvas canvas(kCanvasSize);
+        SetViewportOrgEx(canvas.Dc(), -10, -10, nullptr);
+        Gdiplus::Graphics graphics(canvas.Dc());
+        SetRotationTransform(graphics, rotation, {220, 220});
+        handles ? stamp->DrawHandles(&graphics, canvas.Dc(), {}) : stamp->Draw(&graphics, canvas.Dc(), {});
+        return canvas;
+    };
+    for (const bool handles : {false, true}) {
+        const RECT upright = InkOf(paint(0, handles));
+        for (const int32_t rotation : {90, 180, -90}) {
+            EXPECT_EQ(InkOf(paint(rotation, handles)), RotateRect(rotation, kCanvasSize, upright))
+                << rotation;
+        }
+    }
+}
+
+TEST(PictureSize, OnlyAHighResolutionShrinksAPicture) {
+    const float screen = GetDeviceCaps(CClientDC(nullptr), LOGPIXELSX);
+    const std::pair<float, SIZE> cases[] = {
+        {0.5, {120, 90}}, {1.25, {120, 90}}, {3, {40, 30}}, {500, {400, 300}}};
+    for (const auto& [factor, size] : cases) {
+        Gdiplus::Bitmap bitmap(120, 90);
+        bitmap.SetResolution(screen * factor, screen * factor);
+        EXPECT_EQ(ImageSizeForScreen(bitmap), size) << factor;
+    }
+    const TempFolder temp;
+    Canvas({30, 20}).Save(temp.Path(L"图.png"));
+    EXPECT_EQ(GetPictureFileSize(temp.Path(L"图.png")), (SIZE{30, 20}));
+    EXPECT_FALSE(GetPictureFileSize(temp.Write(L"a.png", "no picture")));
+}
+
+}  // namespace
