@@ -1,6 +1,7 @@
 #include "window/main_tool_bar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "board/document/bk_color.h"
 #include "classlib/gdi.h"
@@ -187,7 +188,7 @@ void CWBMainToolBarEx::UpdateState(const State& state) {
     UpdatePageButtons();
 }
 
-void CWBMainToolBarEx::FillZoomBox() const {
+void CWBMainToolBarEx::FillZoomBox() {
     m_zoomBox.ResetContent();
     for (const int percent : kZoomPercentages) m_zoomBox.AddString(std::to_wstring(percent) + L'%', percent);
     m_zoomBox.AddString(LanText(TextId::FitWidth), ZoomFitWidth);
@@ -195,10 +196,16 @@ void CWBMainToolBarEx::FillZoomBox() const {
     SelectZoom(m_controler.GetZoom(m_controler.GetActiveBoard()));
 }
 
-void CWBMainToolBarEx::SelectZoom(int zoom) const {
+void CWBMainToolBarEx::SelectZoom(int zoom) {
     for (int row = 0; row < m_zoomBox.GetCount(); ++row) {
-        if (m_zoomBox.GetItemData(row) == zoom) m_zoomBox.SetCurSel(row);
+        if (m_zoomBox.GetItemData(row) == zoom) m_zoomRow = row;
     }
+    m_zoomBox.SetCurSel(m_zoomRow);
+}
+
+void CWBMainToolBarEx::SetBkColorIndex(int index) {
+    if (index < CColorComboxEx::kMaxColours) m_colorRow = index;
+    m_colorBox.SelectIndex(index);
 }
 
 void CWBMainToolBarEx::SetPageCount(int count) {
@@ -246,15 +253,14 @@ void CWBMainToolBarEx::OnButtonClick(WBToolButton& button) {
 }
 
 void CWBMainToolBarEx::OnBoxNotify(UINT box, UINT notification) {
-    const BoardId board = m_controler.GetActiveBoard();
     switch (MAKELONG(box, notification)) {
     case MAKELONG(CommandId::BkColorBox, CBN_SELCHANGE):
-        m_controler.SetBkColor(board, m_colorBox.GetCurSel());
-        break;
+    case MAKELONG(CommandId::BkColorBox, CBN_SELENDOK): OnBkColorSelected(); break;
     case MAKELONG(CommandId::ZoomBox, CBN_SELENDOK): OnZoomSelected(); break;
     case MAKELONG(CommandId::PageBox, CBN_SELENDOK): GotoRow(m_pageBox.GetCurSel()); break;
-    // The arrow keys may have moved the selection to a row that was then not taken.
-    case MAKELONG(CommandId::ZoomBox, CBN_SELENDCANCEL): SelectZoom(m_controler.GetZoom(board)); break;
+    // The mouse or the arrow keys may have moved the selection to a row that was then not taken.
+    case MAKELONG(CommandId::BkColorBox, CBN_SELENDCANCEL): m_colorBox.SelectIndex(m_colorRow); break;
+    case MAKELONG(CommandId::ZoomBox, CBN_SELENDCANCEL): m_zoomBox.SetCurSel(m_zoomRow); break;
     case MAKELONG(CommandId::PageBox, CBN_SELENDCANCEL): ShowCurrentPage(); break;
     }
     // Keys and the wheel are meant for the board again. The frame passes the focus on.
@@ -267,7 +273,13 @@ void CWBMainToolBarEx::GotoRow(int row) {
 }
 
 void CWBMainToolBarEx::OnZoomSelected() {
-    const int row = m_zoomBox.GetCurSel();
-    if (row >= 0)
-        m_controler.SetZoom(m_controler.GetActiveBoard(), static_cast<int>(m_zoomBox.GetItemData(row)));
+    m_zoomRow = m_zoomBox.GetCurSel();
+    if (m_zoomRow < 0) return;
+    m_controler.SetZoom(m_controler.GetActiveBoard(), static_cast<int>(m_zoomBox.GetItemData(m_zoomRow)));
+}
+
+void CWBMainToolBarEx::OnBkColorSelected() {
+    // One click reports both a choice and a change.
+    const int row = m_colorBox.GetCurSel();
+    if (std::exchange(m_colorRow, row) != row) m_controler.SetBkColor(m_controler.GetActiveBoard(), row);
 }

@@ -34,10 +34,10 @@ public:
 
     void UpdateState(const State& state);
     // A zoom that has no row, or a page past the last, leaves the selection as it is.
-    void SelectZoom(int zoom) const;
+    void SelectZoom(int zoom);
     void SelectPage(int page);
     void SetPageCount(int count);
-    void SetBkColorIndex(int index) const { m_colorBox.SelectIndex(index); }
+    void SetBkColorIndex(int index);
     void ShowFollowButton(bool show);
     void RecalcRight();
 
@@ -47,12 +47,13 @@ private:
     void OnButtonClick(WBToolButton& button) override;
 
     void RecalcLeft();
-    void FillZoomBox() const;
+    void FillZoomBox();
     void UpdatePageButtons();
 
     void OnBoxNotify(UINT box, UINT notification);
     void GotoRow(int row);
     void OnZoomSelected();
+    void OnBkColorSelected();
     void ShowCurrentPage();
 
     IWMultiWBControler& m_controler;
@@ -60,4 +61,7 @@ private:
     CColorComboxEx m_colorBox;
     CComboBoxBase m_zoomBox;
     CComboBoxBase m_pageBox;
+    // What the boxes go back to when a list is closed without a choice.
+    int m_colorRow = 0;
+    int m_zoomRow = -1;
 };
