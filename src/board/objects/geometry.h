@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "classlib/rect.h"
@@ -12,6 +13,11 @@ class Graphics;
 
 constexpr LONG ClampCoordinate(int64_t value) {
     return static_cast<LONG>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// Toward zero. What is not a number gives 0.
+inline LONG Truncated(double value) {
+    return std::isnan(value) ? 0 : static_cast<LONG>(std::clamp<double>(value, INT32_MIN, INT32_MAX));
 }
 
 // Pixels per page unit.

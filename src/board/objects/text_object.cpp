@@ -1,5 +1,7 @@
 #include "board/objects/text_object.h"
 
+#include <cmath>
+
 #include "board/objects/drawing_styles.h"
 #include "board/objects/object_xml.h"
 #include "classlib/gdi.h"
@@ -38,6 +40,12 @@ void WriteFont(TiXmlElement& element, const LOGFONTW& font) {
     WriteInt(element, "CharSet", font.lfCharSet);
 }
 
+// Not every GDI+ knows that a carriage return has no glyph.
+std::wstring WithBareLineFeeds(std::wstring text) {
+    std::erase(text, L'\r');
+    return text;
+}
+
 }  // namespace
 
 ToolResult CTextObject::OnLButtonDown(POINT /*point*/) {
@@ -65,6 +73,17 @@ bool CTextObject::WriteContent(TiXmlElement& element) const {
     return true;
 }
 
+SIZE CTextObject::MeasureFrame(HDC dc) const {
+    const Gdiplus::Font font(dc, &GetFont());
+    Gdiplus::RectF box;
+    Gdiplus::Graphics(dc).MeasureString(WithBareLineFeeds(GetText()).c_str(), -1, &font, Gdiplus::PointF(),
+                                        &box);
+    // Some versions of GDI+ wrap a line whose line feed would not fit as a character.
+    const float spare = GetText().find(L'\n') == std::wstring::npos ? 0 : font.GetSize();
+    return {Difference(Truncated(std::ceil(box.Width + spare)), kLeftMargin + kRightMargin),
+            Truncated(std::ceil(box.Height))};
+}
+
 void CTextObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC dc, Scale scale) const {
     graphics.ResetTransform();
     const LOGFONTW description = GetScaledFont(scale);
@@ -75,8 +94,12 @@ void CTextObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC dc, Scale sca
     Gdiplus::StringFormat format(0, LANG_NEUTRAL);
     format.SetAlignment(Gdiplus::StringAlignmentNear);
     const Gdiplus::Rect layout = ToRect(GetLayoutRect(scale));
-    graphics.DrawString(GetText().c_str(), -1, &font,
+    // Nor does every one cut a last line that fits only in part, and nothing repaints beyond the frame.
+    const Gdiplus::GraphicsState unclipped = graphics.Save();
+    graphics.IntersectClip(layout);
+    graphics.DrawString(WithBareLineFeeds(GetText()).c_str(), -1, &font,
                         Gdiplus::RectF(layout.X, layout.Y, layout.Width, layout.Height), &format, &brush);
+    graphics.Restore(unclipped);
 }
 
 void CTextObject::DrawWithGdi(HDC dc, Scale scale) const {

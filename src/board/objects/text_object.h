@@ -14,6 +14,9 @@ public:
     ToolResult OnRButtonDown(POINT /*point*/) override { return ToolResult::Continue; }
     ToolResult OnRButtonUp(POINT /*point*/) override { return ToolResult::Commit; }
 
+    // The size of a frame in which the text is neither wrapped nor cut.
+    SIZE MeasureFrame(HDC dc) const;
+
 protected:
     bool ReadContent(const TiXmlElement& element) override;
     bool WriteContent(TiXmlElement& element) const override;

@@ -1,15 +1,8 @@
 // What the tools share for drawing over the page.
 #pragma once
 
-#include "board/objects/geometry.h"
+#include "board/objects/drawing_styles.h"
 #include "classlib/gdi.h"
-#include "classlib/gdi_plus.h"
-
-inline Gdiplus::RectF ToRectF(const RECT& rect) {
-    const SIZE size = Extent(rect);
-    return {static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(size.cx),
-            static_cast<float>(size.cy)};
-}
 
 // A black outline, one pixel wide, for callers without GDI+. `penStyle` is a PS_ value.
 inline void DrawGdiOutline(HDC dc, const RECT& rect, int penStyle) {

@@ -7,24 +7,25 @@
 namespace {
 
 constexpr LONG kRadius = 8;
+constexpr COLORREF kColor = RGB(255, 0, 0);
 constexpr DWORD kQuietTimeMs = 200;
 // The page and the dot are scaled apart, so they can round apart.
 constexpr int kRoundingPixels = 1;
 
 void DrawFadingDot(Gdiplus::Graphics& graphics, const RECT& square) {
-    const Gdiplus::RectF bounds = ToRectF(square);
+    const Gdiplus::Rect bounds = ToRect(square);
     Gdiplus::GraphicsPath path;
     path.AddEllipse(bounds);
     Gdiplus::PathGradientBrush brush(&path);
-    brush.SetCenterColor(Gdiplus::Color(255, 255, 0, 0));
-    const Gdiplus::Color rim(0, 255, 0, 0);
+    brush.SetCenterColor(ToColor(kColor));
+    const Gdiplus::Color rim = ToColor(kColor, 0);
     int count = 1;
     brush.SetSurroundColors(&rim, &count);
     graphics.FillEllipse(&brush, bounds);
 }
 
 void DrawPlainDot(HDC dc, const RECT& square) {
-    const CBrush red(RGB(255, 0, 0));
+    const CBrush red(kColor);
     const ScopedDCState state(dc);
     SelectObject(dc, GetStockObject(NULL_PEN));
     SelectObject(dc, red);

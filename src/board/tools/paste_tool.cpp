@@ -1,6 +1,5 @@
 #include "board/tools/paste_tool.h"
 
-#include <cmath>
 #include <variant>
 
 #include "board/capture/screen_capture.h"
@@ -10,7 +9,7 @@
 namespace {
 
 constexpr DWORD kMaxDroppedFileBytes = 10 * 1024 * 1024;
-// Room beyond the glyphs, so that the text is not wrapped or cut when it is drawn.
+// Room beyond the glyphs, for the margins that drawing adds.
 constexpr SIZE kTextSlack = {10, 5};
 
 struct PictureFile {
@@ -62,10 +61,6 @@ Gdiplus::RectF MeasureGlyphs(HDC dc, const LOGFONTW& description, const std::wst
     return bounds;
 }
 
-LONG Truncated(double value) {
-    return std::isnan(value) ? 0 : static_cast<LONG>(std::clamp<double>(value, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 bool CPasteTool::Begin(bool /*active*/) {
@@ -90,11 +85,13 @@ void CPasteTool::PasteText(const std::wstring& text, POINT corner) const {
     const CClientDC screen(GetDesktopWindow());
     if (!screen) return;
     const Gdiplus::RectF glyphs = MeasureGlyphs(screen, m_state->attributes.font, text);
-    const RECT frame = {Truncated(glyphs.X), Truncated(glyphs.Y),
-                        Truncated(glyphs.GetRight() + kTextSlack.cx),
-                        Truncated(glyphs.GetBottom() + kTextSlack.cy)};
-    std::unique_ptr<CWBObject> object = NewTextObject();
+    RECT frame = {Truncated(glyphs.X), Truncated(glyphs.Y), Truncated(glyphs.GetRight() + kTextSlack.cx),
+                  Truncated(glyphs.GetBottom() + kTextSlack.cy)};
+    std::unique_ptr<CTextObject> object = NewTextObject();
     object->SetText(text);
+    // The slack is too little for a large font, whose last word would wrap out of sight.
+    const SIZE needed = object->MeasureFrame(screen);
+    frame = Union(frame, Moved({0, 0, needed.cx, needed.cy}, TopLeft(frame)));
     object->SetFrameRect(Moved(frame, corner));
     CommitObject(std::move(object));
 }

@@ -212,9 +212,9 @@ void CSelectTool::DrawBand(Gdiplus::Graphics* graphics, HDC dc) const {
         DrawGdiOutline(dc, band, PS_DOT);
         return;
     }
-    Gdiplus::Pen pen(Gdiplus::Color(128, 0, 0, 0), 2);
+    Gdiplus::Pen pen(ToColor(RGB(0, 0, 0), kHalfTransparent), 2);
     pen.SetDashStyle(Gdiplus::DashStyleDot);
-    graphics->DrawRectangle(&pen, ToRectF(band));
+    graphics->DrawRectangle(&pen, ToRect(band));
 }
 
 // In the view, with the handles.

@@ -24,8 +24,8 @@ void CTextTool::Draw(Gdiplus::Graphics* graphics, HDC dc) {
         return;
     }
     graphics->ResetTransform();
-    const Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 1);
-    graphics->DrawRectangle(&pen, ToRectF(frame));
+    const Gdiplus::Pen pen(ToColor(RGB(0, 0, 0)), 1);
+    graphics->DrawRectangle(&pen, ToRect(frame));
 }
 
 void CTextTool::OnLButtonDown(POINT point) {

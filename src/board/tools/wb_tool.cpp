@@ -3,7 +3,6 @@
 #include "board/document/wb_doc.h"
 #include "board/document/wb_page.h"
 #include "board/objects/object_id.h"
-#include "board/objects/text_object.h"
 #include "board/ports/net_doc_processor.h"
 #include "classlib/win_app.h"
 #include "window/base/multi_wb_view.h"
@@ -67,7 +66,7 @@ RECT CWBTool::GetViewArea(CWBObject& object) const {
     return PageToViewRect(area, FrameOf(object));
 }
 
-std::unique_ptr<CWBObject> CWBTool::NewTextObject() const {
+std::unique_ptr<CTextObject> CWBTool::NewTextObject() const {
     auto text = std::make_unique<CTextObject>();
     text->SetId(NewObjectId());
     text->SetFont(m_state->attributes.font);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "board/controller/board_state.h"
-#include "board/objects/wb_object.h"
+#include "board/objects/text_object.h"
 #include "classlib/gdi_plus.h"
 
 class CWBDoc;
@@ -86,7 +86,7 @@ protected:
     // Holds every pixel of the object. A change invalidates it before and after.
     RECT GetViewArea(CWBObject& object) const;
     // Empty, with a new id and the board's font and text colour.
-    std::unique_ptr<CWBObject> NewTextObject() const;
+    std::unique_ptr<CTextObject> NewTextObject() const;
     // Puts a new object on top of the current page and tells the peers. Without a page it is dropped.
     void CommitObject(std::unique_ptr<CWBObject> object) const;
 
