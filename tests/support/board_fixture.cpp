@@ -12,7 +12,7 @@ constexpr POINT kWindowCorner{20, 30};
 
 // The real pointer's moves would land in the middle of a test's gestures.
 void ParkPointer() {
-    SetCursorPos(0, 0);
+    SetCursorPos(1, 1);  // Wine believes that it starts at (0, 0), and would not move it there.
 }
 
 void SetControlKey(bool down) {
