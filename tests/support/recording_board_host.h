@@ -6,7 +6,7 @@
 #include "board/view/wb_view_interface.h"
 #include "window/base/multi_wb_view.h"
 
-class RecordingBoardHost final : public IWMultiWBView {
+class RecordingBoardHost : public IWMultiWBView {
 public:
     void SetRights(uint32_t) override {}
     void SetRightFlags(bool, bool, bool) override {}
