@@ -5,6 +5,7 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
+set(ZELO_TOOLS_DIR ${PROJECT_BINARY_DIR}/tools)
 set(ZELO_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${ZELO_GENERATED_DIR})
 # Whatever writes a header into that folder makes this target depend on it, so that scripts/lint finds it.

@@ -9,7 +9,7 @@
 
 inline constexpr int kMaxXmlDepth = 64;
 inline constexpr int kMaxXmlAttributes = 256;      // Of one element.
-inline constexpr size_t kMaxXmlNodes = 4'000'000;  // Attributes included.
+inline constexpr size_t kMaxXmlNodes = 6'000'000;  // Attributes included; a stroke's point takes 4.
 
 // For TiXmlElement::Parse and TiXmlDocument::Parse, both reading UTF-8.
 bool IsSafeXmlElement(const char* text);

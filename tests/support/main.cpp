@@ -1,10 +1,10 @@
 // Starts what a host would start, runs the tests, and says where a crash happened.
 #include <gmock/gmock.h>
-#include <tinyxml.h>
 
 #include <cstdio>
 
 #include "classlib/gdi_plus.h"
+#include "foundation/multi_white_board_app.h"
 
 #include <ole2.h>
 
@@ -34,10 +34,13 @@ int main(int argc, char** argv) {
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
 
-    TiXmlBase::SetCondenseWhiteSpace(false);
+    // The module's code is linked in here, with no DllMain to start it.
+    CWMultiWhiteBoardApp app;
+    app.Start();
 
     const int result = RUN_ALL_TESTS();
 
+    app.Stop();
     Gdiplus::GdiplusShutdown(token);
     OleUninitialize();
     if (result == 0) std::printf("Every test held.\n");

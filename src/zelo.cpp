@@ -1,0 +1,30 @@
+// The DLL itself: its start and stop, its components and its one export.
+#include "zelo/zelo.h"
+
+#include <initializer_list>
+
+#include "foundation/module_entry.h"
+#include "foundation/multi_white_board_app.h"
+#include "foundation/trace.h"
+
+namespace {
+
+// Rows of {name, &class id, 0, creator}. A host may read them, so the whiteboard stays first.
+constexpr std::initializer_list<ComponentClassEntry> ComponentClassTable = {};
+
+CWMultiWhiteBoardApp g_app;
+
+}  // namespace
+
+extern "C" __declspec(dllexport) HRESULT __stdcall VQDll(ModuleEntryTable* table) {
+    return FillModuleEntryTable(table, ComponentClassTable);
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, void* processIsEnding) {
+    if (reason == DLL_PROCESS_ATTACH) return g_app.Start();
+    if (reason == DLL_PROCESS_DETACH) {
+        if (processIsEnding) AbandonHostTrace();
+        g_app.Stop();
+    }
+    return TRUE;
+}

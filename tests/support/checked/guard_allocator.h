@@ -1,0 +1,9 @@
+// The checked build's operator new, in place of the address sanitizer that MinGW lacks.
+//
+// A guarded block ends at a page that cannot be touched, and cannot itself be touched once it is freed. That
+// costs system calls, so only a first burst of blocks is guarded, and a sample after it. The others come from
+// the heap: a write past either end traps when they are freed, and freeing them spoils their bytes.
+#pragma once
+
+// Guards the next blocks without a gap again.
+void RestartGuardBurst();
