@@ -6,11 +6,14 @@
 #include "foundation/module_entry.h"
 #include "foundation/multi_white_board_app.h"
 #include "foundation/trace.h"
+#include "multiboard/multi_white_board.h"
 
 namespace {
 
 // Rows of {name, &class id, 0, creator}. A host may read them, so the whiteboard stays first.
-constexpr std::initializer_list<ComponentClassEntry> ComponentClassTable = {};
+constexpr std::initializer_list<ComponentClassEntry> ComponentClassTable = {
+    {L"ZELO", &CLSID_MultiWhiteBoard, 0, CreateMultiWhiteBoard},
+};
 
 CWMultiWhiteBoardApp g_app;
 
