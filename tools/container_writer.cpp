@@ -46,7 +46,8 @@ CRSA ReadPrivateKey(const std::filesystem::path& path) {
     std::string publicExponent;
     std::string privateExponent;
     CRSA key;
-    if (!(in >> modulus >> publicExponent >> privateExponent) || !key.SetKey(modulus, publicExponent, privateExponent)) {
+    if (!(in >> modulus >> publicExponent >> privateExponent) ||
+        !key.SetKey(modulus, publicExponent, privateExponent)) {
         throw std::runtime_error("no key in " + path.string());
     }
     return key;

@@ -36,7 +36,8 @@ bool MayBeLanguageFile(const WIN32_FIND_DATAW& entry) {
 
 // The container has no checksum. But a damaged block deciphers to noise, which is hardly ever UTF-8.
 bool IsIntact(const std::string& xml) {
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, xml.data(), static_cast<int>(xml.size()), nullptr, 0) > 0;
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, xml.data(), static_cast<int>(xml.size()),
+                               nullptr, 0) > 0;
 }
 
 std::unique_ptr<LanguageItem> ReadLanguage(const std::wstring& path) {
@@ -99,7 +100,8 @@ size_t CLanManager::FindLanguage() {
     return IndexOfCodePage(kCodePageChinese).value_or(0);
 }
 
-std::optional<std::wstring> CLanManager::GetText(std::wstring_view section, std::wstring_view key, size_t maxLength) {
+std::optional<std::wstring> CLanManager::GetText(std::wstring_view section, std::wstring_view key,
+                                                 size_t maxLength) {
     const bool isNumber = !key.empty() && key[0] >= L'0' && key[0] <= L'9';
     char sectionName[kNameCapacity];
     char elementName[kNameCapacity];
@@ -113,7 +115,8 @@ std::optional<std::wstring> CLanManager::GetText(std::wstring_view section, std:
     return FromUtf8(text, maxLength);
 }
 
-std::optional<std::wstring> CLanManager::GetTextById(std::wstring_view section, uint32_t id, size_t maxLength) {
+std::optional<std::wstring> CLanManager::GetTextById(std::wstring_view section, uint32_t id,
+                                                     size_t maxLength) {
     return GetText(section, std::to_wstring(id), maxLength);
 }
 

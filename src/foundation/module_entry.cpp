@@ -58,8 +58,8 @@ HRESULT CreateComponentInstance(const CLSID* classId, const IID* iid, IUnknown* 
     return result;
 }
 
-HRESULT __stdcall ModuleCreateInstance(const CLSID* classId, const IID* iid, IUnknown* outer, IWHostContext* context,
-                                       void** out) {
+HRESULT __stdcall ModuleCreateInstance(const CLSID* classId, const IID* iid, IUnknown* outer,
+                                       IWHostContext* context, void** out) {
     return FRAMEWORKSDK::RunOperation([&] {
         // A host need not offer a trace.
         AcquireHostTrace(context, ModuleBaseName().c_str(), kTraceLevel, kTraceOutput);

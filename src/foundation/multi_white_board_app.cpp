@@ -16,7 +16,8 @@ constexpr int kDaysToKeepTempFiles = 5;
 bool CWMultiWhiteBoardApp::InitInstance() {
     // A language text may be wrapped and indented in its source. On a board, every blank is the user's.
     TiXmlBase::SetCondenseWhiteSpace(true);
-    if (const std::wstring folder = GetModuleFolder(); !folder.empty()) CLanManager::LoadLanguages(folder + L"lan");
+    if (const std::wstring folder = GetModuleFolder(); !folder.empty())
+        CLanManager::LoadLanguages(folder + L"lan");
     CLanManager::SelectLanguage(kCodePageWestern);
     TiXmlBase::SetCondenseWhiteSpace(false);
     return CWinApp::InitInstance();

@@ -29,7 +29,8 @@ public:
     template <class Interface>
     ComPtr<Interface> Create(const CLSID& classId, const IID& iid, IWHostContext& context) const {
         ComPtr<Interface> component;
-        m_entry.ModuleCreateInstance(&classId, &iid, nullptr, &context, reinterpret_cast<void**>(component.GetAddressOf()));
+        m_entry.ModuleCreateInstance(&classId, &iid, nullptr, &context,
+                                     reinterpret_cast<void**>(component.GetAddressOf()));
         return component;
     }
 

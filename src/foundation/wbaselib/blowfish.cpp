@@ -56,7 +56,9 @@ void CBlowfish::Initialize(std::span<const uint8_t> key, Block initialVector) {
 }
 
 uint32_t CBlowfish::Feistel(uint32_t half) const {
-    const auto box = [&](size_t index) { return m_boxes[index * kBoxSize + (half >> (24 - 8 * index) & 0xFF)]; };
+    const auto box = [&](size_t index) {
+        return m_boxes[index * kBoxSize + (half >> (24 - 8 * index) & 0xFF)];
+    };
     return ((box(0) + box(1)) ^ box(2)) + box(3);
 }
 

@@ -78,7 +78,8 @@ std::optional<std::string> CFileEncrypt::LoadFile(const std::wstring& path, std:
     const std::optional<uint32_t> maskedLength = in.Word();
     const std::optional<std::string> wrappedKey = in.KeyText();
     const std::optional<uint32_t> checkLength = in.Word();
-    if (!maskedLength || !wrappedKey || !checkLength || *checkLength != expectedCheck.size()) return std::nullopt;
+    if (!maskedLength || !wrappedKey || !checkLength || *checkLength != expectedCheck.size())
+        return std::nullopt;
 
     const std::optional<std::string> fileKey = UnwrapFileKey(*wrappedKey);
     if (!fileKey) return std::nullopt;

@@ -36,10 +36,13 @@ void AddProduct(std::span<uint32_t> sum, std::span<const uint32_t> number, uint3
 }  // namespace
 
 Montgomery::Montgomery(Words modulus)
-    : m_modulus(std::move(modulus)), m_factor(NegatedInverse(m_modulus[0])), m_product(2 * m_modulus.size() + 1) {}
+    : m_modulus(std::move(modulus)),
+      m_factor(NegatedInverse(m_modulus[0])),
+      m_product(2 * m_modulus.size() + 1) {}
 
 void Montgomery::ReduceOnce(std::span<uint32_t> number, bool carry) const {
-    if (!carry && std::lexicographical_compare(number.rbegin(), number.rend(), m_modulus.rbegin(), m_modulus.rend())) {
+    if (!carry &&
+        std::lexicographical_compare(number.rbegin(), number.rend(), m_modulus.rbegin(), m_modulus.rend())) {
         return;
     }
     uint64_t borrow = 0;

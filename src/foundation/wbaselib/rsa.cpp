@@ -12,7 +12,8 @@ constexpr std::string_view kPadding = "ZELO block fill.";
 
 }  // namespace
 
-bool CRSA::SetKey(std::string_view modulus, std::string_view publicExponent, std::string_view privateExponent) {
+bool CRSA::SetKey(std::string_view modulus, std::string_view publicExponent,
+                  std::string_view privateExponent) {
     return m_modulus.FromHex(modulus) && m_publicExponent.FromHex(publicExponent) &&
            m_privateExponent.FromHex(privateExponent);
 }

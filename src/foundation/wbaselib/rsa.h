@@ -15,9 +15,11 @@ public:
     static constexpr int kWrongBlockType = -3;
 
     // From hexadecimal texts. Only a writer has the private exponent.
-    bool SetKey(std::string_view modulus, std::string_view publicExponent, std::string_view privateExponent = {});
+    bool SetKey(std::string_view modulus, std::string_view publicExponent,
+                std::string_view privateExponent = {});
 
-    // Writes the block's data and a zero. Answers the data's length, or one of the codes with nothing written.
+    // Writes the block's data and a zero. Answers the data's length, or one of the codes with nothing
+    // written.
     int PublicDecrypt(std::span<uint8_t> out, const CBigNumber& input) const;
     // Nothing when the data leaves no room for the block's five fixed bytes.
     std::optional<CBigNumber> PrivateEncrypt(std::span<const uint8_t> data) const;

@@ -74,7 +74,8 @@ bool ShouldGuard() {
 Header* AllocateGuarded(size_t size) {
     const size_t padded = RoundUp(size, kAlignment);
     const size_t committed = RoundUp(sizeof(Header) + padded, kPageSize);
-    auto* region = static_cast<uint8_t*>(VirtualAlloc(nullptr, committed + kPageSize, MEM_RESERVE, PAGE_NOACCESS));
+    auto* region =
+        static_cast<uint8_t*>(VirtualAlloc(nullptr, committed + kPageSize, MEM_RESERVE, PAGE_NOACCESS));
     if (!region) return nullptr;
     if (!VirtualAlloc(region, committed, MEM_COMMIT, PAGE_READWRITE)) {
         VirtualFree(region, 0, MEM_RELEASE);
@@ -113,7 +114,8 @@ void operator delete(void* block) noexcept {
     Header* header = static_cast<Header*>(block) - 1;
     if (header->mark != kLiveMark) __builtin_trap();
     const uint8_t* tail = static_cast<uint8_t*>(block) + header->size;
-    if (std::any_of(tail, tail + header->tail, [](uint8_t byte) { return byte != kTailByte; })) __builtin_trap();
+    if (std::any_of(tail, tail + header->tail, [](uint8_t byte) { return byte != kTailByte; }))
+        __builtin_trap();
 
     if (header->region) {
         --g_guarded;

@@ -1,0 +1,178 @@
+// Hosts that call out of order. Each HostedWhiteboard checks at its end that nothing was left behind.
+#include <gmock/gmock.h>
+
+#include "support/hosted_whiteboard.h"
+#include "support/pump.h"
+#include "support/shared_xml.h"
+#include "support/temp_folder.h"
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using enum HostNotification;
+
+namespace {
+
+class WhiteboardLifetime : public testing::Test {
+protected:
+    WhiteboardLifetime() { meeting.SetDocument(document); }
+
+    void MakeAnother() {
+        board.component =
+            board.module.Create<IWMultiWhiteBoard>(CLSID_MultiWhiteBoard, IID_IWMultiWhiteBoard, board.host);
+    }
+
+    const std::string document = "<Doc>" + ItemXml(7) + ItemXml(8) + SelectionXml(7) + "</Doc>";
+    TempFolder temp;
+    TestMeeting meeting;
+    TestSession otherSession{meeting};
+    HostedWhiteboard board{meeting};
+};
+
+TEST_F(WhiteboardLifetime, ASecondContextWaitsForTheNextCreate) {
+    board.SetContext();
+    board.Start(WBMode::Meeting);
+    const StatusNotifyTarget nowhere{};
+    EXPECT_EQ(board->SetContext(&otherSession, &board.host, &nowhere), E_NOINTERFACE);
+    EXPECT_EQ(otherSession.References(), 0);
+
+    EXPECT_EQ(board->SetContext(&otherSession, nullptr, &nowhere), S_OK);
+    board->SetActiveBoard(8);
+    EXPECT_EQ(board.session.sent.size(), 1U);
+    board->Destroy();
+    EXPECT_EQ(board.session.References(), 0);
+
+    EXPECT_EQ(board.Create(WBMode::Meeting), S_OK);
+    EXPECT_TRUE(otherSession.IsOpen());
+    board.component.Reset();
+    EXPECT_EQ(otherSession.References(), 0);
+}
+
+TEST_F(WhiteboardLifetime, ASecondCreateOrDestroyChangesNothing) {
+    board.Start(WBMode::Meeting);
+    const HWND window = board->GetWindowHandle();
+    EXPECT_EQ(board.Create(WBMode::StandAlone), E_FAIL);
+    EXPECT_EQ(board->GetWindowHandle(), window);
+    EXPECT_EQ(board->GetBoardCount(), 2);
+
+    EXPECT_EQ(board->Destroy(), S_OK);
+    EXPECT_EQ(board->Destroy(), S_OK);
+    EXPECT_THAT(board.notices, ElementsAre(Removed(7), Removed(8), Notice{Destroyed}));
+}
+
+TEST_F(WhiteboardLifetime, AFailedCreateLeavesNoWindowAndCanBeTriedAgain) {
+    EXPECT_EQ(board.Create(WBMode::Meeting), E_FAIL);
+    board.SetContext();
+    board.session.refusesSessions = true;
+    EXPECT_EQ(board.Create(WBMode::Meeting), E_FAIL);
+    EXPECT_THAT(board.host.trace.lines, Contains(L"Create WhiteBoard Controler Failed.\n").Times(2));
+    EXPECT_EQ(board->Create(reinterpret_cast<HWND>(0x7FF0), WBMode::StandAlone, nullptr, 0, 0, 0, nullptr, 0),
+              E_FAIL);
+    EXPECT_THAT(board.host.trace.lines, Contains(L"Create WhiteBoard Frame Failed.\n"));
+    EXPECT_EQ(CountWindowsOf(board.module.Handle()), 0);
+    EXPECT_EQ(board->GetWindowHandle(), nullptr);
+    EXPECT_THAT(board.notices, IsEmpty());
+
+    board.session.refusesSessions = false;
+    board.Start(WBMode::Meeting);
+    EXPECT_EQ(board->GetBoardCount(), 2);
+}
+
+TEST_F(WhiteboardLifetime, TheLastReleaseWithoutDestroyLeavesTheMeetingQuietly) {
+    board.Start(WBMode::Meeting);
+    EXPECT_GT(CountWindowsOf(board.module.Handle()), 0);
+    board.component.Reset();
+    EXPECT_THAT(board.session.TakeSent(), ElementsAre(wire::Message{wire::Type::Leave}));
+    EXPECT_THAT(board.notices, IsEmpty());
+}
+
+TEST_F(WhiteboardLifetime, OutlivesItsParentWindow) {
+    board.Start(WBMode::Meeting);
+    DestroyWindow(board.HostWindow());
+    board.session.Deliver(wire::Add("", ItemXml(9)));
+    board.session.Deliver(wire::Add("WBItem ID=7/Doc/Page Id=1", LineXml(1)));
+    board->NewBoard();
+    board->CloseBoard(7);
+    EXPECT_EQ(board->GetWindowHandle(), nullptr);
+    EXPECT_EQ(board->Destroy(), S_OK);
+}
+
+TEST_F(WhiteboardLifetime, MayGoWhileItsFileDialogIsOpen) {
+    board.Start(WBMode::Meeting);
+    EXPECT_EQ(board->SetFolder(temp.Path().c_str()), S_OK);
+    const auto dialog = [] { return FindWindowW(L"#32770", nullptr); };
+    const WhenPumping once([&] { return IsWindowVisible(dialog()); },
+                           [&] {
+                               board->Destroy();
+                               board.component.Reset();
+                               PostMessageW(dialog(), WM_COMMAND, IDCANCEL, 0);
+                           });
+    SendMessageW(board->GetWindowHandle(), WM_COMMAND, WhiteBoardCommand::SaveBoard, 0);
+    EXPECT_TRUE(once.HasRun());
+    EXPECT_FALSE(board.module.Entry().HasLiveObjects());
+}
+
+TEST_F(WhiteboardLifetime, ABoardClosedWhileDestroyReportsIsReportedOnce) {
+    board.Start(WBMode::Meeting);
+    board.OnNext(BoardRemoved, [&](BoardId) { board->CloseBoard(8); });
+    board->Destroy();
+    EXPECT_THAT(board.notices, ElementsAre(Removed(7), Removed(8), Notice{Destroyed}));
+}
+
+TEST_F(WhiteboardLifetime, MayBeDestroyedOrReleasedFromInsideEveryNotification) {
+    struct Trigger {
+        HostNotification code;
+        std::function<void()> cause;
+    };
+    const auto deliver = [&](const std::string& frame) {
+        return [&, frame] { board.session.Deliver(frame); };
+    };
+    const auto command = [&] {
+        SendMessageW(board->GetWindowHandle(), WM_COMMAND, WhiteBoardCommand::NewBoard, 0);
+    };
+    const Trigger triggers[] = {
+        {BoardAdded, [&] { board->NewBoard(); }},
+        {BoardAdded, command},
+        {BoardAdded, deliver(wire::DocumentParts("<Doc>" + ItemXml(1) + ItemXml(2) + "</Doc>", 9999).at(0))},
+        {BoardRemoved, [&] { board->CloseBoard(7); }},
+        {BoardRemoved, [&] { board->Destroy(); }},
+        {BoardRemoved, deliver(wire::Delete("WBItem ID=7"))},
+        {BoardActivated, [&] { board->SetActiveBoard(8); }},
+        {BoardActivated, deliver(wire::Replace("WBSel", SelectionXml(8)))},
+        {MessageRequest,
+         [&] {
+             board->SetMaxBoardCount(1);
+             command();
+         }},
+        {FollowChanged,
+         [&] {
+             board->Destroy();
+             board.Create(WBMode::Meeting);
+         }},
+        {Destroyed, [&] { board->Destroy(); }},
+    };
+    for (const Trigger& trigger : triggers) {
+        for (const auto& [destroys, releases] : {std::pair(true, false), {false, true}, {true, true}}) {
+            SCOPED_TRACE(testing::Message()
+                         << "trigger " << &trigger - triggers << ", " << destroys << releases);
+            meeting.SetDocument(document);
+            MakeAnother();
+            board.Start(WBMode::Meeting);
+            bool answered = false;
+            board.OnNext(trigger.code, [&, destroys = destroys, releases = releases](BoardId) {
+                answered = true;
+                if (destroys) board->Destroy();
+                if (releases) board.component.Reset();
+            });
+            trigger.cause();
+            PumpMessages();
+
+            EXPECT_TRUE(answered);
+            EXPECT_EQ(board.module.Entry().HasLiveObjects(), !releases);
+            EXPECT_EQ(CountWindowsOf(board.module.Handle()), 0);
+            EXPECT_FALSE(board.session.IsOpen());
+        }
+    }
+}
+
+}  // namespace
