@@ -1,0 +1,457 @@
+#include "window/multi_wb_frame.h"
+
+#include <commctrl.h>
+#include <gmock/gmock.h>
+
+#include "foundation/lan_manager.h"
+#include "foundation/lan_text.h"
+#include "foundation/paths.h"
+#include "multiboard/multi_wb_controler.h"
+#include "resources/resource_ids.h"
+#include "support/canvas.h"
+#include "support/pump.h"
+#include "support/recording_file_service.h"
+#include "support/temp_folder.h"
+#include "support/test_host.h"
+#include "window/commands.h"
+#include "window/main_tool_bar.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Pair;
+using Key = MainToolButtonKey;
+
+constexpr UINT kHostMessage = WM_APP + 7;
+
+class HostWindow : public CWnd {
+public:
+    std::vector<std::pair<HostNotification, LPARAM>> heard;  // An added board as its id.
+    std::wstring addedTitle;
+    std::vector<MessageBoxRequest> requests;
+    std::function<void(HostNotification)> reaction;
+
+private:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != kHostMessage) return CWnd::WindowProc(message, wParam, lParam);
+        const auto code = static_cast<HostNotification>(wParam);
+        if (code == HostNotification::BoardAdded) {
+            const auto* notice = reinterpret_cast<const BoardAddedNotice*>(lParam);
+            addedTitle = notice->title;
+            lParam = static_cast<LPARAM>(notice->boardId);
+        } else if (code == HostNotification::MessageRequest) {
+            auto* request = reinterpret_cast<MessageBoxRequest*>(lParam);
+            requests.push_back(*request);
+            request->result = IDYES;
+        }
+        heard.emplace_back(code, lParam);
+        if (reaction) reaction(code);
+        return 0;
+    }
+};
+
+class Frame : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CLanManager::LoadLanguages(GetModuleFolder() + L"lan\\"));
+        CLanManager::SelectLanguage(kCodePageWestern);
+        m_context.CaptureTrace();
+        ASSERT_TRUE(
+            m_host.CreateEx({L"FrameHost"}, {.style = WS_POPUP | WS_VISIBLE, .rect = {0, 0, 804, 640}}));
+        SetForegroundWindow(m_host.GetSafeHwnd());
+        m_controler.SetHostInterfaces(nullptr, &m_context, &m_files, {});
+        ASSERT_TRUE(m_frame->Create(m_host.GetSafeHwnd(), m_controler, kHostMessage));
+        ASSERT_TRUE(m_controler.Init(m_frame.get(), WBMode::StandAlone));
+        m_frame->MoveWindow({0, 0, 804, 604});
+        m_controler.SetFolder(m_temp.Path());
+        m_host.heard.clear();
+    }
+
+    void TearDown() override {
+        DestroyWhiteboard();
+        CLanManager::FreeLanguages();
+    }
+
+    void DestroyWhiteboard() {
+        const CallScope scope;
+        m_controler.Uninit();
+        if (m_frame) m_frame->DestroyWindow();
+        m_frame.reset();
+    }
+
+    BoardId NewBoard(int pages = 1) {
+        const CallScope scope;
+        const BoardId board = m_controler.NewBoard(nullptr, BoardKind::Ordinary);
+        if (pages > 1) {
+            Board(board).GetDoc().CreateBlank(pages - 1);
+            m_frame->SetPageCount(board, pages);
+        }
+        return board;
+    }
+
+    CWBControler& Board(BoardId board) const { return *m_controler.FindBoard(board); }
+    HWND Child(const wchar_t* className) const {
+        return FindWindowExW(m_frame->GetSafeHwnd(), nullptr, className, nullptr);
+    }
+    CWBMainToolBarEx& Bar() const {
+        return *static_cast<CWBMainToolBarEx*>(CWnd::FromHandle(Child(L"CWBMainToolBarEx")));
+    }
+    CComboBox& Box(int id) const {
+        return *static_cast<CComboBox*>(CWnd::FromHandle(GetDlgItem(Bar().GetSafeHwnd(), id)));
+    }
+    std::wstring Shown(int box) const { return Box(box).GetLBText(Box(box).GetCurSel()); }
+
+    static RECT PlaceOf(HWND window) {
+        RECT rect;
+        GetWindowRect(window, &rect);
+        MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+
+    // The controls that take input, from left to right.
+    std::string Enabled() const {
+        const auto button = [&](int key, const char* name) {
+            return Bar().FindButton(key)->IsDisabled() ? "" : name;
+        };
+        const auto box = [&](int id, const char* name) {
+            return IsWindowEnabled(Box(id).GetSafeHwnd()) ? name : "";
+        };
+        return std::string(button(Key::Save, "save ")) + button(Key::RotateClockwise, "rotate ") +
+               box(CommandId::BkColorBox, "colour ") + box(CommandId::ZoomBox, "zoom ") +
+               button(Key::PreviousPage, "<") + box(CommandId::PageBox, "page") + button(Key::NextPage, ">");
+    }
+
+    void Click(int key) const {
+        const RECT rect = Bar().FindButton(key)->rect;
+        Bar().Send(WM_LBUTTONUP, 0, MAKELPARAM(rect.left + 5, rect.top + 5));
+    }
+
+    // Opens the list with the mouse, and picks with the keyboard.
+    void Choose(int id, int row) const {
+        const CComboBox& box = Box(id);
+        box.Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        box.Send(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        ASSERT_TRUE(box.GetDroppedState());
+        box.Send(WM_KEYDOWN, VK_HOME);
+        for (int i = 0; i < row; ++i) box.Send(WM_KEYDOWN, VK_DOWN);
+        box.Send(WM_KEYDOWN, VK_RETURN);
+    }
+
+    HWND Dialog() const { return GetLastActivePopup(m_host.GetSafeHwnd()); }
+    bool IsOpen(int control) const { return GetDlgItem(Dialog(), control) && IsWindowVisible(Dialog()); }
+
+    // Runs `meanwhile` with the dialog open, then saves under the name.
+    void SaveThroughDialog(
+        const wchar_t* name, const std::function<void()>& meanwhile = [] {}) {
+        const WhenPumping user([&] { return IsOpen(IDC_FILE_SAVE); },
+                               [&] {
+                                   const HWND window = Dialog();
+                                   meanwhile();
+                                   SetDlgItemTextW(window, IDC_FILE_NAME, name);
+                                   SendMessageW(window, WM_COMMAND, IDC_FILE_SAVE, 0);
+                               });
+        Click(Key::Save);
+        ASSERT_TRUE(PumpUntil([&] { return user.HasRun(); }));
+    }
+
+    TempFolder m_temp;
+    TestHost m_context;
+    RecordingFileService m_files;
+    HostWindow m_host;
+    CMultiWBControler m_controler;
+    DeferredPtr<CMultiWBFrame> m_frame = MakeDeferred<CMultiWBFrame>();
+};
+
+TEST_F(Frame, LaysItsChildrenOutAroundTheShownBoard) {
+    const BoardId first = NewBoard();
+    const HWND view = m_frame->GetBoardWindow(first);
+    EXPECT_EQ(PlaceOf(Child(L"CWBMainToolBarEx")), (RECT{-2, -2, 802, 38}));
+    EXPECT_EQ(PlaceOf(Child(L"CWBDrawToolBarEx")), (RECT{-1, 40, 32, 577}));
+    EXPECT_EQ(PlaceOf(Child(L"STATUSTOOLBAREX")), (RECT{-2, 577, 801, 601}));
+    EXPECT_EQ(PlaceOf(GetParent(view)), (RECT{32, 38, 801, 577}));
+    EXPECT_EQ(Bar().FindButton(Key::NextPage)->rect, (RECT{777, 9, 796, 31}));
+    EXPECT_EQ(PlaceOf(Box(CommandId::PageBox).GetSafeHwnd()), (RECT{696, 9, 777, 31}));
+    EXPECT_EQ(PlaceOf(Box(CommandId::ZoomBox).GetSafeHwnd()), (RECT{539, 9, 669, 31}));
+    EXPECT_EQ(PlaceOf(Box(CommandId::BkColorBox).GetSafeHwnd()), (RECT{451, 9, 531, 31}));
+
+    const BoardId second = NewBoard();
+    m_frame->MoveWindow({0, 0, 504, 404});
+    EXPECT_FALSE(IsWindowVisible(view));
+    EXPECT_EQ(PlaceOf(view), (RECT{0, 0, 769, 539}));
+    m_controler.SetActiveBoard(first, false);
+    EXPECT_EQ(PlaceOf(view), (RECT{0, 0, 469, 339}));
+    EXPECT_TRUE(IsWindowVisible(view));
+    EXPECT_FALSE(IsWindowVisible(m_frame->GetBoardWindow(second)));
+}
+
+TEST_F(Frame, KeepsTheBoardListAndTellsTheHost) {
+    EXPECT_EQ(m_frame->GetActiveBoardImage().Get(), nullptr);
+    EXPECT_TRUE(m_frame->AddBoard(5, std::wstring(300, L'x'), BoardKind::Ordinary));
+    EXPECT_EQ(m_host.addedTitle, std::wstring(259, L'x'));
+    EXPECT_TRUE(m_frame->AddBoard(6, L"Six", BoardKind::Ordinary));
+    EXPECT_FALSE(m_frame->AddBoard(5, L"Again", BoardKind::Ordinary));
+    m_frame->ActivateBoard(6, false);
+    m_frame->ActivateBoard(5, true);
+    EXPECT_NE(m_frame->GetActiveBoardImage().Get(), nullptr);
+    m_frame->RemoveBoard(5);
+
+    EXPECT_EQ(m_frame->IndexOfBoard(5), -1);
+    EXPECT_EQ(m_frame->BoardIdAt(0), 6u);
+    EXPECT_EQ(m_frame->BoardIdAt(1) | m_frame->BoardIdAt(-1), 0u);
+    EXPECT_FALSE(IsWindowVisible(m_frame->GetBoardWindow(6)));
+    m_frame->RemoveAllBoards();
+    EXPECT_EQ(m_frame->GetBoardCount(), 0);
+    using enum HostNotification;
+    EXPECT_THAT(m_host.heard, ElementsAre(Pair(BoardAdded, 5), Pair(BoardAdded, 6), Pair(BoardAdded, 5),
+                                          Pair(BoardActivated, 5), Pair(BoardRemoved, 5)));
+
+    EXPECT_EQ(m_frame->ShowMessageBox(std::wstring(300, L'y'), MB_YESNO), IDYES);
+    const MessageBoxRequest& request = m_host.requests.at(0);
+    EXPECT_EQ(request.caption, LanText(TextId::Caption));
+    EXPECT_EQ(request.text, std::wstring(255, L'y'));
+    EXPECT_EQ(request.type, UINT{MB_YESNO});
+    EXPECT_EQ(request.result, -1);
+}
+
+TEST_F(Frame, OffersWhatTheRightsAndTheFollowButtonAllow) {
+    EXPECT_EQ(Enabled(), "page");
+    NewBoard(2);
+    EXPECT_EQ(Enabled(), "save rotate colour zoom page>");
+    EXPECT_FALSE(Bar().FindButton(Key::Follow)->visible);
+    EXPECT_EQ(Bar().FindButton(Key::RotateCounterClockwise)->rect.left, 51);
+
+    m_controler.SetRights(BoardRights::Save);
+    EXPECT_EQ(Enabled(), "save ");
+    EXPECT_EQ(Bar().FindButton(Key::RotateCounterClockwise)->rect.left, 95);
+    m_controler.SetRights(BoardRights::Draw);
+    m_host.heard.clear();
+    Click(Key::Follow);
+    EXPECT_EQ(Enabled(), "rotate colour zoom page>");
+    EXPECT_EQ(Bar().FindButton(Key::Follow)->normalImage, L"wb_maintools_not.png");
+    Click(Key::Follow);
+    EXPECT_EQ(Enabled(), "");
+    EXPECT_THAT(m_host.heard, ElementsAre(Pair(HostNotification::FollowChanged, 0),
+                                          Pair(HostNotification::FollowChanged, 4)));
+
+    m_controler.SetRights(BoardRights::All);
+    ASSERT_TRUE(m_controler.CreateRemoteBoard(9, L"Slides", BoardKind::Presentation));
+    m_controler.ActivateBoard(9, false);
+    EXPECT_EQ(Enabled(), "save page");
+}
+
+TEST_F(Frame, PageControlsFollowEveryWayThatThePageChanges) {
+    const BoardId board = NewBoard(3);
+    const auto expectPage = [&](int page, const char* enabled) {
+        EXPECT_EQ(m_controler.GetCurPage(m_controler.GetActiveBoard()), page);
+        EXPECT_EQ(Shown(CommandId::PageBox), FillPlaceholder(LanText(TextId::PageRow), page));
+        EXPECT_THAT(Enabled(), testing::EndsWith(enabled));
+    };
+    Click(Key::NextPage);
+    expectPage(2, " <page>");
+    SendMessageW(m_frame->GetBoardWindow(board), WM_KEYDOWN, VK_NEXT, 1);
+    expectPage(3, " <page");
+    Board(board).ApplyRemoteTool(1, 50);
+    expectPage(1, " page>");
+    Choose(CommandId::PageBox, 2);
+    expectPage(3, " <page");
+
+    const BoardId other = NewBoard();
+    Board(board).ApplyRemoteTool(2, 50);
+    expectPage(1, " page");
+    m_controler.CloseBoard(other);
+    expectPage(2, " <page>");
+    Click(Key::PreviousPage);
+    expectPage(1, " page>");
+
+    m_controler.CloseRemoteBoard(board);
+    EXPECT_EQ(Enabled(), "page");
+    EXPECT_EQ(Box(CommandId::PageBox).GetCount(), 0);
+}
+
+TEST_F(Frame, ControlsActOnTheShownBoardAndShowOnlyItsState) {
+    const BoardId hidden = NewBoard();
+    const BoardId board = NewBoard();
+    Choose(CommandId::ZoomBox, 4);
+    Choose(CommandId::BkColorBox, 3);
+    Click(Key::RotateCounterClockwise);
+    m_frame->Send(WM_COMMAND, CommandId::Ellipse);
+    EXPECT_EQ(Board(board).GetZoom(), 150);
+    EXPECT_EQ(Board(board).GetBkColorIndex(), 3);
+    EXPECT_EQ(Board(board).GetRotation(), -90);
+    EXPECT_EQ(Board(board).GetTool(), WBToolId::Ellipse);
+
+    Board(board).ApplyRemoteTool(1, 120);
+    Board(hidden).ApplyRemoteTool(1, 25);
+    Board(hidden).ApplyRemoteBkColor(5);
+    EXPECT_EQ(Shown(CommandId::ZoomBox), L"150%");
+    EXPECT_EQ(Box(CommandId::BkColorBox).GetCurSel(), 3);
+    m_controler.SetActiveBoard(hidden, false);
+    EXPECT_EQ(Shown(CommandId::ZoomBox), L"25%");
+    EXPECT_EQ(Box(CommandId::BkColorBox).GetCurSel(), 5);
+}
+
+TEST_F(Frame, AListClosedWithoutAChoiceShowsTheBoardsStateAgain) {
+    const BoardId board = NewBoard(3);
+    Board(board).ApplyRemoteTool(1, 25);
+    Board(board).ApplyRemoteTool(1, 120);
+    for (const int id : {CommandId::BkColorBox, CommandId::ZoomBox, CommandId::PageBox}) {
+        const CComboBox& box = Box(id);
+        box.ShowDropDown(true);
+        box.SetCurSel(2);  // As the mouse does when it passes over a row.
+        box.Send(WM_KEYDOWN, VK_ESCAPE);
+        EXPECT_EQ(box.GetCurSel(), 0) << id;
+    }
+}
+
+TEST_F(Frame, StatusBelongsToTheShownBoard) {
+    const BoardId hidden = NewBoard();
+    const BoardId board = NewBoard();
+    const Canvas blank = Canvas::Of(Child(L"STATUSTOOLBAREX"));
+    const auto ink = [&] { return Canvas::Of(Child(L"STATUSTOOLBAREX")).CountDifferences(blank); };
+    m_frame->SetStatusText(hidden, L"Busy");
+    EXPECT_EQ(ink(), 0);
+    m_frame->SetStatusText(board, L"Busy");
+    EXPECT_GT(ink(), 0);
+    m_controler.CloseRemoteBoard(board);
+    EXPECT_EQ(ink(), 0);
+}
+
+TEST_F(Frame, FillsThePageBoxOfAHugeBoardOnce) {
+    const BoardId board = NewBoard(CWBDoc::kMaxPageCount);
+    const CComboBox& box = Box(CommandId::PageBox);
+    box.Send(CB_SETITEMDATA, 7, 42);
+    Board(board).ApplyRemoteTool(65535, 100);
+    m_frame->SetPageCount(board, 65535);
+    EXPECT_EQ(box.GetItemData(7), 42);
+    EXPECT_THAT(Shown(CommandId::PageBox), HasSubstr(L"65535"));
+}
+
+TEST_F(Frame, ReloadsItsTextsAndKeepsTheSelections) {
+    NewBoard(3);
+    Click(Key::NextPage);
+    const std::wstring english = Shown(CommandId::PageBox);
+    ASSERT_TRUE(CLanManager::SelectLanguage(kCodePageChinese));
+    m_frame->ReloadTexts();
+    EXPECT_NE(Shown(CommandId::PageBox), english);
+    EXPECT_EQ(Shown(CommandId::PageBox), FillPlaceholder(LanText(TextId::PageRow), 2));
+    EXPECT_EQ(Shown(CommandId::ZoomBox), LanText(TextId::FitWidth));
+    EXPECT_EQ(Bar().FindButton(Key::Save)->tooltip, LanText(WhiteBoardCommand::SaveBoard));
+}
+
+TEST_F(Frame, GivesTheKeyboardToTheShownBoardButTakesItFromNoOne) {
+    CWnd chat;
+    ASSERT_TRUE(
+        chat.CreateControl(L"EDIT", {.style = WS_CHILD | WS_VISIBLE, .parent = m_host.GetSafeHwnd()}));
+    SetFocus(chat.GetSafeHwnd());
+    const BoardId first = NewBoard();
+    m_controler.CloseBoard(NewBoard());
+    EXPECT_EQ(GetFocus(), chat.GetSafeHwnd());
+
+    Bar().Send(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_host.GetSafeHwnd()),
+               MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(GetFocus(), m_frame->GetBoardWindow(first));
+    const BoardId second = NewBoard();
+    EXPECT_EQ(GetFocus(), m_frame->GetBoardWindow(second));
+    m_controler.CloseBoard(second);
+    EXPECT_EQ(GetFocus(), m_frame->GetBoardWindow(first));
+    Choose(CommandId::ZoomBox, 1);
+    EXPECT_EQ(GetFocus(), m_frame->GetBoardWindow(first));
+}
+
+TEST_F(Frame, OpensTheFileThatTheUserPicks) {
+    ASSERT_TRUE(Canvas({40, 30}, kRed).Save(m_temp.Path(L"Photo.png")));
+    const WhenPumping user([&] { return IsOpen(IDC_FILE_LIST); },
+                           [&] {
+                               const HWND list = GetDlgItem(Dialog(), IDC_FILE_LIST);
+                               ListView_SetItemState(list, 0, LVIS_SELECTED, LVIS_SELECTED);
+                               SendMessageW(Dialog(), WM_COMMAND, IDOK, 0);
+                           });
+    m_frame->Send(WM_COMMAND, WhiteBoardCommand::OpenDocument);
+    EXPECT_EQ(m_host.addedTitle, L"Photo");
+    EXPECT_GT(Canvas::Of(m_frame->GetActiveBoardImage()).Count(kRed), 0);
+}
+
+TEST_F(Frame, SavesTheBoardThatWasShownWhenTheDialogOpened) {
+    NewBoard(2);
+    SaveThroughDialog(L"two", [&] { NewBoard(); });
+    const size_t twoPages = ReadBytes(m_temp.Path(L"two.tiff")).size();
+    SaveThroughDialog(L"one");
+    const size_t onePage = ReadBytes(m_temp.Path(L"one.tiff")).size();
+    EXPECT_GT(onePage, 800u * 1024 * 3);
+    EXPECT_GT(twoPages, 2u * 800 * 1024 * 3);
+    EXPECT_THAT(m_host.requests, IsEmpty());
+}
+
+TEST_F(Frame, ChoosesTheFormatByTheExtensionInAnyCase) {
+    // Only the common dialog leaves an extension as it was typed.
+    m_controler.SetFolder(L"");
+    NewBoard();
+    for (const wchar_t* name : {L"a.BMP", L"b.tif", L"c.Qrb"}) {
+        const WhenPumping user([&] { return IsOpen(IDOK); },
+                               [&] {
+                                   SetWindowTextW(GetFocus(), m_temp.Path(name).c_str());
+                                   PostMessageW(Dialog(), WM_COMMAND, IDOK, 0);
+                               });
+        m_frame->Send(WM_COMMAND, WhiteBoardCommand::SaveBoard);
+    }
+    const std::vector<std::wstring> files = m_temp.AllFiles();
+    ASSERT_THAT(files, ElementsAre(testing::StartsWith(L"a\\"), L"b.tif", L"c.Qrb"));
+    EXPECT_TRUE(ReadBytes(m_temp.Path(files[0])).starts_with("BM"));
+    EXPECT_TRUE(ReadBytes(m_temp.Path(files[1])).starts_with("II*"));
+    EXPECT_TRUE(ReadBytes(m_temp.Path(files[2])).starts_with("QRB "));
+}
+
+TEST_F(Frame, ReportsASaveThatFailed) {
+    NewBoard();
+    const BoardId board = NewBoard();
+    SaveThroughDialog(L"missing\\board");
+    SaveThroughDialog(L"closed", [&] { m_controler.CloseBoard(board); });
+    ASSERT_EQ(m_host.requests.size(), 2u);
+    EXPECT_EQ(m_host.requests[1].text, LanText(TextId::SaveFailed));
+    EXPECT_THAT(m_context.trace.lines, testing::Contains(HasSubstr(L"closed.tiff")));
+    EXPECT_THAT(m_temp.AllFiles(), IsEmpty());
+}
+
+TEST_F(Frame, MayBeDestroyedWhileItsDialogIsOpen) {
+    NewBoard();
+    SaveThroughDialog(L"board", [&] { DestroyWhiteboard(); });
+    EXPECT_THAT(m_temp.AllFiles(), IsEmpty());
+}
+
+TEST_F(Frame, MayBeDestroyedWhileAListIsOpen) {
+    NewBoard();
+    Box(CommandId::ZoomBox).Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    DestroyWhiteboard();
+    PumpMessages();
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Frame, MayBeDestroyedFromTheNotificationOfAClick) {
+    NewBoard();
+    m_controler.SetRights(BoardRights::Draw);
+    m_host.reaction = [&](HostNotification) { DestroyWhiteboard(); };
+    Click(Key::Follow);
+    EXPECT_EQ(GetWindow(m_host.GetSafeHwnd(), GW_CHILD), nullptr);
+}
+
+TEST_F(Frame, IsHarmlessOnceTheHostHasDestroyedItsParent) {
+    const BoardId board = NewBoard(2);
+    m_host.DestroyWindow();
+
+    const CallScope scope;
+    m_controler.SetRights(BoardRights::Control);
+    m_controler.SetFollow(0);
+    m_controler.SetBkColor(board, 2);
+    Board(board).ApplyRemoteTool(2, ZoomFitPage);
+    m_frame->ReloadTexts();
+    m_frame->SetToolBarImages({});
+    m_frame->SetPageCount(0, 3);
+    EXPECT_EQ(m_controler.NewBoard(nullptr, BoardKind::Ordinary), 0u);
+    EXPECT_EQ(m_frame->GetBoardWindow(board), nullptr);
+    EXPECT_EQ(m_frame->ShowMessageBox(L"Anyone?", MB_OK), -1);
+    m_controler.CloseBoard(board);
+}
+
+}  // namespace
