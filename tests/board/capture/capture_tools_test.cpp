@@ -1,0 +1,174 @@
+#include "board/capture/screen_capture.h"
+#include "board/tools/tool_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// A blue window of this process, beside the board.
+class BluePatch : public CWnd {
+public:
+    static constexpr RECT kRect = {850, 100, 1000, 300};
+
+    BluePatch() {
+        EXPECT_TRUE(CreateEx({.name = L"BluePatch"},
+                             {.exStyle = WS_EX_NOACTIVATE, .style = WS_POPUP | WS_VISIBLE, .rect = kRect}));
+        EXPECT_TRUE(PumpUntil([] { return Canvas::OfScreen().At(kRect.left, kRect.top) == kBlue; }));
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
+        FillSolidRect(CPaintDC(m_hWnd), GetClientRect(), kBlue);
+        return 0;
+    }
+};
+
+class Notepad {
+public:
+    static constexpr RECT kRect = {300, 200, 700, 500};
+
+    Notepad() {
+        STARTUPINFOW startup = {.cb = sizeof startup};
+        PROCESS_INFORMATION started{};
+        wchar_t command[] = L"notepad.exe";
+        EXPECT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                   &started));
+        const KernelHandle thread(started.hThread);
+        m_process = KernelHandle(started.hProcess);
+        const auto find = [] { return FindWindowW(L"Notepad", nullptr); };
+        EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(find()); }));
+        SetWindowPos(find(), HWND_TOP, kRect.left, kRect.top, Width(kRect), Height(kRect), 0);
+    }
+    ~Notepad() {
+        TerminateProcess(m_process, 0);
+        WaitForSingleObject(m_process, INFINITE);
+    }
+
+private:
+    KernelHandle m_process;
+};
+
+class CaptureTools : public ToolFixture {
+protected:
+    static HWND Overlay() { return FindWindowW(nullptr, L"Cap Wnd"); }
+
+    static void Mouse(UINT message, POINT point) {
+        SendMessageW(Overlay(), message, 0, MAKELPARAM(point.x, point.y));
+    }
+
+    static void DragBand(POINT from, POINT to) {
+        Mouse(WM_LBUTTONDOWN, from);
+        Mouse(WM_MOUSEMOVE, {5, 5});
+        Mouse(WM_LBUTTONUP, to);
+    }
+
+    static void PressEscape() {
+        keybd_event(VK_ESCAPE, 0, 0, 0);
+        keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+    }
+
+    // Whatever the user does on the overlay, the host is out of the way meanwhile and back afterwards.
+    void Capture(WBToolId tool, const std::function<void()>& user) {
+        const WhenPumping act(Overlay, [&] {
+            EXPECT_TRUE(IsIconic(window.GetSafeHwnd()));
+            user();
+        });
+        Use(tool);
+        EXPECT_TRUE(act.HasRun());
+        EXPECT_FALSE(IsIconic(window.GetSafeHwnd()));
+        EXPECT_EQ(Overlay(), nullptr);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(GlobalFindAtomW(L"WndCap HotKeyID"), 0);
+    }
+
+    Canvas CapturedPicture() const { return Canvas::OfFile(temp.Path(temp.AllFiles().at(0))); }
+
+    void ExpectNothingCaptured() const {
+        EXPECT_THAT(netDoc.added, IsEmpty());
+        EXPECT_THAT(files.GetBoardFiles(kBoardId), IsEmpty());
+        EXPECT_THAT(temp.AllFiles(), IsEmpty());
+    }
+};
+
+TEST_F(CaptureTools, AnAreaDraggedEitherWayLandsInThePagesCorner) {
+    const BluePatch patch;
+    for (const auto& band : {std::pair{POINT{860, 110}, POINT{960, 170}}, {{960, 170}, {860, 110}}}) {
+        Capture(WBToolId::CaptureArea, [&] { DragBand(band.first, band.second); });
+        EXPECT_THAT(netDoc.TakeSent(), ElementsAre("AddObject"));
+        EXPECT_EQ(CapturedPicture().CountDifferences(Canvas({100, 60}, kBlue)), 0);
+        EXPECT_THAT(Extent(kBlue), IsAbout({0, 0, 100, 60}, 1));
+        Page().DeleteAllObjects();
+        EXPECT_THAT(temp.AllFiles(), IsEmpty());
+    }
+}
+
+TEST_F(CaptureTools, EscapeAClickAndOurOwnWindowsCaptureNothing) {
+    const BluePatch patch;
+    Capture(WBToolId::CaptureArea, [] {
+        Mouse(WM_LBUTTONDOWN, {10, 10});
+        Mouse(WM_MOUSEMOVE, {90, 90});
+        PressEscape();
+    });
+    Capture(WBToolId::CaptureArea, [] { DragBand({10, 10}, {10, 90}); });
+    Capture(WBToolId::CaptureArea, [] { DragBand({-90, -90}, {-10, -10}); });
+    Capture(WBToolId::CaptureWindow, PressEscape);
+    Capture(WBToolId::CaptureWindow, [] {
+        Mouse(WM_MOUSEMOVE, {900, 200});
+        Mouse(WM_LBUTTONUP, {900, 200});
+    });
+    ExpectNothingCaptured();
+}
+
+TEST_F(CaptureTools, AWindowOfAnotherProgramIsCapturedWhole) {
+    const Notepad notepad;
+    Capture(WBToolId::CaptureWindow, [] {
+        Mouse(WM_MOUSEMOVE, {500, 400});
+        Mouse(WM_LBUTTONUP, {500, 400});
+    });
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(FrameOf(*Objects()[0]), (RECT{0, 0, 400, 300}));
+    EXPECT_EQ(CapturedPicture().Size(), SizeOf(Notepad::kRect));
+}
+
+TEST_F(CaptureTools, ABoardClosedUnderTheOverlayGetsNothing) {
+    Capture(WBToolId::CaptureArea, [&] {
+        CloseBoard();
+        DragBand({10, 10}, {90, 90});
+    });
+    ExpectNothingCaptured();
+}
+
+TEST_F(CaptureTools, TheHostsWindowMayBeDestroyedUnderTheOverlay) {
+    Capture(WBToolId::CaptureWindow, [&] {
+        CloseBoard();
+        window.DestroyWindow();
+        if (Overlay()) PressEscape();
+    });
+    ExpectNothingCaptured();
+}
+
+TEST(ScreenCapture, ClipsToTheScreenAndLeavesNoFileWhenItFails) {
+    const TempFolder temp;
+    const LONG right = GetSystemMetrics(SM_CXSCREEN);
+    EXPECT_FALSE(SaveScreenRectToBmp({50, 50, 10, 10}, temp.Path(L"inside out.bmp")));
+    EXPECT_FALSE(SaveScreenRectToBmp({right, 0, right + 10, 10}, temp.Path(L"outside.bmp")));
+    EXPECT_FALSE(SaveScreenRectToBmp({0, 0, 10, 10}, temp.Path(L"no folder\\a.bmp")));
+    EXPECT_TRUE(SaveScreenRectToBmp({right - 7, INT_MIN, INT_MAX, 5}, temp.Path(L"a.bmp")));
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"a.bmp"));
+    EXPECT_EQ(ReadBytes(temp.Path(L"a.bmp")).size(), 54u + 4 * 7 * 5);
+}
+
+TEST(ScreenCapture, ATemporaryNameIsNeverThatOfAFile) {
+    const TempFolder temp;
+    // Quickly enough for many to fall into one tick, where the generator repeats itself.
+    for (int i = 0; i < 50; ++i) {
+        const std::wstring path = NewTempPicturePath();
+        ASSERT_TRUE(path.starts_with(temp.Path()) && path.ends_with(L".bmp"));
+        ASSERT_FALSE(Exists(path));
+        temp.Write(path.substr(temp.Path().size()), "taken");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include <functional>
+#include <set>
+
+#include "board/tools/tool_fixture.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+using DrawTools = ToolFixture;
+using DrawToolsShown = ShownToolFixture;
+INSTANTIATE_TEST_SUITE_P(, DrawToolsShown, testing::ValuesIn(kWaysToShow));
+
+TEST_P(DrawToolsShown, InkLandsUnderTheMouseAndNothingStaleIsLeft) {
+    const std::pair<WBToolId, WBObjectType> tools[] = {
+        {WBToolId::Line, WBObjectType::Line},
+        {WBToolId::Arrow, WBObjectType::Arrow},
+        {WBToolId::Pen, WBObjectType::Pen},
+        {WBToolId::Highlighter, WBObjectType::Highlighter},
+        {WBToolId::Rectangle, WBObjectType::Rectangle},
+        {WBToolId::RoundRectangle, WBObjectType::RoundRectangle},
+        {WBToolId::Ellipse, WBObjectType::Ellipse},
+        {WBToolId::HandStamp, WBObjectType::HandStamp},
+    };
+    for (const auto& [tool, type] : tools) {
+        SCOPED_TRACE(static_cast<int>(tool));
+        const Canvas empty = Pixels();
+        Use(tool);
+        Drag({{300, 200}, {520, 130}, {340, 240}, {370, 270}, {400, 300}});
+        EXPECT_THAT(netDoc.TakeSent(), ElementsAre("AddObject"));
+        ASSERT_EQ(Objects().size(), 1u);
+        EXPECT_EQ(Objects()[0]->GetType(), type);
+        EXPECT_EQ(GetCapture(), nullptr);
+        if (tool == WBToolId::HandStamp)
+            EXPECT_GT(Pixels().CountDifferences(empty), 30);
+        else
+            EXPECT_NE(Pixels().At(370, 270), kWhite);
+        EXPECT_EQ(StalePixels(), 0);
+
+        Use(WBToolId::Delete);
+        Click(tool == WBToolId::HandStamp ? POINT{300, 200} : POINT{370, 270});
+        EXPECT_THAT(netDoc.TakeSent(), ElementsAre("DeleteObject"));
+        EXPECT_EQ(Pixels().CountDifferences(empty), 0);
+    }
+}
+
+TEST_F(DrawTools, AnObjectFollowsTheMouseAndIsSentAtTheReleaseWithTheAttributesOfThePress) {
+    board.GotoPage(2);
+    board.SetToolAttributes({.lineStyle = 2,
+                             .lineWidth = 0x104,
+                             .lineColor = 11,
+                             .fillMode = 2,
+                             .brushStyle = 0,
+                             .brushColor = kBlue});
+    Use(WBToolId::Rectangle);
+    MouseDown({100, 100});
+    board.SetToolAttributes({});
+    MouseMove({50, 20});
+    EXPECT_EQ(Pixels().At(75, 60), kBlue);
+    EXPECT_EQ(GetCapture(), ViewWindow());
+    EXPECT_EQ(GetCursor(), ModuleCursor(IDC_THIN_CROSS));
+    EXPECT_THAT(netDoc.added, IsEmpty());
+
+    MouseUp({50, 20});
+    ASSERT_EQ(netDoc.added.size(), 1u);
+    EXPECT_EQ(netDoc.added[0].page, 2);
+    EXPECT_THAT(netDoc.added[0].xml,
+                testing::EndsWith(R"( Type="5" LS="2" LW="4" LC="11" BC="16711680" BS="0" FM="2">)"
+                                  R"(<Pt Id="1" X="50" Y="20" /><Pt Id="2" X="100" Y="100" /></Obj>)"));
+}
+
+TEST_F(DrawTools, AnInterruptedGestureLeavesNothingBehind) {
+    const std::pair<const char*, std::function<void()>> interruptions[] = {
+        {"Esc", [&] { PressKey(VK_ESCAPE); }},
+        {"right button",
+         [&] {
+             RightClick({200, 200});
+         }},
+        {"other tool", [&] { Use(WBToolId::Line); }},
+        {"other page", [&] { board.ApplyRemoteTool(2, 100); }},
+        {"other zoom", [&] { board.ApplyRemoteTool(2, 120); }},
+        {"other document", [&] { OpenPages(); }},
+    };
+    for (const auto& [name, interrupt] : interruptions) {
+        SCOPED_TRACE(name);
+        Use(WBToolId::Pen);
+        MouseDown({100, 100});
+        MouseMove({200, 200});
+        ASSERT_GT(Pixels().Count(kRed), 0);
+        interrupt();
+        EXPECT_EQ(GetCapture(), nullptr);
+        MouseUp({210, 210});
+        EXPECT_EQ(Pixels().Count(kRed), 0);
+        EXPECT_THAT(Objects(), IsEmpty());
+        EXPECT_THAT(netDoc.added, IsEmpty());
+    }
+}
+
+TEST_F(DrawTools, AStrokeTooLongForOneMessageBecomesPiecesThatMeet) {
+    netDoc.maxObjectXmlLength = 1000;
+    std::vector<POINT> path(201);
+    for (int i = 0; i < std::ssize(path); ++i) path[i] = {10 + 3 * i, 100 + 20 * (i % 2)};
+    Draw(WBToolId::Highlighter, path);
+
+    ASSERT_GT(Objects().size(), 5u);
+    ASSERT_EQ(netDoc.added.size(), Objects().size());
+    std::vector<POINT> joined = {path.front()};
+    std::set<uint32_t> ids;
+    for (size_t i = 0; i < Objects().size(); ++i) {
+        const CWBObject& piece = *Objects()[i];
+        EXPECT_EQ(netDoc.added[i].xml, piece.ToXmlString());
+        EXPECT_LE(netDoc.added[i].xml.size(), 1000u);
+        EXPECT_EQ(piece.GetType(), WBObjectType::Highlighter);
+        EXPECT_EQ(piece.GetLineColor(), kRed);
+        EXPECT_TRUE(ids.insert(piece.GetId()).second);
+        EXPECT_EQ(piece.GetPoints().front(), joined.back());
+        joined.insert(joined.end(), piece.GetPoints().begin() + 1, piece.GetPoints().end());
+    }
+    EXPECT_EQ(joined, path);
+    EXPECT_EQ(StalePixels(), 0);
+}
+
+TEST_F(DrawTools, SplittingEndsWhenNothingFits) {
+    netDoc.maxObjectXmlLength = 0;
+    Draw(WBToolId::Pen, {{10, 10}, {30, 10}, {50, 10}, {70, 10}});
+    EXPECT_EQ(Objects().size(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "board/tools/tool_fixture.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::Field;
+using testing::IsEmpty;
+
+auto Of(uint32_t id) {
+    return Field(&RecordingNetDoc::SentObject::id, id);
+}
+
+class SelectTool : public ToolFixture {
+protected:
+    SelectTool() { Use(WBToolId::Select); }
+
+    CWBObject& AddBox(int id, const RECT& box) {
+        char xml[200];
+        std::snprintf(xml, sizeof xml,
+                      R"(<Obj ID="%d" Type="5" LS="0" LW="1" LC="255" BC="255" BS="0" FM="1">)"
+                      R"(<Pt Id="1" X="%ld" Y="%ld"/><Pt Id="2" X="%ld" Y="%ld"/></Obj>)",
+                      id, box.left, box.top, box.right, box.bottom);
+        return *AddObject(xml);
+    }
+
+    // Would touch a deleted object that was still selected.
+    void ExpectNothingSelected(POINT mouse) {
+        netDoc.sent.clear();
+        MouseMove(mouse);
+        MouseUp(mouse);
+        PressKey(VK_DELETE);
+        EXPECT_EQ(StalePixels(), 0);
+        EXPECT_THAT(netDoc.sent, IsEmpty());
+    }
+};
+
+using SelectToolShown = ShownToolFixture;
+INSTANTIATE_TEST_SUITE_P(, SelectToolShown, testing::ValuesIn(kWaysToShow));
+
+TEST_P(SelectToolShown, MovesAndResizesWhatIsUnderTheMouse) {
+    board.SetLineWidth(1);
+    Draw(WBToolId::Rectangle, {{300, 200}, {400, 280}});
+    Use(WBToolId::Select);
+    Click({350, 240});
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+    EXPECT_EQ(StalePixels(), 0);
+
+    Drag({{350, 240}, {250, 400}, {410, 270}});
+    EXPECT_THAT(netDoc.TakeSent(), ElementsAre("ModifyObject"));
+    EXPECT_THAT(Extent(kRed), IsAbout({360, 230, 460, 310}));
+    EXPECT_EQ(StalePixels(), 0);
+
+    MouseMove({460, 310});
+    MouseMove({460, 310});
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZENWSE));
+    Drag({{460, 310}, {590, 490}, {520, 400}});
+    EXPECT_THAT(netDoc.TakeSent(), ElementsAre("ModifyObject"));
+    EXPECT_EQ(netDoc.modified.back().xml, Objects()[0]->ToXmlString());
+    EXPECT_THAT(Extent(kRed), IsAbout({360, 230, 520, 400}));
+    EXPECT_EQ(StalePixels(), 0);
+}
+
+TEST_P(SelectToolShown, TextsAndStampsFollowTheMouseLikeTheRest) {
+    Draw(WBToolId::HandStamp, {{250, 150}});
+    board.SetTextColor(kGreen);
+    Use(WBToolId::Text);
+    Drag({{300, 250}, {450, 330}});
+    SetWindowTextW(GetFocus(), L"HH");
+    Click({550, 450});
+    const RECT written = Extent(kGreen);
+    ASSERT_FALSE(IsRectEmpty(&written));
+
+    Use(WBToolId::Select);
+    Drag({{210, 110}, {590, 490}, {320, 270}});
+    EXPECT_EQ(StalePixels(), 0);
+    Drag({{370, 290}, {400, 400}, {430, 320}});
+    EXPECT_EQ(netDoc.modified.size(), 2u);
+    EXPECT_EQ(StalePixels(), 0);
+
+    // The text's top-left handle.
+    Drag({{360, 280}, {340, 260}, {330, 250}});
+    EXPECT_EQ(netDoc.modified.size(), 3u);
+    Click({590, 110});
+    EXPECT_THAT(Extent(kGreen), IsAbout(Moved(written, {30, 0})));
+    EXPECT_EQ(StalePixels(), 0);
+}
+
+TEST_F(SelectTool, AClickTakesTheTopmostObjectAndABandAllThatItTouches) {
+    for (const int id : {1, 2, 3, 4}) AddBox(id, {100, 100, 200, 200});
+    AddBox(5, {400, 400, 500, 500});
+    Click({150, 150});
+    Click({300, 300});
+    PressKey(VK_DELETE);
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+
+    Click({150, 150});
+    PressKey(VK_DELETE);
+    EXPECT_THAT(netDoc.deleted, ElementsAre(Of(4)));
+
+    Drag({{250, 250}, {190, 190}});
+    Click({150, 150});
+    EXPECT_THAT(netDoc.modified, ElementsAre(Of(3), Of(2), Of(1)));
+    PressKey(VK_DELETE);
+    EXPECT_THAT(netDoc.deleted, ElementsAre(Of(4), Of(3), Of(2), Of(1)));
+    EXPECT_THAT(Extent(kRed), IsAbout({400, 400, 500, 500}));
+}
+
+TEST_F(SelectTool, ATextTooLongForItsFrameLeavesNoTrail) {
+    AddObject(R"(<Obj ID="1" Type="8" TC="255"><Font Name="Tahoma" Height="-72"/><Text>one two three</Text>)"
+              R"(<Pt Id="1" X="100" Y="100"/><Pt Id="2" X="300" Y="200"/></Obj>)");
+    EXPECT_EQ(StalePixels(), 0);
+    Click({150, 150});
+    Drag({{150, 150}, {450, 150}});
+    EXPECT_EQ(StalePixels(), 0);
+}
+
+TEST_F(SelectTool, TheCursorTellsWhatAPressWouldDo) {
+    AddBox(1, {100, 100, 200, 200});
+    Click({150, 150});
+    const std::pair<POINT, HCURSOR> places[] = {{{150, 150}, LoadCursorW(nullptr, IDC_SIZEALL)},
+                                                {{150, 100}, LoadCursorW(nullptr, IDC_SIZENS)},
+                                                {{200, 150}, LoadCursorW(nullptr, IDC_SIZEWE)},
+                                                {{200, 100}, LoadCursorW(nullptr, IDC_SIZENESW)},
+                                                {{300, 300}, ModuleCursor(IDC_SELECT_BAND)}};
+    for (const auto& [point, cursor] : places) {
+        MouseMove(point);
+        MouseMove(point);
+        EXPECT_EQ(GetCursor(), cursor) << testing::PrintToString(point);
+    }
+}
+
+TEST_F(SelectTool, LetsGoOfAnObjectThatIsDeletedWhileItIsDragged) {
+    const std::pair<const char*, std::function<void()>> deletions[] = {
+        {"Delete key", [&] { PressKey(VK_DELETE); }},
+        {"peer", [&] { board.DeleteObjectById(1, 1); }},
+        {"reload", [&] { OpenPages(); }},
+        {"close", [&] { board.Close(), OpenPages(); }},
+    };
+    for (const auto& [name, remove] : deletions) {
+        for (const POINT grip : {POINT{200, 200}, {150, 150}}) {
+            SCOPED_TRACE(name);
+            AddBox(1, {100, 100, 200, 200});
+            Click({150, 150});
+            MouseDown(grip);
+            MouseMove({220, 220});
+            remove();
+            ExpectNothingSelected({230, 230});
+            EXPECT_EQ(Pixels().Count(kWhite), 800 * 600);
+            EXPECT_EQ(GetCapture(), nullptr);
+        }
+    }
+}
+
+TEST_F(SelectTool, TellsObjectsWithEqualIdsApart) {
+    const CWBObject& lowest = AddBox(9, {100, 100, 200, 200});
+    AddBox(9, {300, 100, 400, 200});
+    AddBox(9, {500, 100, 600, 200});
+    Click({550, 150});
+    PressKey(VK_DELETE);
+    ASSERT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(Objects()[0].get(), &lowest);
+
+    // The selection holds the upper one first, but a peer's deletion takes the lower.
+    Drag({{50, 50}, {450, 250}});
+    board.DeleteObjectById(1, 9);
+    Drag({{350, 150}, {350, 350}});
+    EXPECT_EQ(netDoc.modified.size(), 1u);
+    EXPECT_THAT(Extent(kRed), IsAbout({300, 300, 400, 400}));
+    board.DeleteObjectById(1, 9);
+    ExpectNothingSelected({350, 350});
+}
+
+TEST_F(SelectTool, AnotherPageOrToolEndsTheSelection) {
+    AddBox(1, {100, 100, 200, 200});
+    const Canvas unselected = Pixels();
+    Click({150, 150});
+    EXPECT_GT(Pixels().CountDifferences(unselected), 0);
+    board.GotoPage(2);
+    board.GotoPage(1);
+    ExpectNothingSelected({150, 150});
+
+    Click({150, 150});
+    MouseDown({300, 300});
+    MouseMove({400, 400});
+    Use(WBToolId::Pen);
+    EXPECT_EQ(Pixels().CountDifferences(unselected), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(SelectTool, ObjectsAtTheEndsOfTheCoordinatesDoNotOverflow) {
+    AddBox(1, {INT_MIN, INT_MIN, INT_MAX, INT_MAX});
+    board.SetRotation(90);
+    board.SetZoom(300);
+    Click({150, 150});
+    Drag({{150, 150}, {30000, -30000}, {-30000, 30000}});
+    PressKey(VK_DELETE);
+    EXPECT_THAT(Objects(), IsEmpty());
+}
+
+TEST_F(SelectTool, TheDeleteToolDeletesWhatItsBandTouchesAtTheRelease) {
+    AddBox(1, {100, 100, 200, 200});
+    AddBox(2, {300, 100, 400, 200});
+    AddBox(3, {500, 100, 600, 200});
+    Use(WBToolId::Delete);
+    Click({50, 50});
+    MouseUp({150, 150});
+    const Canvas before = Pixels();
+    MouseDown({50, 50});
+    MouseMove({350, 300});
+    EXPECT_GT(Pixels().CountDifferences(before), 0);
+    EXPECT_EQ(GetCursor(), ModuleCursor(IDC_ERASER));
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+    MouseUp({350, 150});
+    EXPECT_THAT(netDoc.deleted, ElementsAre(Of(2), Of(1)));
+    EXPECT_EQ(StalePixels(), 0);
+}
+
+using HandDragTool = ToolFixture;
+
+TEST_F(HandDragTool, ScrollsWithTheMouseAndReportsOnceAtTheRelease) {
+    OpenPages(1, {2000, 2000});
+    Use(WBToolId::DragView);
+    MouseDown({500, 500});
+    MouseMove({400, 450});
+    EXPECT_EQ(view->GetScrollPosition(), (POINT{100, 50}));
+    EXPECT_EQ(GetCursor(), ModuleCursor(IDC_CLOSED_HAND));
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+    MouseUp({300, 100});
+    EXPECT_THAT(netDoc.TakeSent(), ElementsAre("Scroll 10 20"));
+    EXPECT_EQ(GetCursor(), ModuleCursor(IDC_OPEN_HAND));
+
+    MouseDown({500, 500});
+    ReleaseCapture();
+    MouseUp({100, 100});
+    MouseMove({50, 50});
+    EXPECT_EQ(view->GetScrollPosition(), (POINT{200, 400}));
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+}
+
+}  // namespace

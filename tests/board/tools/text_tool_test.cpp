@@ -1,0 +1,153 @@
+#include "board/tools/tool_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr int kBoxId = 8888;
+
+class TextTool : public ToolFixture {
+protected:
+    TextTool() { Use(WBToolId::Text); }
+
+    HWND Box() const { return GetDlgItem(ViewWindow(), kBoxId); }
+    std::wstring BoxText() const { return CWnd::FromHandle(Box())->GetText(); }
+
+    RECT BoxRect() const {
+        RECT rect{};
+        GetWindowRect(Box(), &rect);
+        return Moved(rect, Difference(POINT{}, ToScreen({0, 0})));
+    }
+
+    void Type(std::wstring_view text) const {
+        for (const wchar_t character : text) SendMessageW(GetFocus(), WM_CHAR, character, 1);
+    }
+
+    // The commands of the context menu's entries that are not greyed.
+    std::vector<UINT> EnabledCommands() const {
+        std::vector<UINT> commands;
+        const auto menuWindow = [] { return FindWindowW(L"#32768", nullptr); };
+        const WhenPumping look(menuWindow, [&] {
+            const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow(), MN_GETHMENU, 0, 0));
+            for (int i = 0; i < GetMenuItemCount(menu); ++i)
+                if (!(GetMenuState(menu, i, MF_BYPOSITION) & (MF_GRAYED | MF_SEPARATOR)))
+                    commands.push_back(GetMenuItemID(menu, i));
+            EndMenu();
+        });
+        SendMessageW(Box(), WM_CONTEXTMENU, 0, MAKELPARAM(300, 300));
+        EXPECT_TRUE(look.HasRun());
+        return commands;
+    }
+};
+
+using TextToolShown = ShownToolFixture;
+INSTANTIATE_TEST_SUITE_P(, TextToolShown, testing::ValuesIn(kWaysToShow));
+
+TEST_P(TextToolShown, TheTextStaysUprightWhereItWasTyped) {
+    Use(WBToolId::Text);
+    MouseDown({560, 330});
+    MouseMove({300, 250});
+    EXPECT_THAT(Extent(kBlack), IsAbout({300, 250, 560, 330}, 2)) << "the frame that is dragged";
+    MouseUp({300, 250});
+    for (const wchar_t character : std::wstring_view(L"白板 H"))
+        SendMessageW(GetFocus(), WM_CHAR, character, 1);
+    PumpMessages();
+    HideCaret(GetFocus());
+    const Canvas screen = Canvas::OfScreen();
+    EXPECT_GT(screen.Count(kRed), 0) << "the box writes in the text colour";
+
+    Click({550, 450});
+    EXPECT_THAT(netDoc.sent, ElementsAre("AddObject"));
+    EXPECT_EQ(Objects().at(0)->GetText(), L"白板 H");
+    EXPECT_EQ(Objects().at(0)->GetFont().lfHeight, -24);
+    const RECT ink = Extent(kRed);
+    const int lineHeight = 24 * GetParam().zoom / 100;
+    EXPECT_THAT(ink, IsAbout({300, 250, 300 + 3 * lineHeight, 250 + lineHeight}, lineHeight / 2));
+    EXPECT_EQ(StalePixels(), 0);
+}
+
+TEST_F(TextTool, AClickOpensABoxOfMinimumSizeAndTheNextOnlyEndsIt) {
+    board.SetZoom(200);
+    Click({100, 100});
+    EXPECT_EQ(BoxRect(), (RECT{100, 100, 196, 134}));
+    EXPECT_EQ(GetFocus(), Box());
+    EXPECT_EQ(GetCapture(), nullptr);
+    Type(L"a\b");
+    Click({400, 400});
+    EXPECT_EQ(Box(), nullptr);
+    EXPECT_EQ(GetFocus(), ViewWindow());
+    EXPECT_THAT(netDoc.added, IsEmpty());
+
+    Drag({{100, 100}, {400, 300}});
+    Type(L"a\rb");
+    RightClick({500, 500});
+    EXPECT_EQ(Objects().at(0)->GetText(), L"a\r\nb");
+    EXPECT_LT(Width(Extent(kRed)), 36) << "a line break has no glyph";
+}
+
+TEST_F(TextTool, AnInterruptedTextIsDropped) {
+    const std::pair<const char*, std::function<void()>> interruptions[] = {
+        {"Esc", [&] { PressKey(VK_ESCAPE); }},      {"other tool", [&] { Use(WBToolId::Pen); }},
+        {"other page", [&] { board.GotoPage(2); }}, {"other zoom", [&] { board.SetZoom(150); }},
+        {"board closed", [&] { CloseBoard(); }},
+    };
+    for (const auto& [name, interrupt] : interruptions) {
+        SCOPED_TRACE(name);
+        Use(WBToolId::Text);
+        Click({100, 100});
+        Type(L"abc");
+        const HWND box = Box();
+        ASSERT_TRUE(IsWindow(box));
+        interrupt();
+        EXPECT_FALSE(IsWindow(box));
+        EXPECT_THAT(netDoc.added, IsEmpty());
+    }
+}
+
+TEST_F(TextTool, TheBoxGrowsDownwardAsTheTextNeedsButNotPastThePage) {
+    Click({100, 300});
+    const std::wstring text(20, L'x');
+    Type(text);
+    EXPECT_EQ(BoxText(), text);
+    EXPECT_GT(Height(BoxRect()), 3 * 24);
+    Type(std::wstring(200, L'x'));
+    EXPECT_THAT(BoxRect(), IsAbout({100, 300, 196, 570}, 30));
+    EXPECT_EQ(Width(BoxRect()), 96);
+    EXPECT_LT(BoxRect().bottom, 600);
+}
+
+TEST_F(TextTool, APasteMakesRoomForItselfFirst) {
+    const wchar_t* text = L"会议的白板，会议的白板，会议的白板";
+    PutOnClipboard({{CF_UNICODETEXT, TextBlock(text)}});
+    Drag({{100, 100}, {300, 140}});
+    SendMessageW(Box(), WM_COMMAND, WM_PASTE, 0);
+    PumpMessages();
+    EXPECT_EQ(BoxText(), text);
+    EXPECT_GT(Height(BoxRect()), 3 * 24);
+}
+
+TEST_F(TextTool, TheContextMenuOffersWhatCanBeDone) {
+    PutOnClipboard({});
+    Drag({{100, 100}, {400, 200}});
+    EXPECT_THAT(EnabledCommands(), IsEmpty());
+    Type(L"abc");
+    SendMessageW(Box(), EM_SETSEL, 1, 2);
+    EXPECT_THAT(EnabledCommands(), ElementsAre(EM_UNDO, WM_CUT, WM_COPY, WM_CLEAR));
+    SendMessageW(Box(), WM_COMMAND, WM_CUT, 0);
+    EXPECT_EQ(BoxText(), L"ac");
+    EXPECT_THAT(EnabledCommands(), ElementsAre(EM_UNDO, WM_PASTE));
+}
+
+TEST_F(TextTool, TheBoardMayBeClosedUnderTheContextMenu) {
+    Click({100, 100});
+    const WhenPumping close([] { return FindWindowW(L"#32768", nullptr); },
+                            [&] {
+                                CloseBoard();
+                                EndMenu();
+                            });
+    SendMessageW(Box(), WM_CONTEXTMENU, 0, MAKELPARAM(300, 300));
+    EXPECT_TRUE(close.HasRun());
+}
+
+}  // namespace

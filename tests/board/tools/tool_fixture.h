@@ -1,0 +1,125 @@
+// A board to try the tools on, and the ways in which it may be shown.
+#pragma once
+
+#include <array>
+#include <cstring>
+
+#include "classlib/win_app.h"
+#include "support/board_fixture.h"
+
+inline HCURSOR ModuleCursor(UINT id) {
+    return LoadCursorW(GetModuleInstance(), MAKEINTRESOURCEW(id));
+}
+
+inline RECT FrameOf(const CWBObject& object) {
+    return dynamic_cast<const CEightPtObject&>(object).GetFrameRect();
+}
+
+inline GlobalMemory BlockOf(const void* data, size_t size) {
+    GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, size));
+    std::memcpy(LockedGlobal(block).Span().data(), data, size);
+    return block;
+}
+
+template <class Char>
+HANDLE TextBlock(const Char* text) {
+    return BlockOf(text, (std::char_traits<Char>::length(text) + 1) * sizeof(Char)).Detach();
+}
+
+class ToolFixture : public BoardFixture {
+protected:
+    // Two pages, and a red pen that fills.
+    ToolFixture() {
+        OpenPages(2);
+        board.SetLineColor(kRed);
+        board.SetBrushColor(kRed);
+        board.SetTextColor(kRed);
+        board.SetFillMode(FillMode::OutlineAndFill);
+    }
+
+    void Use(WBToolId tool) {
+        const CallScope scope;
+        board.SetTool(tool);
+    }
+
+    // Leaves no trace in what was sent.
+    CWBObject& Draw(WBToolId tool, const std::vector<POINT>& path) {
+        Use(tool);
+        Drag(path);
+        netDoc.sent.clear();
+        return *Objects().at(Objects().size() - 1);
+    }
+
+    // What a tool failed to invalidate.
+    int StalePixels() {
+        const Canvas shown = Pixels();
+        view->GetWnd().Invalidate();
+        return shown.CountDifferences(Pixels());
+    }
+
+    // The smallest rectangle around the view's pixels that are about that colour, as smoothed text is.
+    RECT Extent(COLORREF color) const {
+        const auto isClose = [&](COLORREF pixel) {
+            return std::ranges::all_of(std::array{0, 8, 16}, [&](int shift) {
+                return std::abs(LOBYTE(pixel >> shift) - LOBYTE(color >> shift)) < 120;
+            });
+        };
+        const Canvas shown = Pixels();
+        RECT extent{};
+        for (int y = 0; y < shown.Size().cy; ++y)
+            for (int x = 0; x < shown.Size().cx; ++x)
+                if (isClose(shown.At(x, y))) extent = Union(extent, RectAt({x, y}, {1, 1}));
+        return extent;
+    }
+
+    POINT ToScreen(POINT client) const {
+        ClientToScreen(ViewWindow(), &client);
+        return client;
+    }
+
+    // The clipboard takes the handles over.
+    void PutOnClipboard(const std::vector<std::pair<UINT, HANDLE>>& formats) const {
+        ASSERT_TRUE(PumpUntil([&] { return OpenClipboard(window.GetSafeHwnd()); }));
+        EmptyClipboard();
+        for (const auto& [format, data] : formats) EXPECT_TRUE(SetClipboardData(format, data));
+        CloseClipboard();
+    }
+};
+
+struct ShownAs {
+    int zoom;
+    int rotation;
+    POINT scroll;
+};
+
+inline void PrintTo(const ShownAs& shown, std::ostream* out) {
+    *out << "zoom " << shown.zoom << ", rotation " << shown.rotation;
+}
+
+// In each of these the page covers the client area from (200, 100) to (600, 500). At 50 it is centred.
+inline constexpr ShownAs kWaysToShow[] = {{100, 0, {0, 0}},      {50, 0, {0, 0}},     {200, 0, {310, 420}},
+                                          {100, 90, {40, 150}},  {50, -90, {0, 0}},   {150, 180, {200, 70}},
+                                          {200, 270, {90, 600}}, {75, -270, {0, 120}}};
+
+class ShownToolFixture : public ToolFixture, public testing::WithParamInterface<ShownAs> {
+protected:
+    ShownToolFixture() {
+        OpenPages(1, {1000, 1100});
+        board.SetRotation(GetParam().rotation);
+        board.SetZoom(GetParam().zoom);
+        view->ScrollTo(GetParam().scroll);
+        PumpMessages();
+        netDoc.sent.clear();
+    }
+};
+
+// Rounding to page units and back moves an edge a little.
+MATCHER_P2(IsNearRect, expected, pixels, "") {
+    const auto isNear = [&](LONG a, LONG b) { return std::abs(a - b) <= pixels; };
+    return isNear(arg.left, expected.left) && isNear(arg.top, expected.top) &&
+           isNear(arg.right, expected.right) && isNear(arg.bottom, expected.bottom);
+}
+
+inline auto IsAbout(const RECT& expected, int pixels = 4) {
+    return IsNearRect(expected, pixels);
+}
