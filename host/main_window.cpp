@@ -5,6 +5,7 @@
 
 #include "classlib/common_dialogs.h"
 #include "classlib/win_app.h"
+#include "host/converter/document_converter.h"
 #include "host/screenshot.h"
 #include "host/system.h"
 
@@ -14,6 +15,7 @@ constexpr UINT WM_WHITEBOARD_NOTICE = WM_APP + 2;
 constexpr UINT WM_SESSION_STATUS = WM_APP + 3;
 constexpr UINT WM_READY_FOR_BOARDS = WM_APP + 4;
 constexpr UINT WM_START_SCREEN_PAINT = WM_APP + 5;
+constexpr UINT WM_CONVERSION_FAILED = WM_APP + 6;
 
 constexpr int kEnglishCodePage = 1252;
 constexpr int kChineseCodePage = 936;
@@ -81,6 +83,7 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SESSION_STATUS: OnSessionStatus(static_cast<SessionStatusCode>(wParam)); return 0;
     case WM_READY_FOR_BOARDS: OpenFirstBoards(); return 0;
     case WM_START_SCREEN_PAINT: PaintScreen(); return 0;
+    case WM_CONVERSION_FAILED: TellConversionFailures(); return 0;
     case WM_HOST_QUERY_SETTLED: return AnswerSettled();
     case WM_DESTROY:
         CloseComponents();
@@ -96,6 +99,10 @@ void MainWindow::CreateWhiteboard(const std::filesystem::path& store) {
         m_sessions = MakeCom<SessionService>([this] { PostMessageW(m_hWnd, WM_READY_FOR_BOARDS, 0, 0); });
         m_files = MakeCom<FileService>(store);
     }
+    m_context->SetConverterFactory([this] {
+        ++m_runningConversions;
+        return MakeCom<DocumentConverter>([this](const std::wstring& failure) { OnConversionEnded(failure); });
+    });
     m_whiteboard = m_module.Create<IWMultiWhiteBoard>(CLSID_MultiWhiteBoard, IID_IWMultiWhiteBoard);
 
     const StatusNotifyTarget status{
@@ -182,8 +189,20 @@ void MainWindow::OnSessionStatus(SessionStatusCode code) {
     }
 }
 
+// The module is in the middle of its work, so the message box waits.
+void MainWindow::OnConversionEnded(const std::wstring& failure) {
+    --m_runningConversions;
+    if (failure.empty()) return;
+    m_conversionFailures += (m_conversionFailures.empty() ? L"" : L"\n") + failure;
+    PostMessageW(m_hWnd, WM_CONVERSION_FAILED, 0, 0);
+}
+
+void MainWindow::TellConversionFailures() {
+    if (!m_conversionFailures.empty()) Tell(std::exchange(m_conversionFailures, {}));
+}
+
 LRESULT MainWindow::AnswerSettled() const {
-    const bool busy = !m_started || !m_whiteboard || (m_files && m_files->IsBusy());
+    const bool busy = !m_started || !m_whiteboard || m_runningConversions > 0 || (m_files && m_files->IsBusy());
     return busy ? 0 : m_whiteboard->GetBoardCount() + 1;
 }
 

@@ -34,6 +34,8 @@ private:
     void OnTabMessage(const NMHDR& header) const;
     void OnWhiteboardNotice(HostNotification code, LPARAM datum);
     void OnSessionStatus(SessionStatusCode code);
+    void OnConversionEnded(const std::wstring& failure);
+    void TellConversionFailures();
     LRESULT AnswerSettled() const;
 
     void OpenFirstBoards();
@@ -59,5 +61,7 @@ private:
     bool m_chinese = false;
     uint32_t m_rights = BoardRights::None;
     bool m_started = false;  // The first boards are open, or never will be.
+    int m_runningConversions = 0;
+    std::wstring m_conversionFailures;  // Not told yet.
     bool m_hadFailure = false;
 };

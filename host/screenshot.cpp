@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "classlib/gdi.h"
-#include "classlib/gdi_plus.h"
+#include "host/png.h"
 #include "host/system.h"
 
 namespace {
@@ -12,7 +11,6 @@ constexpr UINT kPollMs = 100;
 // A message between two members is on its way unseen by both, so the quiet has to last a while.
 constexpr int kQuietPolls = 8;
 constexpr int kMaxPolls = 1800;
-constexpr CLSID kPngEncoder = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 
 bool AllSettledAlike(const std::vector<HWND>& windows) {
     std::vector<DWORD_PTR> answers;
@@ -33,9 +31,7 @@ bool SavePicture(const std::vector<HWND>& windows, const std::wstring& path) {
     }
     const CClientDC screen(nullptr);
     CBitmapDC copy(screen, SizeOf(area));
-    if (!BitBlt(copy, 0, 0, Width(area), Height(area), screen, area.left, area.top, SRCCOPY)) return false;
-    const CBitmap bitmap = copy.TakeBitmap();
-    return Gdiplus::Bitmap(bitmap.Get(), nullptr).Save(path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
+    return BitBlt(copy, 0, 0, Width(area), Height(area), screen, area.left, area.top, SRCCOPY) && SavePng(copy.TakeBitmap(), path);
 }
 
 }  // namespace

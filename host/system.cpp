@@ -1,5 +1,13 @@
 #include "host/system.h"
 
+#include <shlwapi.h>
+
+#include <algorithm>
+
+#include "classlib/file.h"
+
+namespace fs = std::filesystem;
+
 namespace {
 
 void Write(DWORD stream, std::wstring_view text) {
@@ -24,10 +32,34 @@ void PrintError(std::wstring_view text) {
     Write(STD_ERROR_HANDLE, text);
 }
 
-std::filesystem::path ProgramPath() {
+fs::path ProgramPath() {
     wchar_t path[MAX_PATH]{};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     return path;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error)) files.push_back(entry.path());
+    }
+    std::ranges::sort(files, [](const fs::path& a, const fs::path& b) { return StrCmpLogicalW(a.c_str(), b.c_str()) < 0; });
+    return files;
+}
+
+std::string ReadWholeFile(const fs::path& path, size_t maxBytes) {
+    CFile file = CFile::OpenForReading(path);
+    const uint64_t size = file.GetLength().value_or(0);
+    if (size > maxBytes) throw HostFailure{L"It is too large."};
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!file || !file.Read(bytes.data(), bytes.size())) throw HostFailure{L"It cannot be read."};
+    return bytes;
+}
+
+void RemoveFolder(const fs::path& folder) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 void PostToTarget(const StatusNotifyTarget& target, WPARAM wParam, LPARAM lParam) {

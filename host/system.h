@@ -1,9 +1,10 @@
-// What the whole host needs of its surroundings: the console, its own folder, and notify targets.
+// What the whole host needs of its surroundings: the console, folders, and notify targets.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zelo/types.h"
 
@@ -12,6 +13,12 @@ void Print(std::wstring_view text);
 void PrintError(std::wstring_view text);
 
 std::filesystem::path ProgramPath();
+// The files directly in a folder, by name, with "page2" before "page10".
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder);
+// Throws HostFailure, also for a file of more than `maxBytes`.
+std::string ReadWholeFile(const std::filesystem::path& path, size_t maxBytes);
+// Whatever cannot be removed stays.
+void RemoveFolder(const std::filesystem::path& folder);
 
 // Reports to the module, whose targets are always windows. Safe on any thread.
 void PostToTarget(const StatusNotifyTarget& target, WPARAM wParam, LPARAM lParam);
@@ -19,7 +26,7 @@ void PostToTarget(const StatusNotifyTarget& target, WPARAM wParam, LPARAM lParam
 // Handles messages until WM_QUIT, and returns its code.
 int RunMessageLoop();
 
-// Ends the program with a message for the user.
+// Thrown with a message for the user.
 struct HostFailure {
     std::wstring message;
 };

@@ -1,9 +1,6 @@
 #include "host/meeting/file_service.h"
 
 #include <objbase.h>
-#include <shlwapi.h>
-
-#include <algorithm>
 
 #include "host/system.h"
 
@@ -34,14 +31,7 @@ bool IsLink(std::string_view text) {
 // Converters number their pages, so the order of the names is the order of the pages.
 std::vector<fs::path> FilesAt(const fs::path& path) {
     std::error_code error;
-    if (fs::is_regular_file(path, error)) return {path};
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
-        if (entry.is_regular_file(error)) files.push_back(entry.path());
-    }
-    std::ranges::sort(
-        files, [](const fs::path& a, const fs::path& b) { return StrCmpLogicalW(a.c_str(), b.c_str()) < 0; });
-    return files;
+    return fs::is_regular_file(path, error) ? std::vector{path} : FilesIn(path);
 }
 
 }  // namespace

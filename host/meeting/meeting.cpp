@@ -18,11 +18,6 @@ fs::path StoreOf(uint16_t port) {
     return fs::temp_directory_path() / (L"zelo-store-" + std::to_wstring(port));
 }
 
-void RemoveFolder(const fs::path& folder) {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-}
-
 // The path of a file holds no quote and ends in no backslash, so quotes alone protect it.
 std::wstring MemberCommandLine(const Options& options, uint16_t port, int seat) {
     std::wstring line = L'"' + ProgramPath().wstring() + L"\" --join " + std::to_wstring(port) + L" --seat " +
