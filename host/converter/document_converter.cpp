@@ -50,6 +50,7 @@ void RenderPages(const ConversionJob& job, const fs::path& folder) {
 void Convert(const ConversionJob& job, bool asSlideShow) {
     const fs::path pages = asSlideShow ? job.scratch / L"slides" : job.output;
     fs::create_directories(job.scratch);
+    fs::create_directories(job.output);
     fs::create_directories(pages);
     if (HasExtension(job.source, L".txt")) {
         LayOutText(job, pages);

@@ -3,6 +3,8 @@
 #define CONST_VTABLE
 #include "support/stand_in_browser.h"
 
+#include <initguid.h>  // No library has the id of IHTMLElementRender.
+
 #include <activscp.h>
 #include <exdisp.h>
 #include <exdispid.h>
@@ -60,7 +62,8 @@ HRESULT Run(const wchar_t* code, DWORD flags, VARIANT* result) {
 void Fire(DISPID event, VARIANT last) {
     VARIANT arguments[2] = {last, {}};
     DISPPARAMS params{arguments, nullptr, 2, 0};
-    g_sink->lpVtbl->Invoke(g_sink, event, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    if (!g_sink) return;
+    g_sink->lpVtbl->Invoke(g_sink, event, IID{}, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
 }
 
 LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -179,7 +182,7 @@ void* FindFace(REFIID iid) {
     if (iid == IID_IHTMLWindow2) return Face<IHTMLWindow2>(IHTMLWindow2Vtbl{.execScript = ExecScript});
     if (iid == IID_IHTMLElement) return Face<IHTMLElement>(IHTMLElementVtbl{});
     if (iid == IID_IHTMLElement2) return Face<IHTMLElement2>(IHTMLElement2Vtbl{});
-    if (iid == __uuidof(IHTMLElementRender)) return Face<IHTMLElementRender>(IHTMLElementRenderVtbl{.DrawToDC = DrawToDC});
+    if (iid == IID_IHTMLElementRender) return Face<IHTMLElementRender>(IHTMLElementRenderVtbl{.DrawToDC = DrawToDC});
     if (iid == IID_IActiveScriptSite) {
         return Face<IActiveScriptSite>(IActiveScriptSiteVtbl{.GetLCID = Answer<E_NOTIMPL>,
                                                              .OnScriptTerminate = Answer<S_OK>,

@@ -1,0 +1,78 @@
+#include "host/meeting/file_service.h"
+
+#include <gmock/gmock.h>
+
+#include "support/pump.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+class FileServiceTest : public testing::Test {
+protected:
+    FileServiceTest() {
+        window.Create(L"TestFiles", L"");
+        target = {.kind = StatusNotifyTarget::Kind::Window, .window = window.GetSafeHwnd(), .message = WM_FILEMANAGER_NOTIFY};
+    }
+
+    // The codes, with the index and name of each file that is reported.
+    std::vector<std::wstring> EventsToTheEnd() {
+        EXPECT_TRUE(PumpUntil([this] { return !events.empty() && (events.back() == L"4098" || events.back() == L"4097"); }));
+        return std::exchange(events, {});
+    }
+
+    LRESULT Note(WPARAM code, LPARAM detail) {
+        events.push_back(std::to_wstring(code));
+        SubFileInfo file{};
+        if (code == 4099 && service->GetSubFileInfo(LOWORD(detail), HIWORD(detail), &file) == S_OK) {
+            events.back() += L' ' + std::to_wstring(HIWORD(detail)) + L' ' + (file.path + temp.Path().size());
+        }
+        return 0;
+    }
+
+    uint32_t Download(const char* link) {
+        return service->DownloadFile(&GUID_NULL, 0, 0, link, temp.Path(L"peer\\").c_str(), 0, 1, &target);
+    }
+
+    TempFolder temp;
+    ComPtr<FileService> service = MakeCom<FileService>(temp.Path(L"store"));
+    CNotifyWindow window{WM_FILEMANAGER_NOTIFY, [this](WPARAM code, LPARAM detail) { return Note(code, detail); }};
+    StatusNotifyTarget target{};
+    std::vector<std::wstring> events;
+};
+
+TEST_F(FileServiceTest, AGroupTravelsByItsLinkAndArrivesInPageOrder) {
+    temp.Write(L"own\\页10.png", "ten");
+    temp.Write(L"own\\页2.png", "two");
+    const uint32_t upload = service->UploadFile(&GUID_NULL, temp.Path(L"own\\").c_str(), 0, &target);
+    EXPECT_THAT(EventsToTheEnd(), ElementsAre(L"4101", L"4101", L"4112", L"4098"));
+
+    char link[512]{};
+    uint32_t checkCode = 0;
+    uint16_t appId = 0;
+    ASSERT_EQ(service->GetFileLink(upload, &checkCode, &appId, link, sizeof(link)), S_OK);
+    service->CloseFile(upload);
+    EXPECT_FALSE(service->IsBusy());
+
+    ASSERT_NE(Download(link), 0u);
+    EXPECT_THAT(EventsToTheEnd(), ElementsAre(L"4101", L"4099 0 peer\\页2.png", L"4101", L"4099 1 peer\\页10.png", L"4098"));
+    EXPECT_EQ(ReadBytes(temp.Path(L"peer\\页10.png")), "ten");
+}
+
+TEST_F(FileServiceTest, ALinkCannotReachOutsideTheStore) {
+    temp.Write(L"secret\\diary.txt", "mine");
+    temp.Write(L"store\\placeholder", "");
+    for (const char* link : {"..\\secret", "../secret", "..\\secret\\.\\.\\.\\.\\.\\.\\.\\.\\.\\.\\.\\", "C:\\", ".", ""}) {
+        EXPECT_EQ(Download(link), 0u) << link;
+    }
+}
+
+TEST_F(FileServiceTest, WhatIsMissingFails) {
+    service->UploadFile(&GUID_NULL, temp.Path(L"gone.png").c_str(), 0, &target);
+    EXPECT_THAT(EventsToTheEnd(), ElementsAre(L"4097"));
+    Download("0123456789abcdef0123456789abcdef");
+    EXPECT_THAT(EventsToTheEnd(), ElementsAre(L"4097"));
+}
+
+}  // namespace
