@@ -7,12 +7,14 @@
 #include "foundation/multi_white_board_app.h"
 #include "foundation/trace.h"
 #include "multiboard/multi_white_board.h"
+#include "screenpaint/screen_paint.h"
 
 namespace {
 
 // Rows of {name, &class id, 0, creator}. A host may read them, so the whiteboard stays first.
 constexpr std::initializer_list<ComponentClassEntry> ComponentClassTable = {
     {L"ZELO", &CLSID_MultiWhiteBoard, 0, CreateMultiWhiteBoard},
+    {L"VQScreenPaint", &CLSID_ScreenPaint, 0, CreateScreenPaint},
 };
 
 CWMultiWhiteBoardApp g_app;
