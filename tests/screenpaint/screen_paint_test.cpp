@@ -130,7 +130,7 @@ TEST_F(ScreenPaint, EachOfTheFiveToolsWorksWithTheChosenWidthAndColour) {
     EXPECT_EQ(Canvas::OfScreen().At(300, 204), frozen.At(300, 204));
 
     paint->SetTool(WBToolId::Select);
-    Drag({300, 200}, {300, 200});
+    Drag({250, 200}, {250, 200});
     Drag({300, 200}, {300, 300});
     EXPECT_TRUE(ScreenComesToShow({300, 300}, kRed));
 

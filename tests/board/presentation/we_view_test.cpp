@@ -135,10 +135,13 @@ TEST_F(WEView, TheBrowserAndItsImageFollowTheViewsSize) {
 }
 
 TEST_F(WEView, GivesTheBrowserBackWhenItsWindowGoes) {
-    Play();
-    const int referencesOfFactoryAndScriptSite = 2;
+    const int beforeTheScriptEngine = browser.references;
+    browser.LoadPage(kSlideShow);
+    const int ofTheScriptEngine = browser.references - beforeTheScriptEngine;
+    const int ofTheRegistration = 1;
+    DeliverFile();
     view->GetWnd().DestroyWindow();
-    EXPECT_EQ(browser.references, referencesOfFactoryAndScriptSite);
+    EXPECT_EQ(browser.references, ofTheRegistration + ofTheScriptEngine);
     view->Update();
     view->NextAnimation();
     EXPECT_EQ(browser.Evaluate(L"steps"), L"0");
