@@ -101,7 +101,8 @@ void MainWindow::CreateWhiteboard(const std::filesystem::path& store) {
     }
     m_context->SetConverterFactory([this] {
         ++m_runningConversions;
-        return MakeCom<DocumentConverter>([this](const std::wstring& failure) { OnConversionEnded(failure); });
+        return MakeCom<DocumentConverter>(
+            [this](const std::wstring& failure) { OnConversionEnded(failure); });
     });
     m_whiteboard = m_module.Create<IWMultiWhiteBoard>(CLSID_MultiWhiteBoard, IID_IWMultiWhiteBoard);
 
@@ -202,7 +203,8 @@ void MainWindow::TellConversionFailures() {
 }
 
 LRESULT MainWindow::AnswerSettled() const {
-    const bool busy = !m_started || !m_whiteboard || m_runningConversions > 0 || (m_files && m_files->IsBusy());
+    const bool busy =
+        !m_started || !m_whiteboard || m_runningConversions > 0 || (m_files && m_files->IsBusy());
     return busy ? 0 : m_whiteboard->GetBoardCount() + 1;
 }
 

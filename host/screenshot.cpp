@@ -31,7 +31,8 @@ bool SavePicture(const std::vector<HWND>& windows, const std::wstring& path) {
     }
     const CClientDC screen(nullptr);
     CBitmapDC copy(screen, SizeOf(area));
-    return BitBlt(copy, 0, 0, Width(area), Height(area), screen, area.left, area.top, SRCCOPY) && SavePng(copy.TakeBitmap(), path);
+    return BitBlt(copy, 0, 0, Width(area), Height(area), screen, area.left, area.top, SRCCOPY) &&
+           SavePng(copy.TakeBitmap(), path);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         if (entry.is_regular_file(error)) files.push_back(entry.path());
     }
-    std::ranges::sort(files, [](const fs::path& a, const fs::path& b) { return StrCmpLogicalW(a.c_str(), b.c_str()) < 0; });
+    std::ranges::sort(
+        files, [](const fs::path& a, const fs::path& b) { return StrCmpLogicalW(a.c_str(), b.c_str()) < 0; });
     return files;
 }
 

@@ -29,9 +29,11 @@ fs::path OfficeToPdf(const ConversionJob& job) {
     const fs::path folder = job.scratch / L"pdf";
     fs::create_directory(folder);
     // With a profile of its own it works alone, whatever other copies of it are running.
-    const int status = RunLinuxProgram(job, {"soffice", "--headless", "-env:UserInstallation=" + FileUrl(LinuxPath(job.scratch)),
-                                             "--convert-to", "pdf", "--outdir", LinuxPath(folder), LinuxPath(job.source)});
-    if (status == kProgramNotFound) throw HostFailure{L"It needs LibreOffice, which scripts/setup --office installs."};
+    const int status = RunLinuxProgram(
+        job, {"soffice", "--headless", "-env:UserInstallation=" + FileUrl(LinuxPath(job.scratch)),
+              "--convert-to", "pdf", "--outdir", LinuxPath(folder), LinuxPath(job.source)});
+    if (status == kProgramNotFound)
+        throw HostFailure{L"It needs LibreOffice, which scripts/setup --office installs."};
     const std::vector<fs::path> made = FilesIn(folder);
     if (status != 0 || made.empty()) throw HostFailure{L"LibreOffice could not read it."};
     return made.front();
@@ -42,7 +44,9 @@ void RenderPages(const ConversionJob& job, const fs::path& folder) {
     // The number of pages is not known ahead, so the figure only ever nears the end.
     const auto reportPages = [&] { job.reportProgress(100 - 500 / (FilesIn(folder).size() + 10)); };
     const int status = RunLinuxProgram(
-        job, {"pdftoppm", "-png", "-scale-to", kLongestSidePixels, LinuxPath(pdf), LinuxPath(folder) + "/page"}, reportPages);
+        job,
+        {"pdftoppm", "-png", "-scale-to", kLongestSidePixels, LinuxPath(pdf), LinuxPath(folder) + "/page"},
+        reportPages);
     if (status == kProgramNotFound) throw HostFailure{L"It needs pdftoppm, which scripts/setup installs."};
     if (status != 0) throw HostFailure{L"It is not a PDF file that can be read."};
 }
@@ -68,7 +72,8 @@ DocumentConverter::~DocumentConverter() {
     m_onEnded(m_failure);
 }
 
-HRESULT DocumentConverter::Start(const wchar_t* source, const wchar_t* folder, uint32_t mode, const StatusNotifyTarget* target) {
+HRESULT DocumentConverter::Start(const wchar_t* source, const wchar_t* folder, uint32_t mode,
+                                 const StatusNotifyTarget* target) {
     if (m_worker.joinable()) return E_UNEXPECTED;
     m_target = *target;
     const ConversionJob job{.source = source,

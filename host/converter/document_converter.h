@@ -18,7 +18,8 @@ public:
     explicit DocumentConverter(EndHandler onEnded) : m_onEnded(std::move(onEnded)) {}
     ~DocumentConverter() override;
 
-    HRESULT __stdcall Start(const wchar_t* source, const wchar_t* folder, uint32_t mode, const StatusNotifyTarget* target) override;
+    HRESULT __stdcall Start(const wchar_t* source, const wchar_t* folder, uint32_t mode,
+                            const StatusNotifyTarget* target) override;
     HRESULT __stdcall GetStatus(ConversionState* state, uint32_t* percent, uint32_t* fileCount) override;
     HRESULT __stdcall GetFiles(ConvertedFileEntry* entries, uint32_t* count) override;
     // Returns once nothing of the conversion runs any more.

@@ -24,27 +24,31 @@ int SpawnAndWait(const std::vector<std::string>& command) {
     words.reserve(command.size() + 1);
     for (const std::string& word : command) words.push_back(word.c_str());
     words.push_back(nullptr);
-    return WineExport<LONG(WINAPI*)(const char* const*, BOOL)>(L"ntdll.dll", "__wine_unix_spawnvp")(words.data(), TRUE);
+    return WineExport<LONG(WINAPI*)(const char* const*, BOOL)>(L"ntdll.dll", "__wine_unix_spawnvp")(
+        words.data(), TRUE);
 }
 
 }  // namespace
 
 std::string LinuxPath(const std::filesystem::path& path) {
-    char* name = WineExport<char*(__cdecl*)(const wchar_t*)>(L"kernel32.dll", "wine_get_unix_file_name")(path.c_str());
+    char* name =
+        WineExport<char*(__cdecl*)(const wchar_t*)>(L"kernel32.dll", "wine_get_unix_file_name")(path.c_str());
     if (!name) throw HostFailure{L"This path cannot be reached: " + path.wstring()};
     std::string copy = name;
     HeapFree(GetProcessHeap(), 0, name);
     return copy;
 }
 
-int RunLinuxProgram(const ConversionJob& job, const std::vector<std::string>& command, const std::function<void()>& meanwhile) {
+int RunLinuxProgram(const ConversionJob& job, const std::vector<std::string>& command,
+                    const std::function<void()>& meanwhile) {
     const std::filesystem::path idFile = job.scratch / L"program.pid";
     std::filesystem::remove(idFile);
     const std::string idPath = LinuxPath(idFile);
 
     // timeout passes a signal on to the program's whole process group.
-    std::vector<std::string> wrapped = {kProcessKeeper, "--start", "--quiet", "--make-pidfile", "--pidfile", idPath,
-                                        "--startas", "/usr/bin/timeout", "--", "--kill-after=1", kTimeLimit};
+    std::vector<std::string> wrapped = {kProcessKeeper, "--start",        "--quiet",   "--make-pidfile",
+                                        "--pidfile",    idPath,           "--startas", "/usr/bin/timeout",
+                                        "--",           "--kill-after=1", kTimeLimit};
     wrapped.insert(wrapped.end(), command.begin(), command.end());
 
     std::future<int> status = std::async(std::launch::async, SpawnAndWait, wrapped);

@@ -34,9 +34,11 @@ std::string SlideName(size_t index) {
 
 std::string ShowPage(size_t slideCount) {
     std::string list;
-    for (size_t i = 0; i < slideCount; ++i) list += (i ? ",\r\n" : "\r\n") + ("new hrefList(\"" + SlideName(i) + "\")");
-    return "<!DOCTYPE html>\r\n<html style=\"height:100%;overflow:hidden\"><head><script>" + std::string(kPageScript) +
-           "var gMainDoc = [" + list + "];\r\n</script></head>\r\n"
+    for (size_t i = 0; i < slideCount; ++i)
+        list += (i ? ",\r\n" : "\r\n") + ("new hrefList(\"" + SlideName(i) + "\")");
+    return "<!DOCTYPE html>\r\n<html style=\"height:100%;overflow:hidden\"><head><script>" +
+           std::string(kPageScript) + "var gMainDoc = [" + list +
+           "];\r\n</script></head>\r\n"
            "<body style=\"height:100%;margin:0;background:#000;text-align:center\">\r\n"
            "<img id=\"slide\" src=\"slide1.png\" style=\"max-width:100%;max-height:100%\"></body></html>";
 }
@@ -45,12 +47,14 @@ std::string Base64(const std::string& bytes) {
     // Four characters for three bytes, and a line end now and then.
     std::string text(bytes.size() * 2 + 8, '\0');
     auto length = static_cast<DWORD>(text.size());
-    CryptBinaryToStringA(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), CRYPT_STRING_BASE64, text.data(), &length);
+    CryptBinaryToStringA(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()),
+                         CRYPT_STRING_BASE64, text.data(), &length);
     text.resize(length);
     return text;
 }
 
-std::string MimePart(const std::string& name, const char* type, const char* encoding, const std::string& body) {
+std::string MimePart(const std::string& name, const char* type, const char* encoding,
+                     const std::string& body) {
     return "--slide-boundary\r\nContent-Location: file:///C:/zelo/" + name + "\r\nContent-Type: " + type +
            "\r\nContent-Transfer-Encoding: " + encoding + "\r\n\r\n" + body + "\r\n";
 }
@@ -58,15 +62,19 @@ std::string MimePart(const std::string& name, const char* type, const char* enco
 }  // namespace
 
 void WriteSlideShow(const std::vector<std::filesystem::path>& slides, const std::filesystem::path& folder) {
-    std::string text = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"slide-boundary\"\r\n\r\n";
-    text += MimePart("slides.htm", "text/html", "7bit", "<a href=\"slides.files/fullscreen.htm\">Slide show</a>");
+    std::string text =
+        "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"slide-boundary\"\r\n\r\n";
+    text +=
+        MimePart("slides.htm", "text/html", "7bit", "<a href=\"slides.files/fullscreen.htm\">Slide show</a>");
     text += MimePart("slides.files/fullscreen.htm", "text/html", "7bit", ShowPage(slides.size()));
     for (size_t i = 0; i < slides.size(); ++i) {
-        text += MimePart("slides.files/" + SlideName(i), "image/png", "base64", Base64(ReadWholeFile(slides[i], kMaxFileBytes)));
+        text += MimePart("slides.files/" + SlideName(i), "image/png", "base64",
+                         Base64(ReadWholeFile(slides[i], kMaxFileBytes)));
     }
     text += "--slide-boundary--\r\n";
 
-    if (text.size() >= kMaxFileBytes) throw HostFailure{L"It is too large for a slide show; open it as a document."};
+    if (text.size() >= kMaxFileBytes)
+        throw HostFailure{L"It is too large for a slide show; open it as a document."};
     if (!CFile::CreateAlways(folder / L"slides.mht").Write(text.data(), text.size())) {
         throw HostFailure{L"Its slide show could not be written."};
     }

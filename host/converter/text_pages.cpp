@@ -25,7 +25,8 @@ std::wstring Decode(std::string_view bytes) {
     }
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(), size);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(), size);
     text.resize(length ? length : MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), size));
     return text;
 }
@@ -46,7 +47,8 @@ std::wstring_view TakeLine(HDC dc, std::wstring_view& text) {
     line = line.substr(0, line.find(L'\n'));
     int fitting = 0;
     SIZE extent{};
-    GetTextExtentExPointW(dc, line.data(), static_cast<int>(line.size()), kPageSize.cx - 2 * kMargin, &fitting, nullptr, &extent);
+    GetTextExtentExPointW(dc, line.data(), static_cast<int>(line.size()), kPageSize.cx - 2 * kMargin,
+                          &fitting, nullptr, &extent);
     if (static_cast<size_t>(fitting) < line.size()) {
         const size_t blank = line.rfind(L' ', fitting);
         line = line.substr(0, blank == std::wstring_view::npos ? std::max(fitting, 1) : blank + 1);
@@ -63,7 +65,8 @@ CBitmap DrawPage(HFONT font, std::wstring_view& text) {
     SelectObject(page, font);
     for (size_t row = 0; row < kLinesPerPage && !text.empty(); ++row) {
         const std::wstring_view line = TakeLine(page, text);
-        TextOutW(page, kMargin, kMargin + static_cast<int>(row) * kLineHeight, line.data(), static_cast<int>(line.size()));
+        TextOutW(page, kMargin, kMargin + static_cast<int>(row) * kLineHeight, line.data(),
+                 static_cast<int>(line.size()));
     }
     return page.TakeBitmap();
 }
@@ -72,7 +75,10 @@ CBitmap DrawPage(HFONT font, std::wstring_view& text) {
 
 void LayOutText(const ConversionJob& job, const std::filesystem::path& folder) {
     const std::wstring whole = Printable(Decode(ReadWholeFile(job.source, kMaxFileBytes)));
-    const CFont font({.lfHeight = -kFontHeight, .lfCharSet = DEFAULT_CHARSET, .lfQuality = ANTIALIASED_QUALITY, .lfFaceName = {L'宋', L'体'}});
+    const CFont font({.lfHeight = -kFontHeight,
+                      .lfCharSet = DEFAULT_CHARSET,
+                      .lfQuality = ANTIALIASED_QUALITY,
+                      .lfFaceName = {L'宋', L'体'}});
 
     std::wstring_view rest = whole;
     for (size_t page = 1; page == 1 || !rest.empty(); ++page) {

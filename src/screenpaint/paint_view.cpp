@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr WBToolId kTools[] = {WBToolId::Select, WBToolId::Delete, WBToolId::Line, WBToolId::Pen, WBToolId::Highlighter};
+constexpr WBToolId kTools[] = {WBToolId::Select, WBToolId::Delete, WBToolId::Line, WBToolId::Pen,
+                               WBToolId::Highlighter};
 constexpr uint32_t kMaxLineWidth = 8;
 constexpr uint32_t kLineWidthWithoutBoard = 6;
 constexpr int kActualSize = 100;
@@ -68,7 +69,9 @@ bool CDlgPaintView::OnInitDialog() {
 LRESULT CDlgPaintView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: OnPaint(); return 0;
-    case WM_ERASEBKGND: FillSolidRect(reinterpret_cast<HDC>(wParam), GetClientRect(), RGB(255, 255, 255)); return TRUE;
+    case WM_ERASEBKGND:
+        FillSolidRect(reinterpret_cast<HDC>(wParam), GetClientRect(), RGB(255, 255, 255));
+        return TRUE;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:

@@ -73,5 +73,6 @@ bool CScreenPaint::SetUp() {
     m_view->SetController(m_board.get());
     return m_view->Create(GetDesktopWindow()) &&
            m_files.Init(/*localOnly=*/true, nullptr, GetHostContext(), nullptr, nullptr, nullptr) &&
-           m_board->Attach(kBoardId, GetHostContext(), m_view.get(), nullptr, &m_files, nullptr, WBMode::StandAlone);
+           m_board->Attach(kBoardId, GetHostContext(), m_view.get(), nullptr, &m_files, nullptr,
+                           WBMode::StandAlone);
 }

@@ -20,7 +20,9 @@ protected:
     void Start(std::wstring_view name, std::string_view bytes, uint32_t mode = 2) {
         state = ConversionState::Running;
         window.Create(L"TestConvert", L"");
-        const StatusNotifyTarget target{.kind = StatusNotifyTarget::Kind::Window, .window = window.GetSafeHwnd(), .message = WM_CONVERT_NOTIFY};
+        const StatusNotifyTarget target{.kind = StatusNotifyTarget::Kind::Window,
+                                        .window = window.GetSafeHwnd(),
+                                        .message = WM_CONVERT_NOTIFY};
         output = temp.Path(L"out" + std::to_wstring(++runs));
         converter = MakeCom<DocumentConverter>([this](const std::wstring& told) { failure = told; });
         ASSERT_EQ(converter->Start(temp.Write(name, bytes).c_str(), output.c_str(), mode, &target), S_OK);
@@ -46,11 +48,14 @@ protected:
     uint32_t percent = 0;
     uint32_t count = 0;
     ComPtr<DocumentConverter> converter;
-    CNotifyWindow window{WM_CONVERT_NOTIFY, [this](WPARAM, LPARAM) { return converter ? converter->GetStatus(&state, &percent, &count) : 0; }};
+    CNotifyWindow window{WM_CONVERT_NOTIFY, [this](WPARAM, LPARAM) {
+                             return converter ? converter->GetStatus(&state, &percent, &count) : 0;
+                         }};
 };
 
 TEST_F(Converter, APdfBecomesItsPagesInOrderWhateverItsName) {
-    const std::vector<std::wstring> pages = Convert(L"-文件 $(exit 1); 'x.PDF", SamplePdf({kRed, kGreen, kBlue}));
+    const std::vector<std::wstring> pages =
+        Convert(L"-文件 $(exit 1); 'x.PDF", SamplePdf({kRed, kGreen, kBlue}));
     std::vector<COLORREF> colors;
     for (const std::wstring& page : pages) colors.push_back(Canvas::OfFile(page).At(100, 100));
     EXPECT_THAT(colors, ElementsAre(kRed, kGreen, kBlue));
@@ -61,7 +66,8 @@ TEST_F(Converter, APdfBecomesItsPagesInOrderWhateverItsName) {
 TEST_F(Converter, ATextIsWrappedOntoPagesAlikeInEveryEncoding) {
     const std::wstring utf16 = L"\uFEFF白板 one\r\ntwo";
     const Canvas first = Canvas::OfFile(Convert(L"a.txt", "白板 one\ntwo").at(0));
-    const Canvas second = Canvas::OfFile(Convert(L"b.txt", {reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2}).at(0));
+    const Canvas second = Canvas::OfFile(
+        Convert(L"b.txt", {reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2}).at(0));
     EXPECT_GT(first.CountDifferences(Canvas(first.Size())), 200);
     EXPECT_EQ(first.CountDifferences(second), 0);
 
@@ -101,7 +107,8 @@ TEST_F(Converter, APresentationBecomesASlideShowThatTheModuleCanCountAndDrive) {
     browser.LoadPage(L"var image = {}, document = {getElementById: function() { return image; }};" +
                      std::wstring(text.begin() + start, text.begin() + text.find("</script>")));
     EXPECT_EQ(browser.Evaluate(L"[GetNumSlds(), GetCurSldNum()]"), L"3,1");
-    EXPECT_EQ(browser.Evaluate(L"(GoToSldNum('2'), PPTSld.document.body.pptNext(), image.src)"), L"slide3.png");
+    EXPECT_EQ(browser.Evaluate(L"(GoToSldNum('2'), PPTSld.document.body.pptNext(), image.src)"),
+              L"slide3.png");
     EXPECT_THAT(text, testing::HasSubstr("/slides.files/slide3.png\r\nContent-Type: image/png\r\n"
                                          "Content-Transfer-Encoding: base64\r\n\r\niVBORw0KGgo"));
 }

@@ -13,12 +13,15 @@ class FileServiceTest : public testing::Test {
 protected:
     FileServiceTest() {
         window.Create(L"TestFiles", L"");
-        target = {.kind = StatusNotifyTarget::Kind::Window, .window = window.GetSafeHwnd(), .message = WM_FILEMANAGER_NOTIFY};
+        target = {.kind = StatusNotifyTarget::Kind::Window,
+                  .window = window.GetSafeHwnd(),
+                  .message = WM_FILEMANAGER_NOTIFY};
     }
 
     // The codes, with the index and name of each file that is reported.
     std::vector<std::wstring> EventsToTheEnd() {
-        EXPECT_TRUE(PumpUntil([this] { return !events.empty() && (events.back() == L"4098" || events.back() == L"4097"); }));
+        EXPECT_TRUE(PumpUntil(
+            [this] { return !events.empty() && (events.back() == L"4098" || events.back() == L"4097"); }));
         return std::exchange(events, {});
     }
 
@@ -37,7 +40,8 @@ protected:
 
     TempFolder temp;
     ComPtr<FileService> service = MakeCom<FileService>(temp.Path(L"store"));
-    CNotifyWindow window{WM_FILEMANAGER_NOTIFY, [this](WPARAM code, LPARAM detail) { return Note(code, detail); }};
+    CNotifyWindow window{WM_FILEMANAGER_NOTIFY,
+                         [this](WPARAM code, LPARAM detail) { return Note(code, detail); }};
     StatusNotifyTarget target{};
     std::vector<std::wstring> events;
 };
@@ -56,14 +60,16 @@ TEST_F(FileServiceTest, AGroupTravelsByItsLinkAndArrivesInPageOrder) {
     EXPECT_FALSE(service->IsBusy());
 
     ASSERT_NE(Download(link), 0u);
-    EXPECT_THAT(EventsToTheEnd(), ElementsAre(L"4101", L"4099 0 peer\\页2.png", L"4101", L"4099 1 peer\\页10.png", L"4098"));
+    EXPECT_THAT(EventsToTheEnd(),
+                ElementsAre(L"4101", L"4099 0 peer\\页2.png", L"4101", L"4099 1 peer\\页10.png", L"4098"));
     EXPECT_EQ(ReadBytes(temp.Path(L"peer\\页10.png")), "ten");
 }
 
 TEST_F(FileServiceTest, ALinkCannotReachOutsideTheStore) {
     temp.Write(L"secret\\diary.txt", "mine");
     temp.Write(L"store\\placeholder", "");
-    for (const char* link : {"..\\secret", "../secret", "..\\secret\\.\\.\\.\\.\\.\\.\\.\\.\\.\\.\\.\\", "C:\\", ".", ""}) {
+    for (const char* link :
+         {"..\\secret", "../secret", "..\\secret\\.\\.\\.\\.\\.\\.\\.\\.\\.\\.\\.\\", "C:\\", ".", ""}) {
         EXPECT_EQ(Download(link), 0u) << link;
     }
 }

@@ -15,7 +15,8 @@ using testing::ElementsAre;
 
 std::string Text(const std::string& text) {
     const size_t count = text.empty() ? 0 : text.size() + 1;
-    return std::string{static_cast<char>(count), static_cast<char>(count >> 8)} + std::string(text.c_str(), count);
+    return std::string{static_cast<char>(count), static_cast<char>(count >> 8)} +
+           std::string(text.c_str(), count);
 }
 
 std::string Add(const std::string& path, const std::string& xml, char secondFlag = 0) {
@@ -33,7 +34,8 @@ std::string Delete(const std::string& path) {
 std::string Packed(const std::string& stored) {
     std::string frame(stored.size() + 64, '\1');
     uLongf size = frame.size() - 1;
-    compress(reinterpret_cast<Bytef*>(&frame[1]), &size, reinterpret_cast<const Bytef*>(&stored[1]), stored.size() - 1);
+    compress(reinterpret_cast<Bytef*>(&frame[1]), &size, reinterpret_cast<const Bytef*>(&stored[1]),
+             stored.size() - 1);
     return frame.substr(0, size + 1);
 }
 
@@ -52,7 +54,9 @@ class Member {
 public:
     explicit Member(uint16_t port) {
         m_window.Create(L"TestSession", L"");
-        const StatusNotifyTarget target{.kind = StatusNotifyTarget::Kind::Window, .window = m_window.GetSafeHwnd(), .message = WM_SESSION_NOTIFY};
+        const StatusNotifyTarget target{.kind = StatusNotifyTarget::Kind::Window,
+                                        .window = m_window.GetSafeHwnd(),
+                                        .message = WM_SESSION_NOTIFY};
         m_id = m_service->CreateSession("127.0.0.1", 0, port, &target);
         EXPECT_TRUE(PumpUntil([this] { return !states.empty(); }));
     }
@@ -118,8 +122,12 @@ public:
     }
     ~RawPeer() { closesocket(m_socket); }
 
-    void Write(const std::string& bytes) const { send(m_socket, bytes.data(), static_cast<int>(bytes.size()), 0); }
-    void WriteFrame(const std::string& frame) const { Write(static_cast<char>(frame.size()) + "\0\0\0"s + frame); }
+    void Write(const std::string& bytes) const {
+        send(m_socket, bytes.data(), static_cast<int>(bytes.size()), 0);
+    }
+    void WriteFrame(const std::string& frame) const {
+        Write(static_cast<char>(frame.size()) + "\0\0\0"s + frame);
+    }
 
 private:
     SOCKET m_socket = socket(AF_INET, SOCK_STREAM, 0);
@@ -146,12 +154,15 @@ protected:
 TEST_F(RelayTest, AppliesEachChangeAndPassesItOnToTheOthersAlone) {
     Share(Add("", R"(<WBItem ID="-7"><Tool Sel="1"/><Doc><Page Id="1"/><Page Id="2"/></Doc></WBItem>)"));
     Share(Packed(Add("WBItem ID=-7/Doc/Page Id=2", R"(<Obj ID="1"/><Obj ID="2"/><Obj ID="3"/>)")));
-    Share(Replace("WBItem ID=-7/Doc/Page Id=2/Obj ID=2", R"(<Obj ID="2"><Text>  白板 &amp;#x41;&#x0A;</Text></Obj>)"));
+    Share(Replace("WBItem ID=-7/Doc/Page Id=2/Obj ID=2",
+                  R"(<Obj ID="2"><Text>  白板 &amp;#x41;&#x0A;</Text></Obj>)"));
     Share(Delete("WBItem ID=-7/Doc/Page Id=2/Obj ID=1"));
     Share(Replace("WBItem ID=-7/Tool", R"(<Tool Sel="2"/>)"));
 
-    EXPECT_EQ(Member(port).Join(), R"(<Doc><WBItem ID="-7"><Tool Sel="2" /><Doc><Page Id="1" /><Page Id="2">)"
-                                   R"(<Obj ID="2"><Text>  白板 &#38;#x41;&#10;</Text></Obj><Obj ID="3" /></Page></Doc></WBItem></Doc>)");
+    EXPECT_EQ(
+        Member(port).Join(),
+        R"(<Doc><WBItem ID="-7"><Tool Sel="2" /><Doc><Page Id="1" /><Page Id="2">)"
+        R"(<Obj ID="2"><Text>  白板 &#38;#x41;&#10;</Text></Obj><Obj ID="3" /></Page></Doc></WBItem></Doc>)");
     EXPECT_TRUE(alice.frames.empty());
 
     Share("\0\x04\x15\0\0"s);
@@ -172,9 +183,10 @@ TEST_F(RelayTest, AJoinersOwnChoiceOfBoardCountsOnlyWhenThereIsNone) {
 TEST_F(RelayTest, RubbishIsNeitherKeptNorPassedOn) {
     Share(Add("", R"(<WBItem ID="1"/>)"));
     for (const std::string& frame :
-         {""s, "\2\x05\x15"s, "\1 no zlib"s, Add("", "<a/>").substr(0, 12), Add("", "<a>"), Add("", "text"), Add("", "<a b='\xF0'/>"),
-          Add("", Nested(9)), Add("", Nested(9000)), Add("Missing", "<a/>"), Replace("", "<Doc/>"), Replace("WBItem ID=1", "<Other/>"),
-          Delete(""), Delete("WBItem ID=2"), kJoin, kGetDocument}) {
+         {""s, "\2\x05\x15"s, "\1 no zlib"s, Add("", "<a/>").substr(0, 12), Add("", "<a>"), Add("", "text"),
+          Add("", "<a b='\xF0'/>"), Add("", Nested(9)), Add("", Nested(9000)), Add("Missing", "<a/>"),
+          Replace("", "<Doc/>"), Replace("WBItem ID=1", "<Other/>"), Delete(""), Delete("WBItem ID=2"), kJoin,
+          kGetDocument}) {
         alice.Send(frame);
     }
     Share(Add("", "<Marker/>"));

@@ -20,7 +20,8 @@ class PatternWindow : public CWnd {
 public:
     PatternWindow() {
         for (int y = 0; y < Height(kPatternRect); ++y) {
-            for (int x = 0; x < Width(kPatternRect); ++x) SetPixel(m_pattern.Dc(), x, y, RGB(x * 37 % 200, y * 53 % 200, 200));
+            for (int x = 0; x < Width(kPatternRect); ++x)
+                SetPixel(m_pattern.Dc(), x, y, RGB(x * 37 % 200, y * 53 % 200, 200));
         }
         CreateEx({L"TestPattern"}, {.style = WS_POPUP | WS_VISIBLE, .rect = kPatternRect});
     }
@@ -28,7 +29,8 @@ public:
 private:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
-        return BitBlt(CPaintDC(m_hWnd), 0, 0, Width(kPatternRect), Height(kPatternRect), m_pattern.Dc(), 0, 0, SRCCOPY);
+        return BitBlt(CPaintDC(m_hWnd), 0, 0, Width(kPatternRect), Height(kPatternRect), m_pattern.Dc(), 0, 0,
+                      SRCCOPY);
     }
 
     Canvas m_pattern{SizeOf(kPatternRect)};
@@ -164,7 +166,8 @@ TEST_F(ScreenPaint, EveryWayOfEndingNotifiesOnceAndCleansUp) {
 }
 
 TEST_F(ScreenPaint, NoPictureOfTheDesktopStaysOnDisk) {
-    const std::function<void()> exits[] = {[&] { paint->Destroy(); }, [&] { paint->Create(0); }, [&] { paint.Reset(); }};
+    const std::function<void()> exits[] = {[&] { paint->Destroy(); }, [&] { paint->Create(0); },
+                                           [&] { paint.Reset(); }};
     for (const auto& exit : exits) {
         SCOPED_TRACE(&exit - exits);
         SetUpComponent();
@@ -212,7 +215,8 @@ TEST_F(ScreenPaint, TakesOnlyItsOwnToolsAndWidths) {
     EXPECT_EQ(paint->GetLineColor(), kGreen);
 
     paint->SetPainting(TRUE);
-    for (const WBToolId tool : {WBToolId::Pen, WBToolId::Arrow, WBToolId::Text, WBToolId::Paste}) paint->SetTool(tool);
+    for (const WBToolId tool : {WBToolId::Pen, WBToolId::Arrow, WBToolId::Text, WBToolId::Paste})
+        paint->SetTool(tool);
     for (const uint32_t width : {1, 0, 9}) paint->SetLineWidth(width);
     paint->SetPainting(FALSE);
     EXPECT_EQ(paint->GetTool(), WBToolId::Pen);

@@ -12,10 +12,13 @@ inline std::string SamplePdf(const std::vector<COLORREF>& pages) {
     std::string kids;
     for (const COLORREF color : pages) {
         std::string drawing;
-        for (const int part : {GetRValue(color), GetGValue(color), GetBValue(color)}) drawing += std::to_string(part / 255.0) + ' ';
+        for (const int part : {GetRValue(color), GetGValue(color), GetBValue(color)})
+            drawing += std::to_string(part / 255.0) + ' ';
         drawing += "rg 0 0 300 400 re f";
-        objects.push_back("<</Length " + std::to_string(drawing.size()) + ">>stream\n" + drawing + "\nendstream");
-        objects.push_back("<</Type/Page/Parent 2 0 R/MediaBox[0 0 300 400]/Contents " + std::to_string(objects.size()) + " 0 R>>");
+        objects.push_back("<</Length " + std::to_string(drawing.size()) + ">>stream\n" + drawing +
+                          "\nendstream");
+        objects.push_back("<</Type/Page/Parent 2 0 R/MediaBox[0 0 300 400]/Contents " +
+                          std::to_string(objects.size()) + " 0 R>>");
         kids += std::to_string(objects.size()) + " 0 R ";
     }
     objects[1] = "<</Type/Pages/Count " + std::to_string(pages.size()) + "/Kids[" + kids + "]>>";
@@ -28,5 +31,6 @@ inline std::string SamplePdf(const std::vector<COLORREF>& pages) {
         table += std::string(10 - offset.size(), '0') + offset + " 00000 n \n";
         text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
-    return text + table + "trailer<</Size " + size + "/Root 1 0 R>>\nstartxref\n" + std::to_string(text.size()) + "\n%%EOF\n";
+    return text + table + "trailer<</Size " + size + "/Root 1 0 R>>\nstartxref\n" +
+           std::to_string(text.size()) + "\n%%EOF\n";
 }

@@ -56,7 +56,8 @@ void Drop(Interface*& held) {
 
 HRESULT Run(const wchar_t* code, DWORD flags, VARIANT* result) {
     EXCEPINFO ignored{};
-    return g_parser->lpVtbl->ParseScriptText(g_parser, code, nullptr, nullptr, nullptr, 0, 0, flags, result, &ignored);
+    return g_parser->lpVtbl->ParseScriptText(g_parser, code, nullptr, nullptr, nullptr, 0, 0, flags, result,
+                                             &ignored);
 }
 
 void Fire(DISPID event, VARIANT last) {
@@ -73,8 +74,8 @@ LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 HWND MakeChild(HWND parent, const RECT& rect) {
-    const HWND window = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, rect.right, rect.bottom,
-                                        parent, nullptr, nullptr, nullptr);
+    const HWND window = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, rect.right,
+                                        rect.bottom, parent, nullptr, nullptr, nullptr);
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PageProc));
     return window;
 }
@@ -98,7 +99,8 @@ HRESULT __stdcall Close(IOleObject*, DWORD) {
 }
 
 HRESULT __stdcall SetObjectRects(IOleInPlaceObject*, const RECT* rect, const RECT*) {
-    for (const HWND window : {g_controlWindow, g_browser->pageWindow}) MoveWindow(window, 0, 0, rect->right, rect->bottom, TRUE);
+    for (const HWND window : {g_controlWindow, g_browser->pageWindow})
+        MoveWindow(window, 0, 0, rect->right, rect->bottom, TRUE);
     return S_OK;
 }
 
@@ -165,24 +167,32 @@ HRESULT __stdcall Answer(IActiveScriptSite*, Ignored...) {
 
 void* FindFace(REFIID iid) {
     if (iid == IID_IUnknown || iid == IID_IOleObject) {
-        return Face<IOleObject>(IOleObjectVtbl{.SetClientSite = SetClientSite, .Close = Close, .DoVerb = DoVerb});
+        return Face<IOleObject>(
+            IOleObjectVtbl{.SetClientSite = SetClientSite, .Close = Close, .DoVerb = DoVerb});
     }
-    if (iid == IID_IClassFactory) return Face<IClassFactory>(IClassFactoryVtbl{.CreateInstance = CreateInstance});
-    if (iid == IID_IOleInPlaceObject) return Face<IOleInPlaceObject>(IOleInPlaceObjectVtbl{.SetObjectRects = SetObjectRects});
+    if (iid == IID_IClassFactory)
+        return Face<IClassFactory>(IClassFactoryVtbl{.CreateInstance = CreateInstance});
+    if (iid == IID_IOleInPlaceObject)
+        return Face<IOleInPlaceObject>(IOleInPlaceObjectVtbl{.SetObjectRects = SetObjectRects});
     if (iid == IID_IConnectionPointContainer) {
-        return Face<IConnectionPointContainer>(IConnectionPointContainerVtbl{.FindConnectionPoint = FindConnectionPoint});
+        return Face<IConnectionPointContainer>(
+            IConnectionPointContainerVtbl{.FindConnectionPoint = FindConnectionPoint});
     }
-    if (iid == IID_IConnectionPoint) return Face<IConnectionPoint>(IConnectionPointVtbl{.Advise = Advise, .Unadvise = Unadvise});
+    if (iid == IID_IConnectionPoint)
+        return Face<IConnectionPoint>(IConnectionPointVtbl{.Advise = Advise, .Unadvise = Unadvise});
     if (iid == IID_IWebBrowser2) {
-        return Face<IWebBrowser2>(IWebBrowser2Vtbl{.Navigate = Navigate, .get_Document = GetDocument, .put_Silent = PutSilent});
+        return Face<IWebBrowser2>(
+            IWebBrowser2Vtbl{.Navigate = Navigate, .get_Document = GetDocument, .put_Silent = PutSilent});
     }
     if (iid == IID_IHTMLDocument2) {
-        return Face<IHTMLDocument2>(IHTMLDocument2Vtbl{.get_Script = GetScript, .get_body = GetBody, .get_parentWindow = GetParentWindow});
+        return Face<IHTMLDocument2>(IHTMLDocument2Vtbl{
+            .get_Script = GetScript, .get_body = GetBody, .get_parentWindow = GetParentWindow});
     }
     if (iid == IID_IHTMLWindow2) return Face<IHTMLWindow2>(IHTMLWindow2Vtbl{.execScript = ExecScript});
     if (iid == IID_IHTMLElement) return Face<IHTMLElement>(IHTMLElementVtbl{});
     if (iid == IID_IHTMLElement2) return Face<IHTMLElement2>(IHTMLElement2Vtbl{});
-    if (iid == IID_IHTMLElementRender) return Face<IHTMLElementRender>(IHTMLElementRenderVtbl{.DrawToDC = DrawToDC});
+    if (iid == IID_IHTMLElementRender)
+        return Face<IHTMLElementRender>(IHTMLElementRenderVtbl{.DrawToDC = DrawToDC});
     if (iid == IID_IActiveScriptSite) {
         return Face<IActiveScriptSite>(IActiveScriptSiteVtbl{.GetLCID = Answer<E_NOTIMPL>,
                                                              .OnScriptTerminate = Answer<S_OK>,
@@ -205,8 +215,8 @@ HRESULT Query(REFIID iid, void** out) {
 
 StandInBrowser::StandInBrowser() {
     g_browser = this;
-    CoRegisterClassObject(CLSID_WebBrowser, static_cast<IUnknown*>(FindFace(IID_IClassFactory)), CLSCTX_INPROC_SERVER,
-                          REGCLS_MULTIPLEUSE, &g_registration);
+    CoRegisterClassObject(CLSID_WebBrowser, static_cast<IUnknown*>(FindFace(IID_IClassFactory)),
+                          CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &g_registration);
 }
 
 StandInBrowser::~StandInBrowser() {
@@ -219,9 +229,11 @@ StandInBrowser::~StandInBrowser() {
 void StandInBrowser::LoadPage(const std::wstring& script) {
     CLSID jscript{};
     CLSIDFromProgID(L"JScript", &jscript);
-    CoCreateInstance(jscript, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, reinterpret_cast<void**>(&g_engine));
+    CoCreateInstance(jscript, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript,
+                     reinterpret_cast<void**>(&g_engine));
     g_engine->lpVtbl->QueryInterface(g_engine, IID_IActiveScriptParse, reinterpret_cast<void**>(&g_parser));
-    g_engine->lpVtbl->SetScriptSite(g_engine, static_cast<IActiveScriptSite*>(FindFace(IID_IActiveScriptSite)));
+    g_engine->lpVtbl->SetScriptSite(g_engine,
+                                    static_cast<IActiveScriptSite*>(FindFace(IID_IActiveScriptSite)));
     g_parser->lpVtbl->InitNew(g_parser);
     g_engine->lpVtbl->SetScriptState(g_engine, SCRIPTSTATE_CONNECTED);
     Run(script.c_str(), SCRIPTTEXT_ISVISIBLE, nullptr);

@@ -279,7 +279,9 @@ void CMenuBase::OnNotify(WPARAM wParam, LPARAM data) {
 void CMenuBase::OnSubMenuLostFocus() {
     // The notice is posted, so the focus may by now be with this menu, or with another of its submenus.
     if (IsFocusInside() || !IsWindowVisible(m_hWnd)) return;
-    if (m_trackingMouse) {
+    // The notice that the mouse has left may still be on its way.
+    POINT cursor{};
+    if (GetCursorPos(&cursor) && WindowFromPoint(cursor) == m_hWnd) {
         TakeFocus();
         CloseSubMenu();
     } else if (m_isSubMenu) {

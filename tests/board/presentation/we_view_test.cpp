@@ -13,7 +13,8 @@ constexpr GUID kGroup = {0x11111111, 0x2222, 0x3333, {4, 4, 5, 5, 5, 5, 5, 5}};
 constexpr UINT_PTR kRetryTimer = 1000;
 
 // The board has five pages, but the show only four slides.
-constexpr wchar_t kSlideShow[] = LR"(
+constexpr wchar_t kSlideShow[] =
+    LR"(
     var shown = 1, moves = [], steps = 0;
     function GetNumSlds() { return 4; }
     function GetCurSldNum() { return shown; }
@@ -27,8 +28,9 @@ protected:
     void OpenPresentation() {
         UseView(MakeDeferred<CWEView>());
         ShowView();
-        ASSERT_TRUE(LoadDoc(R"(<Doc Count="5" Width="0" Height="0" Type="2">)"
-                            R"(<BG Guid="{11111111-2222-3333-0404-050505050505}" Name="deck" ExName="mht" /></Doc>)"));
+        ASSERT_TRUE(LoadDoc(
+            R"(<Doc Count="5" Width="0" Height="0" Type="2">)"
+            R"(<BG Guid="{11111111-2222-3333-0404-050505050505}" Name="deck" ExName="mht" /></Doc>)"));
         ASSERT_TRUE(files.AddLocalDocFile(kBoardId, kGroup, false, 5, temp.Path(), L"", L"deck", L"mht"));
         board.GotoPage(1);
         netDoc.TakeSent();
@@ -61,7 +63,8 @@ TEST_F(WEView, LoadsTheSlideShowOnceAndOnlyWhenItsFileHasArrived) {
 
     DeliverFile();
     view->Update();
-    EXPECT_THAT(browser.addresses, ElementsAre(L"mhtml:file://" + temp.Path(L"演示.v2.mht!演示.files/fullscreen.htm")));
+    EXPECT_THAT(browser.addresses,
+                ElementsAre(L"mhtml:file://" + temp.Path(L"演示.v2.mht!演示.files/fullscreen.htm")));
     EXPECT_TRUE(browser.silent);
     EXPECT_FALSE(browser.AskForNewWindow());
 }
@@ -94,7 +97,8 @@ TEST_F(WEView, ClicksAndKeysGoToTheBoardAndNeverToThePage) {
     SendMessageW(browser.pageWindow, WM_LBUTTONDOWN, MK_LBUTTON, 0);
     SendMessageW(browser.pageWindow, WM_KEYDOWN, VK_SPACE, 1);
     SendMessageW(browser.pageWindow, WM_KEYDOWN, VK_NEXT, 1);
-    for (const UINT message : {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK}) SendMessageW(browser.pageWindow, message, 0, 0);
+    for (const UINT message : {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK})
+        SendMessageW(browser.pageWindow, message, 0, 0);
     EXPECT_EQ(browser.Evaluate(L"[shown, steps]"), L"2,2");
     EXPECT_THAT(netDoc.TakeSent(), ElementsAre("Action pptNext", "Action pptNext", StartsWith("Tool ")));
     EXPECT_EQ(browser.inputSeen, 0);
@@ -116,9 +120,10 @@ TEST_F(WEView, TracesAnAnimationThatCannotRun) {
     board.NextAnimation();
     browser.hasParentWindow = false;
     board.NextAnimation();
-    EXPECT_THAT(host.trace.lines, ElementsAre(testing::ResultOf([](const std::wstring& line) { return line.substr(0, 38); },
-                                                                L"execScript NextAnimation failed,hr = 8"),
-                                              L"get_parentWindow failed,hr = 80070005.\n"));
+    EXPECT_THAT(host.trace.lines,
+                ElementsAre(testing::ResultOf([](const std::wstring& line) { return line.substr(0, 38); },
+                                              L"execScript NextAnimation failed,hr = 8"),
+                            L"get_parentWindow failed,hr = 80070005.\n"));
 }
 
 TEST_F(WEView, TheBrowserAndItsImageFollowTheViewsSize) {

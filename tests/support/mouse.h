@@ -1,0 +1,13 @@
+// The real mouse. Each step is handled, paints included, before it returns.
+#pragma once
+
+#include <windows.h>
+
+// The point is in the window's client coordinates, or on the screen for null.
+void MoveMouse(HWND window, POINT point);
+void PressMouse();
+void ReleaseMouse();
+void ClickMouse(HWND window, POINT point);
+
+// A visible top-level window of this thread, or null.
+HWND FindShownWindow(const wchar_t* className);
