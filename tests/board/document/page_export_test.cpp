@@ -1,0 +1,126 @@
+#include <cstring>
+
+#include "board/document/bmp_file.h"
+#include "board/document/doc_fixture.h"
+#include "support/linux_program.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class PageExport : public DocFixture {
+protected:
+    // Red and green pages with a blue square near the top left corner. Their rows need padding, and more
+    // than one band.
+    CWBDoc& TwoPages() {
+        CWBDoc& doc =
+            OpenDoc({WritePicture(L"in\\1.png", kRed, {801, 600}), WritePicture(L"in\\2.png", kGreen)});
+        for (const int page : {1, 2}) {
+            AddObject(doc, page,
+                      "<Obj ID='1' Type='5' LS='0' LW='1' LC='0' BC='16711680' BS='0' FM='2'>" +
+                          Corners({10, 30, 30, 50}) + "</Obj>");
+        }
+        return doc;
+    }
+};
+
+TEST_F(PageExport, BothFormatsHoldEveryPageAtEveryRotation) {
+    struct Case {
+        int rotation;
+        const char* size;
+        const char* square;
+    };
+    CWBDoc& doc = TwoPages();
+    for (const Case& row : {Case{0, "801x600", "20,40"}, Case{90, "600x801", "560,20"},
+                            Case{-180, "801x600", "781,560"}, Case{-90, "600x801", "40,781"}}) {
+        SCOPED_TRACE(row.rotation);
+        ASSERT_TRUE(doc.Export(BoardSaveFormat::Tiff, temp.Path(L"白板.tif"), row.rotation));
+        ASSERT_TRUE(doc.Export(BoardSaveFormat::Bmp, temp.Path(L"白板.bmp"), row.rotation));
+        std::string pages = std::string(row.size) + " 0000FF FF0000;";
+        pages.append(row.size).append(" 0000FF 00FF00;");
+        const std::string format = std::string("%wx%h %[hex:p{") + row.square + "}] %[hex:p{300,300}];";
+        EXPECT_EQ(RunLinuxProgram({"convert", LinuxPath(temp.Path(L"白板.tif")),
+                                   LinuxPath(temp.Path(L"白板\\白板0.bmp")),
+                                   LinuxPath(temp.Path(L"白板\\白板1.bmp")), "-alpha", "off", "-depth", "8",
+                                   "-format", format, "info:"}),
+                  pages + pages);
+    }
+    const std::string info = RunLinuxProgram({"tiffinfo", LinuxPath(temp.Path(L"白板.tif"))});
+    for (const char* line : {"Resolution: 96, 96 pixels/inch", "Bits/Sample: 8", "Compression Scheme: None",
+                             "RGB color", "Samples/Pixel: 3", "Rows/Strip: 1", "single image plane"}) {
+        EXPECT_THAT(info, HasSubstr(line));
+    }
+}
+
+TEST_F(PageExport, TheLastPixelOfEveryTiffRowIsInOrderToo) {
+    CWBDoc& doc = LoadDoc("<Doc Count='1' Width='4' Height='2'/>");
+    doc.SetBkColor(RGB('r', 'g', 'b'));
+    ASSERT_TRUE(doc.ExportTiff(temp.Path(L"a.tif"), 0));
+    EXPECT_EQ(RunLinuxProgram({"convert", LinuxPath(temp.Path(L"a.tif")), "rgb:-"}),
+              "rgbrgbrgbrgbrgbrgbrgbrgb");
+}
+
+TEST_F(PageExport, TextsStayUprightAndInPlace) {
+    CWBDoc& doc = LoadDoc("<Doc Count='1' Width='100' Height='100'/>");
+    AddObject(
+        doc, 1,
+        "<Obj ID='8' Type='8' TC='0'><Font Name='Tahoma' Width='0' Height='-24' Weight='400' Underline='0' "
+        "StrikeOut='0' CharSet='0'/><Text>Up</Text>" +
+            Corners({10, 10, 90, 50}) + "</Obj>");
+    const auto upright = Render(doc);
+    EXPECT_LT(upright[0].Count(kWhite), 100 * 100);
+    for (const int rotation : {90, 180, 270})
+        EXPECT_EQ(Render(doc, rotation)[0].CountDifferences(upright[0]), 0);
+}
+
+TEST_F(PageExport, OnlyTheLastComponentOfThePathHasAnExtension) {
+    CWBDoc& doc = LoadDoc("<Doc Count='2' Width='4' Height='2'/>");
+    ASSERT_TRUE(doc.ExportBmp(temp.Path(L"v1.0\\new\\b"), 0));
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"v1.0\\new\\b\\b0", L"v1.0\\new\\b\\b1"));
+}
+
+TEST_F(PageExport, AFailureIsReportedAndLeavesWhatWasThere) {
+    const std::wstring tiff = temp.Write(L"a.tif", "old");
+    const std::wstring bmp = temp.Write(L"a\\a1.bmp", "old");
+    for (const std::string size : {"Width='0' Height='0'", "Width='2147483647' Height='2147483647'",
+                                   "Width='30000' Height='30000'", "Width='1' Height='9000000'"}) {
+        CWBDoc& doc = LoadDoc("<Doc Count='2' " + size + "/>");
+        EXPECT_FALSE(doc.ExportTiff(tiff, 0) || doc.ExportBmp(temp.Path(L"a.bmp"), 90)) << size;
+    }
+    EXPECT_FALSE(NewDoc().ExportTiff(tiff, 0) || NewDoc().ExportBmp(temp.Path(L"a.bmp"), 0));
+    {
+        const CFile viewers[] = {CFile::OpenForReading(tiff), CFile::OpenForReading(bmp)};
+        CWBDoc& doc = LoadDoc("<Doc Count='2' Width='4' Height='2'/>");
+        EXPECT_FALSE(doc.ExportTiff(tiff, 0) || doc.ExportBmp(temp.Path(L"a.bmp"), 0));
+    }
+    EXPECT_EQ(ReadBytes(tiff) + ReadBytes(bmp), "oldold");
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"a.tif", L"a\\a0.bmp", L"a\\a1.bmp"));
+}
+
+TEST_F(PageExport, KeepsNoPictureDecoded) {
+    CWBDoc& doc = OpenDoc({WritePicture(L"a.png", kRed)});
+    EXPECT_THAT(ColorsAt(doc, 20, 15), ElementsAre(kRed));
+    DeleteFileW(temp.Path(L"a.png").c_str());
+    EXPECT_THAT(ColorsAt(doc, 20, 15), ElementsAre(kWhite));
+}
+
+TEST(BmpFile, HasAColourTableWhereTheDepthNeedsOneAndFailsOnARefusedWrite) {
+    const TempFolder temp;
+    const WORD rows[] = {0x0080, 0x0040};
+    const CBitmap bitmap(CreateBitmap(2, 2, 1, 1, rows));
+    ASSERT_TRUE(WriteBmpFile(bitmap, temp.Path(L"a.bmp")));
+    const std::string bytes = ReadBytes(temp.Path(L"a.bmp"));
+    ASSERT_EQ(bytes.size(), 70U);
+    std::array<uint32_t, 17> words{};
+    std::memcpy(words.data(), bytes.data() + 2, sizeof(words));
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_THAT(words, ElementsAre(70, 0, 62, 40, 2, 2, 0x10001, 0, 8, 0, 0, 2, 0, 0, 0xFFFFFF, 0x40, 0x80));
+
+    CFile readOnly = CFile::OpenForReading(temp.Path(L"a.bmp"));
+    EXPECT_FALSE(WriteBmp(bitmap, readOnly));
+    EXPECT_FALSE(WriteBmpFile(nullptr, temp.Path(L"b.bmp")));
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"a.bmp"));
+}
+
+}  // namespace

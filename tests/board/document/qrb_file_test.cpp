@@ -1,0 +1,282 @@
+#include "board/document/doc_fixture.h"
+#include "classlib/file.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr GUID kPages = {0xAAAAAAAA, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+constexpr GUID kPicture = {0xBBBBBBBB, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+const std::wstring kPagesFolder = L"~zelo.tmp\\{AAAAAAAA-0001-0002-0304-05060708090A}\\";
+const std::wstring kPictureFolder = L"~zelo.tmp\\{BBBBBBBB-0001-0002-0304-05060708090A}\\";
+const std::string kXml = R"(<Doc Count="2" Width="40" Height="30" Type="1">)"
+                         R"(<BG Guid="{AAAAAAAA-0001-0002-0304-05060708090A}" Name="1" ExName="png" />)"
+                         R"(<Page Id="1" /><Page Id="2" /></Doc>)";
+const size_t kDataStart = 28 + kXml.size();
+
+std::string U16(size_t value) {
+    return {static_cast<char>(value), static_cast<char>(value >> 8)};
+}
+
+std::string U32(size_t value) {
+    return U16(value) + U16(value >> 16);
+}
+
+std::string Record(size_t offset, size_t size, const std::wstring& name) {
+    std::string bytes = U32(offset) + U32(size) + U16(name.size() + 1) + U16(0);
+    for (const wchar_t unit : name) bytes += U16(unit);
+    return bytes + U16(0);
+}
+
+struct Group {
+    GUID guid;
+    std::string data;
+    std::vector<std::string> records;
+};
+
+std::string Qrb(const std::string& xml, const std::vector<Group>& groups = {}) {
+    std::string body = xml;
+    std::string table;
+    for (const Group& group : groups) {
+        body += group.data;
+        const size_t start = body.size();
+        for (const std::string& record : group.records) body += record;
+        table.append(reinterpret_cast<const char*>(&group.guid), 16);
+        table += U32(group.records.size()) + U32(28 + start) + U32(body.size() - start);
+    }
+    return "QRB " + U32(0) + U32(28 + body.size() + table.size()) + U32(28) + U32(xml.size()) +
+           U32(groups.empty() ? 0 : 28 + body.size()) + U32(groups.size()) + body + table;
+}
+
+std::string Patched(std::string bytes, size_t offset, const std::string& with) {
+    return bytes.replace(offset, with.size(), with);
+}
+
+class QrbFile : public DocFixture {
+protected:
+    CWBDoc& OpenBytes(const std::string& bytes) {
+        const std::wstring path = temp.Write(L"given.qrb", bytes);
+        CWBDoc& doc = OpenDoc({path});
+        DeleteFileW(path.c_str());
+        return doc;
+    }
+
+    static std::string Save(const CWBDoc& doc) {
+        const TempFolder out;
+        EXPECT_TRUE(doc.SaveQrb(out.Path(L"白板.qrb")));
+        return ReadBytes(out.Path(L"白板.qrb"));
+    }
+
+    CWBDoc& Reopen(CWBDoc& doc) {
+        const std::string bytes = Save(doc);
+        Close(doc);
+        return OpenBytes(bytes);
+    }
+};
+
+TEST_F(QrbFile, IsSavedByteForByteAsLaidOut) {
+    EXPECT_EQ(Save(LoadDoc(kXml)), Qrb(kXml));
+
+    const std::string first = ReadBytes(WritePicture(L"pages\\1.png", kRed));
+    const std::string large = std::string(99'999, 'x') + 'y';
+    CWBDoc& doc = NewDoc();
+    doc.Open({.paths = {temp.Path(L"pages\\1.png"), temp.Path(L"pages\\gone.png")}, .group = kPages});
+    files.AddLocalFile(IdOf(doc), kPicture, false, temp.Path(), FileNameOf(temp.Write(L"图.bmp", large)));
+
+    const std::vector records = {Record(kDataStart, first.size(), L"1.png"), Record(0, 0, L"gone.png")};
+    const size_t next = kDataStart + first.size() + records[0].size() + records[1].size();
+    EXPECT_TRUE(Save(doc) == Qrb(kXml, {{kPages, first, records},
+                                        {kPicture, large, {Record(next, large.size(), L"图.bmp")}}}));
+}
+
+TEST_F(QrbFile, OpensOneBuiltByHandAndTakesItsFilesAwayAgain) {
+    const std::string red = ReadBytes(WritePicture(L"red.png", kRed));
+    temp.Write(kPagesFolder + L"第二.png", "left over, of another size");
+    temp.Write(kPictureFolder + L"same", "size");
+    const std::wstring longest(257, L'n');
+    CWBDoc& doc = OpenBytes(
+        Qrb(kXml, {{NewGuid(), "", {}},
+                   {kPages, red, {Record(0, 0, longest), Record(kDataStart, red.size(), L"第二.png")}},
+                   {kPicture, "", {Record(28, 4, L"same")}}}));
+
+    EXPECT_EQ(doc.ToXmlString(), kXml);
+    EXPECT_THAT(ColorsAt(doc, 20, 15), ElementsAre(kWhite, kRed));
+    EXPECT_EQ(ReadBytes(temp.Path(kPictureFolder + L"same")), "size");
+    const auto records = files.GetBoardFiles(1);
+    ASSERT_EQ(records.size(), 2U);
+    EXPECT_EQ(std::tie(records[0].isDocument, records[0].fileCount, records[0].extension),
+              std::make_tuple(true, 2, L"qrb"));
+    EXPECT_FALSE(records[1].isDocument);
+    Close(doc);
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"red.png"));
+}
+
+TEST_F(QrbFile, RefusesAHeaderThatDoesNotFitTheFile) {
+    const std::string good = Qrb(kXml);
+    for (const std::string& bytes :
+         {good.substr(0, 27), good + ' ', Patched(good, 0, "qrb "), Patched(good, 4, U16(1)),
+          Patched(good, 6, U16(1)), Patched(good, 16, U32(kXml.size() + 1)),
+          Patched(good, 16, U32(0xFFFFFFF0)), Patched(good, 12, U32(0xFFFFFFFF)), Qrb("<Doc Count='0'/>")}) {
+        EXPECT_FALSE(NewDoc().LoadQrb(temp.Write(L"bad.qrb", bytes)));
+    }
+}
+
+TEST_F(QrbFile, ABrokenGroupEndsTheExtractionAndLeavesNothingButTheBoardOpens) {
+    const auto with = [](const std::string& record) {
+        return Qrb(kXml, {{kPages, std::string(2000, 'x'), {Record(28, 2000, L"good.png"), record}},
+                          {kPicture, "", {Record(28, 4, L"later.png")}}});
+    };
+    const std::string sound = with(Record(28, 4, L"a.png"));
+    std::vector<std::string> cases = {with(Record(0, 0, std::wstring(258, L'n'))),
+                                      with(Record(28, 0xFFFFFFF0, L"a.png")),
+                                      with(Record(0xFFFFFFFF, 2, L"a.png")),
+                                      with(Record(28, 2000, L"more-than-it-holds.png")),
+                                      Patched(sound, 24, U32(0x0924924A)),  // Times 28, this wraps to 24.
+                                      Patched(sound, 20, U32(0xFFFFFFF0)),
+                                      Patched(sound, sound.size() - 40, U32(0xFFFFFFFF)),
+                                      Patched(sound, sound.size() - 36, U32(0xFFFFFFF0))};
+    for (const wchar_t* name : {L"..", L"..\\x.png", L"a/b.png", L"C:x.png", L"NUL", L""}) {
+        cases.push_back(with(Record(28, 4, name)));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CWBDoc& doc = OpenBytes(cases[i]);
+        EXPECT_EQ(doc.GetPageCount(), 2);
+        EXPECT_THAT(temp.AllFiles(), IsEmpty());
+        EXPECT_THAT(files.GetBoardFiles(IdOf(doc)), IsEmpty());
+    }
+}
+
+TEST_F(QrbFile, CannotChangeTheFilesOfAnotherBoard) {
+    OpenBytes(Qrb(kXml, {{kPages, "mine", {Record(kDataStart, 4, L"1.png")}}}));
+    const std::string data(2000, 'x');
+    Close(OpenBytes(Qrb(kXml, {{kPages, data, {Record(28, 2000, L"1.png")}}})));
+    Close(OpenBytes(Qrb(kXml, {{kPages, data, {Record(28, 2000, L"a"), Record(28, 2000, L"b")}}})));
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(kPagesFolder + L"1.png"));
+    EXPECT_EQ(ReadBytes(temp.Path(kPagesFolder + L"1.png")), "mine");
+}
+
+TEST_F(QrbFile, NeitherAFileNorAPeerReachesTheUsersFolderThroughAKnownGuid) {
+    temp.Write(L"home\\secret.txt", "the secret");
+    CWBDoc& own = NewDoc();
+    own.Open({.paths = {WritePicture(L"home\\1.png", kRed)}, .group = kPages});
+    const std::string prying = "<Doc Count='1' Width='40' Height='30'><Page Id='1'><BG " +
+                               Source(kPages, L"secret.txt") + "/>" + PictureXml(kPages, L"secret.txt") +
+                               "</Page></Doc>";
+    CWBDoc& opened = OpenBytes(Qrb(prying, {{kPages, "", {Record(28, 4, L"1.png"), Record(28, 4, L"new")}}}));
+    EXPECT_EQ(Save(opened).find("the secret"), std::string::npos);
+    Close(opened);
+    EXPECT_THAT(ColorsAt(own, 20, 15), ElementsAre(kRed));
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"home\\1.png", L"home\\secret.txt"));
+
+    ASSERT_TRUE(own.FromXmlString(prying.c_str()));
+    EXPECT_EQ(Save(own).find("the secret"), std::string::npos);
+}
+
+TEST_F(QrbFile, OpenedTwiceItShowsAndSavesOnBothBoardsWhicheverClosesFirst) {
+    CWBDoc& source = OpenDoc({WritePicture(L"page.png", kRed)});
+    InsertPicture(source, 1, WritePicture(L"picture.png", kBlue));
+    const std::string bytes = Save(source);
+    Close(source);
+    for (const int closed : {0, 1}) {
+        CWBDoc* docs[] = {&OpenBytes(bytes), &OpenBytes(bytes)};
+        Close(*docs[closed]);
+        CWBDoc& left = *docs[1 - closed];
+        EXPECT_EQ(Render(left)[0].At(5, 5), kRed);
+        EXPECT_EQ(Render(left)[0].At(20, 15), kBlue);
+        EXPECT_TRUE(Save(left) == bytes);
+        Close(left);
+        EXPECT_THAT(temp.AllFiles(), ElementsAre(L"page.png", L"picture.png"));
+    }
+}
+
+// Records without a file name, as a peer's downloads have them.
+TEST_F(QrbFile, KeepsAPeersPicturesAndPagesWithBackgroundsOfTheirOwn) {
+    WritePicture(kPagesFolder + L"3.png", kRed);
+    WritePicture(kPagesFolder + L"extra.png", kBlack);
+    WritePicture(kPictureFolder + L"a.png", kGreen);
+    WritePicture(kPictureFolder + L"b.png", kBlue);
+    CWBDoc* doc = &LoadDoc("<Doc Count='4' Width='40' Height='30'><BG Guid='" + ToUtf8(GuidToText(kPages)) +
+                           "' Name='' ExName=''/><Page Id='1'>" + PictureXml(kPicture, L"b.png") +
+                           "</Page><Page Id='2'><BG " + Source(kPicture, L"a.png") +
+                           "/></Page><Page Id='4'><BG " + Source(kPages, L"extra.png") + "/></Page></Doc>");
+    files.AddLocalDocFile(1, kPages, true, 0, temp.Path(kPagesFolder), {}, {}, {});
+    files.AddLocalFile(1, kPicture, true, temp.Path(kPictureFolder), {});
+    doc->SetPageBackgroundFile(kPages, 2, L"3.png");  // The first page's file has not arrived.
+    const std::string xml = doc->ToXmlString();
+
+    for (int round = 0; round < 2; ++round) {
+        doc = &Reopen(*doc);
+        EXPECT_EQ(doc->ToXmlString(), xml);
+        EXPECT_THAT(ColorsAt(*doc, 20, 15), ElementsAre(kBlue, kGreen, kRed, kBlack));
+    }
+}
+
+TEST_F(QrbFile, StoresAPresentationOnceForAllItsSlides) {
+    const std::string page =
+        "var gMainDoc=[new hrefList,new hrefList,new hrefList];" + std::string(5000, ' ');
+    CWBDoc* doc = &OpenDoc({temp.Write(L"talk.mht", page)});
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_LT(Save(*doc).size(), 2 * page.size());
+        doc = &Reopen(*doc);
+        EXPECT_EQ(doc->GetKind(), BoardKind::Presentation);
+        EXPECT_EQ(ReadBytes(files.GetFilePath(doc->GetGuid(), doc->GetPage(3)->GetBgName()).value_or(L"")),
+                  page);
+    }
+}
+
+TEST_F(QrbFile, AFailedSaveLeavesTheFileThatWasThere) {
+    const std::wstring path = temp.Write(L"board.qrb", "last week's work");
+    EXPECT_FALSE(NewDoc().SaveQrb(path));
+
+    // This takes no room on the disk, but the format's offsets cannot hold it.
+    CFile huge = CFile::CreateAlways(temp.Path(L"huge.bmp"));
+    DWORD ignored = 0;
+    constexpr DWORD kSetSparse = 0x900C4;
+    DeviceIoControl(huge.GetHandle(), kSetSparse, nullptr, 0, nullptr, 0, &ignored, nullptr);
+    ASSERT_TRUE(huge.Seek(0xFFFFFFF0) && huge.Write("x", 1));
+    huge.Close();
+    CWBDoc& doc = OpenDoc({});
+    InsertPicture(doc, 1, temp.Path(L"huge.bmp"));
+    EXPECT_FALSE(doc.SaveQrb(path));
+    EXPECT_EQ(ReadBytes(path), "last week's work");
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"board.qrb", L"huge.bmp"));
+
+    doc.GetPage(1)->DeleteAllObjects();
+    EXPECT_FALSE(doc.SaveQrb(temp.Path(L"no-folder\\board.qrb")));
+    EXPECT_TRUE(doc.Export(BoardSaveFormat{77}, path, 0));
+    EXPECT_TRUE(ReadBytes(path) == Qrb(doc.ToXmlString()));
+}
+
+TEST_F(QrbFile, ABoardWithEverythingComesBackTheSameTwice) {
+    CWBDoc* doc = &OpenDoc({WritePicture(L"文稿\\一.png", RGB(255, 250, 220), {400, 300}),
+                            WritePicture(L"文稿\\二.png", RGB(220, 240, 255), {400, 300})});
+    for (int type = 1; type <= 7; ++type) {
+        const LONG left = 54 * type - 40;
+        AddObject(*doc, 1,
+                  "<Obj ID='" + std::to_string(type) + "' Type='" + std::to_string(type) +
+                      "' LS='0' LW='4' LC='200' BC='65280' BS='0' FM='1'>" +
+                      Corners({left, 20, left + 40, 110}) + "</Obj>");
+    }
+    AddObject(
+        *doc, 1,
+        "<Obj ID='8' Type='8' TC='0'><Font Name='宋体' Width='0' Height='-24' Weight='400' Underline='0' "
+        "StrikeOut='0' CharSet='0'/><Text>白板  &lt;ZELO&gt;</Text>" +
+            Corners({20, 140, 260, 200}) + "</Obj>");
+    AddObject(*doc, 2, "<Obj ID='9' Type='9' X='60' Y='60'/>");
+    InsertPicture(*doc, 1, WritePicture(L"照片.png", kBlue), {200, 200, 280, 260});
+    InsertPicture(*doc, 2, WritePicture(L"other\\照片.png", kRed), {200, 200, 280, 260});
+    const std::string xml = doc->ToXmlString();
+    const auto pages = Render(*doc);
+    EXPECT_THAT(ColorsAt(*doc, 240, 230), ElementsAre(kBlue, kRed));
+
+    for (int round = 0; round < 2; ++round) {
+        doc = &Reopen(*doc);
+        EXPECT_EQ(doc->ToXmlString(), xml);
+        const auto again = Render(*doc);
+        for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(again.at(i).CountDifferences(pages[i]), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+#include "multiboard/file_manager.h"
+
+#include <gmock/gmock.h>
+
+#include "support/pump.h"
+#include "support/recording_file_service.h"
+#include "support/temp_folder.h"
+#include "support/test_host.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Request = RecordingFileService::SubFileRequest;
+
+constexpr GUID kGroup = {0xAAAAAAAA, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+constexpr GUID kOther = {0xBBBBBBBB, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+const std::wstring kGroupFolder = L"~zelo.tmp\\{AAAAAAAA-0001-0002-0304-05060708090A}\\";
+
+class FileManager : public testing::Test, public IWMultiFileNotify {
+protected:
+    FileManager() {
+        host.CaptureTrace();
+        EXPECT_TRUE(files.Init(false, this, &host, Sessions(), &service, &setting));
+    }
+    ~FileManager() override {
+        files.Uninit();
+        EXPECT_EQ(service.OpenTransfers(), 0);
+    }
+
+    // Only checked for null.
+    IWSessionService* Sessions() { return reinterpret_cast<IWSessionService*>(&host); }
+
+    bool Download(BoardId board, bool isDocument, const GUID& guid = kGroup) {
+        return files.AddRemoteFile(board, guid, isDocument, 1, {"there", 5, 6});
+    }
+
+    std::string Load(const std::wstring& name, uint32_t offset = 0, uint32_t size = 0) const {
+        const GlobalMemory data = files.LoadFileData(kGroup, name, offset, size);
+        const LockedGlobal locked(data);
+        return data ? std::string(locked.Span<char>().data(), locked.Span<char>().size()) : "nothing";
+    }
+
+    void Note(BoardId board, const std::string& what) {
+        events.push_back(std::to_string(board) + ' ' + what);
+        if (onEvent) onEvent();
+    }
+    static std::string Way(bool local) { return local ? "up" : "down"; }
+
+    void OnSubFileReady(BoardId board, const GUID&, uint32_t index, const SubFileInfo& info) override {
+        Note(board, "file " + std::to_string(index) + ' ' + ToUtf8(FileNameOf(info.path)));
+    }
+    void OnFileFailed(BoardId board, const GUID&, bool local) override {
+        Note(board, "failed " + Way(local));
+    }
+    void OnFileFinished(BoardId board, const GUID&, bool local) override {
+        Note(board, "finished " + Way(local));
+    }
+    void OnFileProgress(BoardId board, const GUID&, bool local, uint32_t total, uint32_t done) override {
+        Note(board, Way(local) + ' ' + std::to_string(done) + '/' + std::to_string(total));
+    }
+    void OnFileLinkReady(BoardId board, const GUID&, const FileLink& link) override {
+        Note(board, link.link + ' ' + std::to_string(link.appId) + ' ' + std::to_string(link.checkCode));
+    }
+
+    TempFolder temp;
+    TestHost host;
+    RecordingFileService service;
+    ConversionSetting setting;
+    CFileManager files;
+    std::vector<std::string> events;
+    std::function<void()> onEvent;
+};
+
+TEST_F(FileManager, LocalOnlyKeepsRecordsAndTransfersNothing) {
+    CFileManager local;
+    ASSERT_TRUE(local.Init(true, nullptr, nullptr, nullptr, &service, nullptr));
+    EXPECT_TRUE(local.AddLocalFile(1, kGroup, false, L"C:\\pictures", L"a.png"));
+    EXPECT_FALSE(local.AddLocalFile(1, kOther, false, L"", L"a.png"));
+    EXPECT_FALSE(local.SendFile(1, kGroup));
+    EXPECT_FALSE(local.AddRemoteFile(1, kOther, false, 1, {}));
+    EXPECT_EQ(local.GetFilePath(kGroup, L"a.png"), L"C:\\pictures\\a.png");
+    EXPECT_FALSE(local.FindFile(kOther));
+
+    EXPECT_FALSE(local.Init(false, this, &host, Sessions(), nullptr, nullptr));
+    EXPECT_THAT(host.trace.lines, ElementsAre(L"Init File Manager Failed,Invalid Pointer.\n"));
+}
+
+TEST_F(FileManager, ABoardHoldsAGroupOnce) {
+    ASSERT_TRUE(files.AddLocalFile(1, kGroup, false, temp.Path(), L"a.png"));
+    ASSERT_TRUE(Download(1, false, kOther));
+    for (const GUID& guid : {kGroup, kOther}) {
+        EXPECT_FALSE(files.AddLocalFile(1, guid, false, temp.Path(), L"b.png"));
+        EXPECT_FALSE(files.AddLocalDocFile(1, guid, false, 1, temp.Path(), {}, {}, {}));
+        EXPECT_FALSE(Download(1, false, guid));
+    }
+    EXPECT_EQ(files.GetBoardFiles(1).size(), 2U);
+}
+
+TEST_F(FileManager, AnUploadReportsItsProgressLinkAndEnd) {
+    files.AddLocalFile(1, kGroup, false, temp.Path(), L"图.png");
+    ASSERT_TRUE(files.SendFile(1, kGroup));
+    EXPECT_FALSE(files.SendFile(1, kGroup));
+    ASSERT_EQ(service.transfers.size(), 1U);
+    EXPECT_EQ(service.At(1).path, temp.Path(L"图.png"));
+
+    service.At(1).total = 40;
+    service.At(1).done = 10;
+    service.At(1).subFiles[0] = L"not for uploads";
+    using enum FileEventCode;
+    for (const auto event :
+         {Information, Progress, SubFileReady, FileEventCode{1}, LinkReady, Finished, Failed}) {
+        service.Report(1, event);
+    }
+    EXPECT_THAT(events, ElementsAre("1 up 10/40", "1 link-1 7 99", "1 finished up"));
+    EXPECT_EQ(service.At(1).infoRequests, 1);
+    EXPECT_EQ(service.At(1).closeCount, 1);
+
+    // The record's file id is 0 now, and an event for 0 is not meant for it.
+    SendMessageW(service.At(1).target.window, 1125, 4097, 0);
+    EXPECT_THAT(host.trace.lines, ElementsAre(L"OnFileFinished,FileID = 1,WBID = 1, DocName=.\n",
+                                              L"Invalid File Event,FileID = 1,Event = 4097.\n",
+                                              L"Invalid File Event,FileID = 0,Event = 4097.\n"));
+}
+
+TEST_F(FileManager, TheServiceAndTheSettingDecideHowADocumentGoesUp) {
+    struct Case {
+        bool allowed;
+        ConversionSetting setting;
+        bool asDocument;
+    };
+    for (const Case& row : {Case{true, {}, false}, Case{true, {2, 1, 1}, false}, Case{true, {2, 0, 0}, false},
+                            Case{false, {2, 0, 1}, false}, Case{true, {2, 0, 1}, true}}) {
+        service.allowsDocuments = row.allowed;
+        setting = row.setting;
+        const std::wstring page = temp.Write(L"pages\\1.png", "page");
+        files.SetSessionGuid(kOther);
+        files.AddLocalDocFile(1, kGroup, true, 3, temp.Path(L"pages"), {}, std::wstring(100, L'n'),
+                              std::wstring(30, L'e'));
+        ASSERT_TRUE(files.SendFile(1, kGroup));
+        EXPECT_EQ(service.transfers.back().path, temp.Path(L"pages\\"));
+        EXPECT_EQ(service.transfers.back().document.has_value(), row.asDocument);
+        files.RemoveBoardFiles(1);
+        EXPECT_EQ(Exists(page), row.asDocument);
+    }
+    const SharedFileInfo info = service.transfers.back().document.value_or(SharedFileInfo{});
+    EXPECT_EQ(info.groupGuid, kGroup);
+    EXPECT_EQ(info.sessionGuid, kOther);
+    EXPECT_EQ(FieldText(info.documentName), std::wstring(63, L'n'));
+    EXPECT_EQ(FieldText(info.extension), std::wstring(17, L'e'));
+    EXPECT_EQ(info.type, 2);
+    EXPECT_EQ(info.fileCount, 3);
+}
+
+TEST_F(FileManager, APeersDocumentArrivesPageByPageAndStaysOnDisk) {
+    ASSERT_TRUE(Download(1, true));
+    auto& transfer = service.At(1);
+    EXPECT_EQ(std::tie(transfer.path, transfer.link, transfer.appId, transfer.checkCode),
+              std::make_tuple(temp.Path(kGroupFolder), "there", 5, 6U));
+    files.RequestSubFile(kGroup, 4);
+    EXPECT_THAT(service.subFileRequests, ElementsAre(Request{1, 0, 2, 1}, Request{1, 4, 2, 1}));
+
+    transfer.total = 40;
+    transfer.done = 10;
+    service.Report(1, FileEventCode::SubFileReady, 3);  // The service cannot describe this one.
+    service.Deliver(1, 4, L"5.png", "five");
+    service.Report(1, FileEventCode::Progress);
+    service.Report(1, FileEventCode::Failed);
+    EXPECT_THAT(events, ElementsAre("1 file 4 5.png", "1 down 40/40", "1 failed down"));
+    EXPECT_EQ(Load(L"5.png"), "five");
+
+    files.RemoveBoardFiles(1);
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(kGroupFolder + L"5.png"));
+}
+
+TEST_F(FileManager, ARefusedDownloadLeavesNothing) {
+    service.refuses = true;
+    EXPECT_FALSE(Download(1, false));
+    EXPECT_FALSE(files.FindFile(kGroup));
+    EXPECT_FALSE(Exists(temp.Path(kGroupFolder)));
+}
+
+TEST_F(FileManager, TwoBoardsShareADownloadAndTheLaterOneCatchesUp) {
+    ASSERT_TRUE(Download(1, false));
+    service.Deliver(1, 0, L"a.png", "a");
+    ASSERT_TRUE(Download(2, false));
+    service.Deliver(1, 1, L"b.png", "b");
+    files.RemoveBoardFiles(1);
+    service.Report(1, FileEventCode::Finished);
+    EXPECT_THAT(events, ElementsAre("1 file 0 a.png", "2 file 0 a.png", "1 file 1 b.png", "2 file 1 b.png",
+                                    "2 finished down"));
+    EXPECT_EQ(service.transfers.size(), 1U);
+    EXPECT_EQ(Load(L"a.png"), "a");
+
+    files.RemoveBoardFiles(2);
+    EXPECT_FALSE(Exists(temp.Path(kGroupFolder)));
+}
+
+TEST_F(FileManager, ASecondBoardRetriesAFailedDownloadForBoth) {
+    Download(1, false);
+    service.Report(1, FileEventCode::Failed);
+    Download(2, false);
+    service.Report(2, FileEventCode::Finished);
+    EXPECT_THAT(events, ElementsAre("1 failed down", "1 finished down", "2 finished down"));
+}
+
+TEST_F(FileManager, EachHolderAnnouncesItsOwnUploadAndAPeerCannotReplaceTheirFiles) {
+    temp.Write(kGroupFolder + L"a.png", "ours");
+    for (const BoardId board : {1, 2}) {
+        files.AddLocalFile(board, kGroup, true, temp.Path(kGroupFolder), {});
+        ASSERT_TRUE(files.SendFile(board, kGroup));
+        service.Report(board, FileEventCode::LinkReady);
+        service.Report(board, FileEventCode::Finished);
+    }
+    EXPECT_THAT(events, ElementsAre("1 link-1 7 99", "1 finished up", "2 link-2 7 99", "2 finished up"));
+
+    ASSERT_TRUE(Download(3, false));
+    service.Deliver(3, 0, L"a.png", "theirs");
+    files.RemoveBoardFiles(1);
+    EXPECT_EQ(Load(L"a.png"), "ours");
+    files.RemoveBoardFiles(2);
+    EXPECT_EQ(Load(L"a.png"), "theirs");
+}
+
+TEST_F(FileManager, EverythingMayBeShutDownFromInsideANotification) {
+    using enum FileEventCode;
+    onEvent = [&] { files.Uninit(); };
+    for (const auto event : {Failed, Finished, SubFileReady, Progress, LinkReady}) {
+        events.clear();
+        ASSERT_TRUE(files.Init(false, this, &host, Sessions(), &service, &setting));
+        Download(1, false);
+        Download(2, false);
+        service.transfers.back().subFiles[0] = L"a.png";
+        service.Report(service.transfers.back().id, event);
+        EXPECT_EQ(events.size(), 1U);
+        EXPECT_EQ(service.transfers.back().closeCount, 1);
+    }
+}
+
+TEST_F(FileManager, AFileGoesWithItsLastUserAndADocumentWithItsBoard) {
+    temp.Write(L"neighbour.png", "n");
+    temp.Write(L"pasted.bmp", "p");
+    temp.Write(L"pages\\1.png", "1");
+    files.AddLocalFile(1, kGroup, true, temp.Path(), L"pasted.bmp");
+    files.AddLocalDocFile(1, kOther, true, 1, temp.Path(L"pages"), {}, {}, {});
+    files.AddLocalFile(1, NewGuid(), false, temp.Path(), L"neighbour.png");
+    for (const GUID& guid : {kGroup, kGroup, kOther}) files.AddFileUser(guid);
+
+    files.RemoveFileUser(kGroup);
+    files.RemoveFile(kGroup);
+    files.RemoveFileUser(kOther);
+    EXPECT_EQ(temp.AllFiles().size(), 3U);
+    files.RemoveFileUser(kGroup);
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"neighbour.png", L"pages\\1.png"));
+    files.RemoveBoardFiles(1);
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"neighbour.png"));
+    EXPECT_THAT(files.GetBoardFiles(1), IsEmpty());
+}
+
+TEST_F(FileManager, ReadsOnlyBytesThatTheRecordStandsFor) {
+    temp.Write(L"secret.txt", "secret");
+    temp.Write(L"mine\\secret.txt", "secret");
+    temp.Write(L"mine\\a.png", "0123456789");
+    files.AddLocalFile(1, kGroup, false, temp.Path(L"mine"), L"a.png");
+    EXPECT_EQ(Load(L"A.PNG"), "0123456789");
+    EXPECT_EQ(Load(L"a.png", 5, 5), "56789");
+    EXPECT_EQ(Load(L"a.png", 5, 6), "nothing");
+    EXPECT_EQ(Load(L"a.png", 1, 0), "nothing");
+    EXPECT_EQ(Load(L"a.png", 2, 0xFFFFFFFF), "nothing");
+    EXPECT_EQ(Load(L"secret.txt"), "nothing");
+    EXPECT_FALSE(files.GetFilePath(kGroup, L"secret.txt"));
+
+    files.RemoveFile(kGroup);
+    files.AddLocalFile(1, kGroup, false, temp.Path(L"mine"), {});
+    for (const wchar_t* name : {L"..\\secret.txt", L"../secret.txt", L"NUL", L"..", L""}) {
+        EXPECT_EQ(Load(name), "nothing") << name;
+        EXPECT_FALSE(files.GetFilePath(kGroup, name)) << name;
+    }
+}
+
+}  // namespace
