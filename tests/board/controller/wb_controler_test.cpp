@@ -1,0 +1,268 @@
+#include <climits>
+
+#include "board/document/bk_color.h"
+#include "support/board_fixture.h"
+#include "support/drawing.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class WBControler : public BoardFixture {
+protected:
+    std::wstring WritePicture(const wchar_t* name, SIZE size) {
+        EXPECT_TRUE(Canvas(size, kBlue).Save(temp.Path(L"picture.bmp")));
+        return temp.Write(name, ReadBytes(temp.Path(L"picture.bmp")));
+    }
+
+    void AddBox(uint32_t id, POINT from, POINT to) {
+        const auto box = Drawn(WBObjectType::Rectangle, {from, to});
+        box->SetId(id);
+        ASSERT_TRUE(AddObject(box->ToXmlString()));
+    }
+};
+
+TEST_F(WBControler, AttachNeedsAViewAFileManagerAndInAMeetingTheSharedDocument) {
+    CWBControler other;
+    EXPECT_FALSE(other.Attach(1, &host, nullptr, &netDoc, &files, nullptr, WBMode::Meeting));
+    EXPECT_FALSE(other.Attach(1, &host, &frame, &netDoc, nullptr, nullptr, WBMode::Meeting));
+    EXPECT_FALSE(other.Attach(1, &host, &frame, nullptr, &files, nullptr, WBMode::Meeting));
+    EXPECT_TRUE(other.Attach(1, nullptr, &frame, nullptr, &files, nullptr, WBMode::StandAlone));
+    other.Detach();
+}
+
+TEST_F(WBControler, OpensAtAZoomThatSuitsThePagesShapeAndTakesAllRights) {
+    const struct {
+        const wchar_t* name;
+        SIZE size;
+        int zoom;
+    } cases[] = {{L"slide.BMP", {400, 300}, ZoomFitPage},
+                 {L"tall.bmp", {300, 400}, ZoomFitWidth},
+                 {L"square.bmp", {300, 300}, 100},
+                 {L"dotted.folder\\banner", {400, 200}, 100}};
+    for (const auto& picture : cases) {
+        SCOPED_TRACE(picture.name);
+        board.SetRights(BoardRights::None);
+        ASSERT_TRUE(
+            board.Open(L"Title", WritePicture(picture.name, picture.size).c_str(), BoardKind::Ordinary));
+        EXPECT_TRUE(board.IsReady());
+        EXPECT_EQ(frame.zoom, picture.zoom);
+        EXPECT_EQ(frame.page, 1);
+        EXPECT_EQ(frame.pageCount, 1);
+        EXPECT_EQ(Pixels().At(400, 300), kBlue);
+        board.SetScroll({1, 2});
+        EXPECT_THAT(netDoc.TakeSent(), ElementsAre("Scroll 1 2"));
+    }
+    EXPECT_FALSE(board.Open(L"Title", temp.Write(L"broken.qrb", "QRB").c_str(), BoardKind::Ordinary));
+    EXPECT_FALSE(board.IsReady());
+}
+
+TEST_F(WBControler, AFittedPageFitsBesideTheBarThatItCausesAtEverySizeAndRotation) {
+    ASSERT_TRUE(board.Open(L"Blank", nullptr, BoardKind::Ordinary));
+    // Around 512, the page needs a vertical bar only when it is fitted without one.
+    for (const LONG height : {300, 480, 500, 505, 511, 512, 600}) {
+        for (int turn = 0; turn < 2; ++turn) {
+            SCOPED_TRACE(testing::Message() << height << " high, turn " << turn);
+            ResizeView({400, height});
+            const LONG spare = view->GetClientSize().cx - view->GetDocSize().cx;
+            EXPECT_GE(spare, 0);
+            EXPECT_LE(spare, GetSystemMetrics(SM_CXVSCROLL) + 11);
+            board.Rotate90(RotateDirection::Clockwise);
+            EXPECT_LE(view->GetDocSize().cx, view->GetClientSize().cx);
+        }
+    }
+    board.SetRotation(0);
+    ResizeView({400, 300});
+    board.SetZoom(ZoomFitPage);
+    EXPECT_EQ(view->GetDocSize(), (SIZE{232, 296}));
+}
+
+TEST_F(WBControler, TheScaleIsNeverZeroAndNoSizeOverflows) {
+    for (const LONG side : {0L, -5L, 1L, 1000000L, LONG_MAX}) {
+        for (const int zoom : {ZoomFitPage, ZoomFitWidth, 0, INT_MIN, 1, INT_MAX}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << ", zoom " << zoom);
+            const std::string size = std::to_string(side);
+            LoadDoc("<Doc Count='1' Width='" + size + "' Height='" + size + "'/>");
+            board.ApplyRemoteTool(1, zoom);
+            board.SetActive(true);
+            board.ApplyRemoteScroll({INT_MAX, 50});
+            board.Rotate90(RotateDirection::Clockwise);
+            view->ReportScroll();
+            Drag({{10, 10}, {50, 50}});
+            EXPECT_GE(view->GetDocSize().cx, 0);
+            if (side >= 100) {
+                EXPECT_GT(view->GetDocSize().cx, 0);
+            }
+        }
+    }
+}
+
+TEST_F(WBControler, OnlyALeaderSendsItsViewAndNothingOfAPeersGoesBack) {
+    OpenPages(3);
+    const auto changeEverything = [&](int page, int zoom) {
+        board.GotoPage(page);
+        board.GotoPage(4);
+        board.SetZoom(zoom);
+        board.SetZoom(zoom);
+        board.SetScroll({10, 20});
+        board.Rotate90(RotateDirection::CounterClockwise);
+        board.SetBkColor(2);
+        board.SetBkColor(6);
+        board.NextAnimation();
+    };
+    changeEverything(2, 50);
+    EXPECT_THAT(netDoc.TakeSent(), ElementsAre("Tool 100 2", "Tool 50 2", "Scroll 10 20", "Rotate -90",
+                                               "BkColor 2", "Action pptNext"));
+
+    board.ApplyRemoteTool(3, 200);
+    board.ApplyRemoteScroll({10, 10});
+    board.SetRotation(180);
+    board.ApplyRemoteBkColor(3);
+    board.OnAction("PPTNEXT");
+    board.OnAction("other");
+    EXPECT_EQ(Pixels().At(5, 5), BkColorPreset[3]);
+    EXPECT_EQ(frame.page, 3);
+    EXPECT_EQ(frame.zoom, 200);
+    EXPECT_EQ(frame.animationSteps, 2);
+
+    board.SetRights(BoardRights::Draw);
+    changeEverything(1, 75);
+    EXPECT_EQ(view->GetDocSize(), (SIZE{450, 600}));
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+}
+
+TEST_F(WBControler, TurnsInQuartersFromAnyAngle) {
+    OpenPages();
+    const auto turned = [&](int from, RotateDirection direction) {
+        board.SetRotation(from);
+        board.Rotate90(direction);
+        return board.GetRotation();
+    };
+    EXPECT_EQ(turned(270, RotateDirection::Clockwise), 0);
+    EXPECT_EQ(turned(-90, RotateDirection::Clockwise), 0);
+    EXPECT_EQ(turned(-270, RotateDirection::CounterClockwise), 0);
+    EXPECT_EQ(turned(45, RotateDirection::Clockwise), 135);
+    EXPECT_EQ(turned(INT_MAX, RotateDirection::Clockwise), 217);
+    EXPECT_EQ(turned(INT_MIN, RotateDirection::CounterClockwise), -218);
+}
+
+TEST_F(WBControler, PageKeysNeedTheRightToLeadAndStopAtTheEnds) {
+    OpenPages(2);
+    for (const UINT key : {VK_PRIOR, VK_NEXT, VK_NEXT}) PressKey(key);
+    EXPECT_THAT(netDoc.sent, ElementsAre("Tool 100 2"));
+    EXPECT_EQ(frame.page, 2);
+
+    board.SetRights(BoardRights::Draw);
+    PressKey(VK_PRIOR);
+    EXPECT_EQ(board.GetCurPage(), 2);
+}
+
+TEST_F(WBControler, ToolsNeedALoadedBoardAndTheRightToDraw) {
+    board.SetTool(WBToolId::Pen);
+    OpenPages();
+    for (const int id : {8, 3, 20}) board.SetTool(static_cast<WBToolId>(id));
+    board.SetTool(WBToolId::Line);
+
+    MouseDown({10, 10});
+    MouseMove({90, 90});
+    board.SetRights(BoardRights::Control);
+    EXPECT_EQ(GetCapture(), nullptr);
+    MouseUp({90, 90});
+    board.SetTool(WBToolId::Pen);
+    Drag({{10, 10}, {90, 90}});
+
+    EXPECT_THAT(frame.toolChanges, ElementsAre(WBToolId::Line));
+    EXPECT_THAT(Objects(), IsEmpty());
+    EXPECT_EQ(Pixels().Count(kGreen), 0);
+}
+
+TEST_F(WBControler, APeersEarlyPageWaitsForTheDocumentAndStaysWithinIt) {
+    board.ApplyRemoteTool(3, 50);
+    ASSERT_TRUE(LoadDoc("<Doc Count='4' Width='400' Height='200'/>"));
+    EXPECT_EQ(frame.page, 3);
+    EXPECT_EQ(view->GetDocSize(), (SIZE{200, 100}));
+
+    ASSERT_TRUE(LoadDoc("<Doc Count='2' Width='400' Height='200'/>"));
+    EXPECT_EQ(frame.page, 2);
+}
+
+TEST_F(WBControler, ANewDocumentEndsADragAndARefusedOneDoesNot) {
+    OpenPages();
+    AddBox(1, {100, 100}, {200, 200});
+    board.SetTool(WBToolId::Select);
+    Click({150, 150});
+    MouseDown({150, 150});
+    EXPECT_FALSE(LoadDoc("<Doc Count='0' Width='1' Height='1'/>"));
+    MouseUp({160, 160});
+    EXPECT_THAT(netDoc.TakeSent(), ElementsAre("ModifyObject"));
+
+    MouseDown({160, 160});
+    OpenPages();
+    EXPECT_EQ(GetCapture(), nullptr);
+    MouseMove({170, 170});
+    MouseUp({170, 170});
+    PressKey(VK_DELETE);
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+}
+
+TEST_F(WBControler, ClosingOrANewDocumentDropsAnOpenTextBox) {
+    for (const bool close : {false, true}) {
+        OpenPages();
+        board.SetTool(WBToolId::Text);
+        Drag({{100, 100}, {300, 200}});
+        const HWND box = GetWindow(ViewWindow(), GW_CHILD);
+        ASSERT_TRUE(box);
+        SendMessageW(box, WM_CHAR, 'a', 1);
+        close ? board.Close() : OpenPages();
+        PumpMessages();
+        EXPECT_FALSE(IsWindowVisible(box));
+        EXPECT_THAT(netDoc.sent, IsEmpty());
+    }
+}
+
+TEST_F(WBControler, APeerDeletesTheLowestOfEqualIdsFromUnderTheSelection) {
+    OpenPages();
+    AddBox(1, {100, 100}, {200, 200});
+    AddBox(1, {300, 100}, {400, 200});
+    board.SetTool(WBToolId::Select);
+    Drag({{450, 250}, {50, 50}});
+
+    board.DeleteObjectById(2, 1);
+    board.DeleteObjectById(1, 1);
+    EXPECT_EQ(Pixels().At(150, 150), kWhite);
+    EXPECT_EQ(Pixels().At(350, 150), kBlue);
+    PressKey(VK_DELETE);
+    EXPECT_THAT(netDoc.sent, ElementsAre("DeleteObject"));
+    EXPECT_THAT(Objects(), IsEmpty());
+}
+
+TEST_F(WBControler, AHiddenBoardsColourReachesTheToolbarOnlyWhenItIsShown) {
+    OpenPages();
+    board.SetActive(false);
+    board.ApplyRemoteBkColor(5);
+    OpenPages();
+    EXPECT_EQ(frame.bkColorIndex, 0);
+    board.SetActive(true);
+    EXPECT_EQ(frame.bkColorIndex, 5);
+}
+
+TEST_F(WBControler, ADetachedBoardHoldsNoFilesAndCallsNobody) {
+    ASSERT_TRUE(board.Open(L"Title", WritePicture(L"a.bmp", {40, 30}).c_str(), BoardKind::Ordinary));
+    board.Detach();
+    EXPECT_THAT(files.GetBoardFiles(kBoardId), IsEmpty());
+
+    frame.invalidated.clear();
+    board.SetRights(BoardRights::None);
+    board.ApplyRemoteIndicator({1, 1});
+    board.SetRights(BoardRights::All);
+    board.SetZoom(50);
+    board.Rotate90(RotateDirection::Clockwise);
+    Drag({{10, 10}, {90, 90}});
+    EXPECT_FALSE(board.Open(L"Title", nullptr, BoardKind::Ordinary));
+    EXPECT_FALSE(LoadDoc("<Doc Count='1' Width='1' Height='1'/>"));
+    EXPECT_THAT(frame.invalidated, IsEmpty());
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include "board/view/wb_view.h"
+
+#include <random>
+
+#include "support/board_fixture.h"
+#include "support/drawing.h"
+#include "support/mouse.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr COLORREF kGrey = 0xE6E6E6;
+
+class WBView : public BoardFixture {
+protected:
+    void Scroll(UINT message, WORD code, WORD position = 0) {
+        view->GetWnd().Send(message, MAKEWPARAM(code, position));
+    }
+    void Wheel(int notches) { view->GetWnd().Send(WM_MOUSEWHEEL, MAKEWPARAM(0, notches * WHEEL_DELTA)); }
+    LONG Bars() const { return GetWindowLongW(ViewWindow(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); }
+
+    // What the window should show, drawn from nothing and without the controller. The bitmap is of the
+    // screen's kind, because texts are smoothed differently on others.
+    Canvas DirectPaint() {
+        const RECT client = RectAt({}, view->GetClientSize());
+        CBitmapDC dc(CClientDC(ViewWindow()), SizeOf(client));
+        FillSolidRect(dc, client, kGrey);
+        const POINT origin = view->GetScrollOrigin();
+        const SIZE size = view->GetDocSize();
+        const Scale scale{board.GetZoom(), 100};
+        SetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
+        IntersectClipRect(dc, 0, 0, size.cx, size.cy);
+        {
+            Gdiplus::Graphics graphics(static_cast<HDC>(dc));
+            graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+            graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
+            SetRotationTransform(graphics, board.GetRotation(), size);
+            Page().DrawShapes(&graphics, dc, scale, {-9999, -9999, 9999, 9999});
+            graphics.ResetTransform();
+            Page().DrawTexts(&graphics, dc, scale);
+        }
+        return Canvas::Of(dc.TakeBitmap().Get());
+    }
+};
+
+TEST_F(WBView, CentresASmallPageOnGreyAndLeavesTheGreyOutOfItsImage) {
+    OpenPages(1, {400, 300});
+    AddObject(Drawn(WBObjectType::Rectangle, {{10, 10}, {50, 50}})->ToXmlString());
+    EXPECT_EQ(view->GetScrollOrigin(), (POINT{-200, -150}));
+    EXPECT_EQ(Pixels().Count(kGrey), 800 * 600 - 400 * 300);
+    EXPECT_EQ(Pixels().At(230, 180), kBlue);
+
+    const Canvas image = Canvas::Of(view->GetImage().Get());
+    EXPECT_EQ(image.Size(), (SIZE{400, 300}));
+    EXPECT_EQ(image.At(30, 30), kBlue);
+
+    board.SetZoom(400);
+    view->ScrollTo({100, 100});
+    EXPECT_EQ(Canvas::Of(view->GetImage().Get()).CountDifferences(Pixels()), 0);
+}
+
+TEST_F(WBView, ErasesOnlyAroundThePage) {
+    OpenPages(1, {400, 300});
+    const Canvas canvas(kViewSize, kRed);
+    view->GetWnd().Send(WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.Dc()));
+    EXPECT_EQ(canvas.Count(kRed), 400 * 300);
+
+    view->SetControler(nullptr);
+    view->GetWnd().Invalidate();
+    EXPECT_EQ(Pixels().Count(kGrey), 800 * 600);
+}
+
+TEST_F(WBView, HasJustTheBarsThatItNeeds) {
+    const struct {
+        SIZE page;
+        LONG bars;
+    } cases[] = {{{801, 400}, WS_HSCROLL},
+                 {{400, 601}, WS_VSCROLL},
+                 {{795, 601}, WS_HSCROLL | WS_VSCROLL},
+                 {{800, 600}, 0},
+                 {{801, 595}, WS_HSCROLL | WS_VSCROLL}};
+    for (const auto& [page, bars] : cases) {
+        view->SetDocSize(page);
+        EXPECT_EQ(Bars(), bars) << testing::PrintToString(page);
+    }
+}
+
+TEST_F(WBView, ScrollsByLinePageThumbAndWheelAndReportsInPercent) {
+    OpenPages(1, {2000, 3000});
+    controler.painted.clear();
+    Scroll(WM_VSCROLL, SB_LINEDOWN);
+    Scroll(WM_VSCROLL, SB_ENDSCROLL);
+    EXPECT_THAT(netDoc.TakeSent(), ElementsAre("Scroll 0 0", "Scroll 0 1"));
+    const SIZE client = view->GetClientSize();
+    EXPECT_THAT(controler.painted, ElementsAre(RECT{0, client.cy, client.cx, client.cy + 30}));
+
+    Scroll(WM_VSCROLL, SB_PAGEDOWN);
+    Scroll(WM_HSCROLL, SB_THUMBTRACK, 500);
+    EXPECT_EQ(view->GetScrollPosition(), (POINT{500, 330}));
+    EXPECT_EQ(GetScrollPos(ViewWindow(), SB_VERT), 330);
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+
+    Wheel(-1);
+    EXPECT_GT(view->GetScrollPosition().y, 360);
+    Wheel(1);
+    EXPECT_EQ(view->GetScrollPosition().y, 330);
+
+    netDoc.sent.clear();
+    board.ApplyRemoteScroll({90, 50});
+    EXPECT_EQ(view->GetScrollPosition(), (POINT{2000 - client.cx, 1500}));
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+}
+
+TEST_F(WBView, TheRealThumbReachesBeyondSixteenBits) {
+    OpenPages(1, {400, 1000000});
+    const LONG x = kViewSize.cx - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    MoveMouse(ViewWindow(), {x, GetSystemMetrics(SM_CYVSCROLL) + 3});
+
+    // The bar tracks the mouse in a loop of its own, so the whole drag is queued first.
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    POINT middle{x, kViewSize.cy / 2};
+    ClientToScreen(ViewWindow(), &middle);
+    SetCursorPos(middle.x, middle.y);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !netDoc.sent.empty(); }));
+    EXPECT_NEAR(view->GetScrollPosition().y, 500000, 20000);
+}
+
+TEST_F(WBView, APeersScrollHoldsThroughWhatHappensBeforeTheBoardIsShown) {
+    UseView(MakeDeferred<CWBView>());
+    ASSERT_TRUE(LoadDoc("<Doc Count='1' Width='2000' Height='500'/>"));
+    board.ApplyRemoteTool(1, ZoomFitWidth);
+    board.ApplyRemoteScroll({0, 50});
+    board.SetRotation(90);
+    ResizeView({500 + GetSystemMetrics(SM_CXVSCROLL), 400});
+    ShowView();
+    EXPECT_EQ(view->GetDocSize(), (SIZE{500, 2000}));
+    EXPECT_EQ(view->GetScrollPosition(), (POINT{0, 1000}));
+}
+
+TEST_F(WBView, TheTextBoxKeepsItsPlaceOnThePage) {
+    OpenPages(1, {400, 3000});
+    board.SetTool(WBToolId::Text);
+    Drag({{250, 100}, {450, 200}});
+    const auto placeOnPage = [&] {
+        POINT corner = view->GetScrollOrigin();
+        MapWindowPoints(GetWindow(ViewWindow(), GW_CHILD), ViewWindow(), &corner, 1);
+        return corner;
+    };
+    const POINT place = placeOnPage();
+    view->ScrollTo({0, 2000});
+    EXPECT_EQ(placeOnPage(), place);
+    view->ScrollTo({0, 20});
+    ResizeView({600, 500});
+    EXPECT_EQ(placeOnPage(), place);
+}
+
+TEST_F(WBView, AfterAnySequenceOfChangesItShowsWhatADirectPaintWould) {
+    std::mt19937 random(4);
+    const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+    const auto spot = [&] { return POINT{below(view->GetClientSize().cx), below(view->GetClientSize().cy)}; };
+    const auto use = [&](WBToolId tool, const std::vector<POINT>& path) {
+        board.SetTool(tool);
+        Drag(path);
+    };
+    const std::function<void()> changes[] = {
+        [&] {
+            use(static_cast<WBToolId>(5 + below(7)), {spot(), spot(), spot()});
+        },
+        [&] {
+            board.SetLineWidth(1 + below(12));
+            board.SetFillMode(below(3));
+            board.SetLineColor(random() & 0xFFFFFF);
+            use(static_cast<WBToolId>(5 + below(7)), {spot(), spot(), spot()});
+        },
+        [&] {
+            const POINT grip = spot();
+            use(WBToolId::Select, {spot(), grip});
+            Drag({grip, spot(), spot()});
+            board.SetTool(WBToolId::Pen);
+        },
+        [&] { use(WBToolId::Delete, {spot()}); },
+        [&] {
+            AddObject(Drawn(WBObjectType::Arrow, {spot(), spot()}, 12)->ToXmlString());
+        },
+        [&] {
+            AddObject(TextIn(RectAt(spot(), {120, 40}), L"Text")->ToXmlString());
+        },
+        [&] {
+            if (Objects().empty()) return;
+            board.DeleteObjectById(board.GetCurPage(), Objects()[random() % Objects().size()]->GetId());
+        },
+        [&] { Scroll(below(2) ? WM_HSCROLL : WM_VSCROLL, below(4)); },
+        [&] {
+            board.ApplyRemoteScroll({below(40), below(40)});
+        },
+        [&] { board.SetZoom(25 + below(200)); },
+        [&] { board.Rotate90(static_cast<RotateDirection>(below(2))); },
+        [&] {
+            ResizeView({250 + below(200), 200 + below(150)});
+        },
+        [&] { below(2) ? board.SetBkColor(below(6)) : board.GotoPage(1 + below(2)); },
+    };
+
+    ResizeView({400, 300});
+    OpenPages(2, {401, 303});
+    for (int step = 0; step < 400; ++step) {
+        const int change = below(std::size(changes));
+        changes[change]();
+        ASSERT_EQ(Pixels().CountDifferences(DirectPaint()), 0) << "step " << step << ", change " << change;
+    }
+}
+
+}  // namespace
