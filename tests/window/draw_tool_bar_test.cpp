@@ -1,0 +1,221 @@
+#include "window/draw_tool_bar.h"
+
+#include <colordlg.h>
+#include <dlgs.h>
+#include <gmock/gmock.h>
+
+#include "foundation/lan_manager.h"
+#include "foundation/lan_text.h"
+#include "foundation/paths.h"
+#include "support/board_fixture.h"
+#include "support/mouse.h"
+#include "window/command_window.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Key = DrawToolButtonKey;
+
+HWND ShownMenu() {
+    return FindShownWindow(L"MENUEX");
+}
+
+HWND ShownDialog() {
+    return FindShownWindow(L"#32770");
+}
+
+std::wstring ShownTip() {
+    const auto* tip = static_cast<CToolTipWnd*>(CWnd::FromHandle(FindShownWindow(L"CToolTipWnd")));
+    return tip ? tip->GetTipText() : L"";
+}
+
+std::vector<UINT> TickedItems() {
+    std::vector<UINT> ids;
+    if (const auto* menu = static_cast<CMenuBase*>(CWnd::FromHandle(ShownMenu()))) {
+        for (const CMenuItem& item : menu->GetItems()) {
+            if (item.checked) ids.push_back(item.id);
+        }
+    }
+    return ids;
+}
+
+class DrawToolBar : public BoardFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CLanManager::LoadLanguages(GetModuleFolder() + L"lan\\"));
+        CLanManager::SelectLanguage(kCodePageWestern);
+        OpenPages();
+        ASSERT_TRUE(m_bar.Create(m_parent.GetSafeHwnd()));
+        m_bar.InitButtons();
+        m_bar.MoveWindow({0, 0, 33, 600});
+        m_bar.UpdateState(true, WBToolId::Pen);
+        MoveMouse(m_parent.GetSafeHwnd(), {700, 600});
+    }
+
+    void TearDown() override { CLanManager::FreeLanguages(); }
+
+    const WBToolButton& Button(int key) { return *m_bar.FindButton(key); }
+    POINT Middle(int key) { return {16, Button(key).rect.top + 12}; }
+    void ClickButton(int key) { ClickMouse(m_bar.GetSafeHwnd(), Middle(key)); }
+    COLORREF PixelOf(int key, int x, int y) {
+        return Canvas::Of(m_bar.GetSafeHwnd()).At(Button(key).rect.left + x, Button(key).rect.top + y);
+    }
+
+    // In a settings menu.
+    void PickSample(int key, int column, int row) {
+        ClickButton(key);
+        ClickMouse(ShownMenu(), {100 * column + 60, 23 + 26 * row + 13});
+    }
+
+    void PickEntry(int key, int row) {
+        ClickButton(key);
+        ClickMouse(ShownMenu(), {60, 3 + 26 * row + 13});
+    }
+
+    CommandWindow m_parent;
+    CWBDrawToolBarEx m_bar{controler};
+};
+
+TEST_F(DrawToolBar, AsksForItsImagesInAFixedOrder) {
+    const std::vector<std::wstring>& names = m_bar.GetImageNames();
+    ASSERT_EQ(names.size(), 42u);
+    EXPECT_THAT((std::vector{names[0], names[3], names[5], names[12], names[22], names[39], names[41]}),
+                ElementsAre(L"wb_dtool_bk.png", L"wb_selectimage.png", L"wb_dtool_select_d.png",
+                            L"wb_dtool_lines.bmp", L"wb_dtool_shape.bmp",
+                            L"wb_dtool_scrCut.png", L"wb_dtool_cut.bmp"));
+}
+
+TEST_F(DrawToolBar, AToolPostsItsCommandOnceAndOnlyBoxToolsShowTheFillSettings) {
+    const struct {
+        int key;
+        WPARAM command;
+        bool fills;
+    } tools[] = {{0, 32771, false}, {1, 32844, false}, {2, 32772, false}, {4, 32773, false},
+                 {5, 32774, false}, {6, 32775, false}, {7, 32776, false}, {8, 32777, true},
+                 {9, 32778, true},  {10, 32779, true}, {14, 32780, false}};
+    int previous = Key::Pen;
+    for (const auto& [key, command, fills] : tools) {
+        SCOPED_TRACE(key);
+        m_parent.commands.clear();
+        ClickButton(key);
+        ClickButton(key);
+        EXPECT_THAT(m_parent.commands, ElementsAre(command));
+        EXPECT_FALSE(Button(std::exchange(previous, key)).IsChecked());
+        EXPECT_EQ(Button(Key::FillSettings).visible, fills);
+        EXPECT_EQ(Button(Key::Capture).rect, RectAt({4, fills ? 506 : 477}, {25, 25}));
+    }
+    ClickButton(Key::PictureFile);
+    EXPECT_THAT(m_parent.commands, ElementsAre(32780, 32782));
+    EXPECT_TRUE(Button(Key::Text).IsChecked());
+}
+
+TEST_F(DrawToolBar, DisabledItShowsTheToolInGreyAndTakesNoInput) {
+    m_bar.UpdateState(false, WBToolId::Highlighter);
+    for (const int key : {Key::Line, Key::LineSettings}) ClickButton(key);
+    EXPECT_THAT(m_parent.commands, IsEmpty());
+    EXPECT_EQ(ShownMenu(), nullptr);
+    EXPECT_EQ(ShownTip(), L"");
+    EXPECT_TRUE(Button(Key::Highlighter).IsChecked());
+    EXPECT_EQ(PixelOf(Key::Colors, 10, 10), 0x646464u);
+}
+
+TEST_F(DrawToolBar, TheTooltipFollowsTheMouseAndTheLanguage) {
+    MoveMouse(m_bar.GetSafeHwnd(), Middle(Key::Line));
+    MoveMouse(m_bar.GetSafeHwnd(), Middle(Key::Pen));
+    const std::wstring english = LanText(32773);
+    EXPECT_EQ(ShownTip(), english) << "a checked button does not take the hover over";
+
+    MoveMouse(m_parent.GetSafeHwnd(), {700, 600});
+    EXPECT_TRUE(PumpUntil([] { return ShownTip().empty(); }));
+    EXPECT_FALSE(Button(Key::Line).IsHot());
+
+    CLanManager::SelectLanguage(kCodePageChinese);
+    m_bar.ReloadTexts();
+    MoveMouse(m_bar.GetSafeHwnd(), Middle(Key::Line));
+    EXPECT_EQ(ShownTip(), LanText(32773));
+    EXPECT_NE(ShownTip(), english);
+}
+
+TEST_F(DrawToolBar, TheSettingsMenusSetTheAttributesAndTickThemNextTime) {
+    m_bar.UpdateState(true, WBToolId::Ellipse);
+    PickSample(Key::LineSettings, 0, 4);
+    PickSample(Key::LineSettings, 1, 2);
+    PickSample(Key::FillSettings, 0, 1);
+    PickSample(Key::FillSettings, 1, 3);
+    EXPECT_THAT(
+        (std::vector{board.GetLineWidth(), board.GetLineStyle(), board.GetFillMode(), board.GetBrushStyle()}),
+        ElementsAre(6, 2, 1, 3));
+
+    ClickButton(Key::FillSettings);
+    EXPECT_THAT(TickedItems(), ElementsAre(32811, 32816));
+    ClickButton(Key::LineSettings);
+    EXPECT_THAT(TickedItems(), ElementsAre(32803, 32807));
+    RECT place{};
+    GetWindowRect(ShownMenu(), &place);
+    EXPECT_EQ(place, m_bar.ToScreen(RectAt({29, 320}, {200, 182})));
+}
+
+TEST_F(DrawToolBar, TheCaptureButtonShowsItsLastToolAndIsNeverChecked) {
+    m_bar.SetCurTool(WBToolId::CaptureWindow);
+    EXPECT_EQ(Button(Key::Capture).normalImage, L"wb_dtool_scrCut.png");
+    EXPECT_EQ(Button(Key::Capture).tooltip, LanText(32783));
+    EXPECT_TRUE(Button(Key::Pen).IsChecked());
+}
+
+TEST_F(DrawToolBar, TheColourDialogCountsOnlyWhenAccepted) {
+    const auto answerWith = [&](int row, COLORREF color, int button) {
+        const WhenPumping answer([] { return ShownDialog() != nullptr; }, [&] {
+            SetDlgItemInt(ShownDialog(), COLOR_RED, GetRValue(color), FALSE);
+            SetDlgItemInt(ShownDialog(), COLOR_GREEN, GetGValue(color), FALSE);
+            SetDlgItemInt(ShownDialog(), COLOR_BLUE, GetBValue(color), FALSE);
+            PostMessageW(ShownDialog(), WM_COMMAND, button, 0);
+        });
+        PickEntry(Key::Colors, row);
+        EXPECT_TRUE(answer.HasRun());
+    };
+    answerWith(0, kRed, IDOK);
+    answerWith(1, kBlue, IDOK);
+    answerWith(0, kBlack, IDCANCEL);
+    EXPECT_EQ(board.GetLineColor(), kRed);
+    EXPECT_EQ(board.GetBrushColor(), kBlue);
+    EXPECT_EQ(PixelOf(Key::Colors, 3, 3), kRed);
+    EXPECT_EQ(PixelOf(Key::Colors, 10, 10), kBlue);
+}
+
+TEST_F(DrawToolBar, TheFontDialogSetsTheFont) {
+    const WhenPumping answer([] { return ShownDialog() != nullptr; }, [] {
+        SendDlgItemMessageW(ShownDialog(), chx2, BM_CLICK, 0, 0);
+        PostMessageW(ShownDialog(), WM_COMMAND, IDOK, 0);
+    });
+    ClickButton(Key::Font);
+    EXPECT_TRUE(board.GetFont().lfUnderline);
+}
+
+TEST_F(DrawToolBar, ItsMenuAndTooltipGoWithItsWindow) {
+    ClickButton(Key::LineSettings);
+    ASSERT_NE(ShownMenu(), nullptr);
+    m_bar.DestroyWindow();
+    EXPECT_EQ(FindWindowW(L"MENUEX", nullptr), nullptr);
+    EXPECT_EQ(FindWindowW(L"CToolTipWnd", nullptr), nullptr);
+}
+
+TEST_F(DrawToolBar, ItsDialogEndsWithItsWindowAndEvenAnAnswerIsDropped) {
+    for (const bool accepted : {false, true}) {
+        if (accepted) {
+            ASSERT_TRUE(m_bar.Create(m_parent.GetSafeHwnd()));
+            m_bar.MoveWindow({0, 0, 33, 600});
+        }
+        const WhenPumping destroy([] { return ShownDialog() != nullptr; }, [&] {
+            SendDlgItemMessageW(ShownDialog(), chx2, BM_CLICK, 0, 0);
+            if (accepted) PostMessageW(ShownDialog(), WM_COMMAND, IDOK, 0);
+            m_bar.DestroyWindow();
+        });
+        ClickButton(Key::Font);
+        EXPECT_TRUE(destroy.HasRun());
+        EXPECT_FALSE(board.GetFont().lfUnderline);
+        EXPECT_TRUE(IsWindowEnabled(m_parent.GetSafeHwnd()));
+    }
+}
+
+}  // namespace
