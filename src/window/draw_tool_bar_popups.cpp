@@ -147,6 +147,7 @@ void CWBDrawToolBarEx::ShowMenu(DeferredPtr<CMenuBase> menu, const WBToolButton&
     // Closing a menu moves the activation, which the host hears of.
     ClosePopups();
     if (!m_hWnd) return;
+    HideToolTip();  // It would cover the first item.
     m_menu = std::move(menu);
     m_menu->SetSeparatorColor(GetHighlightColor());
     const RECT button = ToScreen(anchor.rect);

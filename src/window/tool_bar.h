@@ -51,6 +51,7 @@ protected:
     virtual void SelectInGroup(int group, int key);
 
     void InvalidateButton(const WBToolButton& button) const { Invalidate(button.rect, false); }
+    void HideToolTip() { m_toolTip.ShowTip(false); }
     void PostCommand(UINT command) const;
 
     WBToolButtonList& Buttons() { return m_buttons; }

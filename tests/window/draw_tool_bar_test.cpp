@@ -82,8 +82,8 @@ TEST_F(DrawToolBar, AsksForItsImagesInAFixedOrder) {
     ASSERT_EQ(names.size(), 42u);
     EXPECT_THAT((std::vector{names[0], names[3], names[5], names[12], names[22], names[39], names[41]}),
                 ElementsAre(L"wb_dtool_bk.png", L"wb_selectimage.png", L"wb_dtool_select_d.png",
-                            L"wb_dtool_lines.bmp", L"wb_dtool_shape.bmp",
-                            L"wb_dtool_scrCut.png", L"wb_dtool_cut.bmp"));
+                            L"wb_dtool_lines.bmp", L"wb_dtool_shape.bmp", L"wb_dtool_scrCut.png",
+                            L"wb_dtool_cut.bmp"));
 }
 
 TEST_F(DrawToolBar, AToolPostsItsCommandOnceAndOnlyBoxToolsShowTheFillSettings) {
@@ -151,6 +151,7 @@ TEST_F(DrawToolBar, TheSettingsMenusSetTheAttributesAndTickThemNextTime) {
     EXPECT_THAT(TickedItems(), ElementsAre(32811, 32816));
     ClickButton(Key::LineSettings);
     EXPECT_THAT(TickedItems(), ElementsAre(32803, 32807));
+    EXPECT_EQ(ShownTip(), L"");
     RECT place{};
     GetWindowRect(ShownMenu(), &place);
     EXPECT_EQ(place, m_bar.ToScreen(RectAt({29, 320}, {200, 182})));
@@ -165,12 +166,13 @@ TEST_F(DrawToolBar, TheCaptureButtonShowsItsLastToolAndIsNeverChecked) {
 
 TEST_F(DrawToolBar, TheColourDialogCountsOnlyWhenAccepted) {
     const auto answerWith = [&](int row, COLORREF color, int button) {
-        const WhenPumping answer([] { return ShownDialog() != nullptr; }, [&] {
-            SetDlgItemInt(ShownDialog(), COLOR_RED, GetRValue(color), FALSE);
-            SetDlgItemInt(ShownDialog(), COLOR_GREEN, GetGValue(color), FALSE);
-            SetDlgItemInt(ShownDialog(), COLOR_BLUE, GetBValue(color), FALSE);
-            PostMessageW(ShownDialog(), WM_COMMAND, button, 0);
-        });
+        const WhenPumping answer([] { return ShownDialog() != nullptr; },
+                                 [&] {
+                                     SetDlgItemInt(ShownDialog(), COLOR_RED, GetRValue(color), FALSE);
+                                     SetDlgItemInt(ShownDialog(), COLOR_GREEN, GetGValue(color), FALSE);
+                                     SetDlgItemInt(ShownDialog(), COLOR_BLUE, GetBValue(color), FALSE);
+                                     PostMessageW(ShownDialog(), WM_COMMAND, button, 0);
+                                 });
         PickEntry(Key::Colors, row);
         EXPECT_TRUE(answer.HasRun());
     };
@@ -184,10 +186,11 @@ TEST_F(DrawToolBar, TheColourDialogCountsOnlyWhenAccepted) {
 }
 
 TEST_F(DrawToolBar, TheFontDialogSetsTheFont) {
-    const WhenPumping answer([] { return ShownDialog() != nullptr; }, [] {
-        SendDlgItemMessageW(ShownDialog(), chx2, BM_CLICK, 0, 0);
-        PostMessageW(ShownDialog(), WM_COMMAND, IDOK, 0);
-    });
+    const WhenPumping answer([] { return ShownDialog() != nullptr; },
+                             [] {
+                                 SendDlgItemMessageW(ShownDialog(), chx2, BM_CLICK, 0, 0);
+                                 PostMessageW(ShownDialog(), WM_COMMAND, IDOK, 0);
+                             });
     ClickButton(Key::Font);
     EXPECT_TRUE(board.GetFont().lfUnderline);
 }
@@ -206,11 +209,12 @@ TEST_F(DrawToolBar, ItsDialogEndsWithItsWindowAndEvenAnAnswerIsDropped) {
             ASSERT_TRUE(m_bar.Create(m_parent.GetSafeHwnd()));
             m_bar.MoveWindow({0, 0, 33, 600});
         }
-        const WhenPumping destroy([] { return ShownDialog() != nullptr; }, [&] {
-            SendDlgItemMessageW(ShownDialog(), chx2, BM_CLICK, 0, 0);
-            if (accepted) PostMessageW(ShownDialog(), WM_COMMAND, IDOK, 0);
-            m_bar.DestroyWindow();
-        });
+        const WhenPumping destroy([] { return ShownDialog() != nullptr; },
+                                  [&] {
+                                      SendDlgItemMessageW(ShownDialog(), chx2, BM_CLICK, 0, 0);
+                                      if (accepted) PostMessageW(ShownDialog(), WM_COMMAND, IDOK, 0);
+                                      m_bar.DestroyWindow();
+                                  });
         ClickButton(Key::Font);
         EXPECT_TRUE(destroy.HasRun());
         EXPECT_FALSE(board.GetFont().lfUnderline);

@@ -1,5 +1,7 @@
 #include "window/controls/tool_tip_wnd.h"
 
+#include <algorithm>
+
 #include "classlib/gdi.h"
 #include "window/skin_images.h"
 
@@ -7,8 +9,16 @@ namespace {
 
 constexpr WindowClass kWindowClass{L"CToolTipWnd", CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, true, COLOR_BTNFACE};
 constexpr int kHeight = 20;
+constexpr int kMinMargin = 4;
 constexpr COLORREF kBackground = RGB(255, 255, 225);
 constexpr COLORREF kInk = RGB(0, 0, 0);
+
+// The system font is larger than ours and so leaves a margin, except for characters that it lacks.
+int WidthFor(HDC dc, const std::wstring& text) {
+    const LONG roomy = GetTextSize(dc, text).cx;
+    const ScopedSelect font(dc, GetSharedToolbarFont());
+    return std::max(roomy, GetTextSize(dc, text).cx + 2 * kMinMargin);
+}
 
 }  // namespace
 
@@ -21,8 +31,7 @@ bool CToolTipWnd::Create(HWND owner) {
 void CToolTipWnd::SetTipText(const std::wstring& text, const RECT& anchor) {
     if (text.empty() || !m_hWnd) return;
     m_text = text;
-    // Measured in the system font, which is larger than ours and so leaves a margin.
-    const int width = GetTextSize(CClientDC(m_hWnd), m_text).cx;
+    const int width = WidthFor(CClientDC(m_hWnd), m_text);
     Invalidate();
     SetWindowPos(m_hWnd, HWND_TOPMOST, anchor.right, anchor.bottom, width, kHeight,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);

@@ -25,6 +25,10 @@ TEST(CToolTipWnd, ShowsAtTheAnchorsCornerAndLeavesTheFocusAlone) {
     EXPECT_LT(shown.Count(RGB(255, 255, 225)), (shown.Size().cx - 2) * 18) << "no text";
     EXPECT_EQ(GetFocus(), owner.GetSafeHwnd());
 
+    tip.SetTipText(L"圆角矩形", {});
+    EXPECT_GT(Width(tip.GetWindowRect()), 4 * 9) << "clipped";
+    tip.SetTipText(L"Highlighter", {});
+
     tip.ShowTip(false);
     EXPECT_FALSE(IsWindowVisible(tip.GetSafeHwnd()));
     EXPECT_EQ(tip.GetTipText(), L"Highlighter");
