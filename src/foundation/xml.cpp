@@ -5,6 +5,24 @@
 #include "foundation/text.h"
 #include "foundation/xml_guard.h"
 
+namespace {
+
+// TinyXML drops a text of nothing but white space and byte-order marks, even one written as character
+// references. Only a CDATA section brings it back.
+class ExactPrinter : public TiXmlPrinter {
+public:
+    using TiXmlPrinter::Visit;
+
+    bool Visit(const TiXmlText& text) override {
+        if (text.ValueStr().empty() || !IsBlankToXmlReader(text.ValueStr())) return TiXmlPrinter::Visit(text);
+        TiXmlText section(text);
+        section.SetCDATA(true);
+        return TiXmlPrinter::Visit(section);
+    }
+};
+
+}  // namespace
+
 const char* ParseXmlElement(const char* text, TiXmlElement& element) {
     if (!text || !IsSafeXmlElement(text)) return nullptr;
     return element.Parse(text, nullptr, TIXML_ENCODING_UTF8);
@@ -17,7 +35,7 @@ bool ParseXmlDocument(const char* text, TiXmlDocument& document) {
 }
 
 std::string PrintXml(const TiXmlElement& element) {
-    TiXmlPrinter printer;
+    ExactPrinter printer;
     printer.SetStreamPrinting();
     element.Accept(&printer);
     return printer.Str();

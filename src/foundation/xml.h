@@ -15,7 +15,7 @@ const char* ParseXmlElement(const char* text, TiXmlElement& element);
 // The same for a whole document.
 bool ParseXmlDocument(const char* text, TiXmlDocument& document);
 
-// One line, with no declaration.
+// Compact, with no declaration. ParseXmlElement gives every text and attribute back exactly.
 std::string PrintXml(const TiXmlElement& element);
 
 TiXmlElement& AppendChild(TiXmlElement& parent, const char* name);

@@ -153,3 +153,7 @@ bool IsSafeXmlElement(const char* text) {
 bool IsSafeXmlDocument(const char* text) {
     return Walker(text).SkipDocument();
 }
+
+bool IsBlankToXmlReader(const std::string& text) {
+    return text.empty() || Lexer::SkipWhiteSpace(text.c_str(), kUtf8) == text.c_str() + text.size();
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 inline constexpr int kMaxXmlDepth = 64;
 inline constexpr int kMaxXmlAttributes = 256;      // Of one element.
@@ -14,3 +15,6 @@ inline constexpr size_t kMaxXmlNodes = 6'000'000;  // Attributes included; a str
 // For TiXmlElement::Parse and TiXmlDocument::Parse, both reading UTF-8.
 bool IsSafeXmlElement(const char* text);
 bool IsSafeXmlDocument(const char* text);
+
+// Whether TinyXML skips all of the text as white space.
+bool IsBlankToXmlReader(const std::string& text);
