@@ -1,5 +1,6 @@
 # The RSA key pair of the language files. Its public half becomes a header of the DLL. Its private half
-# stays in the build folder, as ZELO_PRIVATE_KEY, for the packer and the tests.
+# stays in the build folder, as ZELO_PRIVATE_KEY, for the packer and the tests. ZELO_PRIVATE_KEY_PEM is its
+# source.
 set(ZELO_LANGUAGE_KEY "" CACHE FILEPATH "A 1024-bit RSA private key in PEM form; without one the build makes its own")
 
 find_program(OPENSSL openssl REQUIRED)
@@ -8,7 +9,7 @@ set(ZELO_PRIVATE_KEY ${key_folder}/numbers.txt)
 file(MAKE_DIRECTORY ${key_folder})
 file(CHMOD ${key_folder} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
-block()
+block(PROPAGATE ZELO_PRIVATE_KEY_PEM)
     if(ZELO_LANGUAGE_KEY)
         cmake_path(ABSOLUTE_PATH ZELO_LANGUAGE_KEY OUTPUT_VARIABLE pem)
     else()
@@ -17,6 +18,7 @@ block()
             execute_process(COMMAND ${OPENSSL} genrsa -out ${pem} 1024 COMMAND_ERROR_IS_FATAL ANY)
         endif()
     endif()
+    set(ZELO_PRIVATE_KEY_PEM ${pem})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${pem})
 
     # The structure begins with a version, the modulus, and the public and the private exponent.

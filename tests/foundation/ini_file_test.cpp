@@ -36,4 +36,29 @@ TEST(IniFile, ValueThatTheCodePageCannotHoldIsWrittenEmpty) {
     }
 }
 
+TEST(IniFile, UnicodeFileHoldsAnyValue) {
+    const TempFolder temp;
+    const std::wstring_view start = L"\xFEFF[s]\r\n";
+    const std::wstring path =
+        temp.Write(L"a.ini", {reinterpret_cast<const char*>(start.data()), 2 * start.size()});
+    IniSection read{L"s", {{L"Face"}}};
+    EXPECT_TRUE(CIniFile::WriteSection(path, {L"s", {{L"Face", L"宋体 ไทย"}}}));
+    EXPECT_TRUE(CIniFile::ReadSection(path, read));
+    EXPECT_EQ(read.keys[0].value, L"宋体 ไทย");
+}
+
+TEST(IniFile, EmptyValueKeepsTheDefaultAndALongOneIsCut) {
+    const TempFolder temp;
+    IniSection read{L"s", {{L"Empty", L"default"}, {L"Long"}}};
+    EXPECT_TRUE(
+        CIniFile::ReadSection(temp.Write(L"a.ini", "[s]\r\nEmpty=\r\nLong=" + std::string(300, 'x')), read));
+    EXPECT_EQ(read.keys[0].value, L"default");
+    EXPECT_EQ(read.keys[1].value, std::wstring(254, L'x'));
+}
+
+TEST(IniFile, SaysSoWhenNeitherWriterCanWrite) {
+    const TempFolder temp;
+    EXPECT_FALSE(CIniFile::WriteSection(temp.Path(), {L"s", {{L"A", L"1"}}}));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "foundation/lan_text.h"
 #include "foundation/multi_white_board_app.h"
 #include "foundation/test_key.h"
+#include "foundation/xml.h"
 #include "support/temp_folder.h"
 
 using namespace testing;
@@ -68,6 +69,9 @@ TEST_F(Languages, DefaultIsChineseOrElseTheFirstAndBadFilesAreSkipped) {
     temp.Write(L"folder\\good", good);
     temp.Write(L"fontless", Enciphered(Source(936, "", "")));
     temp.Write(L"malformed", Enciphered(Source(936, "<ID1>")));
+    temp.Write(L"long font", Enciphered(Source(936, "", "<Font>" + std::string(255, 'F') + "</Font>")));
+    temp.Write(L"no info", Enciphered("<root/>"));
+    temp.Write(L"no root", Enciphered("<other/>"));
     temp.Write(L"plain", Source(936, ""));
     EXPECT_FALSE(Reload());
     EXPECT_EQ(LanText(1), L"");
@@ -76,6 +80,7 @@ TEST_F(Languages, DefaultIsChineseOrElseTheFirstAndBadFilesAreSkipped) {
     EXPECT_TRUE(Reload());
     EXPECT_EQ(LanText(1), L"first");
     temp.Write(L"y", Enciphered(Source(936, "<ID1>second</ID1>")));
+    temp.Write(L"z", Enciphered(Source(936, "<ID1>third</ID1>")));
     EXPECT_TRUE(Reload());
     EXPECT_EQ(LanText(1), L"second");
 }
@@ -93,6 +98,14 @@ TEST_F(Languages, LookUpTheFirstMatchAndNeverCutIt) {
     EXPECT_FALSE(CLanManager::GetTextString(L"P-WB", 8));
     EXPECT_FALSE(CLanManager::GetTextString(L"P-WB", 9));
     EXPECT_FALSE(CLanManager::GetTextString(L"Other", 7));
+}
+
+TEST_F(Languages, AloneHaveTheirWhiteSpaceCondensed) {
+    EXPECT_FALSE(TiXmlBase::IsWhiteSpaceCondensed());
+    TiXmlBase::SetCondenseWhiteSpace(true);  // As while the module starts.
+    temp.Write(L"a", Enciphered("\xEF\xBB\xBF" + Source(1, "<ID1>\r\n\t Two\r\n   lines </ID1>")));
+    ASSERT_TRUE(Reload());
+    EXPECT_EQ(LanText(1), L"Two lines");
 }
 
 TEST(LanguageText, IsNeverAPrintfFormat) {

@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "foundation/frame_unknown.h"
+#include "foundation/text.h"
 #include "foundation/trace.h"
 #include "support/loaded_module.h"
 #include "support/test_host.h"
@@ -20,6 +23,8 @@ namespace {
 constexpr GUID kProbe = {1};
 constexpr GUID kUnmakable = {2};
 constexpr GUID kUnknown = {3};
+constexpr GUID kSilent = {4};
+constexpr GUID kHalfMade = {5};
 
 class Probe : public CFrameComponent<IProbe> {
 public:
@@ -42,10 +47,23 @@ struct Unmakable : CFrameUnknown {
     }
 };
 
+INonDelegatingUnknown* __stdcall CreateNothing(IUnknown* /*outer*/, IWHostContext* /*context*/,
+                                               HRESULT* result) {
+    *result = S_OK;
+    return nullptr;
+}
+
+INonDelegatingUnknown* __stdcall CreateHalfMade(IUnknown* outer, IWHostContext* context, HRESULT* result) {
+    *result = E_ABORT;
+    return new Probe(outer, context);
+}
+
 constexpr ComponentClassEntry kRows[] = {
     {L"Blank", nullptr, 0, nullptr},
     {L"Probe", &kProbe, 0, CreateComponent<Probe>},
     {L"Unmakable", &kUnmakable, 0, CreateComponent<Unmakable>},
+    {L"Silent", &kSilent, 0, CreateNothing},
+    {L"Half made", &kHalfMade, 0, CreateHalfMade},
 };
 
 class ModuleEntry : public Test {
@@ -74,7 +92,8 @@ TEST_F(ModuleEntry, FailedCreationSaysWhyAndLeavesNothing) {
     } cases[] = {
         {&kUnknown, &kProbe, &host, E_FAIL},        {&kProbe, &kProbe, nullptr, E_FAIL},
         {&kProbe, &kUnknown, &host, E_NOINTERFACE}, {&kUnmakable, &kProbe, &host, E_OUTOFMEMORY},
-        {nullptr, &kProbe, &host, E_POINTER},
+        {nullptr, &kProbe, &host, E_POINTER},       {&kSilent, &kProbe, &host, E_OUTOFMEMORY},
+        {&kHalfMade, &kProbe, &host, E_ABORT},
     };
     for (const auto& c : cases) {
         void* out = this;
@@ -140,14 +159,28 @@ TEST(BuiltDll, AnswersThroughItsExportAndGivesTheSinkBackAsItUnloads) {
     module.Entry().GetModuleVersion(&values[0], &values[1], &values[2]);
     EXPECT_THAT(values, ElementsAre(0x01000001, 1, 0));
     const ComponentClassEntry* rows = nullptr;
+    uint32_t count = 0;
     module.Entry().GetComponentTable(&rows, nullptr);
-    EXPECT_STREQ(rows[0].name, L"ZELO");
+    module.Entry().GetComponentTable(nullptr, &count);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(rows[0].name + GuidToText(*rows[0].classId), L"ZELO{DEEB95A4-4E68-4968-9CFE-90C3FCE6FAF4}");
+    EXPECT_EQ(rows[1].name + GuidToText(*rows[1].classId),
+              L"VQScreenPaint{7B4CAE0A-AA51-47A1-B472-A212AAC9F1D6}");
 
     EXPECT_TRUE(module.Create<IUnknown>(CLSID_MultiWhiteBoard, IID_IUnknown, host).Get());
     EXPECT_THAT(host.traceProvider.requests, ElementsAre(FieldsAre(L"ZELO", 3, 2)));
     EXPECT_EQ(host.trace.References(), 1);
     module.Unload();
     EXPECT_EQ(host.trace.References(), 0);
+}
+
+TEST(BuiltDll, LoadsAgainAndWithoutLanguages) {
+    TestHost host;
+    LoadedModule module;
+    module.Unload();
+    std::filesystem::remove_all(module.Folder() + L"lan");
+    module.Load();
+    EXPECT_TRUE(module.Create<IUnknown>(CLSID_ScreenPaint, IID_IUnknown, host).Get());
 }
 
 }  // namespace

@@ -44,6 +44,30 @@ TEST(Xml, NeverReadsPastTheTerminator) {
     }
 }
 
+TEST(Xml, DoesNotCountMarkupThatIsOnlyQuoted) {
+    const std::string tags = Repeated("<a>", 1000);
+    EXPECT_TRUE(Parses("<a b='" + tags + "'><!--" + tags + "--><![CDATA[" + tags + "]]></a>"));
+}
+
+TEST(Xml, RefusesAnElementCutAnywhere) {
+    const std::string whole =
+        "<a b=\"白&#x41;\" c='😀' d=e><?xml version=\"白\"?><!--白--><![CDATA[白]]>😀&amp;&#65;<f /></a>";
+    EXPECT_TRUE(Parses(whole));
+    for (size_t size = 0; size < whole.size(); ++size) {
+        TiXmlElement element("");
+        EXPECT_FALSE(ParseXmlElement(whole.substr(0, size).c_str(), element)) << size;
+    }
+}
+
+TEST(Xml, RefusesLooseReferencesAndExpandsNoEntities) {
+    for (const char* text : {"<a>&#xZ;</a>", "<a>&#1F;</a>", "<a>&#12</a>", "<a b='&#'/>1;"}) {
+        EXPECT_FALSE(Parses(text)) << text;
+    }
+    TiXmlDocument document;
+    ASSERT_TRUE(ParseXmlDocument("<!ENTITY e 'expanded'><a>&e;&#xFFFFFFFFFF;</a>", document));
+    EXPECT_THAT(document.RootElement()->GetText(), Not(HasSubstr("expanded")));
+}
+
 TEST(Xml, RefusesAFloodOfAttributesOrNodes) {
     std::string attributes;
     for (int i = 0; i <= kMaxXmlAttributes; ++i) attributes += " a" + std::to_string(i) + "=''";

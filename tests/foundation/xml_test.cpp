@@ -28,23 +28,44 @@ void ExpectSurvives(const std::wstring& text) {
 }
 
 TEST(XmlText, PrintsOrdinaryTextsInTheFormThatPeersKnow) {
-    EXPECT_EQ(Printed(L" 白 <&>\r\n'"),
-              R"(<Obj Name=" 白 &lt;&amp;&gt;&#x0D;&#x0A;&apos;"><Text> 白 &lt;&amp;&gt;&#x0D;&#x0A;&apos;</Text></Obj>)");
+    EXPECT_EQ(
+        Printed(L" 白 <&>\r\n'"),
+        R"(<Obj Name=" 白 &lt;&amp;&gt;&#x0D;&#x0A;&apos;"><Text> 白 &lt;&amp;&gt;&#x0D;&#x0A;&apos;</Text></Obj>)");
     EXPECT_EQ(Printed(L""), R"(<Obj Name=""><Text></Text></Obj>)");
 }
 
 // The references hold only with the correction that Debian's TinyXML has in its printer.
 TEST(XmlText, GivesEveryTextBackAsItWasTyped) {
-    for (const wchar_t* text :
-         {L"&#x41;", L"a&#x<b", L"&#x", L"&#x\"/>", L"&#65;", L"&amp;", L"&", L"\"'", L"]]>", L"<![CDATA[x]]>",
-          L"<!--", L"  two  blanks  ", L"\r\nline\r\n\r\n", L"\x01\x7F", L"白板\U0001F600", L" ", L"\r\n", L" \t\v\f ",
-          L"\xFEFF", L"\xFEFF x", L" \xFFFF", L"\x3000", L"\xA0"}) {
+    for (const wchar_t* text : {L"&#x41;",
+                                L"a&#x<b",
+                                L"&#x",
+                                L"&#x\"/>",
+                                L"&#65;",
+                                L"&amp;",
+                                L"&",
+                                L"\"'",
+                                L"]]>",
+                                L"<![CDATA[x]]>",
+                                L"<!--",
+                                L"  two  blanks  ",
+                                L"\r\nline\r\n\r\n",
+                                L"\x01\x7F",
+                                L"白板\U0001F600",
+                                L" ",
+                                L"\r\n",
+                                L" \t\v\f ",
+                                L"\xFEFF",
+                                L"\xFEFF x",
+                                L" \xFFFF",
+                                L"\x3000",
+                                L"\xA0"}) {
         ExpectSurvives(text);
     }
 }
 
 TEST(XmlText, GivesMixturesOfAwkwardCharactersBack) {
-    const wchar_t* const pieces[] = {L"&", L"#", L"&#x", L"4", L";", L"<", L"]]>", L"\"", L"'", L" ", L"\r", L"\n", L"\xFEFF", L"白"};
+    const wchar_t* const pieces[] = {L"&",  L"#", L"&#x", L"4",  L";",  L"<",      L"]]>",
+                                     L"\"", L"'", L" ",   L"\r", L"\n", L"\xFEFF", L"白"};
     std::minstd_rand random;
     for (int round = 0; round < 1000 && !HasFailure(); ++round) {
         std::wstring text;

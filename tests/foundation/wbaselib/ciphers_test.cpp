@@ -69,6 +69,13 @@ TEST(BigNumber, RaisesToPowersOfEveryWindowSize) {
         const auto power = CBigNumber::ModExp(Number(c.base), Number(c.exponent), Number(c.modulus));
         EXPECT_EQ(power ? power->ToHex() : "none", c.result) << c.base << '^' << c.exponent;
     }
+    // The two widest windows begin at 673 and 1,793 bits.
+    std::string exponent;
+    for (const char* result : {"562F898D13F776B9", "7163AEF89F77EEBF"}) {
+        for (int i = 0; i < 16; ++i) exponent += "FEDCBA9876543210";
+        EXPECT_EQ(CBigNumber::ModExp(Number("3"), Number(exponent), Number("FFFFFFFFFFFFFFC5")),
+                  Number(result));
+    }
 }
 
 TEST(Rsa, ReadsBlocksThatAnotherProgramMade) {
@@ -113,6 +120,7 @@ TEST(Blowfish, MatchesKnownAnswersInEveryModeAndInPlace) {
         {"0000000000000000", Plain, Hex("0000000000000000"), "4EF997456198DD78"},
         {"FFFFFFFFFFFFFFFF", Plain, Hex("FFFFFFFFFFFFFFFF"), "51866FD5B85ECB8A"},
         {"3000000000000000", Plain, Hex("1000000000000001"), "7D856F9A613063F2"},
+        {"73686F7274", Plain, Hex("382062797465732E"), "627DE58F55A64BEE"},
         {key, Plain, three, "7787955cd56f5288afd841c32bf986a6ffe2c7d412a6c232"},
         {key, Chained, three, "e05bd5a3ca85a9ac12467fdde89741deb226471b7bbf651a"},
         {key, Feedback, three, "a76c48e2d471678b9be9e6c4676ecdb78b88745be38bd652"},
@@ -173,6 +181,14 @@ TEST(RandomPool, StartsZeroedAndLeavesTheHostsGeneratorAlone) {
     random.GetBytes(bytes);
     EXPECT_LT(std::ranges::count(bytes, 0), 100);
     EXPECT_EQ(std::rand(), 41);
+}
+
+TEST(RandomPool, StirsADigestInAroundItsEnd) {
+    CRandomGenerator random(1);
+    random.Seed(41 ^ 1020);  // The first draw is 41, so the digest goes in at 1020.
+    Bytes bytes(4096);
+    random.GetBytes(bytes);
+    EXPECT_THAT(HashBuffer(bytes), ElementsAreArray(Hex("1BC8B4641B5BEB2E0C334B1DAA2CCE49")));
 }
 
 }  // namespace

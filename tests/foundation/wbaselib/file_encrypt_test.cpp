@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "classlib/file.h"
+#include "foundation/byte_reader.h"
 #include "foundation/test_key.h"
 #include "support/temp_folder.h"
 
@@ -16,6 +17,25 @@ protected:
 
     TempFolder temp;
 };
+
+// The masks are written out, because language files that have shipped depend on them.
+TEST_F(EncipheredFile, OpensOneMadeWithOpenSslUnlessItsLengthsLie) {
+    const auto load = [&](uint32_t length, const std::string& wrappedKey) {
+        const uint8_t check[] = {0xB9, 0x8A, 0x5A, 0x22, 0x01, 0xEC, 0x35, 0x58,
+                                 0xEB, 0xBF, 0x65, 0x3F, 0x9D, 0xE8, 0xCB, 0x3F};
+        const uint8_t body[] = {0x66, 0x42, 0x7B, 0x8B, 0xDC, 0x91, 0x2A, 0x8D, 0x63, 0xB9, 0x1C,
+                                0x8A, 0x63, 0x02, 0x67, 0x46, 0x43, 0x0D, 0x42, 0x5F, 0x01, 0xED,
+                                0x10, 0xAB, 0xEB, 0xBF, 0x65, 0x3F, 0x9D, 0xE8, 0xCB, 0x3F};
+        ByteWriter file;
+        file.U32(length ^ 0x6B1D93C7).U32(static_cast<uint32_t>(wrappedKey.size()));
+        for (const char digit : wrappedKey) file.U8(static_cast<uint8_t>(digit ^ 0xB6));
+        return Load(AsText(file.U32(4).Bytes(check).Bytes(body).Data()), "mark");
+    };
+    EXPECT_EQ(load(20, ZELO_WRAPPED_FILE_KEY), "Twenty bytes of data");
+    EXPECT_FALSE(load(33, ZELO_WRAPPED_FILE_KEY));
+    EXPECT_FALSE(load(UINT32_MAX, ZELO_WRAPPED_FILE_KEY));
+    EXPECT_FALSE(load(20, "0" ZELO_WRAPPED_FILE_KEY));
+}
 
 TEST_F(EncipheredFile, GivesItsDataBackAcrossPieces) {
     for (const size_t size : {0, 1, 16, 65536, 65537}) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "classlib/file.h"
 #include "support/temp_folder.h"
 
 using namespace WBASELIB;
@@ -47,6 +48,14 @@ TEST(Folders, OldEntriesGoButHiddenFoldersStay) {
     DeleteOldEntries(temp.Path(), 5, Date(9000, 1, 1));
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"hidden\\page"));
     EXPECT_FALSE(DeleteDirectoryTree(temp.Path()));
+}
+
+TEST(Folders, FileInUseStaysAndTheRestGoes) {
+    const TempFolder temp;
+    for (const wchar_t* name : {L"a\\1", L"a\\2", L"b\\3"}) temp.Write(name, "x");
+    const CFile busy = CFile::OpenForReading(temp.Path(L"a\\1"));
+    DeleteOldEntries(temp.Path(), 5, Date(9000, 1, 1));
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"a\\1"));
 }
 
 }  // namespace
