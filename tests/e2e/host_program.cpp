@@ -1,0 +1,201 @@
+#include "e2e/host_program.h"
+
+#include <commctrl.h>
+#include <dlgs.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/paths.h"
+#include "host/screenshot.h"
+#include "support/mouse.h"
+#include "support/pump.h"
+#include "window/commands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr DWORD kStartUpMs = 120000;
+
+HWND FindVisibleBelow(HWND parent, const wchar_t* className) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[64]{};
+        GetClassNameW(child, name, std::size(name));
+        if (IsWindowVisible(child) && lstrcmpiW(name, className) == 0) return child;
+        if (const HWND inner = FindVisibleBelow(child, className)) return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+MemberWindow::MemberWindow(const wchar_t* title, int boards) {
+    EXPECT_TRUE(
+        PumpUntil([&] { return IsWindowVisible(m_window = FindWindowW(L"ZeloHost", title)); }, kStartUpMs));
+    EXPECT_TRUE(ComesToRestWith(boards));
+}
+
+bool MemberWindow::ComesToRestWith(int boards) const {
+    return PumpUntil([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) == boards + 1; },
+                     kStartUpMs);
+}
+
+bool MemberWindow::ComesToShow(POINT point, COLORREF color) const {
+    return PumpUntil([&] { return Board().At(point.x, point.y) == color; });
+}
+
+bool MemberWindow::ComesToLookLike(const MemberWindow& other) const {
+    return PumpUntil([&] { return Board().CountDifferences(other.Board()) == 0; });
+}
+
+Canvas MemberWindow::Board() const {
+    const HWND view = Part(L"WBView");
+    RECT rect{};
+    GetClientRect(view, &rect);
+    MapWindowPoints(view, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    Canvas board(SizeOf(rect));
+    BitBlt(board.Dc(), 0, 0, Width(rect), Height(rect), CClientDC(nullptr), rect.left, rect.top, SRCCOPY);
+    return board;
+}
+
+void MemberWindow::Command(HostCommand command) const {
+    PostMessageW(m_window, WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+void MemberWindow::ToggleDrawRight() const {
+    SendMessageW(m_window, WM_COMMAND, static_cast<WPARAM>(HostCommand::ToggleDrawRight), 0);
+}
+
+void MemberWindow::SelectTab(int index) const {
+    SendMessageW(Part(WC_TABCONTROLW), TCM_SETCURFOCUS, index, 0);
+}
+
+void MemberWindow::ClickMainButton(POINT point) const {
+    SendMessageW(Part(L"CWBMainToolBarEx"), WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
+void MemberWindow::ChooseZoomRow(int row) const {
+    const HWND bar = Part(L"CWBMainToolBarEx");
+    const HWND box = GetDlgItem(bar, CommandId::ZoomBox);
+    SendMessageW(box, CB_SETCURSEL, row, 0);
+    SendMessageW(bar, WM_COMMAND, MAKEWPARAM(CommandId::ZoomBox, CBN_SELENDOK),
+                 reinterpret_cast<LPARAM>(box));
+}
+
+void MemberWindow::PressKey(UINT key) const {
+    SendMessageW(Part(L"WBView"), WM_KEYDOWN, key, 1);
+}
+
+void MemberWindow::DrawLine(POINT from, POINT to) const {
+    const HWND view = ViewWithLineTool();
+    SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    SendMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+}
+
+// The display reports a move late, so the next step waits until the window has shown the last.
+void MemberWindow::DrawLineWithTheMouse(POINT from, POINT to) const {
+    const HWND view = ViewWithLineTool();
+    MoveMouse(view, from);
+    PressMouse();
+    const auto holdsTheMouse = [view] {
+        GUITHREADINFO input{.cbSize = sizeof(input)};
+        return GetGUIThreadInfo(GetWindowThreadProcessId(view, nullptr), &input) && input.hwndCapture == view;
+    };
+    EXPECT_TRUE(PumpUntil(holdsTheMouse));
+    MoveMouse(view, to);
+    EXPECT_TRUE(ComesToShow({to.x - 5, to.y}, kGreen));
+    ReleaseMouse();
+    EXPECT_TRUE(PumpUntil(std::not_fn(holdsTheMouse)));
+}
+
+void MemberWindow::Save(const std::wstring& path) const {
+    Command(HostCommand::Save);
+    AnswerFileDialog(path);
+    EXPECT_TRUE(PumpUntil([&] { return Exists(path); }));
+}
+
+void MemberWindow::Open(const std::wstring& path) const {
+    Command(HostCommand::Open);
+    AnswerFileDialog(path);
+}
+
+std::wstring MemberWindow::TakeMessage() const {
+    const HWND box = WaitForDialog();
+    wchar_t text[512]{};
+    SendDlgItemMessageW(box, 0xFFFF, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }));
+    return text;
+}
+
+HWND MemberWindow::Part(const wchar_t* className) const {
+    return FindVisibleBelow(m_window, className);
+}
+
+HWND MemberWindow::ViewWithLineTool() const {
+    SendMessageW(GetParent(Part(L"CWBDrawToolBarEx")), WM_COMMAND, CommandId::Line, 0);
+    return Part(L"WBView");
+}
+
+HWND MemberWindow::WaitForDialog() const {
+    HWND dialog = nullptr;
+    EXPECT_TRUE(PumpUntil([&] {
+        while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr))) {
+            if (IsWindowVisible(dialog) && GetWindow(dialog, GW_OWNER) == m_window) break;
+        }
+        return dialog != nullptr;
+    }));
+    return dialog;
+}
+
+void MemberWindow::AnswerFileDialog(const std::wstring& path) const {
+    const HWND dialog = WaitForDialog();
+    const int nameBox = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
+    SendDlgItemMessageW(dialog, nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
+}
+
+HostProgram::HostProgram(const TempFolder& temp) : m_folder(temp.Path(L"program\\")) {
+    fs::create_directory(m_folder);
+    for (const wchar_t* name : {L"zelo-host.exe", L"ZELO.dll", L"lan", L"skin"}) {
+        fs::copy(GetModuleFolder() + name, m_folder + name, fs::copy_options::recursive);
+    }
+    SECURITY_ATTRIBUTES inherited{.nLength = sizeof(inherited), .bInheritHandle = TRUE};
+    m_output = KernelHandle(CreateFileW((m_folder + L"output.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                                        &inherited, CREATE_NEW, 0, nullptr));
+}
+
+HostProgram::~HostProgram() {
+    TerminateJobObject(m_job, 1);
+    EXPECT_TRUE(PumpUntil([] { return !FindWindowW(L"ZeloHost", nullptr); }));
+}
+
+HANDLE HostProgram::Start(const std::wstring& arguments) {
+    std::wstring line = L'"' + m_folder + L"zelo-host.exe\" " + arguments;
+    STARTUPINFOW startup{.cb = sizeof(startup),
+                         .dwFlags = STARTF_USESTDHANDLES,
+                         .hStdOutput = m_output,
+                         .hStdError = m_output};
+    PROCESS_INFORMATION started{};
+    EXPECT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                               nullptr, &startup, &started));
+    AssignProcessToJobObject(m_job, started.hProcess);
+    ResumeThread(KernelHandle(started.hThread));
+    return m_processes.emplace_back(started.hProcess);
+}
+
+DWORD HostProgram::Finish(HANDLE process) {
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, kStartUpMs));
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return code;
+}
+
+std::wstring HostProgram::MeetingPort() const {
+    constexpr std::string_view kOption = "--join ";
+    EXPECT_TRUE(PumpUntil([&] { return Output().find(kOption) != std::string::npos; }, kStartUpMs));
+    const std::string output = Output();
+    return std::to_wstring(std::stoi(output.substr(output.find(kOption) + kOption.size())));
+}

@@ -1,0 +1,172 @@
+#include <gmock/gmock.h>
+
+#include "e2e/host_program.h"
+#include "support/pump.h"
+#include "support/sample_pdf.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr POINT kOnThePage = {350, 350};
+// On the main toolbar. With all rights there is no follow button.
+constexpr POINT kFollowButton = {70, 20};
+constexpr POINT kPresentersClockwiseButton = {114, 20};
+
+class Host : public testing::Test {
+protected:
+    std::wstring Quoted(std::wstring_view name) const { return L" \"" + temp.Path(name) + L'"'; }
+
+    std::wstring Picture() const {
+        EXPECT_TRUE(Canvas({640, 480}, kMagenta).Save(temp.Path(L"图片.png")));
+        return Quoted(L"图片.png");
+    }
+
+    std::wstring Pdf() const {
+        temp.Write(L"three pages.pdf", SamplePdf({kRed, kYellow, kBlue}));
+        return Quoted(L"three pages.pdf");
+    }
+
+    TempFolder temp;
+    HostProgram host{temp};
+};
+
+TEST_F(Host, ADrawingIsSavedAndOpensAgainAsItWas) {
+    const HANDLE process = host.Start(L"");
+    const MemberWindow window(L"ZELO", 1);
+    window.DrawLineWithTheMouse({100, 100}, {400, 100});
+    ASSERT_TRUE(window.ComesToShow({390, 100}, kGreen));
+    window.Save(temp.Path(L"白板.qrb"));
+    const Canvas drawn = window.Board();
+
+    window.Command(HostCommand::CloseBoard);
+    ASSERT_TRUE(window.ComesToRestWith(0));
+    window.Open(temp.Path(L"白板.qrb"));
+    EXPECT_TRUE(window.ComesToShow({390, 100}, kGreen));
+    EXPECT_TRUE(PumpUntil([&] { return window.Board().CountDifferences(drawn) == 0; }));
+
+    window.Command(HostCommand::PaintScreen);
+    EXPECT_TRUE(PumpUntil([] { return IsWindowVisible(FindWindowW(L"#32770", L"")); }));
+    window.Command(HostCommand::Exit);
+    EXPECT_EQ(HostProgram::Finish(process), 0u);
+    EXPECT_THAT(host.Output(), Not(HasSubstr("The skin lacks")));
+}
+
+TEST_F(Host, WhatGoesWrongIsSaidAndEndsInAFailure) {
+    temp.Write(L"broken.qrb", "QRB ");
+    temp.Write(L"broken.pdf", "PDF");
+    const std::wstring unattended = L" --screenshot" + Quoted(L"picture.png");
+    const std::pair<std::wstring, const char*> cases[] = {
+        {L"--bogus", "There is no option --bogus"},
+        {L"--meeting 99", "--meeting needs a number from 1 to 8"},
+        {L"missing.png", "There is no such file: missing.png"},
+        {Quoted(L"broken.qrb") + unattended, "The whiteboard could not open"},
+        {Quoted(L"broken.pdf") + unattended, "Could not convert broken.pdf"},
+        {L"--join 1" + unattended, "There is no meeting on port 1."},
+    };
+    for (const auto& [arguments, message] : cases) {
+        EXPECT_NE(HostProgram::Finish(host.Start(arguments)), 0u) << message;
+        EXPECT_THAT(host.Output(), HasSubstr(message));
+    }
+}
+
+TEST_F(Host, AScreenshotShowsTheWholeMeetingAndLeavesNothingRunning) {
+    EXPECT_EQ(
+        HostProgram::Finish(host.Start(L"--meeting 3 --screenshot" + Quoted(L"meeting.png") + Picture())),
+        0u);
+    const Canvas picture = Canvas::OfFile(temp.Path(L"meeting.png"));
+    for (const int sixth : {1, 3, 5})
+        EXPECT_EQ(picture.At(picture.Size().cx * sixth / 6, picture.Size().cy / 2), kMagenta);
+    EXPECT_EQ(FindWindowW(L"ZeloHost", nullptr), nullptr);
+    EXPECT_THAT(temp.AllFiles(), Not(testing::Contains(testing::Truly(
+                                     [](const std::wstring& file) { return file.starts_with(L"zelo-"); }))));
+}
+
+TEST_F(Host, MembersSeeEachOthersInkWhileTheyHaveTheRightToDraw) {
+    const HANDLE meeting = host.Start(L"--meeting");
+    const MemberWindow presenter(L"ZELO - Presenter", 1);
+    const MemberWindow member(L"ZELO - Member 2", 1);
+
+    presenter.DrawLine({100, 100}, {400, 100});
+    EXPECT_TRUE(member.ComesToShow({390, 100}, kGreen));
+    member.DrawLine({100, 200}, {400, 200});
+    EXPECT_TRUE(presenter.ComesToShow({390, 200}, kGreen));
+
+    member.ToggleDrawRight();
+    member.DrawLine({100, 300}, {400, 300});
+    presenter.DrawLine({100, 400}, {400, 400});
+    EXPECT_TRUE(member.ComesToShow({390, 400}, kGreen));
+    EXPECT_TRUE(member.ComesToLookLike(presenter));
+    EXPECT_EQ(member.Board().At(390, 300), kWhite);
+
+    presenter.Command(HostCommand::Exit);
+    member.Command(HostCommand::Exit);
+    EXPECT_EQ(HostProgram::Finish(meeting), 0u);
+}
+
+TEST_F(Host, AMemberFollowsPageZoomAndRotationUntilItStopsFollowing) {
+    host.Start(L"--meeting" + Pdf());
+    const MemberWindow presenter(L"ZELO - Presenter", 1);
+    const MemberWindow member(L"ZELO - Member 2", 1);
+    EXPECT_TRUE(member.ComesToShow(kOnThePage, kRed));
+
+    presenter.PressKey(VK_NEXT);
+    EXPECT_TRUE(member.ComesToShow(kOnThePage, kYellow));
+    presenter.ChooseZoomRow(3);
+    presenter.ClickMainButton(kPresentersClockwiseButton);
+    // At 100 %, and lying on its side, the page of 300 x 400 points is 533 x 400 pixels.
+    const auto showsSmallPageOnItsSide = [](const MemberWindow& window, COLORREF color) {
+        const Canvas board = window.Board();
+        const POINT centre = {board.Size().cx / 2, board.Size().cy / 2};
+        return board.At(centre.x + 255, centre.y) == color && board.At(centre.x + 280, centre.y) != color;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return showsSmallPageOnItsSide(member, kYellow); }));
+
+    member.ClickMainButton(kFollowButton);
+    presenter.PressKey(VK_NEXT);
+    presenter.ClickMainButton(kPresentersClockwiseButton);
+    presenter.Command(HostCommand::NewBoard);
+    ASSERT_TRUE(member.ComesToRestWith(2));
+    EXPECT_TRUE(showsSmallPageOnItsSide(member, kYellow));
+}
+
+TEST_F(Host, ALateJoinerSeesTheBoardsAndCanSaveThemEvenAfterTheRelayHasGone) {
+    const HANDLE meeting = host.Start(L"--meeting 1" + Pdf() + Picture());
+    const MemberWindow presenter(L"ZELO - Presenter", 2);
+    ASSERT_TRUE(presenter.ComesToShow(kOnThePage, kMagenta));
+    presenter.DrawLine({300, 200}, {600, 200});
+    ASSERT_TRUE(presenter.ComesToShow({590, 200}, kGreen));
+
+    host.Start(L"--join " + host.MeetingPort());
+    const MemberWindow guest(L"ZELO - Guest", 2);
+    presenter.Command(HostCommand::Exit);
+    ASSERT_TRUE(PumpUntil([] { return !FindWindowW(L"ZeloHost", L"ZELO - Presenter"); }));
+    EXPECT_TRUE(guest.ComesToShow(kOnThePage, kMagenta));
+    EXPECT_TRUE(guest.ComesToShow({590, 200}, kGreen));
+
+    TerminateProcess(meeting, 1);
+    EXPECT_NE(guest.TakeMessage().find(L"is lost. Your boards stay open and can be saved."),
+              std::wstring::npos);
+    guest.Save(temp.Path(L"picture.qrb"));
+    // The PDF had to be converted, so it was shared after the picture.
+    guest.SelectTab(1);
+    guest.Save(temp.Path(L"pages.qrb"));
+    guest.Command(HostCommand::Exit);
+    ASSERT_TRUE(PumpUntil([] { return !FindWindowW(L"ZeloHost", nullptr); }));
+
+    // The guest's temporary folder went with it, so these pictures can only come from the files.
+    host.Start(Quoted(L"pages.qrb") + Quoted(L"picture.qrb"));
+    const MemberWindow alone(L"ZELO", 2);
+    EXPECT_TRUE(alone.ComesToShow(kOnThePage, kMagenta));
+    EXPECT_TRUE(alone.ComesToShow({590, 200}, kGreen));
+    alone.SelectTab(0);
+    for (const COLORREF page : {kRed, kYellow, kBlue}) {
+        EXPECT_TRUE(alone.ComesToShow(kOnThePage, page));
+        alone.PressKey(VK_NEXT);
+    }
+}
+
+}  // namespace
