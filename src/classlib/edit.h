@@ -12,11 +12,27 @@ public:
     bool CanUndo() const { return Send(EM_CANUNDO) != 0; }
     bool IsReadOnly() const { return (GetWindowLongW(m_hWnd, GWL_STYLE) & ES_READONLY) != 0; }
 
-    bool HasSelection() const {
+    struct Selection {
+        DWORD start = 0;
+        DWORD length = 0;
+    };
+
+    Selection GetSelection() const {
         DWORD start = 0;
         DWORD end = 0;
         Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        return start != end;
+        return {start, end - start};
+    }
+    bool HasSelection() const { return GetSelection().length != 0; }
+
+    // Wrapped lines count too.
+    int GetLineCount() const { return static_cast<int>(Send(EM_GETLINECOUNT)); }
+
+    // The part of the client area that the text is laid out in.
+    RECT GetFormatRect() const {
+        RECT rect{};
+        Send(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+        return rect;
     }
 
     // The character's top-left corner, in client coordinates.

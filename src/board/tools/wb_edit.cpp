@@ -7,6 +7,9 @@
 
 namespace {
 
+constexpr DWORD kStyle = WS_BORDER | ES_MULTILINE | ES_WANTRETURN;
+// What the control keeps free above and below its lines, together.
+constexpr int kVerticalInsets = 4;
 constexpr wchar_t kCtrlV = 0x16;
 // Posted to ourselves, to test for growth again once a paste is in.
 constexpr wchar_t kNoCharacter = 0;
@@ -23,7 +26,7 @@ SIZE TextExtent(HDC dc, std::wstring_view text) {
 }  // namespace
 
 bool CWBEdit::Create(POINT point, HWND parent, UINT id) {
-    if (!CEdit::Create(WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_WANTRETURN, RectAt(point, {1, 1}), parent,
+    if (!CEdit::Create(WS_VISIBLE | kStyle, RectAt(point, {1, 1}), parent,
                        id))
         return false;
     ApplyFont();
@@ -56,6 +59,7 @@ LRESULT CWBEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnChar(static_cast<wchar_t>(wParam));
         if (wParam == kNoCharacter) return 0;
         break;
+    case WM_PASTE: GrowForLines(GetClipboardText()); break;
     case WM_COMMAND:
         if (OnCommand(LOWORD(wParam))) return 0;
         break;
@@ -72,6 +76,11 @@ LRESULT CWBEdit::OnCtlColor(HDC dc) const {
 void CWBEdit::OnChar(wchar_t character) {
     if (character == kCtrlV && GetKeyState(VK_CONTROL) < 0) PasteAndNotify();
     GrowForTyping(character);
+    if (character == L'\r' || character == L'\n') {
+        GrowForLines(L"\r\n");
+    } else if (character >= L' ' || character == L'\t') {
+        GrowForLines({&character, 1});
+    }
     Invalidate();
 }
 
@@ -132,8 +141,34 @@ void CWBEdit::GrowForTyping(wchar_t character) const {
         m_resize(2 * typed.cy);
 }
 
+void CWBEdit::GrowForLines(std::wstring_view inserted) const {
+    if (!m_resize || inserted.empty()) return;
+    const Selection selection = GetSelection();
+    std::wstring text = GetText();
+    text.replace(std::min<size_t>(selection.start, text.size()), selection.length,
+                 inserted.substr(0, kMaxMeasuredCharacters));
+
+    const int64_t needed = int64_t{CountLines(text)} * Measure(L" ").appended.cy;
+    const int height = Height(GetClientRect());
+    if (needed > std::min<int>(height, Height(GetFormatRect())) && needed <= SHRT_MAX)
+        m_resize(std::max(0, static_cast<int>(needed) + kVerticalInsets - height));
+}
+
+// Only an edit control knows where it wraps, so a hidden twin that takes any number of lines is asked.
+int CWBEdit::CountLines(const std::wstring& text) const {
+    CEdit twin;
+    if (!twin.Create(kStyle | ES_AUTOVSCROLL, RectAt({}, SizeOf(GetWindowRect())), m_hWnd, 0)) return 0;
+    twin.Send(WM_SETFONT, Send(WM_GETFONT));
+    SetWindowTextW(twin.GetSafeHwnd(), text.c_str());
+    return twin.GetLineCount();
+}
+
+std::wstring CWBEdit::GetClipboardText() const {
+    return CClipboard(m_hWnd).GetText().value_or(L"");
+}
+
 void CWBEdit::Paste() const {
-    const std::wstring text = CClipboard(m_hWnd).GetText().value_or(L"");
+    const std::wstring text = GetClipboardText();
     const RECT client = GetClientRect();
     const int width = Width(client);
     if (!m_resize || text.empty() || width <= 0) return;

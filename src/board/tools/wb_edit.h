@@ -39,6 +39,10 @@ private:
     void ApplyFont() const;
     Overhang Measure(const std::wstring& appended) const;
     void GrowForTyping(wchar_t character) const;
+    // The control refuses whatever would put a line below its bottom, so this comes before it.
+    void GrowForLines(std::wstring_view inserted) const;
+    int CountLines(const std::wstring& text) const;
+    std::wstring GetClipboardText() const;
     // Only makes room; the control itself inserts the text.
     void Paste() const;
     void PasteAndNotify() const;

@@ -127,6 +127,36 @@ TEST_F(TextTool, APasteMakesRoomForItselfFirst) {
     EXPECT_GT(Height(BoxRect()), 3 * 24);
 }
 
+TEST_F(TextTool, ALinePushedBelowTheBottomMakesTheBoxGrow) {
+    const auto paste = [&](const std::function<void()>& how) {
+        PutOnClipboard({{CF_UNICODETEXT, TextBlock(L"H\r\nH\r\nH\r\nH")}});
+        how();
+    };
+    const std::function<void()> waysToFourLines[] = {
+        [&] { Type(L"H\rH\rH\rH"); },
+        [&] { paste([&] { SendMessageW(Box(), WM_COMMAND, WM_PASTE, 0); }); },
+        [&] { paste([&] { Type(L"\x16"); }); },
+        [&] {
+            Type(L"\rH\rH");
+            SendMessageW(Box(), EM_SETSEL, 0, 0);
+            Type(L"HHHH HHHH");
+        },
+    };
+    for (const auto& write : waysToFourLines) {
+        SCOPED_TRACE(&write - waysToFourLines);
+        OpenPages();
+        Drag({{100, 100}, {220, 100}});
+        write();
+        PumpMessages();
+        EXPECT_EQ(SendMessageW(Box(), EM_GETLINECOUNT, 0, 0), 4);
+        const RECT box = BoxRect();
+        EXPECT_LT(Height(box), 6 * 24);
+        Click({500, 500});
+        EXPECT_GT(Height(Extent(kRed)), 3 * 24 + 12) << "the last line is on the page";
+        EXPECT_LT(Extent(kRed).bottom, box.bottom - 1) << "and whole";
+    }
+}
+
 TEST_F(TextTool, TheContextMenuOffersWhatCanBeDone) {
     PutOnClipboard({});
     Drag({{100, 100}, {400, 200}});
