@@ -20,6 +20,7 @@ constexpr int kStampHandleReachPixels = 40;
 }  // namespace
 
 bool CSelectTool::Begin(bool active) {
+    ReportInterruptedDrag();
     InvalidateSelection();
     ClearSelection();
     return active;
@@ -75,6 +76,11 @@ void CSelectTool::OnMouseMove(POINT point) {
     Drag(point);
 }
 
+void CSelectTool::OnPageChanged() {
+    ReportInterruptedDrag();
+    ClearSelection();
+}
+
 void CSelectTool::OnObjectRemoved(uint32_t objectId) {
     // Ids can repeat, so ask the page which object it is about to remove.
     const CWBPage* page = GetCurrentPage();
@@ -90,6 +96,7 @@ void CSelectTool::OnObjectRemoved(uint32_t objectId) {
 void CSelectTool::StartGesture(Gesture gesture, POINT point) {
     SetCapture(GetBoardWindow());
     m_gesture = gesture;
+    m_page = m_state->page;
     m_start = point;
     m_last = point;
 }
@@ -158,12 +165,19 @@ void CSelectTool::DragBand(POINT point) {
 
 void CSelectTool::FinishHandleDrag() {
     const std::optional<Handle> handle = std::exchange(m_handle, std::nullopt);
-    if (handle && m_netDoc) m_netDoc->SendModifyObject(m_board, m_state->page, *handle->object);
+    if (handle && m_netDoc) m_netDoc->SendModifyObject(m_board, m_page, *handle->object);
 }
 
 void CSelectTool::FinishMove() {
     if (!m_netDoc) return;
-    for (const CWBObject* object : m_selection) m_netDoc->SendModifyObject(m_board, m_state->page, *object);
+    for (const CWBObject* object : m_selection) m_netDoc->SendModifyObject(m_board, m_page, *object);
+}
+
+// The objects stay where the drag has brought them, so the peers have to hear of it.
+void CSelectTool::ReportInterruptedDrag() {
+    if (m_last == m_start) return;
+    if (m_gesture == Gesture::HandleDrag) FinishHandleDrag();
+    if (m_gesture == Gesture::Move) FinishMove();
 }
 
 void CSelectTool::SelectInBand() {

@@ -20,7 +20,7 @@ public:
     void OnLButtonUp(POINT point) override;
     void OnMouseMove(POINT point) override;
 
-    void OnPageChanged() override { ClearSelection(); }
+    void OnPageChanged() override;
     void OnObjectRemoved(uint32_t objectId) override;
     void OnClose() override { ClearSelection(); }
 
@@ -52,6 +52,7 @@ private:
     void DragBand(POINT point);
     void FinishHandleDrag();
     void FinishMove();
+    void ReportInterruptedDrag();
     void SelectInBand();
     void ClearSelection();
 
@@ -65,6 +66,7 @@ private:
     // The page owns them. An object leaves this list, and the handle, before it leaves the page.
     std::vector<CWBObject*> m_selection;
     std::optional<Handle> m_handle;
+    int m_page = kNoPage;  // On which the gesture began.
     POINT m_start{};
     POINT m_last{};
 };

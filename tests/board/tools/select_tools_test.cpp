@@ -188,6 +188,31 @@ TEST_F(SelectTool, AnotherPageOrToolEndsTheSelection) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(SelectTool, ThePeersHearWhereAnInterruptedDragLeftTheObject) {
+    const std::pair<const char*, std::function<void()>> interruptions[] = {
+        {"other page", [&] { board.ApplyRemoteTool(2, 100); }},
+        {"other tool", [&] { Use(WBToolId::Pen); }},
+        {"no right to draw", [&] { board.SetRights(BoardRights::None); }},
+    };
+    for (const auto& [name, interrupt] : interruptions) {
+        for (const POINT grip : {POINT{200, 200}, {150, 150}}) {
+            SCOPED_TRACE(name);
+            board.SetRights(BoardRights::All);
+            OpenPages(2);
+            const CWBObject& box = AddBox(1, {100, 100, 200, 200});
+            Use(WBToolId::Select);
+            Click({150, 150});
+            MouseDown(grip);
+            MouseMove({220, 220});
+            interrupt();
+            MouseUp({230, 230});
+            ASSERT_THAT(netDoc.TakeSent(), ElementsAre("ModifyObject"));
+            EXPECT_EQ(netDoc.modified.back().page, 1);
+            EXPECT_EQ(netDoc.modified.back().xml, box.ToXmlString());
+        }
+    }
+}
+
 TEST_F(SelectTool, ObjectsAtTheEndsOfTheCoordinatesDoNotOverflow) {
     AddBox(1, {INT_MIN, INT_MIN, INT_MAX, INT_MAX});
     board.SetRotation(90);
