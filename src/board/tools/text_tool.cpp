@@ -72,9 +72,17 @@ std::unique_ptr<CWBObject> CTextTool::CreateObject(POINT point) {
     m_box.SetFont(zoomed);
     m_box.Create(point, GetBoardWindow(), kBoxId);
     m_box.ShowWindow(SW_HIDE);
-    m_boxStart = point;
-    m_boxEnd = point;
+    m_boxStart = Sum(point, m_view->GetScrollOrigin(m_board));
+    m_boxEnd = m_boxStart;
     return NewTextObject();
+}
+
+RECT CTextTool::GetDragFrame() const {
+    const RECT frame =
+        Moved(RectBetween(m_boxStart, m_boxEnd), Difference(POINT{}, m_view->GetScrollOrigin(m_board)));
+    // A window cannot lie further out.
+    const auto bounded = [](LONG value) { return std::clamp<LONG>(value, SHRT_MIN, SHRT_MAX); };
+    return {bounded(frame.left), bounded(frame.top), bounded(frame.right), bounded(frame.bottom)};
 }
 
 // Follows the font's own height, whatever the zoom.
@@ -94,7 +102,7 @@ RECT CTextTool::GetBoxRect() const {
 
 void CTextTool::DragTo(POINT point) {
     InvalidateView(GetDragFrame(), kFrameMarginPixels);
-    m_boxEnd = point;
+    m_boxEnd = Sum(point, m_view->GetScrollOrigin(m_board));
     InvalidateView(GetDragFrame(), kFrameMarginPixels);
 }
 

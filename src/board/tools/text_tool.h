@@ -21,7 +21,7 @@ protected:
 
 private:
     // All three are in the view's client coordinates.
-    RECT GetDragFrame() const { return RectBetween(m_boxStart, m_boxEnd); }
+    RECT GetDragFrame() const;
     RECT WithMinimumSize(RECT frame) const;
     RECT GetBoxRect() const;
 
@@ -32,6 +32,7 @@ private:
     // Its window exists, hidden during the drag, for as long as the text is open.
     CWBEdit m_box;
     bool m_dragging = false;
+    // In pixels from the document's corner, because the view may scroll during the drag.
     POINT m_boxStart{};
     POINT m_boxEnd{};
 };

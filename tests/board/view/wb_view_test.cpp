@@ -29,7 +29,9 @@ protected:
         FillSolidRect(dc, client, kGrey);
         const POINT origin = view->GetScrollOrigin();
         const SIZE size = view->GetDocSize();
-        const Scale scale{board.GetZoom(), 100};
+        // The least percentage that gives this width, since a fitted zoom does not name it.
+        const LONG pageWidth = board.GetDoc().GetRotatedSize(board.GetRotation()).cx;
+        const Scale scale{(size.cx * 100 + pageWidth - 1) / pageWidth, 100};
         SetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
         IntersectClipRect(dc, 0, 0, size.cx, size.cy);
         {
@@ -210,6 +212,84 @@ TEST_F(WBView, AfterAnySequenceOfChangesItShowsWhatADirectPaintWould) {
         const int change = below(std::size(changes));
         changes[change]();
         ASSERT_EQ(Pixels().CountDifferences(DirectPaint()), 0) << "step " << step << ", change " << change;
+    }
+}
+
+TEST_F(WBView, GesturesLeaveNoInkBehindWhateverHappensUnderThem) {
+    std::mt19937 random(1);
+    const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+    const auto spot = [&] { return POINT{below(view->GetClientSize().cx), below(view->GetClientSize().cy)}; };
+    const std::function<void()> disturbances[] = {
+        [&] { Wheel(below(2) ? 1 : -1); },
+        [&] {
+            board.ApplyRemoteScroll({below(40), below(40)});
+        },
+        [&] { board.SetZoom(below(3) ? 25 + below(275) : ZoomFitWidth - below(2)); },
+        [&] { board.Rotate90(static_cast<RotateDirection>(below(2))); },
+        [&] { PressKey(below(2) ? VK_ESCAPE : VK_DELETE); },
+        [&] {
+            if (Objects().empty()) return;
+            board.DeleteObjectById(1, Objects()[random() % Objects().size()]->GetId());
+        },
+    };
+    const auto gesture = [&](POINT from) {
+        POINT point = from;
+        MouseDown(point);
+        for (int moves = 1 + below(5); moves > 0; --moves) {
+            MouseMove(point = spot());
+            while (below(5) == 0) disturbances[below(std::size(disturbances))]();
+        }
+        MouseUp(point);
+    };
+    // On a handle of the top object, or beside one.
+    const auto grip = [&] {
+        const CWBObject& object = *Objects().back();
+        POINT point = Sum(object.GetPoints()[below(2)], {below(2) * 7, 0});
+        const SIZE page = board.GetDoc().GetSize();
+        if (!object.IsText()) point = RotatePoint(board.GetRotation(), page, point);
+        const Scale scale{view->GetDocSize().cx, RotateSize(board.GetRotation(), page).cx};
+        return Difference(Scaled(point, scale), view->GetScrollOrigin());
+    };
+    using enum WBToolId;
+    const WBToolId tools[] = {Select, Select,    Select,  Delete, Line,      Arrow,   Pen,
+                              Pen,    Highlighter, Ellipse, Text,   HandStamp, DragView};
+
+    ResizeView({400, 300});
+    OpenPages(1, {401, 303});
+    for (int step = 0; step < 100; ++step) {
+        const WBToolId tool = tools[below(std::size(tools))];
+        board.SetTool(tool);
+        board.SetLineWidth(1 + below(12));
+        board.SetLineColor(random() & 0xFFFFFF);
+        const bool selecting = tool == Select && !Objects().empty();
+        if (selecting) Drag({{-2000, -2000}, {2000, 2000}});
+        gesture(selecting ? grip() : spot());
+        if (const HWND box = GetWindow(ViewWindow(), GW_CHILD)) {
+            for (const wchar_t character : std::wstring_view(L"Wy\rj")) SendMessageW(box, WM_CHAR, character, 1);
+            RightClick(spot());
+        }
+        board.SetTool(Rectangle);
+        ASSERT_EQ(Pixels().CountDifferences(DirectPaint()), 0)
+            << "step " << step << ", tool " << static_cast<int>(tool);
+    }
+}
+
+TEST_F(WBView, AFastCurveIsDrawnAndErasedWhereItSwingsBeyondItsPoints) {
+    OpenPages();
+    board.SetLineWidth(2);
+    const std::function<void()> removals[] = {
+        [&] {
+            board.SetTool(WBToolId::Delete);
+            Click({200, 100});
+        },
+        [&] { board.DeleteObjectById(1, Objects().at(0)->GetId()); },
+    };
+    for (const auto& remove : removals) {
+        board.SetTool(WBToolId::Pen);
+        Drag({{100, 590}, {200, 100}, {600, 100}, {700, 590}});
+        EXPECT_EQ(Pixels().At(400, 39), kGreen);
+        remove();
+        EXPECT_EQ(Pixels().Count(kGreen), 0);
     }
 }
 
