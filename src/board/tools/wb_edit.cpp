@@ -26,9 +26,7 @@ SIZE TextExtent(HDC dc, std::wstring_view text) {
 }  // namespace
 
 bool CWBEdit::Create(POINT point, HWND parent, UINT id) {
-    if (!CEdit::Create(WS_VISIBLE | kStyle, RectAt(point, {1, 1}), parent,
-                       id))
-        return false;
+    if (!CEdit::Create(WS_VISIBLE | kStyle, RectAt(point, {1, 1}), parent, id)) return false;
     ApplyFont();
     return true;
 }

@@ -147,6 +147,17 @@ TEST_F(WBControler, TurnsInQuartersFromAnyAngle) {
     EXPECT_EQ(turned(INT_MIN, RotateDirection::CounterClockwise), -218);
 }
 
+TEST_F(WBControler, ExportsThePageTurnedAsItIsShownButNotZoomed) {
+    OpenPages(1, {400, 300});
+    AddBox(1, {10, 10}, {50, 50});
+    board.SetZoom(50);
+    board.Rotate90(RotateDirection::Clockwise);
+    ASSERT_TRUE(board.SaveBoard(BoardSaveFormat::Tiff, temp.Path(L"board.tiff")));
+    const Canvas exported = Canvas::OfFile(temp.Path(L"board.tiff"));
+    EXPECT_EQ(exported.Size(), (SIZE{300, 400}));
+    EXPECT_EQ(exported.At(270, 30), kBlue);
+}
+
 TEST_F(WBControler, PageKeysNeedTheRightToLeadAndStopAtTheEnds) {
     OpenPages(2);
     for (const UINT key : {VK_PRIOR, VK_NEXT, VK_NEXT}) PressKey(key);
@@ -175,6 +186,7 @@ TEST_F(WBControler, ToolsNeedALoadedBoardAndTheRightToDraw) {
     EXPECT_THAT(frame.toolChanges, ElementsAre(WBToolId::Line));
     EXPECT_THAT(Objects(), IsEmpty());
     EXPECT_EQ(Pixels().Count(kGreen), 0);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
 }
 
 TEST_F(WBControler, APeersEarlyPageWaitsForTheDocumentAndStaysWithinIt) {

@@ -251,7 +251,7 @@ TEST_F(WBView, GesturesLeaveNoInkBehindWhateverHappensUnderThem) {
         return Difference(Scaled(point, scale), view->GetScrollOrigin());
     };
     using enum WBToolId;
-    const WBToolId tools[] = {Select, Select,    Select,  Delete, Line,      Arrow,   Pen,
+    const WBToolId tools[] = {Select, Select,      Select,  Delete, Line,      Arrow,   Pen,
                               Pen,    Highlighter, Ellipse, Text,   HandStamp, DragView};
 
     ResizeView({400, 300});
@@ -265,7 +265,8 @@ TEST_F(WBView, GesturesLeaveNoInkBehindWhateverHappensUnderThem) {
         if (selecting) Drag({{-2000, -2000}, {2000, 2000}});
         gesture(selecting ? grip() : spot());
         if (const HWND box = GetWindow(ViewWindow(), GW_CHILD)) {
-            for (const wchar_t character : std::wstring_view(L"Wy\rj")) SendMessageW(box, WM_CHAR, character, 1);
+            for (const wchar_t character : std::wstring_view(L"Wy\rj"))
+                SendMessageW(box, WM_CHAR, character, 1);
             RightClick(spot());
         }
         board.SetTool(Rectangle);
