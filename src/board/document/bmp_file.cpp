@@ -26,6 +26,11 @@ bool WriteHeaders(const DibReader& pixels, CFile& file) {
            file.Write(colors.data(), colors.size_bytes());
 }
 
+// GDI and GDI+ leave different values in the fourth byte, which some viewers then take for transparency.
+void ClearUnusedBytes(std::span<uint8_t> pixels) {
+    for (size_t i = offsetof(RGBQUAD, rgbReserved); i < pixels.size(); i += sizeof(RGBQUAD)) pixels[i] = 0;
+}
+
 }  // namespace
 
 bool WriteBmp(HBITMAP bitmap, CFile& file) {
@@ -37,6 +42,7 @@ bool WriteBmp(HBITMAP bitmap, CFile& file) {
     const int height = pixels.GetHeader().biHeight;
     for (int row = 0; row < height; row += pixels.GetBandRows()) {
         const auto band = pixels.ReadRows(row, std::min(pixels.GetBandRows(), height - row));
+        if (pixels.GetHeader().biBitCount == 32) ClearUnusedBytes(band);
         if (band.empty() || !file.Write(band.data(), band.size())) return false;
     }
     return true;

@@ -40,10 +40,9 @@ TEST_F(PageExport, BothFormatsHoldEveryPageAtEveryRotation) {
         std::string pages = std::string(row.size) + " 0000FF FF0000;";
         pages.append(row.size).append(" 0000FF 00FF00;");
         const std::string format = std::string("%wx%h %[hex:p{") + row.square + "}] %[hex:p{300,300}];";
-        EXPECT_EQ(RunLinuxProgram({"convert", LinuxPath(temp.Path(L"白板.tif")),
-                                   LinuxPath(temp.Path(L"白板\\白板0.bmp")),
-                                   LinuxPath(temp.Path(L"白板\\白板1.bmp")), "-alpha", "off", "-depth", "8",
-                                   "-format", format, "info:"}),
+        EXPECT_EQ(RunLinuxProgram(
+                      {"convert", LinuxPath(temp.Path(L"白板.tif")), LinuxPath(temp.Path(L"白板\\白板0.bmp")),
+                       LinuxPath(temp.Path(L"白板\\白板1.bmp")), "-depth", "8", "-format", format, "info:"}),
                   pages + pages);
     }
     const std::string info = RunLinuxProgram({"tiffinfo", LinuxPath(temp.Path(L"白板.tif"))});
