@@ -1,0 +1,292 @@
+// The benchmark: each test prints a row. It checks that the work was done, never how long it took.
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include "bench/loads.h"
+#include "bench/measure.h"
+#include "classlib/file.h"
+#include "classlib/gdi_plus.h"
+#include "support/canvas.h"
+#include "support/hosted_whiteboard.h"
+#include "support/pump.h"
+#include "support/scripted_converter.h"
+#include "support/temp_folder.h"
+#include "window/commands.h"
+
+namespace {
+
+constexpr RECT kWindow{0, 0, 1280, 900};
+constexpr int kGestureTurns = 15;
+constexpr int kStepsPerTurn = 20;
+
+// A whiteboard in a meeting of its own.
+class Member {
+public:
+    explicit Member(const std::string& document = "<Doc />", WBMode mode = WBMode::Meeting) {
+        meeting.SetDocument(document);
+        board.Start(mode);
+        MoveWindow(board.HostWindow(), 0, 0, kWindow.right, kWindow.bottom, TRUE);
+        board->SetPosition(&kWindow, FALSE);
+        PumpMessages();
+    }
+
+    ~Member() { board->Destroy(); }
+
+    // Brings its window to the front, fully painted, and returns the board's view.
+    HWND Show() const {
+        SetWindowPos(board.HostWindow(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        PumpMessages();
+        return board.BoardWindow();
+    }
+
+    void PickTool(UINT command) const { SendMessageW(board->GetWindowHandle(), WM_COMMAND, command, 0); }
+
+    // As a converted document, with a copy of the picture for each page.
+    BoardId OpenPages(const std::wstring& picture, size_t count) {
+        const BoardId id = board->OpenDocument(L"C:\\report.pdf");
+        std::vector<std::wstring> names;
+        while (names.size() < count) {
+            names.push_back(std::to_wstring(names.size()) + L".jpg");
+            EXPECT_TRUE(CopyFileW(picture.c_str(), converter.PathOf(names.back()).c_str(), FALSE));
+        }
+        converter.ReportDone(names);
+        return id;
+    }
+
+    TestMeeting meeting;
+    HostedWhiteboard board{meeting};
+    ScriptedConverter converter{board.host};
+};
+
+void SendMouse(HWND view, UINT message, POINT point) {
+    SendMessageW(view, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(point.x, point.y));
+}
+
+// Times each step, and makes sure that together they changed what the window shows.
+void TimeSteps(Times& times, HWND view, const std::function<void(int step)>& work) {
+    const Canvas before = Canvas::Of(view);
+    for (int step = 1; step <= kStepsPerTurn; ++step) times.Take([&] { work(step); });
+    EXPECT_GT(Canvas::Of(view).CountDifferences(before), 0);
+}
+
+// Leaves the button down.
+void TimeDrag(Times& times, HWND view, POINT from) {
+    SendMouse(view, WM_LBUTTONDOWN, from);
+    TimeSteps(times, view, [&](int step) {
+        SendMouse(view, WM_MOUSEMOVE, {from.x + 6 * step, from.y + 2 * step + 5 * (step % 3)});
+    });
+}
+
+Turn PenMoves(Member& member) {
+    member.PickTool(CommandId::Pen);
+    return [&member](Times& times) {
+        const HWND view = member.Show();
+        TimeDrag(times, view, {400, 300});
+        SendMessageW(view, WM_KEYDOWN, VK_ESCAPE, 0);
+    };
+}
+
+Turn ArrivingStrokes(Member& member) {
+    constexpr int kFirstId = 100'000;
+    std::vector<std::string> frames;
+    for (int step = 0; step <= kStepsPerTurn; ++step) {
+        frames.push_back(wire::Add(kPagePath, ScribbleXml(kFirstId + step)));
+    }
+    return [&member, frames](Times& times) {
+        TestSession& session = member.board.session;
+        TimeSteps(times, member.Show(), [&](int step) { session.Post(frames[step]); });
+        for (int step = 1; step <= kStepsPerTurn; ++step) {
+            session.Post(wire::Delete(kPagePath + ("/Obj ID=" + std::to_string(kFirstId + step))));
+        }
+        PumpMessages();
+    };
+}
+
+Turn ShapeDrags(Member& member) {
+    static constexpr POINT kOnItsEdge{420, 300};
+    member.PickTool(CommandId::Rectangle);
+    member.board.Drag({{400, 300}, {490, 360}});
+    member.PickTool(CommandId::Select);
+    member.board.Drag({{380, 280}, {510, 380}});
+    return [&member](Times& times) {
+        const HWND view = member.Show();
+        const COLORREF ink = Canvas::Of(view).At(kOnItsEdge.x - 5, kOnItsEdge.y);
+        TimeDrag(times, view, kOnItsEdge);
+        EXPECT_NE(Canvas::Of(view).At(kOnItsEdge.x - 5, kOnItsEdge.y), ink) << "the shape stayed behind";
+        SendMouse(view, WM_LBUTTONUP, kOnItsEdge);
+    };
+}
+
+Turn LineScrolls(Member& member) {
+    return [&member](Times& times) {
+        const HWND view = member.Show();
+        for (int step = 0; step < kStepsPerTurn; ++step) {
+            const int before = GetScrollPos(view, SB_VERT);
+            times.Take([&] { SendMessageW(view, WM_VSCROLL, SB_LINEDOWN, 0); });
+            EXPECT_GT(GetScrollPos(view, SB_VERT), before);
+        }
+        SendMessageW(view, WM_VSCROLL, SB_TOP, 0);
+    };
+}
+
+// From the first part of the document to the board. The window is hidden, so nothing is painted.
+Turn Joins(const std::string& document) {
+    return [parts = wire::DocumentParts(document, TestMeeting().partBytes)](Times& times) {
+        TestMeeting meeting;
+        meeting.answers = false;
+        HostedWhiteboard board(meeting);
+        board.Start(WBMode::Meeting);
+        board->SetPosition(&kWindow, TRUE);
+        board.session.Deliver(wire::JoinReply(0));
+        times.Take([&] {
+            for (const std::string& part : parts) board.session.Post(part);
+        });
+        EXPECT_EQ(board->GetBoardCount(), 1);
+    };
+}
+
+Turn FlushedCopies(const std::wstring& path) {
+    return [path, copy = path + L".copy"](Times& times) {
+        times.Take([&] {
+            EXPECT_TRUE(CopyFileW(path.c_str(), copy.c_str(), TRUE));
+            EXPECT_TRUE(CFile(copy, GENERIC_WRITE, 0, OPEN_EXISTING).Flush());
+        });
+        DeleteFileW(copy.c_str());
+    };
+}
+
+class Bench : public testing::Test {
+protected:
+    Bench() { WritePagePicture(picture); }
+
+    static std::string CrowdedMeeting() { return MeetingXml(FullOr(5000, 50)); }
+
+    void CompareOnPicture(const char* name, double goal, Turn (*gesture)(Member&)) const {
+        Member pictured;
+        pictured.OpenPages(picture, 1);
+        Member empty(MeetingXml(0));
+        Compare(name, goal, kGestureTurns, gesture(pictured), gesture(empty));
+    }
+
+    static void CompareOnCrowd(const char* name, double goal, Turn (*gesture)(Member&)) {
+        Member crowded(CrowdedMeeting());
+        Member empty(MeetingXml(0));
+        Compare(name, goal, kGestureTurns, gesture(crowded), gesture(empty));
+    }
+
+    TempFolder temp;
+    const std::wstring picture = temp.Path(L"page.jpg");
+};
+
+TEST_F(Bench, PenOnCrowdedPage) {
+    CompareOnCrowd("pen move among 5,000 strokes / on an empty page", 1.5, PenMoves);
+}
+
+TEST_F(Bench, PenOnPicture) {
+    CompareOnPicture("pen move on a picture page / on an empty page", 1.5, PenMoves);
+}
+
+TEST_F(Bench, ArrivingStroke) {
+    CompareOnCrowd("a peer's stroke among 5,000 / on an empty page", 2, ArrivingStrokes);
+}
+
+TEST_F(Bench, Drag) {
+    CompareOnPicture("dragging a shape over a picture page / an empty page", 3, ShapeDrags);
+}
+
+TEST_F(Bench, Scroll) {
+    CompareOnPicture("scrolling a picture page by a line / an empty page", 3, LineScrolls);
+}
+
+TEST_F(Bench, PageTurn) {
+    constexpr int kTurns = 9;
+    Member member;
+    member.OpenPages(picture, kTurns + 1);
+    const HWND view = member.Show();
+    const LONG width = Canvas::Of(view).Size().cx;
+    const Canvas stretched({width, MulDiv(width, PageSize().cy, PageSize().cx)});
+
+    const auto turnPage = [&](Times& times) {
+        member.board.session.sent.clear();
+        times.Take([&] { SendMessageW(view, WM_KEYDOWN, VK_NEXT, 0); });
+        EXPECT_FALSE(member.board.session.sent.empty());
+    };
+    const auto decodeAndStretch = [&](Times& times) {
+        times.Take([&] {
+            Gdiplus::Image image(picture.c_str());
+            Gdiplus::Graphics graphics(stretched.Dc());
+            graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
+            EXPECT_EQ(graphics.DrawImage(&image, 0, 0, stretched.Size().cx, stretched.Size().cy),
+                      Gdiplus::Ok);
+        });
+    };
+    Compare("turning to a picture page / a GDI+ decode and stretch", 1.5, kTurns, turnPage, decodeAndStretch);
+}
+
+TEST_F(Bench, ScreenPaint) {
+    Member empty(MeetingXml(0));
+    const auto paint =
+        empty.board.module.Create<IScreenPaint>(CLSID_ScreenPaint, IID_IScreenPaint, empty.board.host);
+    ASSERT_EQ(paint->Create(0), S_OK);
+    const auto penMoves = [&](Times& times) {
+        paint->SetPainting(TRUE);
+        paint->SetTool(WBToolId::Pen);
+        PumpMessages();
+        TimeDrag(times, paint->GetWindowHandle(), {400, 300});
+        paint->SetPainting(FALSE);
+    };
+    Compare("pen move in screen paint / on an empty board", 2, kGestureTurns, penMoves, PenMoves(empty));
+    paint->Destroy();
+}
+
+TEST_F(Bench, Join) {
+    constexpr int kTurns = 7;
+    const int strokes = FullOr(10'000, 100);
+    const std::string document = MeetingXml(strokes);
+    const auto parse = [&](Times& times) {
+        TiXmlDocument tree;
+        times.Take([&] { tree.Parse(document.c_str(), nullptr, TIXML_ENCODING_UTF8); });
+        EXPECT_FALSE(tree.Error());
+    };
+    const Turn join = Joins(document);
+    Compare("joining 10,000 strokes, unpainted / a TinyXML parse", 3, kTurns, join, parse);
+    Compare("the same join / a join of 1,000 strokes", 12, kTurns, join, Joins(MeetingXml(strokes / 10)));
+}
+
+TEST_F(Bench, BoardFile) {
+    constexpr int kTurns = 7;
+    const std::wstring path = temp.Path(L"board.qrb");
+    Member member({}, WBMode::StandAlone);
+    const BoardId id =
+        member.OpenPages(picture, FullOr(100'000'000, 100'000) / ReadBytes(picture).size() + 1);
+
+    const auto save = [&](Times& times) {
+        DeleteFileW(path.c_str());
+        times.Take([&] { EXPECT_EQ(member.board->SaveBoard(id, BoardSaveFormat::Qrb, path.c_str()), S_OK); });
+    };
+    Compare("saving a qrb with 100 MB of pictures / a flushed copy", 2, kTurns, save, FlushedCopies(path));
+
+    // Its files go with it, so each opening has to write them all.
+    member.board->CloseBoard(id);
+    const auto open = [&](Times& times) {
+        BoardId opened = 0;
+        times.Take([&] { opened = member.board->OpenDocument(path.c_str()); });
+        EXPECT_NE(opened, 0U);
+        member.board->CloseBoard(opened);
+        PumpMessages();
+    };
+    Compare("opening it / a flushed copy", 2, kTurns, open, FlushedCopies(path));
+    member.board->SetPosition(&kWindow, TRUE);
+    Compare("opening it, unpainted / a flushed copy", 2, kTurns, open, FlushedCopies(path));
+}
+
+TEST_F(Bench, Export) {
+    Member member({}, WBMode::StandAlone);
+    const BoardId id = member.OpenPages(picture, FullOr(200, 2));
+    ComparePeakMemory("peak memory exporting 200 picture pages / before", 100, [&] {
+        EXPECT_EQ(member.board->SaveBoard(id, BoardSaveFormat::Tiff, temp.Path(L"pages.tiff").c_str()), S_OK);
+    });
+}
+
+}  // namespace

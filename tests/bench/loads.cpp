@@ -1,0 +1,60 @@
+#include "bench/loads.h"
+
+#include <algorithm>
+#include <random>
+
+#include "bench/measure.h"
+#include "support/canvas.h"
+#include "support/shared_xml.h"
+#include "window/base/board_types.h"
+
+namespace {
+
+constexpr int kScribblePoints = 20;
+
+std::string Attribute(const std::string& name, int value) {
+    return ' ' + name + "=\"" + std::to_string(value) + '"';
+}
+
+int Below(std::mt19937& random, int limit) {
+    return static_cast<int>(random() % limit);
+}
+
+}  // namespace
+
+SIZE PageSize() {
+    return FullOr(SIZE{1654, 2339}, SIZE{414, 585});
+}
+
+std::string ScribbleXml(int id) {
+    std::mt19937 random(id);
+    POINT point{Below(random, PageSize().cx), Below(random, PageSize().cy * 2 / 5)};
+    std::string xml = "<Obj" + Attribute("ID", id) + R"( Type="3" LS="0" LW="3")" +
+                      Attribute("LC", Below(random, 1 << 24)) + '>';
+    for (int i = 1; i <= kScribblePoints; ++i) {
+        xml += "<Pt" + Attribute("Id", i) + Attribute("X", point.x) + Attribute("Y", point.y) + " />";
+        point.x += Below(random, 13) - 4;
+        point.y += Below(random, 17) - 8;
+    }
+    return xml + "</Obj>";
+}
+
+std::string MeetingXml(int scribbles) {
+    std::string objects;
+    for (int id = 1; id <= scribbles; ++id) objects += ScribbleXml(id);
+    const std::string doc = R"(<Doc Count="1" Type="1")" + Attribute("Width", PageSize().cx) +
+                            Attribute("Height", PageSize().cy) + '>' + PageXml(1, objects) + "</Doc>";
+    const std::string tool = R"(<Tool Sel="1")" + Attribute("Zoom", ZoomFitWidth) + " />";
+    return "<Doc>" + ItemXml(1, doc, tool) + SelectionXml(1) + "</Doc>";
+}
+
+void WritePagePicture(const std::wstring& path) {
+    const Canvas page(PageSize(), RGB(250, 246, 235));
+    std::mt19937 random(PageSize().cx);
+    for (int y = 40; y < PageSize().cy - 40; y += 22) {
+        std::wstring line(PageSize().cx / 8, L' ');
+        std::ranges::generate(line, [&] { return L"etaoin shrdlu "[Below(random, 14)]; });
+        TextOutW(page.Dc(), 40, y, line.c_str(), static_cast<int>(line.size()));
+    }
+    page.Save(path);
+}
