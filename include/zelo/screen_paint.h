@@ -32,6 +32,7 @@ struct IScreenPaint : IUnknown {
     virtual HRESULT __stdcall SetLineColor(COLORREF color) = 0;
     virtual COLORREF __stdcall GetLineColor() = 0;
 
-    // `window` is sent `message` with wParam 1 at every end of painting, and may call anything from it.
+    // `window` is sent `message` with wParam 1 at every end of painting, just before the drawing leaves the
+    // screen. It may call anything from there.
     virtual HRESULT __stdcall SetNotify(HWND window, UINT message) = 0;
 };

@@ -30,14 +30,14 @@ void CDlgPaintView::SetNotify(HWND window, UINT message) {
 }
 
 void CDlgPaintView::SetPainting(bool on) {
-    const bool wasPainting = m_painting;
-    StopPainting();
     if (on) {
+        StopPainting();
         StartPainting();
-    } else {
-        // Last of all, so that nothing here undoes what the owner does in answer.
-        NotifyOwner(wasPainting);
+        return;
     }
+    // The owner hears of it while the drawing is still on the screen, and may start afresh in answer.
+    NotifyOwner(std::exchange(m_painting, false));
+    if (!m_painting) StopPainting();
 }
 
 void CDlgPaintView::SetTool(WBToolId tool) {

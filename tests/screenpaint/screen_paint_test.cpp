@@ -193,6 +193,9 @@ TEST_F(ScreenPaint, TheOwnerMayDoAnythingFromItsNotification) {
         EXPECT_TRUE(PumpUntil([&] { return notices > 0; }));
     };
 
+    // It is told in time to keep a picture of the drawing.
+    endWith([&] { EXPECT_TRUE(!paint->IsPainting() && IsWindowVisible(paint->GetWindowHandle())); });
+
     endWith([&] { paint->SetPainting(TRUE); });
     EXPECT_TRUE(paint->IsPainting() && IsWindowVisible(paint->GetWindowHandle()));
     EXPECT_THAT(temp.AllFiles(), SizeIs(1));
