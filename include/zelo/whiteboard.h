@@ -9,7 +9,7 @@
 // and the host may call any operation from inside it. A record lives only as long as the call.
 enum class HostNotification : uint32_t {
     BoardAdded = 1,      // lParam: const BoardAddedNotice*
-    BoardRemoved = 2,    // lParam: BoardId
+    BoardRemoved = 2,    // lParam: BoardId. The board can still be saved, and still counts.
     BoardActivated = 3,  // lParam: BoardId, 0 for none
     MessageRequest = 4,  // lParam: MessageBoxRequest*
     FollowChanged = 5,   // lParam: 0 off, anything else on
@@ -53,6 +53,7 @@ struct IWMultiWhiteBoard : IUnknown {
                                          const StatusNotifyTarget* status) = 0;
     // `parent` gets each HostNotification as `hostMessage`. `meeting` to `link` count only in a meeting:
     // the two join values go into the join request unread, `port` and `link` to the session service.
+    // Fails, and changes nothing, between a Create that succeeded and its Destroy.
     virtual HRESULT __stdcall Create(HWND parent, WBMode mode, const GUID* meeting, uint32_t joinA,
                                      uint32_t joinB, uint16_t port, const char* link, UINT hostMessage) = 0;
     virtual HRESULT __stdcall Destroy() = 0;

@@ -70,6 +70,8 @@ bool CMultiWBControler::CreateSession(uint16_t port, const char* link) {
 }
 
 void CMultiWBControler::Uninit() {
+    // A host that ends the whiteboard as its last board goes must not leave that board with the peers.
+    FinishAllClosing();
     if (std::exchange(m_joined, false)) m_messages.WriteLeave();
     // First, so that a board that closes sends nothing into a session that is gone.
     m_netDoc.Reset();

@@ -4,6 +4,7 @@
 // CallScope, and each operation looks again after every such call.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "board/controller/wb_controler.h"
@@ -72,6 +73,8 @@ public:
     void DownloadFile(BoardId board, const GUID& guid, const FileLink& link);
 
     CWBControler* FindBoard(BoardId board) const;
+    // False too for one whose removal the host is just being told of.
+    bool IsBoardOpen(BoardId board) const { return m_view && FindBoard(board) && !m_closing.contains(board); }
     BoardId GetActiveBoard() const override { return m_activeBoard; }
     int GetBoardCount() const override { return static_cast<int>(m_boards.size()); }
     BoardId GetBoardIdAt(int index) const override;
@@ -130,6 +133,8 @@ private:
         ComPtr<IWBufferAllocator> allocator;
     };
 
+    enum class ClosedBy { ThisMember, Peer };
+
     bool OpenMeeting(const MeetingAddress& address);
     bool CreateSession(uint16_t port, const char* link);
     void OnSessionCreated() override;
@@ -157,8 +162,12 @@ private:
     std::wstring NextUntitledName();
     DeferredPtr<CWBControler> AttachBoard(BoardId id);
     CWBControler* AddBoard(BoardId id, DeferredPtr<CWBControler> board, BoardKind kind);
-    CWBControler* AddLocalBoard(BoardId id, DeferredPtr<CWBControler> board);
-    bool DropBoard(BoardId id);
+    BoardId OpenLocalBoard(const std::function<bool(CWBControler&)>& open);
+    BoardId ShowBoard(BoardId id);
+    void RemoveBoard(BoardId id, ClosedBy closer);
+    void FinishClosing(BoardId id);
+    void FinishAllClosing();
+    void DropBoard(BoardId id);
     void DropAllBoards();
 
     template <class Value>
@@ -189,6 +198,7 @@ private:
     bool m_joined = false;
 
     std::map<BoardId, DeferredPtr<CWBControler>> m_boards;
+    std::map<BoardId, ClosedBy> m_closing;  // Those of them that have left the view.
     BoardId m_activeBoard = 0;
     int m_untitledNumber = 1;
 };

@@ -17,23 +17,14 @@ CIdGenerator g_boardIds;
 BoardId CMultiWBControler::NewBoard(const wchar_t* path, BoardKind kind) {
     if (!CheckMayOpenBoard()) return 0;
     const std::wstring title = path ? StemOf(path) : NextUntitledName();
-    const BoardId id = NewBoardId();
-    DeferredPtr<CWBControler> opened = AttachBoard(id);
-    if (!opened) return 0;
-    if (!opened->Open(title, path, kind)) {
-        opened->Detach();
-        return 0;
-    }
-
-    const CWBControler* board = AddLocalBoard(id, std::move(opened));
-    if (!board) return 0;
+    const BoardId id = OpenLocalBoard([&](CWBControler& board) { return board.Open(title, path, kind); });
+    if (id == 0) return 0;
     // One that is being converted announces itself when that ends.
-    if (board->IsReady()) {
+    if (FindBoard(id)->IsReady()) {
         m_netDoc.SendWBItem(id, true);
         m_view->UpdateBoard(id);
     }
-    SetActiveBoard(id, true);
-    return FindBoard(id) ? id : 0;
+    return ShowBoard(id);
 }
 
 BoardId CMultiWBControler::OpenSharedDoc(const SharedFileInfo& info) {
@@ -42,27 +33,17 @@ BoardId CMultiWBControler::OpenSharedDoc(const SharedFileInfo& info) {
     const GUID group = info.groupGuid;
     const FileLink link{FieldText(info.link), info.appId, info.checkCode};
 
+    // A board on its way out must neither count as this document nor take the new one's files with it.
+    FinishAllClosing();
     const auto same =
         std::ranges::find(m_boards, group, [](const auto& entry) { return entry.second->GetDocGuid(); });
-    if (same != m_boards.end()) {
-        const BoardId id = same->first;
-        SetActiveBoard(id, true);
-        return FindBoard(id) ? id : 0;
-    }
+    if (same != m_boards.end()) return ShowBoard(same->first);
 
-    const BoardId id = NewBoardId();
-    DeferredPtr<CWBControler> opened = AttachBoard(id);
-    if (!opened) return 0;
-    if (!opened->OpenFromFileInfo(info)) {
-        opened->Detach();
-        return 0;
-    }
-
-    if (!AddLocalBoard(id, std::move(opened))) return 0;
+    const BoardId id = OpenLocalBoard([&](CWBControler& board) { return board.OpenFromFileInfo(info); });
+    if (id == 0) return 0;
     m_netDoc.SendWBItem(id, false);
     m_view->UpdateBoard(id);
-    SetActiveBoard(id, true);
-    if (!FindBoard(id)) return 0;
+    if (ShowBoard(id) == 0) return 0;
     DownloadFile(id, group, link);
     m_netDoc.SendAddFile(id, group, link);
     return id;
@@ -123,40 +104,72 @@ CWBControler* CMultiWBControler::AddBoard(BoardId id, DeferredPtr<CWBControler> 
     return nullptr;
 }
 
-CWBControler* CMultiWBControler::AddLocalBoard(BoardId id, DeferredPtr<CWBControler> board) {
+// 0 when it cannot be opened, or is gone again by the time the host has heard of it.
+BoardId CMultiWBControler::OpenLocalBoard(const std::function<bool(CWBControler&)>& open) {
+    const BoardId id = NewBoardId();
+    DeferredPtr<CWBControler> board = AttachBoard(id);
+    if (!board) return 0;
+    if (!open(*board)) {
+        board->Detach();
+        return 0;
+    }
     board->SetToolAttributes(m_attributes);
     const BoardKind kind = board->GetDoc().GetKind();
-    return AddBoard(id, std::move(board), kind);
+    return AddBoard(id, std::move(board), kind) ? id : 0;
+}
+
+// 0 when the host closes the board as it hears of this.
+BoardId CMultiWBControler::ShowBoard(BoardId id) {
+    SetActiveBoard(id, true);
+    return FindBoard(id) ? id : 0;
 }
 
 void CMultiWBControler::CloseBoard(BoardId board) {
-    if (!MayControl() || !DropBoard(board)) return;
-    m_netDoc.SendCloseBoard(board);
-
+    if (!MayControl()) return;
+    // Asked again from inside the notice, it is gone on return all the same.
+    FinishClosing(board);
+    if (!IsBoardOpen(board)) return;
     const int index = m_view->IndexOfBoard(board);
-    m_view->RemoveBoard(board);
+    RemoveBoard(board, ClosedBy::ThisMember);
     // The host may have chosen the next board itself, or ended the whiteboard.
-    if (m_activeBoard != board) return;
+    if (m_activeBoard != board || FindBoard(board)) return;
     const int next = std::min(index, m_view->GetBoardCount() - 1);
     SetActiveBoard(next < 0 ? 0 : m_view->BoardIdAt(next), true);
 }
 
 void CMultiWBControler::CloseRemoteBoard(BoardId board) {
-    if (!DropBoard(board)) return;
-    if (m_activeBoard == board) m_activeBoard = 0;
-    m_view->RemoveBoard(board);
+    if (!IsBoardOpen(board)) return;
+    RemoveBoard(board, ClosedBy::Peer);
+    if (m_activeBoard == board && !FindBoard(board)) m_activeBoard = 0;
 }
 
 void CMultiWBControler::CloseAllBoards() {
+    FinishAllClosing();
     DropAllBoards();
     if (m_view) m_view->RemoveAllBoards();
 }
 
-// Whether there was such a board, and there still is a view to take it out of.
-bool CMultiWBControler::DropBoard(BoardId id) {
-    const auto entry = m_boards.extract(id);
-    if (entry) entry.mapped()->Detach();
-    return entry && m_view;
+// The board outlasts the notice of its removal, so that the host can still save it from there.
+void CMultiWBControler::RemoveBoard(BoardId id, ClosedBy closer) {
+    m_closing[id] = closer;
+    m_view->RemoveBoard(id);
+    FinishClosing(id);
+}
+
+// Does nothing when something that the host called inside the notice has done it already.
+void CMultiWBControler::FinishClosing(BoardId id) {
+    const auto closing = m_closing.extract(id);
+    if (!closing) return;
+    DropBoard(id);
+    if (closing.mapped() == ClosedBy::ThisMember) m_netDoc.SendCloseBoard(id);
+}
+
+void CMultiWBControler::FinishAllClosing() {
+    while (!m_closing.empty()) FinishClosing(m_closing.begin()->first);
+}
+
+void CMultiWBControler::DropBoard(BoardId id) {
+    if (const auto entry = m_boards.extract(id)) entry.mapped()->Detach();
 }
 
 void CMultiWBControler::DropAllBoards() {

@@ -107,7 +107,7 @@ void CMultiWhiteBoard::ReportBoardsRemoved() {
     for (int index = 0; BoardId & board : boards) board = m_controler.GetBoardIdAt(index++);
     // One that the host closes meanwhile has been reported by that.
     for (const BoardId board : boards) {
-        if (m_controler.FindBoard(board))
+        if (m_controler.IsBoardOpen(board))
             NotifyHost(HostNotification::BoardRemoved, static_cast<LPARAM>(board));
     }
 }

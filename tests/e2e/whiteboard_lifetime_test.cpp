@@ -60,6 +60,30 @@ TEST_F(WhiteboardLifetime, ASecondCreateOrDestroyChangesNothing) {
     EXPECT_THAT(board.notices, ElementsAre(Removed(7), Removed(8), Notice{Destroyed}));
 }
 
+TEST_F(WhiteboardLifetime, CreateAfterDestroyStartsAfreshInEitherMode) {
+    board.Start(WBMode::Meeting);
+    board->NewBoard();
+    const BoardId first = board.notices.back().datum;
+    board->Destroy();
+
+    // Back in the meeting it has the meeting's boards, and no rights until they are granted again.
+    ASSERT_EQ(board.Create(WBMode::Meeting), S_OK);
+    board->SetPosition(&HostedWhiteboard::kPosition, FALSE);
+    PumpMessages();
+    board->NewBoard();
+    EXPECT_EQ(board->GetBoardCount(), 3);
+    board->SetRights(BoardRights::Draw);
+    board.Drag({{100, 100}, {200, 200}});
+    EXPECT_THAT(meeting.Document(), testing::HasSubstr("<Obj "));
+    board->Destroy();
+
+    board.Start(WBMode::StandAlone);
+    board->NewBoard();
+    EXPECT_EQ(board->GetBoardCount(), 1);
+    EXPECT_EQ(board.titles.at(board.notices.back().datum), board.titles.at(first));
+    EXPECT_THAT(board.session.sent, IsEmpty());
+}
+
 TEST_F(WhiteboardLifetime, AFailedCreateLeavesNoWindowAndCanBeTriedAgain) {
     EXPECT_EQ(board.Create(WBMode::Meeting), E_FAIL);
     board.SetContext();
@@ -97,6 +121,28 @@ TEST_F(WhiteboardLifetime, OutlivesItsParentWindow) {
     EXPECT_EQ(board->Destroy(), S_OK);
 }
 
+// The board's window goes before the board and its tool do.
+TEST_F(WhiteboardLifetime, APeerMayCloseABoardUnderTheUsersHand) {
+    constexpr UINT kPen = 32775;
+    constexpr UINT kText = 32780;
+    board.Start(WBMode::Meeting);
+    SendMessageW(board->GetWindowHandle(), WM_COMMAND, kText, 0);
+    board.Drag({{50, 50}, {200, 100}});
+    ASSERT_TRUE(SetWindowTextW(GetWindow(board.BoardWindow(), GW_CHILD), L"half a senten"));
+    board.session.Deliver(wire::Delete("WBItem ID=7"));
+
+    board->SetActiveBoard(8);
+    SendMessageW(board->GetWindowHandle(), WM_COMMAND, kPen, 0);
+    SendMessageW(board.BoardWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    ASSERT_NE(GetCapture(), nullptr);
+    board.session.Deliver(wire::Delete("WBItem ID=8"));
+
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(board->GetBoardCount(), 0);
+    EXPECT_THAT(board.session.TakeSent(),
+                testing::Each(testing::Field(&wire::Message::type, wire::Type::Replace)));
+}
+
 TEST_F(WhiteboardLifetime, MayGoWhileItsFileDialogIsOpen) {
     board.Start(WBMode::Meeting);
     EXPECT_EQ(board->SetFolder(temp.Path().c_str()), S_OK);
@@ -117,6 +163,13 @@ TEST_F(WhiteboardLifetime, ABoardClosedWhileDestroyReportsIsReportedOnce) {
     board.OnNext(BoardRemoved, [&](BoardId) { board->CloseBoard(8); });
     board->Destroy();
     EXPECT_THAT(board.notices, ElementsAre(Removed(7), Removed(8), Notice{Destroyed}));
+}
+
+TEST_F(WhiteboardLifetime, DestroyInAnswerToARemovalDoesNotReportThatBoardAgain) {
+    board.Start(WBMode::Meeting);
+    board.OnNext(BoardRemoved, [&](BoardId) { board->Destroy(); });
+    board->CloseBoard(8);
+    EXPECT_THAT(board.notices, ElementsAre(Removed(8), Removed(7), Notice{Destroyed}));
 }
 
 TEST_F(WhiteboardLifetime, MayBeDestroyedOrReleasedFromInsideEveryNotification) {

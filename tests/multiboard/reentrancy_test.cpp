@@ -61,6 +61,27 @@ TEST_F(Reentrancy, TheHostsLaterChoiceOfBoardStands) {
     EXPECT_EQ(ann.view.shown, 7U);
 }
 
+TEST_F(Reentrancy, ABoardCanBeSavedAsTheHostHearsOfItsRemoval) {
+    ann.Join();
+    const auto save = [&](BoardId board) {
+        EXPECT_TRUE(ann->SaveBoard(board, BoardSaveFormat::Qrb, temp.Path(L"kept.qrb")));
+        EXPECT_THAT(ann.session.sent, IsEmpty());
+    };
+    ann.view.OnNext(BoardRemoved, save);
+    ann.session.Deliver(wire::Delete("WBItem ID=8"));
+    ann.view.OnNext(BoardRemoved, save);
+    ann->CloseBoard(7);
+    EXPECT_THAT(ann.view.notices, ElementsAre(Removed(8), Removed(7), Activated(0)));
+    EXPECT_EQ(ann->GetBoardCount(), 0);
+}
+
+TEST_F(Reentrancy, PeersHearOfACloseEvenIfTheHostLeavesInAnswer) {
+    ann.Join();
+    ann.view.OnNext(BoardRemoved, [&](BoardId) { ann->Uninit(); });
+    ann->CloseBoard(7);
+    EXPECT_THAT(ann.session.TakeSent(), ElementsAre(Message{Type::Delete, "WBItem ID=7"}, Message{Type::Leave}));
+}
+
 TEST_F(Reentrancy, AMessageLoopInsideANoticeLeavesTheEventsInOrder) {
     ann.Join();
     ann.session.Post(wire::Add("", ItemXml(9, DocXml(1, PageXml(1, LineXml(1))))));

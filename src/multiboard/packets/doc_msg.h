@@ -25,8 +25,12 @@ inline constexpr uint16_t kJoinAccepted = 0;
 inline constexpr size_t kMaxBodyBytes = 65000;
 
 // A text is a 16-bit count, then that many bytes with the terminator. An absent one has a count of 0.
+inline size_t TextCount(const char* text) {
+    return text ? std::strlen(text) + 1 : 0;
+}
+
 inline size_t TextFieldBytes(const char* text) {
-    return sizeof(uint16_t) + (text ? std::strlen(text) + 1 : 0);
+    return sizeof(uint16_t) + TextCount(text);
 }
 
 inline size_t AddBodyBytes(const char* path, const char* name, const char* xml) {

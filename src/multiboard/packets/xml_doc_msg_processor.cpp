@@ -75,7 +75,7 @@ bool CXMLDocMsgProcessor::WriteTexts(const ByteWriter& head, std::initializer_li
     const std::span body = m_sendBuffer->bytes.first(length);
     auto out = std::ranges::copy(head.Data(), body.begin()).out;
     for (const char* text : texts) {
-        const size_t count = text ? std::strlen(text) + 1 : 0;
+        const size_t count = TextCount(text);
         *out++ = LOBYTE(count);
         *out++ = HIBYTE(count);
         out = std::ranges::copy(AsBytes({text, count}), out).out;
