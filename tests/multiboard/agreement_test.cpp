@@ -87,15 +87,32 @@ TEST_F(Agreement, HoldsAfterEveryChangeOfViewOrBoard) {
     ExpectAgreement("closing");
 }
 
-TEST_F(Agreement, HoldsForAStrokeLongerThanAMessage) {
+TEST_F(Agreement, AStrokeLongerThanAMessageArrivesAsPiecesThatMeetAndCanBeMoved) {
     std::vector<POINT> path(5000);
     for (int i = 0; POINT & point : path) {
-        point = {100 + i * 13 % 600, 100 + i * 29 % 400};
+        point = {100 + i * 13 % 600, 100 + i % 20 * 20};
         ++i;
     }
     ann.Drag(-7, WBToolId::Pen, path);
     ExpectAgreement("a long stroke");
-    EXPECT_GT(bob.Page(-7).GetObjectCount(), 1U);
+
+    const CWBPage::ObjectList& pieces = bob.Page(-7).GetObjects();
+    ASSERT_GT(pieces.size(), 1U);
+    std::vector<POINT> joined{path.front()};
+    for (const auto& piece : pieces) {
+        EXPECT_EQ(bob.Page(-7).FindObject(piece->GetId()), piece.get()) << "two pieces share an id";
+        EXPECT_TRUE(piece->GetPoints().front() == joined.back());
+        joined.insert(joined.end(), piece->GetPoints().begin() + 1, piece->GetPoints().end());
+    }
+    // The release repeats the last point.
+    joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+    EXPECT_TRUE(joined == path);
+
+    // Held between two rows, since every point is a handle. Each coordinate grows by two characters.
+    ann.Drag(-7, WBToolId::Select, {{0, 0}, {799, 599}});
+    ann.Drag(-7, WBToolId::Select, {{400, 310}, {-5000, -5000}});
+    ExpectAgreement("moving every piece");
+    for (const auto& piece : pieces) EXPECT_LT(piece->GetPoints().front().x, 0);
 }
 
 TEST_F(Agreement, HoldsForASavedBoardLargerThanAMessage) {

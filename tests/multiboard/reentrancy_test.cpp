@@ -79,7 +79,8 @@ TEST_F(Reentrancy, PeersHearOfACloseEvenIfTheHostLeavesInAnswer) {
     ann.Join();
     ann.view.OnNext(BoardRemoved, [&](BoardId) { ann->Uninit(); });
     ann->CloseBoard(7);
-    EXPECT_THAT(ann.session.TakeSent(), ElementsAre(Message{Type::Delete, "WBItem ID=7"}, Message{Type::Leave}));
+    EXPECT_THAT(ann.session.TakeSent(),
+                ElementsAre(Message{Type::Delete, "WBItem ID=7"}, Message{Type::Leave}));
 }
 
 TEST_F(Reentrancy, AMessageLoopInsideANoticeLeavesTheEventsInOrder) {
