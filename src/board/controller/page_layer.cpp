@@ -4,6 +4,7 @@
 #include <numbers>
 #include <optional>
 
+#include "board/objects/drawing_limits.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
 
@@ -215,9 +216,11 @@ private:
 
     void RetryPictures() {
         m_picturesMissing = false;
+        DrawingAllowance allowance(m_sheet, m_projection.scale);
         for (Entry& entry : m_entries) {
             if (!entry.missing) continue;
-            entry.missing = !entry.picture->LoadPicture();
+            entry.missing = allowance.Covers(*entry.picture) && !entry.picture->LoadPicture();
+            allowance.Charge(*entry.picture);
             m_picturesMissing |= entry.missing;
             if (!entry.missing) MarkStale(entry.ink);
         }
@@ -253,13 +256,15 @@ private:
     void DrawEntries(const CSheet& sheet, std::span<Entry> entries) {
         Gdiplus::Graphics graphics(static_cast<HDC>(sheet));
         m_projection.Prepare(graphics);
+        DrawingAllowance allowance(sheet, m_projection.scale);
         for (Entry& entry : entries) {
-            if (!Intersects(entry.ink, sheet.GetArea())) continue;
+            if (!Intersects(entry.ink, sheet.GetArea()) || !allowance.Covers(*entry.object)) continue;
             if (entry.picture && (entry.missing || !entry.picture->LoadPicture())) {
                 entry.missing = m_picturesMissing = true;
-                continue;
+            } else {
+                entry.object->Draw(&graphics, sheet, m_projection.scale);
             }
-            entry.object->Draw(&graphics, sheet, m_projection.scale);
+            allowance.Charge(*entry.object);
         }
     }
 

@@ -4,15 +4,17 @@
 #include "board/document/tiff_file.h"
 #include "board/document/wb_doc.h"
 #include "board/document/wb_page.h"
+#include "board/objects/picture_header.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
 #include "foundation/wbaselib/folders.h"
 
 namespace {
 
-// Enough for a 48-megapixel photograph. The size may be a peer's, and the host has only 32 bits.
-constexpr int64_t kMaxExportPixels = 50'000'000;
+// The size may be a peer's.
+constexpr int64_t kMaxExportPixels = kMaxPicturePixels;
 constexpr LONG kMaxExportSide = 65535;
+constexpr LONG kMaxBandPixels = 1 << 22;
 
 // A presentation's pages have no size.
 bool CanExport(const CWBDoc& doc) {
@@ -21,26 +23,37 @@ bool CanExport(const CWBDoc& doc) {
            std::max(size.cx, size.cy) <= kMaxExportSide && int64_t{size.cx} * size.cy <= kMaxExportPixels;
 }
 
-// One pixel to the page unit. Null when the bitmap cannot be made.
-CBitmap RenderPage(const CWBPage& page, int rotation) {
-    const SIZE size = RotateSize(rotation, page.GetSize());
-    const CDC screen = CDC::Display();
-    CBitmapDC dc(screen, size);
-    if (!dc) return {};
+// On a bitmap of its own, because GDI+ takes working memory by the size of what it draws on.
+bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target) {
+    const CBitmapDC dc(target, Extent(band));
+    if (!dc) return false;
+    SetViewportOrgEx(dc, 0, -band.top, nullptr);
     // The smoothed edge of a background picture blends with what lies under it.
-    FillSolidRect(dc, RectAt({}, size), page.GetBkColor());
+    FillSolidRect(dc, band, page.GetBkColor());
     {
         Gdiplus::Graphics graphics(dc);
-        if (graphics.GetLastStatus() != Gdiplus::Ok) return {};
+        if (graphics.GetLastStatus() != Gdiplus::Ok) return false;
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
-        SetRotationTransform(graphics, rotation, size);
+        SetRotationTransform(graphics, rotation, RotateSize(rotation, page.GetSize()));
         page.DrawShapes(&graphics, dc, {}, RectAt({}, page.GetSize()));
         graphics.ResetTransform();
         page.DrawTexts(&graphics, dc, {});
     }
+    return BitBlt(target, 0, band.top, Width(band), Height(band), dc, 0, band.top, SRCCOPY);
+}
+
+// One pixel to the page unit. Null when the bitmap cannot be made.
+CBitmap RenderPage(const CWBPage& page, int rotation) {
+    const SIZE size = RotateSize(rotation, page.GetSize());
+    CBitmapDC dc(CDC::Display(), size);
+    const LONG rows = kMaxBandPixels / size.cx;
+    bool whole = dc != nullptr;
+    for (LONG top = 0; whole && top < size.cy; top += rows) {
+        whole = RenderBand(page, rotation, {0, top, size.cx, std::min(top + rows, size.cy)}, dc);
+    }
     page.ReleasePictures();
-    return dc.TakeBitmap();
+    return whole ? dc.TakeBitmap() : CBitmap();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "board/document/wb_page.h"
 
+#include "board/objects/drawing_limits.h"
 #include "board/objects/object_factory.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
@@ -94,10 +95,11 @@ void CWBPage::ReleasePictures() const {
 void CWBPage::DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const {
     if (scale.denominator == 0) return;
     DrawBackground(graphics, dc, scale);
+    DrawingAllowance allowance(dc, scale);
     for (const auto& object : m_objects) {
         if (object->IsText()) continue;
         const RECT reach = Union(object->GetRepaintRect(), object->GetInkRect(scale));
-        if (Intersects(reach, clip)) object->Draw(graphics, dc, scale);
+        if (Intersects(reach, clip)) allowance.Draw(*object, graphics, dc);
     }
 }
 
@@ -111,9 +113,10 @@ void CWBPage::DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) c
 }
 
 void CWBPage::DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {
+    DrawingAllowance allowance(dc, scale);
     for (CWBObject* text : m_texts) {
         text->RememberBounds();
-        text->Draw(graphics, dc, scale);
+        allowance.Draw(*text, graphics, dc);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "board/objects/drawing_styles.h"
+#include "board/objects/pic_object.h"
+
 namespace {
 
 // All in pixels.
@@ -14,6 +17,20 @@ constexpr LONG kMaxPenWidth = 1 << 12;
 constexpr LONG kMaxStampSide = 1 << 12;
 constexpr double kMaxGlyphSide = 1 << 11;
 constexpr double kMaxGlyphArea = 1 << 27;  // Of all the characters of a text together.
+
+// Costs are in pixels blended, and the weights are what the slowest GDI+ that we know of was seen to take.
+constexpr double kSmallCost = 1 << 14;
+constexpr double kLeastAllowedArea = 1 << 20;
+constexpr double kAllowedCoats = 32;
+constexpr double kStretchedPixelCost = 2;
+constexpr double kDecodedPixelCost = 1.0 / 4;
+constexpr double kPathPixelCost = 2;
+constexpr double kGlyphPixelCost = 1.0 / 64;
+constexpr double kCharacterPairCost = 1.0 / 16;  // Wrapping a text is quadratic.
+
+double AreaOf(const RECT& rect) {
+    return static_cast<double>(Extent(rect).cx) * Extent(rect).cy;
+}
 
 bool IsOnDrawablePlane(const RECT& rect) {
     return Contains(kDrawablePlane, TopLeft(rect)) && Contains(kDrawablePlane, BottomRight(rect));
@@ -30,9 +47,12 @@ double PathLength(const CWBObject& object, Scale scale) {
     return length * scale.numerator / scale.denominator;
 }
 
+double GlyphSide(const CWBObject& text, Scale scale) {
+    return std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)), std::fabs(text.GetFont().lfWidth));
+}
+
 bool IsTextWithinLimits(const CWBObject& text, Scale scale) {
-    const double side =
-        std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)), std::fabs(text.GetFont().lfWidth));
+    const double side = GlyphSide(text, scale);
     return side <= kMaxGlyphSide && side * side * text.GetText().size() <= kMaxGlyphArea;
 }
 
@@ -72,4 +92,51 @@ size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG pen
         length += std::fabs(step.X) + std::fabs(step.Y) + penWidth;  // A joint is as long as it is wide.
     }
     return count;
+}
+
+DrawingAllowance::DrawingAllowance(HDC dc, Scale scale) : m_scale(scale) {
+    RECT clip{};
+    GetClipBox(dc, &clip);
+    m_area = AreaOf(clip);
+    m_left = kAllowedCoats * std::max(m_area, kLeastAllowedArea);
+}
+
+// What a picture costs is known only once it is decoded.
+bool DrawingAllowance::Covers(const CWBObject& object) const {
+    if (object.GetType() == WBObjectType::Picture) return m_left > 0;
+    return CostOf(object) <= std::max(m_left, kSmallCost);
+}
+
+void DrawingAllowance::Charge(const CWBObject& object) {
+    if (const double cost = CostOf(object); cost > kSmallCost) m_left -= cost;
+}
+
+void DrawingAllowance::Draw(const CWBObject& object, Gdiplus::Graphics* graphics, HDC dc) {
+    if (!Covers(object)) return;
+    object.Draw(graphics, dc, m_scale);
+    Charge(object);
+}
+
+double DrawingAllowance::CostOf(const CWBObject& object) const {
+    const double bounds = AreaOf(Scaled(object.GetBoundRect(), m_scale));
+    const double covered = std::min(bounds, m_area);
+    if (const auto* picture = dynamic_cast<const CPicObject*>(&object)) {
+        const auto pixels = static_cast<double>(picture->GetDecodedPixels());
+        return pixels == 0 ? 0 : covered * kStretchedPixelCost + pixels * kDecodedPixelCost;
+    }
+    if (!IsWithinDrawingLimits(object, m_scale)) return 0;
+
+    const double path = PathLength(object, m_scale) * kPathPixelCost;
+    switch (object.GetType()) {
+    case WBObjectType::Text: {
+        const double side = GlyphSide(object, m_scale);
+        const auto count = static_cast<double>(object.GetText().size());
+        return count * (side * side * kGlyphPixelCost + count * kCharacterPairCost);
+    }
+    case WBObjectType::HandStamp: return bounds;
+    case WBObjectType::Highlighter: return path + covered;
+    default:
+        const bool hatched = object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
+        return hatched ? path + covered : path;
+    }
 }

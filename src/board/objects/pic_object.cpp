@@ -4,10 +4,29 @@
 #include "board/objects/figure.h"
 #include "board/objects/object_id.h"
 #include "board/objects/object_xml.h"
+#include "board/objects/picture_header.h"
 #include "board/ports/multi_file_manager.h"
 #include "classlib/gdi.h"
 
 #include <olectl.h>
+
+namespace {
+
+constexpr COLORREF kPaper = RGB(255, 255, 255);
+
+// The pictures that hold decoded pixels, the one that was used longest ago first.
+std::vector<const CPicObject*> g_decoded;
+
+// All of them together may take what the largest may. Those that have to go are decoded again when drawn.
+void MakeRoomFor(uint64_t pixels) {
+    for (const CPicObject* picture : g_decoded) pixels += picture->GetDecodedPixels();
+    while (pixels > kMaxPicturePixels && !g_decoded.empty()) {
+        pixels -= g_decoded.front()->GetDecodedPixels();
+        g_decoded.front()->ReleasePicture();
+    }
+}
+
+}  // namespace
 
 // One of the two pictures, whichever was asked for last.
 struct CPicObject::Decoded {
@@ -16,25 +35,11 @@ struct CPicObject::Decoded {
     ComPtr<IPicture> olePicture;
 };
 
-namespace {
-
-constexpr COLORREF kPaper = RGB(255, 255, 255);
-
-ComPtr<IStream> OpenStream(const IWMultiFileManager* fileManager, const PictureSource& source) {
-    if (!fileManager) return nullptr;
-    GlobalMemory bytes = fileManager->LoadFileData(source.guid, source.name, source.pos, source.len);
-    ComPtr<IStream> stream;
-    if (!bytes || FAILED(CreateStreamOnHGlobal(bytes, TRUE, &stream))) return nullptr;
-    std::ignore = bytes.Detach();  // The stream frees them.
-    return stream;
-}
-
-}  // namespace
-
 CPicObject::CPicObject(IWMultiFileManager* fileManager)
     : CEightPtObject(WBObjectType::Picture), m_fileManager(fileManager) {}
 
 CPicObject::~CPicObject() {
+    ReleasePicture();
     if (m_fileManager && m_source) m_fileManager->RemoveFileUser(m_source->guid);
 }
 
@@ -59,28 +64,61 @@ void CPicObject::InitPicture(const GUID& guid, const std::wstring& name, uint32_
 }
 
 bool CPicObject::LoadPicture() const {
-    if (m_decoded && m_decoded->image) return true;
-    ComPtr<IStream> stream = OpenStream(m_fileManager, GetSource());
-    if (!stream) return false;
-    auto image = std::make_unique<Gdiplus::Image>(stream.Get(), TRUE);
-    if (!image || image->GetLastStatus() != Gdiplus::Ok) return false;
-    m_decoded = std::make_unique<Decoded>(Decoded{.stream = std::move(stream), .image = std::move(image)});
-    return true;
+    if (m_decoded && m_decoded->image) {
+        std::erase(g_decoded, this);
+        g_decoded.push_back(this);
+        return true;
+    }
+    return Decode([](Decoded& decoded, uint32_t /*length*/) {
+        decoded.image = std::make_unique<Gdiplus::Image>(decoded.stream.Get(), TRUE);
+        return decoded.image && decoded.image->GetLastStatus() == Gdiplus::Ok;
+    });
 }
 
 bool CPicObject::LoadOlePicture() const {
     if (m_decoded && m_decoded->olePicture) return true;
-    Decoded decoded = {.stream = OpenStream(m_fileManager, GetSource())};
-    if (!decoded.stream || FAILED(OleLoadPicture(decoded.stream.Get(), GetSource().len, TRUE, IID_IPicture,
-                                                 &decoded.olePicture))) {
+    return Decode([](Decoded& decoded, uint32_t length) {
+        return SUCCEEDED(OleLoadPicture(decoded.stream.Get(), length, TRUE, IID_IPicture, &decoded.olePicture));
+    });
+}
+
+bool CPicObject::Decode(Decoder decoder) const {
+    if (!m_fileManager) return false;
+    const PictureSource& source = GetSource();
+    GlobalMemory memory = m_fileManager->LoadFileData(source.guid, source.name, source.pos, source.len);
+    if (!memory) return false;
+
+    std::pair attempt(decoder, size_t{0});
+    uint64_t pixels = 0;
+    {
+        const LockedGlobal locked(memory);
+        const ByteSpan bytes = locked.Span<const uint8_t>();
+        attempt.second = std::hash<std::string_view>()(AsText(bytes));
+        pixels = CountClaimedPixels(bytes);
+        if (pixels > kMaxPicturePixels || attempt == m_failedAttempt) return false;
+        pixels += bytes.size() / sizeof(Gdiplus::ARGB);
+    }
+    ReleasePicture();
+    MakeRoomFor(pixels);
+    m_decodedPixels = pixels;
+
+    auto decoded = std::make_unique<Decoded>();
+    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &decoded->stream))) return false;
+    std::ignore = memory.Detach();  // The stream frees it.
+    if (!decoder(*decoded, source.len)) {
+        m_failedAttempt = attempt;
         return false;
     }
-    m_decoded = std::make_unique<Decoded>(std::move(decoded));
+    g_decoded.push_back(this);
+    m_decoded = std::move(decoded);
     return true;
 }
 
 void CPicObject::ReleasePicture() const {
+    if (m_decoded) std::erase(g_decoded, this);
     m_decoded.reset();
+    m_decodedPixels = 0;
+    m_failedAttempt = {};
 }
 
 ToolResult CPicObject::OnLButtonDown(POINT point) {

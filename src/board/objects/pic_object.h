@@ -21,11 +21,14 @@ public:
     void InitPicture(const GUID& guid, const std::wstring& name, uint32_t len, uint16_t width,
                      uint16_t height);
 
-    // Decodes the picture for GDI+ unless that is done. False while its bytes are missing or no picture.
+    // Decodes the picture for GDI+ unless that is done. False while its bytes are missing, no picture or
+    // too large a one. Other pictures may be released to make room.
     bool LoadPicture() const;
     // The same for drawing with GDI.
     bool LoadOlePicture() const;
     void ReleasePicture() const;
+    // What decoding took, whether it succeeded or not, with the file's bytes counted in. 0 once released.
+    uint64_t GetDecodedPixels() const { return m_decodedPixels; }
 
     ToolResult OnLButtonDown(POINT point) override;
     ToolResult OnMouseMove(POINT /*point*/) override { return ToolResult::Commit; }
@@ -39,11 +42,16 @@ protected:
 
 private:
     struct Decoded;
+    using Decoder = bool (*)(Decoded& decoded, uint32_t length);
 
+    bool Decode(Decoder decoder) const;
     void Bind(IWMultiFileManager* fileManager, std::optional<PictureSource> source);
     RECT GetTargetRect(Scale scale) const;
 
     IWMultiFileManager* m_fileManager;
     std::optional<PictureSource> m_source;
     mutable std::unique_ptr<Decoded> m_decoded;
+    mutable uint64_t m_decodedPixels = 0;
+    // With the hash of the bytes. Every paint asks again, and a large picture may fail only in its last row.
+    mutable std::pair<Decoder, size_t> m_failedAttempt;
 };

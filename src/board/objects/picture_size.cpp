@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "board/objects/picture_header.h"
+#include "classlib/file.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
 
@@ -10,11 +12,25 @@ namespace {
 // Up to this much above the screen's resolution, a picture keeps its pixel size.
 constexpr double kResolutionTolerance = 1.25;
 constexpr SIZE kFallbackSize = {400, 300};
+constexpr uint64_t kMaxFileBytes = 256 << 20;
 
 LONG ToScreenPixels(UINT pixels, double resolution, double screenResolution, LONG fallback) {
     if (!(resolution > 0)) return fallback;
     const double length = (screenResolution * pixels + resolution / 2) / resolution;
     return length >= 1 ? static_cast<LONG>(std::min<double>(length, LONG_MAX)) : fallback;
+}
+
+// Reads all of the file only when it begins like a picture: a board file is asked about too.
+bool IsTooLargeToDecode(const std::wstring& path) {
+    CFile file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    std::vector<uint8_t> bytes(4);
+    if (!file.Read(bytes.data(), bytes.size()) || !IsRasterPicture(bytes)) return false;
+
+    const uint64_t length = file.GetLength().value_or(UINT64_MAX);
+    if (length > kMaxFileBytes) return true;
+    bytes.resize(static_cast<size_t>(length));
+    return !file.Seek(0) || !file.Read(bytes.data(), bytes.size()) ||
+           CountClaimedPixels(bytes) > kMaxPicturePixels;
 }
 
 }  // namespace
@@ -31,6 +47,7 @@ SIZE ImageSizeForScreen(Gdiplus::Image& image) {
 }
 
 std::optional<SIZE> GetPictureFileSize(const std::wstring& path) {
+    if (IsTooLargeToDecode(path)) return std::nullopt;
     Gdiplus::Image image(path.c_str(), TRUE);
     if (image.GetLastStatus() != Gdiplus::Ok) return std::nullopt;
     return ImageSizeForScreen(image);

@@ -1,0 +1,13 @@
+// What a picture file says of its size. A few bytes can claim gigabytes of pixels, and some versions of GDI+
+// set those aside before they tell the size, so it has to be read here first.
+#pragma once
+
+#include "foundation/byte_reader.h"
+
+// Enough for a 48-megapixel photograph, and about what a 32-bit host can spare.
+inline constexpr uint64_t kMaxPicturePixels = 50'000'000;
+
+// Whether a file that starts like this is of a format that holds pixels. Four bytes are enough.
+bool IsRasterPicture(ByteSpan start);
+// How many pixels decoding the file may take. 0 for a metafile, and for what is no picture.
+uint64_t CountClaimedPixels(ByteSpan file);
