@@ -6,7 +6,9 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <utility>
 
+#include "classlib/handles.h"
 #include "foundation/text.h"
 #include "fuzz/mutator.h"
 
@@ -16,7 +18,8 @@ constexpr double kMaxSeconds = 5;
 constexpr double kMaxMegabytes = 500;
 // Catches an input that waits for ever, which takes no time of the processor's.
 constexpr ULONGLONG kMaxWaitMs = 120'000;
-constexpr DWORD kPollMs = 10;
+constexpr DWORD kPollMs = 25;
+constexpr int kMaxFrames = 24;
 
 constexpr wchar_t kOwnFolder[] = L"own\\";
 const std::wstring kTempFolder = L"a\\b\\temp\\";
@@ -38,21 +41,40 @@ double Megabytes() {
     return std::max(memory.WorkingSetSize, memory.PagefileUsage) / 1e6;
 }
 
-void GiveUp(const char* reason) {
-    std::printf("Finding: %s while %s\n", reason, g_step.load());
+// The addresses suit addr2line with ZELO.dll, which is loaded at its preferred base.
+void GiveUp(const char* reason, CONTEXT context) {
+    std::printf("Finding: %s while %s, at", reason, g_step.load());
+    for (int depth = 0; depth < kMaxFrames && context.Rip != 0; ++depth) {
+        std::printf(" %llx", context.Rip);
+        DWORD64 base = 0;
+        DWORD64 frame = 0;
+        void* data = nullptr;
+        if (auto* function = RtlLookupFunctionEntry(context.Rip, &base, nullptr)) {
+            RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, context.Rip, function, &context, &data, &frame, nullptr);
+        } else {
+            context.Rip = *reinterpret_cast<const DWORD64*>(context.Rsp);
+            context.Rsp += sizeof(DWORD64);
+        }
+    }
+    std::printf("\n");
     TerminateProcess(GetCurrentProcess(), 3);
+}
+
+void Interrupt(const char* reason, DWORD threadId) {
+    const KernelHandle thread(OpenThread(THREAD_ALL_ACCESS, FALSE, threadId));
+    CONTEXT context{.ContextFlags = CONTEXT_FULL};
+    SuspendThread(thread);
+    GetThreadContext(thread, &context);
+    GiveUp(reason, context);
 }
 
 // Sees a fault first, because the system swallows some that happen inside a window procedure.
 LONG WINAPI OnFault(EXCEPTION_POINTERS* fault) {
     const DWORD code = fault->ExceptionRecord->ExceptionCode;
-    if (code >> 28 != ERROR_SEVERITY_ERROR >> 28) return EXCEPTION_CONTINUE_SEARCH;
-    std::printf("Code %08lx at %p, called from:", code, fault->ExceptionRecord->ExceptionAddress);
-    void* frames[24];
-    const USHORT count = CaptureStackBackTrace(0, std::size(frames), frames, nullptr);
-    for (USHORT i = 0; i < count; ++i) std::printf(" %p", frames[i]);
-    std::printf("\n");
-    GiveUp("a crash");
+    if (code < ERROR_SEVERITY_ERROR) return EXCEPTION_CONTINUE_SEARCH;
+    if (static bool faulted = false; std::exchange(faulted, true)) TerminateProcess(GetCurrentProcess(), 3);
+    std::printf("Exception %08lx\n", code);
+    GiveUp("a crash", *fault->ContextRecord);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -60,14 +82,14 @@ LONG WINAPI OnFault(EXCEPTION_POINTERS* fault) {
 
 Watchdog::Watchdog() : m_faultHandler(AddVectoredExceptionHandler(TRUE, OnFault)) {
     Step("starting");
-    m_thread =
-        std::thread([this, seconds = ProcessorSeconds(), megabytes = Megabytes(), start = GetTickCount64()] {
-            for (; !m_done; Sleep(kPollMs)) {
-                if (ProcessorSeconds() - seconds > kMaxSeconds) GiveUp("too much time");
-                if (Megabytes() - megabytes > kMaxMegabytes) GiveUp("too much memory");
-                if (GetTickCount64() - start > kMaxWaitMs) GiveUp("a hang");
-            }
-        });
+    m_thread = std::thread([this, watched = GetCurrentThreadId(), seconds = ProcessorSeconds(),
+                            megabytes = Megabytes(), start = GetTickCount64()] {
+        for (; !m_done; Sleep(kPollMs)) {
+            if (ProcessorSeconds() - seconds > kMaxSeconds) Interrupt("too much time", watched);
+            if (Megabytes() - megabytes > kMaxMegabytes) Interrupt("too much memory", watched);
+            if (GetTickCount64() - start > kMaxWaitMs) Interrupt("a hang", watched);
+        }
+    });
 }
 
 Watchdog::~Watchdog() {

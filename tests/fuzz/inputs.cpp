@@ -92,6 +92,14 @@ std::string Object(Mutator& mutator, int id) {
                    children);
 }
 
+// One damaged object, as often as fits a frame.
+std::string Crowd(Mutator& mutator) {
+    const std::string object = mutator.Xml(Object(mutator, 7));
+    std::string crowd = object;
+    while (!object.empty() && crowd.size() + object.size() < 50'000) crowd += object;
+    return crowd;
+}
+
 std::string Doc(Mutator& mutator) {
     std::string children;
     if (mutator.OneIn(3)) {
@@ -100,9 +108,10 @@ std::string Doc(Mutator& mutator) {
     for (int page = 1; page <= kPageCount; ++page) {
         std::string content = mutator.OneIn(10) ? Source(mutator, "BG") : "";
         for (int id = 1; id <= (page == 1 ? 6 : 2); ++id) content += Object(mutator, id);
+        if (page == 1 && mutator.OneIn(8)) content += Crowd(mutator);
         children += PageXml(page, content);
     }
-    const uint32_t width = mutator.Field(400, 8);
+    const uint32_t width = mutator.Field(mutator.OneIn(2) ? 400 : 1000, 8);
     return Element("Doc",
                    {{"Count", to_string(mutator.OneIn(60) ? 65535 : kPageCount)},
                     {"Width", to_string(width)},
@@ -118,13 +127,16 @@ std::string FileEntry(const GUID& guid) {
 // The children of a board that say how it is shown.
 constexpr std::pair<const char*, const char*> kViewElements[] = {
     {"Tool", R"(<Tool Sel="1" Zoom="100" />)"},      {"Tool", R"(<Tool Sel="2" Zoom="-2" />)"},
+    {"Tool", R"(<Tool Sel="1" Zoom="400" />)"},
     {"Rotate", R"(<Rotate Angle="90" />)"},          {"BkColor", R"(<BkColor color="1" />)"},
     {"Indicator", R"(<Indicator X="50" Y="60" />)"}, {"Scroll", R"(<Scroll ptX="50" ptY="50" />)"},
     {"Action", R"(<Action Name="pptNext" />)"}};
 
 std::string Item(Mutator& mutator, int id) {
     std::string children = Element("FileList", {}, FileEntry(kBackgrounds) + FileEntry(kPictures));
-    for (const auto& [name, xml] : kViewElements) children += mutator.OneIn(6) ? mutator.Xml(xml) : xml;
+    // Of two with one name the first counts.
+    children += mutator.Pick(kViewElements).second;
+    for (const auto& [name, xml] : kViewElements) children += mutator.OneIn(4) ? mutator.Xml(xml) : xml;
     return Element("WBItem", {{"ID", to_string(id)}, {"Name", "Board"}}, children + Doc(mutator));
 }
 
@@ -154,7 +166,7 @@ std::string Change(Mutator& mutator) {
     }
     case 6:
     case 7: return wire::Replace(object, damaged(Object(mutator, id)));
-    case 8:
+    case 8: return wire::Add(page, mutator.OneIn(2) ? Crowd(mutator) : Object(mutator, id));
     case 9:
     case 10: return wire::Add(page, damaged(Object(mutator, id)));
     default:
