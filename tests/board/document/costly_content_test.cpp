@@ -1,0 +1,102 @@
+// Small files and short texts that ask for gigabytes or minutes.
+#include "board/document/doc_fixture.h"
+#include "board/objects/picture_header.h"
+#include "board/objects/picture_size.h"
+#include "board/objects/stroke_objects.h"
+#include "support/doc_frames.h"
+#include "support/drawing.h"
+#include "support/picture_bytes.h"
+
+namespace {
+
+using enum PictureFormat;
+
+class CostlyContent : public DocFixture {
+protected:
+    CPicObject& AddPicture(const std::string& bytes) {
+        InsertPicture(doc, 1, temp.Write(L"p" + std::to_wstring(page.GetObjectCount()), bytes));
+        return static_cast<CPicObject&>(*page.GetObjects().back());
+    }
+
+    CWBDoc& doc = OpenDoc({});
+    CWBPage& page = *doc.GetPage(1);
+};
+
+TEST(PictureHeader, TellsWhatEachFormatClaims) {
+    for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, PngIcon}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const std::string file = PictureClaiming(format, 30'000, 20'000);
+        EXPECT_EQ(CountClaimedPixels(AsBytes(file)), 600'000'000U);
+        for (size_t length = 0; length < std::min<size_t>(file.size(), 200); ++length) {
+            CountClaimedPixels(AsBytes(file).first(length));
+        }
+    }
+    const auto count = [](const std::string& file) { return CountClaimedPixels(AsBytes(file)); };
+    EXPECT_EQ(count(PictureClaiming(Bmp, 1000, -2000)), 2'000'000U);
+    EXPECT_EQ(count(PictureClaiming(Icon, 1000, 1000)), 2'000'000U);  // With its mask.
+    EXPECT_EQ(count(PictureClaiming(Emf, 30'000, 20'000)), 0U);
+    // A frame larger than its screen, and rubbish between two segments.
+    EXPECT_EQ(count(PictureClaiming(Gif, 3000, 2000).replace(6, 4, wire::U32(0x10001))), 6'000'000U);
+    EXPECT_EQ(count(PictureClaiming(Jpeg, 3000, 2000).insert(20, "ab\xFF\xFF")), 6'000'000U);
+}
+
+TEST_F(CostlyContent, APictureThatClaimsTooManyPixelsIsNeverDecoded) {
+    for (const std::string& bytes : {WholePng(8000, 8000), PictureClaiming(RunLengthBmp, 8000, 8000),
+                                     PictureClaiming(Jpeg, 8000, 8000)}) {
+        EXPECT_FALSE(AddPicture(bytes).LoadPicture());
+        EXPECT_FALSE(AddPicture(bytes).LoadOlePicture());
+        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened.png", bytes)));
+    }
+    for (const PictureFormat format : {Bmp, RunLengthBmp, Gif, Jpeg, Tiff, Png}) {
+        EXPECT_TRUE(AddPicture(PictureClaiming(format, 1, 1)).LoadPicture()) << static_cast<int>(format);
+    }
+}
+
+TEST_F(CostlyContent, PicturesTakeTurnsAtTheMemoryOfTheLargest) {
+    const std::string bytes = WholePng(4500, 4500);
+    const CPicObject* pictures[] = {&AddPicture(bytes), &AddPicture(bytes), &AddPicture(bytes)};
+    for (const int index : {0, 1, 0, 2}) ASSERT_TRUE(pictures[index]->LoadPicture());
+    EXPECT_GT(pictures[0]->GetDecodedPixels(), 0U);
+    EXPECT_EQ(pictures[1]->GetDecodedPixels(), 0U);
+    EXPECT_TRUE(pictures[1]->LoadPicture());
+}
+
+TEST_F(CostlyContent, ABrokenPictureIsTriedAgainOnceItsBytesChange) {
+    const std::string whole = WholePng(40, 40);
+    const CPicObject& picture = AddPicture(std::string(whole.size(), '\0'));
+    EXPECT_FALSE(picture.LoadPicture());
+    temp.Write(L"p0", whole);
+    EXPECT_TRUE(picture.LoadPicture());
+}
+
+TEST_F(CostlyContent, APaintGivesUpOnCostlyObjectsButNotOnOrdinaryInk) {
+    struct Counted : CMaskPencilObject {
+        explicit Counted(int& counter) : draws(counter) {}
+        void DrawWithGdiPlus(Gdiplus::Graphics&, HDC, Scale) const override { ++draws; }
+        int& draws;
+    };
+    int costly = 0;
+    int ordinary = 0;
+    for (int i = 0; i < 1000; ++i) {
+        Drag(page.AddObject(std::make_unique<Counted>(costly)), {{0, 0}, {800, 1000}});
+        Drag(page.AddObject(std::make_unique<Counted>(ordinary)), {{0, 0}, {300, 20}});
+    }
+    Render(doc);
+    EXPECT_THAT(costly, testing::AllOf(testing::Ge(30), testing::Le(100)));
+    EXPECT_EQ(ordinary, 1000);
+}
+
+TEST_F(CostlyContent, ALargePageIsExportedWithoutSeams) {
+    CWBDoc& large = LoadDoc("<Doc Count='1' Width='2000' Height='3000'/>");
+    InsertPicture(large, 1, WritePicture(L"red.png", kRed), {100, 10, 200, 2990});
+    AddObject(large, 1,
+              "<Obj ID='1' Type='5' LS='0' LW='1' LC='0' BC='16711680' BS='0' FM='2'>" +
+                  Corners({300, 10, 310, 2990}) + "</Obj>");
+    const Canvas exported = std::move(Render(large).front());
+    for (int y = 100; y < 2900; ++y) {
+        ASSERT_EQ(exported.At(150, y), kRed) << y;
+        ASSERT_EQ(exported.At(305, y), kBlue) << y;
+    }
+}
+
+}  // namespace
