@@ -22,10 +22,10 @@ std::wstring FullPathOf(const std::wstring& path) {
     return full;
 }
 
-void SetBackgroundFromFile(CWBPage& page, const GUID& group, const std::wstring& path) {
+uint32_t LengthOf(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
-    page.SetBackground(group, FileNameOf(path), 0, data.nFileSizeLow, false);
+    return data.nFileSizeLow;
 }
 
 void WriteNameIfReadable(TiXmlElement& element, const char* attribute, const std::wstring& name) {
@@ -71,7 +71,8 @@ bool CWBDoc::OpenPictures(const DocSource& source) {
     m_kind = BoardKind::Ordinary;
     StartBackgroundGroup(source);
     for (const std::wstring& path : source.paths) {
-        if (GetPageCount() < kMaxPageCount) SetBackgroundFromFile(AppendPage(), m_background.guid, path);
+        if (GetPageCount() == kMaxPageCount) break;
+        AppendPage().SetBackground(m_background.guid, FileNameOf(path), 0, LengthOf(path), false);
     }
     RegisterBackgroundGroup(source);
     return true;
@@ -86,7 +87,9 @@ bool CWBDoc::OpenWebPage(const DocSource& source) {
     m_size = {};
     m_kind = BoardKind::Presentation;
     StartBackgroundGroup(source);
-    for (int i = 0; i < slideCount; ++i) SetBackgroundFromFile(AppendPage(), m_background.guid, path);
+    const std::wstring name = FileNameOf(path);
+    const uint32_t length = LengthOf(path);
+    for (int i = 0; i < slideCount; ++i) AppendPage().SetBackground(m_background.guid, name, 0, length, false);
     RegisterBackgroundGroup(source);
     return true;
 }
