@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 
+#include "board/objects/picture_header.h"
 #include "classlib/file.h"
 #include "classlib/gdi.h"
 #include "fuzz/input_limits.h"
@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint32_t kDefaultCount = 12;
 constexpr int kMaxExportedPages = 3;
+constexpr double kExportedPixelsPerSecond = 2e6;
 
 uint32_t Setting(const char* name, uint32_t fallback) {
     const char* text = std::getenv(name);
@@ -94,9 +95,13 @@ private:
         if (board->SaveBoard(id, BoardSaveFormat::Qrb, path.c_str()) != S_OK) return;
 
         const std::string saved = ReadBytes(path);
-        const size_t count = saved.find("Count=\"");
-        ASSERT_NE(count, std::string::npos);
-        if (std::atoi(&saved[count + std::strlen("Count=\"")]) > kMaxExportedPages) return;
+        const auto attribute = [&](const std::string& name) {
+            return std::atof(&saved.at(saved.find(name + "=\"") + name.size() + 2));
+        };
+        if (attribute("Count") > kMaxExportedPages) return;
+        // An honest poster takes as long as a hostile one, so the time goes by the pixels that are written.
+        const double pixels = attribute("Width") * attribute("Height");
+        if (pixels <= kMaxPicturePixels) watchdog->Grant(attribute("Count") * pixels / kExportedPixelsPerSecond);
         Watchdog::Step("exporting");
         const auto format = mutator.OneIn(2) ? BoardSaveFormat::Bmp : BoardSaveFormat::Tiff;
         board->SaveBoard(id, format, sandbox.Path(L"exported.out").c_str());

@@ -85,7 +85,7 @@ Watchdog::Watchdog() : m_faultHandler(AddVectoredExceptionHandler(TRUE, OnFault)
     m_thread = std::thread([this, watched = GetCurrentThreadId(), seconds = ProcessorSeconds(),
                             megabytes = Megabytes(), start = GetTickCount64()] {
         for (; !m_done; Sleep(kPollMs)) {
-            if (ProcessorSeconds() - seconds > kMaxSeconds) Interrupt("too much time", watched);
+            if (ProcessorSeconds() - seconds > kMaxSeconds + m_grantedSeconds) Interrupt("too much time", watched);
             if (Megabytes() - megabytes > kMaxMegabytes) Interrupt("too much memory", watched);
             if (GetTickCount64() - start > kMaxWaitMs) Interrupt("a hang", watched);
         }

@@ -17,12 +17,14 @@ public:
     Watchdog& operator=(const Watchdog&) = delete;
     ~Watchdog();
 
+    void Grant(double seconds) { m_grantedSeconds += seconds; }
     // Names what is going on, for that line.
     static void Step(const char* name);
 
 private:
     void* m_faultHandler;
     std::atomic<bool> m_done = false;
+    std::atomic<double> m_grantedSeconds = 0;
     std::thread m_thread;
 };
 
