@@ -101,7 +101,8 @@ private:
         if (attribute("Count") > kMaxExportedPages) return;
         // An honest poster takes as long as a hostile one, so the time goes by the pixels that are written.
         const double pixels = attribute("Width") * attribute("Height");
-        if (pixels <= kMaxPicturePixels) watchdog->Grant(attribute("Count") * pixels / kExportedPixelsPerSecond);
+        if (pixels <= kMaxPicturePixels)
+            watchdog->Grant(attribute("Count") * pixels / kExportedPixelsPerSecond);
         Watchdog::Step("exporting");
         const auto format = mutator.OneIn(2) ? BoardSaveFormat::Bmp : BoardSaveFormat::Tiff;
         board->SaveBoard(id, format, sandbox.Path(L"exported.out").c_str());

@@ -50,7 +50,8 @@ void GiveUp(const char* reason, CONTEXT context) {
         DWORD64 frame = 0;
         void* data = nullptr;
         if (auto* function = RtlLookupFunctionEntry(context.Rip, &base, nullptr)) {
-            RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, context.Rip, function, &context, &data, &frame, nullptr);
+            RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, context.Rip, function, &context, &data, &frame,
+                             nullptr);
         } else {
             context.Rip = *reinterpret_cast<const DWORD64*>(context.Rsp);
             context.Rsp += sizeof(DWORD64);
@@ -85,7 +86,8 @@ Watchdog::Watchdog() : m_faultHandler(AddVectoredExceptionHandler(TRUE, OnFault)
     m_thread = std::thread([this, watched = GetCurrentThreadId(), seconds = ProcessorSeconds(),
                             megabytes = Megabytes(), start = GetTickCount64()] {
         for (; !m_done; Sleep(kPollMs)) {
-            if (ProcessorSeconds() - seconds > kMaxSeconds + m_grantedSeconds) Interrupt("too much time", watched);
+            if (ProcessorSeconds() - seconds > kMaxSeconds + m_grantedSeconds)
+                Interrupt("too much time", watched);
             if (Megabytes() - megabytes > kMaxMegabytes) Interrupt("too much memory", watched);
             if (GetTickCount64() - start > kMaxWaitMs) Interrupt("a hang", watched);
         }

@@ -126,11 +126,10 @@ std::string FileEntry(const GUID& guid) {
 
 // The children of a board that say how it is shown.
 constexpr std::pair<const char*, const char*> kViewElements[] = {
-    {"Tool", R"(<Tool Sel="1" Zoom="100" />)"},      {"Tool", R"(<Tool Sel="2" Zoom="-2" />)"},
-    {"Tool", R"(<Tool Sel="1" Zoom="400" />)"},
-    {"Rotate", R"(<Rotate Angle="90" />)"},          {"BkColor", R"(<BkColor color="1" />)"},
-    {"Indicator", R"(<Indicator X="50" Y="60" />)"}, {"Scroll", R"(<Scroll ptX="50" ptY="50" />)"},
-    {"Action", R"(<Action Name="pptNext" />)"}};
+    {"Tool", R"(<Tool Sel="1" Zoom="100" />)"},    {"Tool", R"(<Tool Sel="2" Zoom="-2" />)"},
+    {"Tool", R"(<Tool Sel="1" Zoom="400" />)"},    {"Rotate", R"(<Rotate Angle="90" />)"},
+    {"BkColor", R"(<BkColor color="1" />)"},       {"Indicator", R"(<Indicator X="50" Y="60" />)"},
+    {"Scroll", R"(<Scroll ptX="50" ptY="50" />)"}, {"Action", R"(<Action Name="pptNext" />)"}};
 
 std::string Item(Mutator& mutator, int id) {
     std::string children = Element("FileList", {}, FileEntry(kBackgrounds) + FileEntry(kPictures));

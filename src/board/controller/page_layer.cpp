@@ -219,8 +219,7 @@ private:
         DrawingAllowance allowance(m_sheet, m_projection.scale);
         for (Entry& entry : m_entries) {
             if (!entry.missing) continue;
-            entry.missing = allowance.Covers(*entry.picture) && !entry.picture->LoadPicture();
-            allowance.Charge(*entry.picture);
+            entry.missing = allowance.Admit(*entry.picture) && !entry.picture->IsLoaded();
             m_picturesMissing |= entry.missing;
             if (!entry.missing) MarkStale(entry.ink);
         }
@@ -256,15 +255,15 @@ private:
     void DrawEntries(const CSheet& sheet, std::span<Entry> entries) {
         Gdiplus::Graphics graphics(static_cast<HDC>(sheet));
         m_projection.Prepare(graphics);
-        DrawingAllowance allowance(sheet, m_projection.scale);
-        for (Entry& entry : entries) {
-            if (!Intersects(entry.ink, sheet.GetArea()) || !allowance.Covers(*entry.object)) continue;
-            if (entry.picture && (entry.missing || !entry.picture->LoadPicture())) {
-                entry.missing = m_picturesMissing = true;
-            } else {
-                entry.object->Draw(&graphics, sheet, m_projection.scale);
+        const auto inSight = [&](const Entry& entry) {
+            return !entry.missing && Intersects(entry.ink, sheet.GetArea()) ? entry.object : nullptr;
+        };
+        for (Entry* entry : DrawingAllowance(sheet, m_projection.scale).Select(entries, inSight)) {
+            if (entry->picture && !entry->picture->LoadPicture()) {
+                entry->missing = m_picturesMissing = true;
+                continue;
             }
-            allowance.Charge(*entry.object);
+            entry->object->Draw(&graphics, sheet, m_projection.scale);
         }
     }
 

@@ -89,7 +89,8 @@ bool CWBDoc::OpenWebPage(const DocSource& source) {
     StartBackgroundGroup(source);
     const std::wstring name = FileNameOf(path);
     const uint32_t length = LengthOf(path);
-    for (int i = 0; i < slideCount; ++i) AppendPage().SetBackground(m_background.guid, name, 0, length, false);
+    for (int i = 0; i < slideCount; ++i)
+        AppendPage().SetBackground(m_background.guid, name, 0, length, false);
     RegisterBackgroundGroup(source);
     return true;
 }

@@ -95,11 +95,13 @@ void CWBPage::ReleasePictures() const {
 void CWBPage::DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const {
     if (scale.denominator == 0) return;
     DrawBackground(graphics, dc, scale);
-    DrawingAllowance allowance(dc, scale);
-    for (const auto& object : m_objects) {
-        if (object->IsText()) continue;
+    const auto inSight = [&](const auto& object) {
+        if (object->IsText()) return static_cast<CWBObject*>(nullptr);
         const RECT reach = Union(object->GetRepaintRect(), object->GetInkRect(scale));
-        if (Intersects(reach, clip)) allowance.Draw(*object, graphics, dc);
+        return Intersects(reach, clip) ? object.get() : nullptr;
+    };
+    for (const auto* object : DrawingAllowance(dc, scale).Select(m_objects, inSight)) {
+        (*object)->Draw(graphics, dc, scale);
     }
 }
 
@@ -116,7 +118,7 @@ void CWBPage::DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const 
     DrawingAllowance allowance(dc, scale);
     for (CWBObject* text : m_texts) {
         text->RememberBounds();
-        allowance.Draw(*text, graphics, dc);
+        if (allowance.Admit(*text)) text->Draw(graphics, dc, scale);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "board/objects/drawing_styles.h"
-#include "board/objects/pic_object.h"
 
 namespace {
 
@@ -101,29 +100,28 @@ DrawingAllowance::DrawingAllowance(HDC dc, Scale scale) : m_scale(scale) {
     m_left = kAllowedCoats * std::max(m_area, kLeastAllowedArea);
 }
 
-// What a picture costs is known only once it is decoded.
-bool DrawingAllowance::Covers(const CWBObject& object) const {
-    if (object.GetType() == WBObjectType::Picture) return m_left > 0;
-    return CostOf(object) <= std::max(m_left, kSmallCost);
+bool DrawingAllowance::Admit(const CWBObject& object) {
+    const auto* picture = dynamic_cast<const CPicObject*>(&object);
+    if (picture && m_left <= 0) return false;
+    if (picture) picture->LoadPicture();
+
+    const double cost = picture ? CostOf(*picture) : CostOf(object);
+    if (cost <= kSmallCost) return true;
+    if (!picture && cost > m_left) return false;
+    m_left -= cost;
+    return true;
 }
 
-void DrawingAllowance::Charge(const CWBObject& object) {
-    if (const double cost = CostOf(object); cost > kSmallCost) m_left -= cost;
+double DrawingAllowance::CoveredBy(const CWBObject& object) const {
+    return std::min(AreaOf(Scaled(object.GetBoundRect(), m_scale)), m_area);
 }
 
-void DrawingAllowance::Draw(const CWBObject& object, Gdiplus::Graphics* graphics, HDC dc) {
-    if (!Covers(object)) return;
-    object.Draw(graphics, dc, m_scale);
-    Charge(object);
+double DrawingAllowance::CostOf(const CPicObject& picture) const {
+    const auto pixels = static_cast<double>(picture.GetDecodedPixels());
+    return pixels == 0 ? 0 : CoveredBy(picture) * kStretchedPixelCost + pixels * kDecodedPixelCost;
 }
 
 double DrawingAllowance::CostOf(const CWBObject& object) const {
-    const double bounds = AreaOf(Scaled(object.GetBoundRect(), m_scale));
-    const double covered = std::min(bounds, m_area);
-    if (const auto* picture = dynamic_cast<const CPicObject*>(&object)) {
-        const auto pixels = static_cast<double>(picture->GetDecodedPixels());
-        return pixels == 0 ? 0 : covered * kStretchedPixelCost + pixels * kDecodedPixelCost;
-    }
     if (!IsWithinDrawingLimits(object, m_scale)) return 0;
 
     const double path = PathLength(object, m_scale) * kPathPixelCost;
@@ -133,10 +131,11 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
         const auto count = static_cast<double>(object.GetText().size());
         return count * (side * side * kGlyphPixelCost + count * kCharacterPairCost);
     }
-    case WBObjectType::HandStamp: return bounds;
-    case WBObjectType::Highlighter: return path + covered;
+    case WBObjectType::HandStamp: return AreaOf(Scaled(object.GetBoundRect(), m_scale));
+    case WBObjectType::Highlighter: return path + CoveredBy(object);
     default:
-        const bool hatched = object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
-        return hatched ? path + covered : path;
+        const bool hatched =
+            object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
+        return hatched ? path + CoveredBy(object) : path;
     }
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "board/objects/figure.h"
-#include "board/objects/wb_object.h"
+#include "board/objects/pic_object.h"
 
 // An object that fails this is kept, hit and saved like any other, but not drawn at that scale.
 bool IsWithinDrawingLimits(const CWBObject& object, Scale scale);
@@ -23,13 +23,25 @@ public:
     // For the area that the context is clipped to.
     DrawingAllowance(HDC dc, Scale scale);
 
-    bool Covers(const CWBObject& object) const;
-    // After the object was drawn or decoded.
-    void Charge(const CWBObject& object);
-    // Does both, and draws the object between them.
-    void Draw(const CWBObject& object, Gdiplus::Graphics* graphics, HDC dc);
+    // Whether the object is to be drawn, which is then paid for. A picture is decoded to learn its cost.
+    bool Admit(const CWBObject& object);
+
+    // Those of the items, bottom first, that are to be drawn. The upper ones are served first, since they
+    // hide the lower. `objectOf` answers null for one that is out of sight.
+    template <class Items, class ObjectOf>
+    auto Select(Items& items, const ObjectOf& objectOf) {
+        std::vector<decltype(&items[0])> selected;
+        for (size_t i = items.size(); i-- > 0;) {
+            const CWBObject* object = objectOf(items[i]);
+            if (object && Admit(*object)) selected.push_back(&items[i]);
+        }
+        std::ranges::reverse(selected);
+        return selected;
+    }
 
 private:
+    double CoveredBy(const CWBObject& object) const;
+    double CostOf(const CPicObject& picture) const;
     double CostOf(const CWBObject& object) const;
 
     Scale m_scale;

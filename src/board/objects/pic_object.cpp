@@ -13,6 +13,8 @@
 namespace {
 
 constexpr COLORREF kPaper = RGB(255, 255, 255);
+// GDI+ may copy all the pixels that it is asked to draw, visible or not.
+constexpr uint64_t kMaxPixelsDrawnWhole = 1 << 24;
 
 // The pictures that hold decoded pixels, the one that was used longest ago first.
 std::vector<const CPicObject*> g_decoded;
@@ -24,6 +26,21 @@ void MakeRoomFor(uint64_t pixels) {
         pixels -= g_decoded.front()->GetDecodedPixels();
         g_decoded.front()->ReleasePicture();
     }
+}
+
+// The pixels of a picture that the graphics can show, with a rim for the smoothing to draw on.
+RECT GetVisiblePart(const Gdiplus::Graphics& graphics, const Gdiplus::Rect& target, const RECT& whole) {
+    constexpr LONG kRim = 8;
+    Gdiplus::RectF visible;
+    if (target.IsEmptyArea() || graphics.GetVisibleClipBounds(&visible) != Gdiplus::Ok) return whole;
+    visible.Inflate(kRim, kRim);
+    const auto pixelAt = [&](double x, double y) {
+        return POINT{Truncated((x - target.X) * whole.right / target.Width),
+                     Truncated((y - target.Y) * whole.bottom / target.Height)};
+    };
+    const RECT part =
+        RectBetween(pixelAt(visible.X, visible.Y), pixelAt(visible.GetRight(), visible.GetBottom()));
+    return Intersection(Inflated(part, kRim), whole);
 }
 
 }  // namespace
@@ -78,7 +95,8 @@ bool CPicObject::LoadPicture() const {
 bool CPicObject::LoadOlePicture() const {
     if (m_decoded && m_decoded->olePicture) return true;
     return Decode([](Decoded& decoded, uint32_t length) {
-        return SUCCEEDED(OleLoadPicture(decoded.stream.Get(), length, TRUE, IID_IPicture, &decoded.olePicture));
+        return SUCCEEDED(
+            OleLoadPicture(decoded.stream.Get(), length, TRUE, IID_IPicture, &decoded.olePicture));
     });
 }
 
@@ -152,13 +170,20 @@ void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale 
 
     const auto width = static_cast<INT>(image.GetWidth());
     const auto height = static_cast<INT>(image.GetHeight());
+    const RECT whole = {0, 0, width, height};
+    const Gdiplus::Rect part =
+        ToRect(m_decodedPixels > kMaxPixelsDrawnWhole ? GetVisiblePart(graphics, target, whole) : whole);
+    if (part.IsEmptyArea()) return;
     if (width == target.Width && height == target.Height) {
-        graphics.DrawImage(&image, target, 0, 0, width, height, Gdiplus::UnitPixel);
+        const Gdiplus::Rect moved(target.X + part.X, target.Y + part.Y, part.Width, part.Height);
+        graphics.DrawImage(&image, moved, part.X, part.Y, part.Width, part.Height, Gdiplus::UnitPixel);
         return;
     }
-    const Gdiplus::RectF stretched(ToFigurePoint(target.X, target.Y),
-                                   Gdiplus::SizeF(target.Width, target.Height));
-    graphics.DrawImage(&image, stretched, 0, 0, width, height, Gdiplus::UnitPixel);
+    const auto across = [&](double pixels) { return pixels * target.Width / width; };
+    const auto down = [&](double pixels) { return pixels * target.Height / height; };
+    const Gdiplus::RectF stretched(ToFigurePoint(target.X + across(part.X), target.Y + down(part.Y)),
+                                   Gdiplus::SizeF(across(part.Width), down(part.Height)));
+    graphics.DrawImage(&image, stretched, part.X, part.Y, part.Width, part.Height, Gdiplus::UnitPixel);
 }
 
 void CPicObject::DrawWithGdi(HDC dc, Scale scale) const {

@@ -26,6 +26,7 @@ public:
     bool LoadPicture() const;
     // The same for drawing with GDI.
     bool LoadOlePicture() const;
+    bool IsLoaded() const { return m_decoded != nullptr; }
     void ReleasePicture() const;
     // What decoding took, whether it succeeded or not, with the file's bytes counted in. 0 once released.
     uint64_t GetDecodedPixels() const { return m_decodedPixels; }

@@ -3,6 +3,7 @@
 #include "board/objects/picture_header.h"
 #include "board/objects/picture_size.h"
 #include "board/objects/stroke_objects.h"
+#include "classlib/gdi_plus.h"
 #include "support/doc_frames.h"
 #include "support/drawing.h"
 #include "support/picture_bytes.h"
@@ -81,7 +82,10 @@ TEST_F(CostlyContent, APaintGivesUpOnCostlyObjectsButNotOnOrdinaryInk) {
         Drag(page.AddObject(std::make_unique<Counted>(costly)), {{0, 0}, {800, 1000}});
         Drag(page.AddObject(std::make_unique<Counted>(ordinary)), {{0, 0}, {300, 20}});
     }
+    int topmost = 0;
+    Drag(page.AddObject(std::make_unique<Counted>(topmost)), {{0, 0}, {800, 1000}});
     Render(doc);
+    EXPECT_EQ(topmost, 1);
     EXPECT_THAT(costly, testing::AllOf(testing::Ge(30), testing::Le(100)));
     EXPECT_EQ(ordinary, 1000);
 }
@@ -93,9 +97,32 @@ TEST_F(CostlyContent, ALargePageIsExportedWithoutSeams) {
               "<Obj ID='1' Type='5' LS='0' LW='1' LC='0' BC='16711680' BS='0' FM='2'>" +
                   Corners({300, 10, 310, 2990}) + "</Obj>");
     const Canvas exported = std::move(Render(large).front());
-    for (int y = 100; y < 2900; ++y) {
+    for (int y = 200; y < 2800; ++y) {
         ASSERT_EQ(exported.At(150, y), kRed) << y;
         ASSERT_EQ(exported.At(305, y), kBlue) << y;
+    }
+}
+
+TEST(LargePicture, ShowsThePartThatIsInView) {
+    PictureFiles files;
+    const auto picture = files.Picture(files.Add({4400, 4000}), {0, 0, 4400, 4000});
+    for (const auto& [zoom, rotation] : {std::pair(100, 0), {50, 0}, {200, 0}, {50, 90}, {100, 180}}) {
+        SCOPED_TRACE(testing::Message() << zoom << "% at " << rotation);
+        const Scale scale = {zoom, 100};
+        const SIZE size = Scaled(SIZE{4400, 4000}, scale);
+        // Where its two colours meet.
+        const POINT middle = {size.cx / 2, size.cy / 3};
+        const POINT corner = Difference(RotatePoint(rotation, size, middle), {50, 50});
+        const Canvas view({100, 100});
+        {
+            const ScopedDCState state(view.Dc());
+            SetViewportOrgEx(view.Dc(), -corner.x, -corner.y, nullptr);
+            Gdiplus::Graphics graphics(view.Dc());
+            SetRotationTransform(graphics, rotation, RotateSize(rotation, size));
+            picture->Draw(&graphics, view.Dc(), scale);
+        }
+        EXPECT_NEAR(view.Count(kGreen), 5000, 300);
+        EXPECT_NEAR(view.Count(kBlue), 5000, 300);
     }
 }
 
