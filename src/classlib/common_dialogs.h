@@ -1,4 +1,5 @@
-// The system's file, colour and font dialogs. Each pumps messages until the user has answered.
+// The system's file, colour and font dialogs. Each pumps messages until the user has answered, or until
+// the owner is destroyed, which cancels it.
 #pragma once
 
 #include <windows.h>
@@ -24,31 +25,16 @@ private:
     FileDialogOptions m_options;
 };
 
-// A dialog that can be ended from inside its own message loop, when whoever asked is going away.
-class CCommonDialog {
+class CColorDialog {
 public:
-    // Nothing unless the dialog is open.
-    void Cancel() const;
-
-protected:
-    template <class Record>
-    static UINT_PTR CALLBACK NoteWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-    HWND m_window = nullptr;
-};
-
-class CColorDialog : public CCommonDialog {
-public:
-    // `flags` are CC_ values.
-    explicit CColorDialog(COLORREF initial, DWORD flags = 0) : m_initial(initial), m_flags(flags) {}
-    std::optional<COLORREF> DoModal(HWND owner);
+    explicit CColorDialog(COLORREF initial) : m_initial(initial) {}
+    std::optional<COLORREF> DoModal(HWND owner) const;
 
 private:
     COLORREF m_initial;
-    DWORD m_flags;
 };
 
-class CFontDialog : public CCommonDialog {
+class CFontDialog {
 public:
     struct Choice {
         LOGFONTW font;
@@ -56,7 +42,7 @@ public:
     };
 
     explicit CFontDialog(const Choice& initial) : m_initial(initial) {}
-    std::optional<Choice> DoModal(HWND owner);
+    std::optional<Choice> DoModal(HWND owner) const;
 
 private:
     Choice m_initial;

@@ -2,11 +2,37 @@
 
 #include "classlib/win_app.h"
 
+namespace {
+
+BOOL CALLBACK DeclineIfOwnedBy(HWND window, LPARAM owner) {
+    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner)) {
+        PostMessageW(window, WM_COMMAND, GetDlgItem(window, IDNO) ? IDNO : IDCANCEL, 0);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
 HWND ModalOwnerFor(HWND window) {
     return window ? GetAncestor(window, GA_ROOT) : GetActiveWindow();
 }
 
+DialogTie::DialogTie(HWND asker, const HWND& dialog) : m_dialog(dialog) {
+    if (!asker) return;
+    CreateEx({L"ZeloDialogTie"}, {.exStyle = WS_EX_NOPARENTNOTIFY, .style = WS_CHILD, .parent = asker});
+}
+
+LRESULT DialogTie::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY && m_dialog) {
+        // The dialog cannot end under a question of its own, such as whether to overwrite a file.
+        EnumThreadWindows(GetCurrentThreadId(), DeclineIfOwnedBy, reinterpret_cast<LPARAM>(m_dialog));
+        PostMessageW(m_dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
 INT_PTR CDialog::DoModal(HWND owner) {
+    const DialogTie tie(owner, m_hWnd);
     const INT_PTR result = DialogBoxParamW(GetModuleInstance(), MAKEINTRESOURCEW(m_templateId),
                                            ModalOwnerFor(owner), DialogProc, reinterpret_cast<LPARAM>(this));
     return result == IDOK ? IDOK : IDCANCEL;

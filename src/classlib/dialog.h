@@ -6,11 +6,25 @@
 // The top-level window that a modal dialog must disable: that of `window`, or for null the active one.
 HWND ModalOwnerFor(HWND window);
 
+// Cancels a modal dialog when the window that asked for it is destroyed. The system does that only for a
+// top-level window, so this is a hidden child of the asker that goes with it.
+class DialogTie : private CWnd {
+public:
+    // `asker` may be null. `dialog` is where the dialog's handle will be kept once it has one.
+    DialogTie(HWND asker, const HWND& dialog);
+
+private:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    const HWND& m_dialog;
+};
+
 class CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId) : m_templateId(templateId) {}
 
     // IDOK or IDCANCEL. Messages are pumped meanwhile, so anything may have been closed by its return.
+    // The dialog is cancelled when `owner` is destroyed.
     INT_PTR DoModal(HWND owner);
     bool Create(HWND parent);
 

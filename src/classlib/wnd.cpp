@@ -33,16 +33,6 @@ HWND ControlThatSent(UINT message, LPARAM lParam) {
     return nullptr;
 }
 
-void ModifyWindowLong(HWND window, int index, DWORD remove, DWORD add) {
-    if (!window) return;
-    const auto before = static_cast<DWORD>(GetWindowLongW(window, index));
-    const DWORD after = (before & ~remove) | add;
-    if (after == before) return;
-    SetWindowLongW(window, index, static_cast<LONG>(after));
-    SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 CWnd::~CWnd() {
@@ -147,11 +137,13 @@ bool CWnd::TrackMouseLeave() const {
 }
 
 void CWnd::ModifyStyle(DWORD remove, DWORD add) const {
-    ModifyWindowLong(m_hWnd, GWL_STYLE, remove, add);
-}
-
-void CWnd::ModifyStyleEx(DWORD remove, DWORD add) const {
-    ModifyWindowLong(m_hWnd, GWL_EXSTYLE, remove, add);
+    if (!m_hWnd) return;
+    const auto before = static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_STYLE));
+    const DWORD after = (before & ~remove) | add;
+    if (after == before) return;
+    SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(after));
+    SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -61,7 +61,6 @@ public:
     // Asks for one WM_MOUSELEAVE.
     bool TrackMouseLeave() const;
     void ModifyStyle(DWORD remove, DWORD add) const;
-    void ModifyStyleEx(DWORD remove, DWORD add) const;
 
 protected:
     // First offers a control's message to the control itself, as OCM_COMMAND, OCM_DRAWITEM,

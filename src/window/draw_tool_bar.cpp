@@ -25,6 +25,7 @@ constexpr COLORREF kDisabledSwatch = RGB(100, 100, 100);
 
 constexpr const wchar_t* kBackgroundImage = L"wb_dtool_bk.png";
 constexpr SkinMargins kBackgroundMargins{1, 0, 4, 1};
+constexpr SkinMargins kErasedBackgroundMargins{0, 2, 3, 2};
 constexpr const wchar_t* kSeparatorImage = L"wb_dtool_separator.png";
 constexpr const wchar_t* kCheckedImage = L"wb_selectimage.png";
 constexpr const wchar_t* kAreaCaptureIcon = L"AreaCut";
@@ -92,8 +93,8 @@ RECT DrawDoubleFrame(HDC dc, RECT rect, COLORREF color) {
 
 }  // namespace
 
-CWBDrawToolBarEx::CWBDrawToolBarEx(IWMultiWBControler& controller)
-    : WBToolBar(L"CWBDrawToolBarEx"), m_controller(controller) {
+CWBDrawToolBarEx::CWBDrawToolBarEx(IWMultiWBControler& controler)
+    : WBToolBar(L"CWBDrawToolBarEx"), m_controler(controler) {
     ReadAttributes();
 }
 
@@ -152,17 +153,24 @@ void CWBDrawToolBarEx::SetCurTool(WBToolId tool) {
 LRESULT CWBDrawToolBarEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND: OnCommand(wParam); break;
-    case WM_DESTROY: ClosePopups(); break;
+    case WM_DESTROY: CloseMenu(); break;
     }
     return WBToolBar::WindowProc(message, wParam, lParam);
 }
 
 void CWBDrawToolBarEx::Draw(HDC dc) const {
     Skin().PaintBackground(dc, kBackgroundImage, GetClientRect(), kBackgroundMargins);
+    for (const WBToolButton& button : Buttons()) DrawButton(dc, button);
+}
+
+void CWBDrawToolBarEx::DrawErased(HDC dc) const {
+    Skin().PaintBackground(dc, kBackgroundImage, GetClientRect(), kErasedBackgroundMargins);
     for (const WBToolButton& button : Buttons()) {
-        Skin().PaintButton(dc, button);
-        if (button.key == Key::Font) DrawTextColorBar(dc, button);
-        if (button.key == Key::Colors) DrawColorSwatch(dc, button);
+        if (button.key == Key::Colors) {
+            DrawColorSwatch(dc, button);
+        } else {
+            DrawButton(dc, button);
+        }
     }
 }
 
@@ -172,7 +180,7 @@ void CWBDrawToolBarEx::OnButtonClick(WBToolButton& button) {
     case Key::FillSettings: ShowFillSetMenu(button); return;
     case Key::Colors: ShowColorMenu(button); return;
     case Key::Capture: ShowCaptureMenu(button); return;
-    case Key::Font: ShowFontDialog(); return;
+    case Key::Font: ShowFontDialog(button); return;
     case Key::PictureFile: PostCommand(CommandId::PictureFile); return;
     }
     if (button.IsChecked()) return;
@@ -201,14 +209,14 @@ void CWBDrawToolBarEx::RecalcLayout() {
 }
 
 void CWBDrawToolBarEx::ReadAttributes() {
-    const BoardId board = m_controller.GetActiveBoard();
-    m_shown.lineWidth = m_controller.GetLineWidth(board);
-    m_shown.lineStyle = m_controller.GetLineStyle(board);
-    m_shown.fillMode = m_controller.GetFillMode(board);
-    m_shown.brushStyle = m_controller.GetBrushStyle(board);
-    m_shown.brushColor = m_controller.GetBrushColor(board);
-    m_shown.lineColor = m_controller.GetLineColor(board);
-    m_shown.textColor = m_controller.GetTextColor(board);
+    const BoardId board = m_controler.GetActiveBoard();
+    m_shown.lineWidth = m_controler.GetLineWidth(board);
+    m_shown.lineStyle = m_controler.GetLineStyle(board);
+    m_shown.fillMode = m_controler.GetFillMode(board);
+    m_shown.brushStyle = m_controler.GetBrushStyle(board);
+    m_shown.brushColor = m_controler.GetBrushColor(board);
+    m_shown.lineColor = m_controler.GetLineColor(board);
+    m_shown.textColor = m_controler.GetTextColor(board);
 }
 
 void CWBDrawToolBarEx::ShowCaptureTool(const wchar_t* icon, UINT textId) {
@@ -218,6 +226,12 @@ void CWBDrawToolBarEx::ShowCaptureTool(const wchar_t* icon, UINT textId) {
     button->disabledImage = DisabledImage(icon);
     button->tooltip = LanText(textId);
     InvalidateButton(*button);
+}
+
+void CWBDrawToolBarEx::DrawButton(HDC dc, const WBToolButton& button) const {
+    Skin().PaintButton(dc, button);
+    if (button.key == Key::Font) DrawTextColorBar(dc, button);
+    if (button.key == Key::Colors) DrawColorSwatch(dc, button);
 }
 
 void CWBDrawToolBarEx::DrawTextColorBar(HDC dc, const WBToolButton& button) const {

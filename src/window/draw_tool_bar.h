@@ -4,7 +4,6 @@
 #include "board/ports/multi_wb_controler.h"
 #include "window/tool_bar.h"
 
-class CCommonDialog;
 class CMenuBase;
 
 struct DrawToolButtonKey {
@@ -32,7 +31,7 @@ struct DrawToolButtonKey {
 // the controller themselves.
 class CWBDrawToolBarEx : public WBToolBar {
 public:
-    explicit CWBDrawToolBarEx(IWMultiWBControler& controller);
+    explicit CWBDrawToolBarEx(IWMultiWBControler& controler);
     ~CWBDrawToolBarEx() override;
 
     void InitButtons() override;
@@ -44,6 +43,7 @@ public:
 private:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Draw(HDC dc) const override;
+    void DrawErased(HDC dc) const override;
     void OnButtonClick(WBToolButton& button) override;
     bool TakesHoverOver(const WBToolButton& button) const override { return !button.IsChecked(); }
     void SelectInGroup(int group, int key) override;
@@ -51,6 +51,7 @@ private:
     void RecalcLayout();
     void ReadAttributes();
     void ShowCaptureTool(const wchar_t* icon, UINT textId);
+    void DrawButton(HDC dc, const WBToolButton& button) const;
     void DrawTextColorBar(HDC dc, const WBToolButton& button) const;
     void DrawColorSwatch(HDC dc, const WBToolButton& button) const;
 
@@ -61,16 +62,11 @@ private:
     void ShowColorMenu(const WBToolButton& anchor);
     void ShowCaptureMenu(const WBToolButton& anchor);
     void ShowMenu(DeferredPtr<CMenuBase> menu, const WBToolButton& anchor);
-    void ShowLineColorDialog();
-    void ShowBrushColorDialog();
-    void ShowFontDialog();
-    // Nothing when the user cancels, or when the toolbar is destroyed meanwhile.
-    template <class Dialog>
-    auto Ask(Dialog dialog);
-    void ClosePopups();
+    void CloseMenu();
+    void ShowColorDialog(COLORREF current, COLORREF& shown, void (IWMultiWBControler::*set)(COLORREF));
+    void ShowFontDialog(const WBToolButton& button);
 
-    IWMultiWBControler& m_controller;
+    IWMultiWBControler& m_controler;
     ToolAttributes m_shown;  // What the buttons show and the menus check; the font is not used.
     DeferredPtr<CMenuBase> m_menu;
-    const CCommonDialog* m_dialog = nullptr;  // While it is open.
 };

@@ -95,13 +95,20 @@ bool IsOwnToolCommand(WPARAM command) {
 }  // namespace
 
 void CWBDrawToolBarEx::OnCommand(WPARAM command) {
+    const BoardId board = m_controler.GetActiveBoard();
     switch (command) {
-    case CommandId::LineColor: ShowLineColorDialog(); return;
-    case CommandId::BrushColor: ShowBrushColorDialog(); return;
+    case CommandId::LineColor:
+        ShowColorDialog(m_controler.GetLineColor(board), m_shown.lineColor,
+                        &IWMultiWBControler::SetLineColor);
+        return;
+    case CommandId::BrushColor:
+        ShowColorDialog(m_controler.GetBrushColor(board), m_shown.brushColor,
+                        &IWMultiWBControler::SetBrushColor);
+        return;
     }
     if (IsOwnToolCommand(command)) {
         SetCurTool(ToolFromCommand(command));
-        m_controller.SetTool(m_controller.GetActiveBoard(), ToolFromCommand(command));
+        m_controler.SetTool(board, ToolFromCommand(command));
         return;
     }
     for (const Setting& setting :
@@ -110,7 +117,7 @@ void CWBDrawToolBarEx::OnCommand(WPARAM command) {
             continue;
         const uint32_t value = setting.choices[command - setting.firstCommand].value;
         m_shown.*setting.shown = value;
-        (m_controller.*setting.set)(value);
+        (m_controler.*setting.set)(value);
     }
 }
 
@@ -123,11 +130,11 @@ void CWBDrawToolBarEx::ShowFillSetMenu(const WBToolButton& anchor) {
 }
 
 void CWBDrawToolBarEx::ShowColorMenu(const WBToolButton& anchor) {
-    const BoardId board = m_controller.GetActiveBoard();
+    const BoardId board = m_controler.GetActiveBoard();
     auto menu = MakeDeferred<WBColorMenu>();
-    menu->AddColorItem(CommandId::LineColor, LanText(CommandId::LineColor), m_controller.GetLineColor(board));
+    menu->AddColorItem(CommandId::LineColor, LanText(CommandId::LineColor), m_controler.GetLineColor(board));
     menu->AddColorItem(CommandId::BrushColor, LanText(CommandId::BrushColor),
-                       m_controller.GetBrushColor(board));
+                       m_controler.GetBrushColor(board));
     menu->SetBorderColor(kMenuGrey);
     menu->SetMenuWidth(kColorMenuWidth);
     ShowMenu(std::move(menu), anchor);
@@ -145,7 +152,7 @@ void CWBDrawToolBarEx::ShowCaptureMenu(const WBToolButton& anchor) {
 
 void CWBDrawToolBarEx::ShowMenu(DeferredPtr<CMenuBase> menu, const WBToolButton& anchor) {
     // Closing a menu moves the activation, which the host hears of.
-    ClosePopups();
+    CloseMenu();
     if (!m_hWnd) return;
     HideToolTip();  // It would cover the first item.
     m_menu = std::move(menu);
@@ -154,41 +161,26 @@ void CWBDrawToolBarEx::ShowMenu(DeferredPtr<CMenuBase> menu, const WBToolButton&
     if (m_menu->Create(m_hWnd)) m_menu->TrackPopup({button.right, button.top});
 }
 
-template <class Dialog>
-auto CWBDrawToolBarEx::Ask(Dialog dialog) {
-    m_dialog = &dialog;
-    const auto answer = dialog.DoModal(m_hWnd);
-    m_dialog = nullptr;
-    return m_hWnd ? answer : std::nullopt;
-}
-
-void CWBDrawToolBarEx::ShowLineColorDialog() {
-    const auto color = Ask(CColorDialog(m_controller.GetLineColor(m_controller.GetActiveBoard())));
-    if (!color) return;
-    m_shown.lineColor = *color;
-    Invalidate(false);
-    m_controller.SetLineColor(*color);
-}
-
-void CWBDrawToolBarEx::ShowBrushColorDialog() {
-    const auto color = Ask(CColorDialog(m_controller.GetBrushColor(m_controller.GetActiveBoard())));
-    if (!color) return;
-    m_shown.brushColor = *color;
-    Invalidate(false);
-    m_controller.SetBrushColor(*color);
-}
-
-void CWBDrawToolBarEx::ShowFontDialog() {
-    const BoardId board = m_controller.GetActiveBoard();
-    const auto choice = Ask(CFontDialog({m_controller.GetFont(board), m_controller.GetTextColor(board)}));
-    if (!choice) return;
-    m_shown.textColor = choice->color;
-    Invalidate(false);
-    m_controller.SetTextColor(choice->color);
-    if (m_hWnd) m_controller.SetFont(choice->font);
-}
-
-void CWBDrawToolBarEx::ClosePopups() {
-    if (m_dialog) m_dialog->Cancel();
+void CWBDrawToolBarEx::CloseMenu() {
     if (const DeferredPtr<CMenuBase> menu = std::move(m_menu)) menu->DestroyWindow();
+}
+
+void CWBDrawToolBarEx::ShowColorDialog(COLORREF current, COLORREF& shown,
+                                       void (IWMultiWBControler::*set)(COLORREF)) {
+    const auto color = CColorDialog(current).DoModal(m_hWnd);
+    if (!color || !m_hWnd) return;
+    shown = *color;
+    if (const WBToolButton* button = FindButton(DrawToolButtonKey::Colors)) InvalidateButton(*button);
+    (m_controler.*set)(*color);
+}
+
+void CWBDrawToolBarEx::ShowFontDialog(const WBToolButton& button) {
+    const BoardId board = m_controler.GetActiveBoard();
+    const auto choice =
+        CFontDialog({m_controler.GetFont(board), m_controler.GetTextColor(board)}).DoModal(m_hWnd);
+    if (!choice || !m_hWnd) return;
+    m_shown.textColor = choice->color;
+    InvalidateButton(button);
+    m_controler.SetTextColor(choice->color);
+    if (m_hWnd) m_controler.SetFont(choice->font);
 }

@@ -164,6 +164,7 @@ void CMultiWBFrame::ReloadTexts() {
     if (!m_controler) return;
     m_mainToolBar->ReloadTexts();
     m_drawToolBar->ReloadTexts();
+    m_statusBar->Invalidate(false);
 }
 
 void CMultiWBFrame::SetHighlightColor(uint32_t color) {

@@ -17,8 +17,8 @@ constexpr UINT_PTR kDotsTimer = 1000;
 constexpr UINT kDotsPeriodMs = 500;
 constexpr size_t kMaxDots = 5;
 
-void DrawLine(HDC dc, const std::wstring& text, RECT area) {
-    DrawTextW(dc, text.c_str(), -1, &area, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+void DrawLine(HDC dc, const std::wstring& text, const RECT& area) {
+    DrawTextLine(dc, text, area, GetSharedToolbarFont(), kTextColor, DT_NOPREFIX);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void WBStatusToolBar::SetStatusText(const std::wstring& text) {
 }
 
 void WBStatusToolBar::SetProgress(int percent) {
-    m_progressText = FillPlaceholder(LanText(TextId::Progress), percent);
+    m_percent = percent;
     if (percent >= 0) m_dotsShown = percent < 100;
     Invalidate(false);
 }
@@ -76,11 +76,8 @@ void WBStatusToolBar::OnPaint() const {
 
 void WBStatusToolBar::DrawContent(HDC dc) const {
     if (m_statusText.empty()) return;
-    const ScopedSelect font(dc, GetSharedToolbarFont());
-    SetTextColor(dc, kTextColor);
-    SetBkMode(dc, TRANSPARENT);
     DrawLine(dc, m_statusText, m_statusArea);
-    DrawLine(dc, m_progressText, m_progressArea);
+    if (m_percent) DrawLine(dc, FillPlaceholder(LanText(TextId::Progress), *m_percent), m_progressArea);
     if (m_dotsShown) DrawLine(dc, std::wstring(m_dotCount, L'.'), m_dotsArea);
 }
 

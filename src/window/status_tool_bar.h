@@ -1,6 +1,8 @@
 // The strip along the bottom of the frame: what the shown board is busy with, and how far it has got.
 #pragma once
 
+#include <optional>
+
 #include "classlib/wnd.h"
 
 class WBStatusToolBar : public CWnd {
@@ -26,7 +28,7 @@ private:
     RECT m_progressArea{};
     RECT m_dotsArea{};
     std::wstring m_statusText;
-    std::wstring m_progressText;
+    std::optional<int> m_percent;  // Put into words when painted, in the language of that moment.
     bool m_dotsShown = false;
     size_t m_dotCount = 1;
 };

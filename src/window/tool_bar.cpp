@@ -49,8 +49,8 @@ WBToolButton* WBToolBar::HitTest(POINT point) {
 
 LRESULT WBToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT: Paint(CPaintDC(m_hWnd)); return 0;
-    case WM_ERASEBKGND: Paint(reinterpret_cast<HDC>(wParam)); return TRUE;
+    case WM_PAINT: Paint(CPaintDC(m_hWnd), &WBToolBar::Draw); return 0;
+    case WM_ERASEBKGND: Paint(reinterpret_cast<HDC>(wParam), &WBToolBar::DrawErased); return TRUE;
     case WM_LBUTTONUP: OnLButtonUp(PointFromLParam(lParam)); break;
     case WM_MOUSEMOVE: OnMouseMove(PointFromLParam(lParam)); break;
     case WM_MOUSELEAVE: OnMouseLeave(); return 0;
@@ -89,9 +89,9 @@ void WBToolBar::PostCommand(UINT command) const {
     if (m_hWnd) PostMessageW(m_commandTarget, WM_COMMAND, command, 0);
 }
 
-void WBToolBar::Paint(HDC dc) const {
+void WBToolBar::Paint(HDC dc, void (WBToolBar::*draw)(HDC) const) const {
     const CMemDC offScreen(dc, GetClientRect(), kGround);
-    if (offScreen) Draw(offScreen);
+    if (offScreen) (this->*draw)(offScreen);
 }
 
 void WBToolBar::OnLButtonUp(POINT point) {

@@ -5,7 +5,7 @@
 #include "window/controls/tool_tip_wnd.h"
 #include "window/skin_images.h"
 
-// A click can reach the host, which may destroy the whiteboard, so a toolbar is owned by a DeferredPtr.
+// A click can reach the host, which may destroy the whiteboard, so a toolbar must outlive its window.
 // It uses its controller only while it has a window.
 class WBToolBar : public CWnd {
 public:
@@ -35,6 +35,8 @@ protected:
 
     // Paints the whole client area. The context is off screen and filled with 0xF5F5F5.
     virtual void Draw(HDC dc) const = 0;
+    // The same, for erasing.
+    virtual void DrawErased(HDC dc) const { Draw(dc); }
     // The left button was released over this button, which is enabled.
     virtual void OnButtonClick(WBToolButton& button) = 0;
     // Whether the mouse, on reaching this button, ends the hover of another one.
@@ -60,7 +62,7 @@ protected:
     COLORREF GetHighlightColor() const { return m_highlightColor; }
 
 private:
-    void Paint(HDC dc) const;
+    void Paint(HDC dc, void (WBToolBar::*draw)(HDC) const) const;
     void OnLButtonUp(POINT point);
     void OnMouseMove(POINT point);
     void OnMouseLeave();

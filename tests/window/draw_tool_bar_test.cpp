@@ -120,6 +120,18 @@ TEST_F(DrawToolBar, DisabledItShowsTheToolInGreyAndTakesNoInput) {
     EXPECT_EQ(PixelOf(Key::Colors, 10, 10), 0x646464u);
 }
 
+TEST_F(DrawToolBar, ErasingStretchesTheBackgroundsLeftEdgeWhichPaintingKeeps) {
+    std::vector<uint32_t> pixels(8 * 8, 0xFF0000FF);
+    for (int row = 0; row < 8; ++row) pixels[row * 8] = 0xFFFF0000;
+    const CBitmap redEdge(CreateBitmap(8, 8, 1, 32, pixels.data()));
+    m_bar.SetImages({{L"wb_dtool_bk.png", redEdge}});
+
+    const Canvas erased({33, 600});
+    EXPECT_TRUE(m_bar.Send(WM_ERASEBKGND, reinterpret_cast<WPARAM>(erased.Dc())));
+    EXPECT_EQ(erased.At(3, 580), kRed);
+    EXPECT_EQ(Canvas::Of(m_bar.GetSafeHwnd()).At(3, 580), kBlue);
+}
+
 TEST_F(DrawToolBar, TheTooltipFollowsTheMouseAndTheLanguage) {
     MoveMouse(m_bar.GetSafeHwnd(), Middle(Key::Line));
     MoveMouse(m_bar.GetSafeHwnd(), Middle(Key::Pen));

@@ -3,17 +3,21 @@
 #include <commctrl.h>
 #include <gmock/gmock.h>
 
+#include "board/capture/capture_tools.h"
 #include "foundation/lan_manager.h"
 #include "foundation/lan_text.h"
 #include "foundation/paths.h"
 #include "multiboard/multi_wb_controler.h"
 #include "resources/resource_ids.h"
 #include "support/canvas.h"
+#include "support/mouse.h"
 #include "support/pump.h"
 #include "support/recording_file_service.h"
+#include "support/scripted_converter.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
 #include "window/commands.h"
+#include "window/draw_tool_bar.h"
 #include "window/main_tool_bar.h"
 
 namespace {
@@ -61,6 +65,11 @@ protected:
         ASSERT_TRUE(
             m_host.CreateEx({L"FrameHost"}, {.style = WS_POPUP | WS_VISIBLE, .rect = {0, 0, 804, 640}}));
         SetForegroundWindow(m_host.GetSafeHwnd());
+        CreateWhiteboard();
+    }
+
+    void CreateWhiteboard() {
+        m_frame = MakeDeferred<CMultiWBFrame>();
         m_controler.SetHostInterfaces(nullptr, &m_context, &m_files, {});
         ASSERT_TRUE(m_frame->Create(m_host.GetSafeHwnd(), m_controler, kHostMessage));
         ASSERT_TRUE(m_controler.Init(m_frame.get(), WBMode::StandAlone));
@@ -97,6 +106,9 @@ protected:
     }
     CWBMainToolBarEx& Bar() const {
         return *static_cast<CWBMainToolBarEx*>(CWnd::FromHandle(Child(L"CWBMainToolBarEx")));
+    }
+    CWBDrawToolBarEx& DrawBar() const {
+        return *static_cast<CWBDrawToolBarEx*>(CWnd::FromHandle(Child(L"CWBDrawToolBarEx")));
     }
     CComboBox& Box(int id) const {
         return *static_cast<CComboBox*>(CWnd::FromHandle(GetDlgItem(Bar().GetSafeHwnd(), id)));
@@ -161,7 +173,7 @@ protected:
     RecordingFileService m_files;
     HostWindow m_host;
     CMultiWBControler m_controler;
-    DeferredPtr<CMultiWBFrame> m_frame = MakeDeferred<CMultiWBFrame>();
+    DeferredPtr<CMultiWBFrame> m_frame;
 };
 
 TEST_F(Frame, LaysItsChildrenOutAroundTheShownBoard) {
@@ -213,6 +225,21 @@ TEST_F(Frame, KeepsTheBoardListAndTellsTheHost) {
     EXPECT_EQ(request.text, std::wstring(255, L'y'));
     EXPECT_EQ(request.type, UINT{MB_YESNO});
     EXPECT_EQ(request.result, -1);
+}
+
+TEST_F(Frame, NamesTheMainToolbarsImagesFirstAndKeepsRepeats) {
+    std::vector<std::wstring> expected = {L"wb_maintools_bk.png", L"ComboArrow.bmp", L"wb_hotimage.png"};
+    const std::vector<std::wstring> buttons[] = {
+        {L"wb_maintools_save.png", L"wb_btn_selected.png", L"wb_maintools_save_disable.png"},
+        {L"wb_maintools_follow.png", L"wb_maintools_not.png", L"wb_maintools_follow_disable.png"},
+        {L"wb_maintools_c_clockwise.png", L"wb_btn_selected.png", L"wbmtcclockwisedis.png"},
+        {L"wb_maintools_clockwise.png", L"wb_btn_selected.png", L"wbmtclockwisedis.png"},
+        {L"wb_maintools_last.png", L"wb_mtools_lasthot.png", L"wb_maintools_last_disable.png"},
+        {L"wb_maintools_next.png", L"wb_mtools_nexthot.png", L"wb_maintools_next_disable.png"},
+    };
+    for (const auto& images : buttons) std::ranges::copy(images, std::back_inserter(expected));
+    std::ranges::copy(DrawBar().GetImageNames(), std::back_inserter(expected));
+    EXPECT_EQ(m_frame->GetToolBarImageNames(), expected);
 }
 
 TEST_F(Frame, OffersWhatTheRightsAndTheFollowButtonAllow) {
@@ -340,6 +367,39 @@ TEST_F(Frame, ReloadsItsTextsAndKeepsTheSelections) {
     EXPECT_EQ(Bar().FindButton(Key::Save)->tooltip, LanText(WhiteBoardCommand::SaveBoard));
 }
 
+TEST_F(Frame, ShowsTheProgressInTheNewLanguageAtOnce) {
+    const BoardId board = NewBoard();
+    m_frame->SetStatusText(board, L"Busy");
+    m_frame->SetProgress(board, 100);
+    const Canvas english = Canvas::Of(Child(L"STATUSTOOLBAREX"));
+    ASSERT_TRUE(CLanManager::SelectLanguage(kCodePageChinese));
+    m_frame->ReloadTexts();
+    EXPECT_GT(Canvas::Of(Child(L"STATUSTOOLBAREX")).CountDifferences(english), 0);
+}
+
+TEST_F(Frame, TheCaptureMenuStartsWindowCaptureAndTheToolComesBack) {
+    const BoardId board = NewBoard();
+    m_frame->Send(WM_COMMAND, CommandId::Arrow);
+    const WBToolButton& capture = *DrawBar().FindButton(DrawToolButtonKey::Capture);
+    ClickMouse(DrawBar().GetSafeHwnd(), {16, capture.rect.top + 12});
+    const HWND menu = FindShownWindow(L"MENUEX");
+    ASSERT_NE(menu, nullptr);
+
+    const auto overlay = [] { return FindWindowW(nullptr, L"Cap Wnd"); };
+    const WhenPumping user([&] { return IsWindowVisible(overlay()); },
+                           [&] {
+                               const CWnd& tool = *CWnd::FromHandle(overlay());
+                               EXPECT_TRUE(typeid(tool) == typeid(CCapWndTool));
+                               PostMessageW(overlay(), WM_COMMAND, IDCANCEL, 0);
+                           });
+    SendMessageW(menu, WM_LBUTTONUP, 0, MAKELPARAM(60, 42));
+    ASSERT_TRUE(PumpUntil([&] { return user.HasRun(); }));
+    EXPECT_EQ(Board(board).GetTool(), WBToolId::Arrow);
+    EXPECT_TRUE(DrawBar().FindButton(DrawToolButtonKey::Arrow)->IsChecked());
+    EXPECT_EQ(capture.normalImage, L"wb_dtool_scrCut.png");
+    EXPECT_FALSE(IsIconic(m_host.GetSafeHwnd()));
+}
+
 TEST_F(Frame, GivesTheKeyboardToTheShownBoardButTakesItFromNoOne) {
     CWnd chat;
     ASSERT_TRUE(
@@ -371,6 +431,25 @@ TEST_F(Frame, OpensTheFileThatTheUserPicks) {
     m_frame->Send(WM_COMMAND, WhiteBoardCommand::OpenDocument);
     EXPECT_EQ(m_host.addedTitle, L"Photo");
     EXPECT_GT(Canvas::Of(m_frame->GetActiveBoardImage()).Count(kRed), 0);
+}
+
+TEST_F(Frame, SharesAPresentationAndOffersNothingElse) {
+    ScriptedConverter converter(m_context);
+    m_temp.Write(L"Notes.doc", "text");
+    m_temp.Write(L"Talk.ppt", "slides");
+    const WhenPumping user([&] { return IsOpen(IDC_FILE_LIST); },
+                           [&] {
+                               const HWND list = GetDlgItem(Dialog(), IDC_FILE_LIST);
+                               EXPECT_EQ(ListView_GetItemCount(list), 1);
+                               ListView_SetItemState(list, 0, LVIS_SELECTED, LVIS_SELECTED);
+                               SendMessageW(Dialog(), WM_COMMAND, IDOK, 0);
+                           });
+    m_frame->Send(WM_COMMAND, 32823);
+    EXPECT_EQ(converter.started.source, m_temp.Path(L"Talk.ppt"));
+    EXPECT_EQ(m_host.addedTitle, L"Talk");
+    EXPECT_EQ(Enabled(), "save page");
+    EXPECT_TRUE(DrawBar().FindButton(DrawToolButtonKey::Pen)->IsDisabled());
+    DestroyWhiteboard();  // Before the converter goes.
 }
 
 TEST_F(Frame, SavesTheBoardThatWasShownWhenTheDialogOpened) {
@@ -418,6 +497,34 @@ TEST_F(Frame, MayBeDestroyedWhileItsDialogIsOpen) {
     NewBoard();
     SaveThroughDialog(L"board", [&] { DestroyWhiteboard(); });
     EXPECT_THAT(m_temp.AllFiles(), IsEmpty());
+}
+
+TEST_F(Frame, ItsFileDialogsEndWithItUnanswered) {
+    for (const bool common : {false, true}) {
+        for (const UINT command : {WhiteBoardCommand::OpenDocument, WhiteBoardCommand::SaveBoard,
+                                   WhiteBoardCommand::SharePresentation, CommandId::PictureFile}) {
+            SCOPED_TRACE(testing::Message() << command << (common ? ", common dialog" : ""));
+            m_controler.SetFolder(common ? L"" : m_temp.Path());
+            NewBoard();
+            const WhenPumping host([&] { return IsOpen(IDCANCEL); }, [&] { DestroyWhiteboard(); });
+            m_frame->Send(WM_COMMAND, command);
+            ASSERT_TRUE(host.HasRun());
+            EXPECT_TRUE(IsWindowEnabled(m_host.GetSafeHwnd()));
+            CreateWhiteboard();
+        }
+    }
+}
+
+TEST_F(Frame, TheQuestionWhetherToOverwriteEndsWithItToo) {
+    NewBoard();
+    const std::wstring path = m_temp.Path(L"old.tiff");
+    m_temp.Write(L"old.tiff", "kept");
+    const WhenPumping host([] { return GetDlgItem(GetActiveWindow(), IDNO) != nullptr; },
+                           [&] { DestroyWhiteboard(); });
+    SaveThroughDialog(L"old");
+    EXPECT_TRUE(host.HasRun());
+    EXPECT_TRUE(IsWindowEnabled(m_host.GetSafeHwnd()));
+    EXPECT_EQ(ReadBytes(path), "kept");
 }
 
 TEST_F(Frame, MayBeDestroyedWhileAListIsOpen) {

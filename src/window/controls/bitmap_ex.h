@@ -1,13 +1,10 @@
-// A bitmap, owned or borrowed, that draws parts of itself with one colour left out.
+// A borrowed bitmap that draws parts of itself with one colour left out.
 #pragma once
 
 #include "classlib/gdi.h"
 
 class CBitmapEx {
 public:
-    CBitmapEx() = default;
-    explicit CBitmapEx(CBitmap owned) : m_owned(std::move(owned)), m_bitmap(m_owned) {}
-
     // The bitmap must outlive this. False, and no change, for null.
     bool AttachBorrowed(HBITMAP bitmap);
 
@@ -19,6 +16,5 @@ public:
     void DrawTransparent(HDC dc, POINT corner, const RECT& source, COLORREF key) const;
 
 private:
-    CBitmap m_owned;
     HBITMAP m_bitmap = nullptr;
 };

@@ -29,6 +29,7 @@ private:
     void LayoutItems() override;
     void DrawBackground(HDC dc) const override;
     void DrawItem(HDC dc, const CMenuItem& item) const override;
+    int GetFrameCornerSize() const override { return 1; }
     bool ShowsToolTips() const override { return false; }
 
     // Worked out from the items each time, so that no group outlives its items.

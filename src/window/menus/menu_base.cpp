@@ -11,7 +11,6 @@ constexpr int kMinTextWidth = 100;
 constexpr int kArrowColumnWidth = 10;
 constexpr int kIconColumnWidth = 22;
 constexpr int kSeparatorHeight = 1;
-constexpr int kCornerSize = 2;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -38,8 +37,8 @@ RECT ScreenAround(POINT point) {
     return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-CRgn OutlineOf(const RECT& client) {
-    return CRgn(CreateRoundRectRgn(0, 0, client.right, client.bottom, kCornerSize, kCornerSize));
+CRgn OutlineOf(const RECT& client, int cornerSize) {
+    return CRgn(CreateRoundRectRgn(0, 0, client.right, client.bottom, cornerSize, cornerSize));
 }
 
 void DrawTick(HDC dc, POINT corner, COLORREF color) {
@@ -140,7 +139,7 @@ CMenuItem* CMenuBase::ItemAt(POINT point) {
 
 void CMenuBase::OnSize() {
     LayoutItems();
-    CRgn outline = OutlineOf(GetClientRect());
+    CRgn outline = OutlineOf(GetClientRect(), kCornerSize);
     // The window takes the region over.
     if (SetWindowRgn(m_hWnd, outline, TRUE)) static_cast<void>(outline.Detach());
 }
@@ -151,7 +150,7 @@ void CMenuBase::OnPaint() const {
     const CMemDC dc(paint, client, kWhite);
     SetBkMode(dc, TRANSPARENT);
     DrawBackground(dc);
-    FrameRgn(dc, OutlineOf(client), CBrush(m_borderColor), 1, 1);
+    FrameRgn(dc, OutlineOf(client, GetFrameCornerSize()), CBrush(m_borderColor), 1, 1);
     for (const CMenuItem& item : m_items) {
         if (item.type == MenuItemType::Separator) {
             FillSolidRect(dc, item.rect, m_separatorColor);

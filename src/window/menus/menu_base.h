@@ -44,6 +44,7 @@ public:
 protected:
     static constexpr int kItemHeight = 26;
     static constexpr int kPadding = 3;  // Above the first item and below the last.
+    static constexpr int kCornerSize = 2;
 
     // `clickMessage` is the mouse message that picks an item. With `checkGuard`, a checked one is not picked.
     CMenuBase(UINT clickMessage, bool checkGuard) : m_clickMessage(clickMessage), m_checkGuard(checkGuard) {}
@@ -57,6 +58,7 @@ protected:
     virtual void DrawBackground(HDC dc) const;
     // For an item that has a text, over its highlight.
     virtual void DrawItem(HDC dc, const CMenuItem& item) const = 0;
+    virtual int GetFrameCornerSize() const { return kCornerSize; }
     virtual bool ShowsToolTips() const { return true; }
 
     static int HeightOf(const CMenuItem& item);

@@ -153,11 +153,12 @@ TEST_F(Menus, ItemsShowTicksIconsImagesAndSwatches) {
         return copy.TakeBitmap();
     };
     const CBitmap borrowed = copyOf(icons);
+    const CBitmap imageStrip = copyOf(images);
     {
         CMenuEx menu;
         EXPECT_TRUE(menu.GetIconStrip().AttachBorrowed(borrowed));
         EXPECT_FALSE(menu.GetIconStrip().AttachBorrowed(nullptr));
-        menu.GetImageStrip() = CBitmapEx(copyOf(images));
+        menu.GetImageStrip().AttachBorrowed(imageStrip);
         menu.AddItem({.text = L"Both", .checked = true, .iconIndex = 1, .imageIndex = 1});
         menu.AddItem({.text = L"Ticked", .checked = true});
         const Canvas shown = Canvas::Of(Show(menu));
