@@ -21,7 +21,8 @@ constexpr int kEnglishCodePage = 1252;
 constexpr int kChineseCodePage = 936;
 constexpr uint32_t kListedRights = BoardRights::Draw | BoardRights::Control | BoardRights::Save;
 constexpr SIZE kPreferredSize = {1180, 820};
-constexpr POINT kSmallestSize = {420, 320};
+// What the two toolbars need to show every button.
+constexpr POINT kSmallestSize = {600, 690};
 
 // Members that were started together stand side by side; any other window is centred.
 RECT PlaceOnScreen(const Options& options) {
