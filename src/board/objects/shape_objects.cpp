@@ -60,7 +60,11 @@ void CShapeObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC dc, Scale sc
     if (GetFillMode() != FillMode::Fill) {
         Gdiplus::Pen pen(ToColor(GetLineColor()), GetPenWidth(scale));
         pen.SetDashStyle(ToDashStyle(GetAffordableLineStyle(*this, scale)));
-        graphics.DrawPolygon(&pen, figure.data(), count);
+        // Only a closed path is sure to get a join where it starts.
+        Gdiplus::GraphicsPath outline;
+        outline.AddLines(figure.data(), count);
+        outline.CloseFigure();
+        graphics.DrawPath(&pen, &outline);
     }
     if (GetFillMode() == FillMode::Outline) return;
 

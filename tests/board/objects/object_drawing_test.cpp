@@ -66,6 +66,13 @@ TEST_P(ObjectDrawing, AnArrowHasItsHeadAtTheEnd) {
     EXPECT_EQ(canvas.At(168, 106), kWhite);
 }
 
+TEST_P(ObjectDrawing, AllFourCornersOfAWideOutlineAreJoined) {
+    const Canvas canvas = Paint(*Drawn(WBObjectType::Rectangle, {{40, 40}, {160, 120}}, 16));
+    for (const POINT corner : {POINT{36, 36}, POINT{163, 36}, POINT{163, 123}, POINT{36, 123}}) {
+        EXPECT_EQ(canvas.At(corner.x, corner.y), kRed) << corner.x << ", " << corner.y;
+    }
+}
+
 TEST_P(ObjectDrawing, TheHighlighterLetsTheGroundShow) {
     const COLORREF mixed =
         Paint(*Drawn(Highlighter, {{10, 50}, {90, 50}}, 8), {}, RGB(100, 0, 200)).At(50, 50);
