@@ -20,6 +20,11 @@ bool IsSameTransfer(const FileTransferRecord& a, const FileTransferRecord& b) {
     return a.hostFileId == b.hostFileId && a.guid == b.guid;
 }
 
+// Whether any board keeps the same group in the same folder.
+bool IsFolderHeld(const FileTransferRecord& record) {
+    return FolderClaim::Exists(record.guid, record.folder);
+}
+
 // Size 0 is the whole file.
 GlobalMemory ReadIntoGlobal(const std::wstring& path, uint32_t offset, uint64_t size) {
     CFile file = CFile::OpenForReading(path);
@@ -91,7 +96,7 @@ bool CFileManager::AddLocalFile(BoardId board, const GUID& guid, bool deleteOnRe
 bool CFileManager::AddLocalRecord(FileTransferRecord record) {
     if (record.folder.empty() || FindEntry(record.boardId, record.guid)) return false;
     record.folder = WithTrailingBackslash(record.folder);
-    m_entries.push_back({std::move(record)});
+    m_entries.emplace_back(Entry{std::move(record)});
     return true;
 }
 
@@ -113,13 +118,13 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
         entry.hostFileId = sibling->hostFileId;
         entry.download = sibling->download;
     } else {
-        // A download must not write over the files of a board that was opened here.
+        // A download must not write over the files of a board that was opened here, or in another whiteboard.
         if (IsFolderHeld(entry)) entry.folder = GetFileGroupFolder(NewGuid());
         entry.download = std::make_shared<Download>();
     }
     if ((sibling == m_entries.end() || entry.download->failed) && !StartDownload(entry, link)) return false;
 
-    m_entries.push_back(entry);
+    m_entries.emplace_back(entry);
     RequestSubFile(guid, 0);
     const auto arrived = entry.download->arrived;
     for (const auto& [index, info] : arrived) {
@@ -185,7 +190,7 @@ void CFileManager::RemoveRecords(Predicate matches) {
             ++entry;
             continue;
         }
-        const Entry removed = std::move(*entry);
+        const FileTransferRecord removed = static_cast<const FileTransferRecord&>(*entry);
         entry = m_entries.erase(entry);
         RemoveRecord(removed);
     }
@@ -276,6 +281,10 @@ std::optional<std::wstring> CFileManager::GetFilePath(const GUID& guid, const st
     return std::nullopt;
 }
 
+bool CFileManager::IsGroupFolderInUse(const GUID& guid) const {
+    return FolderClaim::Exists(guid, GetFileGroupFolder(guid));
+}
+
 bool CFileManager::CanTransfer() const {
     return !m_localOnly && m_service && m_window.GetSafeHwnd();
 }
@@ -292,13 +301,6 @@ CFileManager::Entry* CFileManager::FindEntry(BoardId board, const GUID& guid) {
     const auto found = std::ranges::find_if(
         m_entries, [&](const Entry& entry) { return entry.boardId == board && entry.guid == guid; });
     return found == m_entries.end() ? nullptr : &*found;
-}
-
-// Whether a listed record keeps the same group in the same folder.
-bool CFileManager::IsFolderHeld(const FileTransferRecord& record) const {
-    return std::ranges::any_of(m_entries, [&](const Entry& other) {
-        return other.guid == record.guid && EqualsIgnoringCase(other.folder, record.folder);
-    });
 }
 
 // Any notification may change the list, so each board is looked up when its turn comes and gets a copy.
@@ -320,7 +322,7 @@ void CFileManager::OnFileNotify(FileEventCode event, uint32_t fileId, uint32_t i
         Trace(L"Invalid File Event,FileID = %d,Event = %d.\n", fileId, static_cast<uint32_t>(event));
         return;
     }
-    const Entry transfer = *found;
+    const Entry transfer = static_cast<const Entry&>(*found);
     switch (event) {
     case FileEventCode::Failed:
         Trace(L"%s, OnFileFailed, FileID=%d, WBID=%d, DocName=%s.\n", L"CFileManager::OnFileNotify", fileId,

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstring>
+#include <list>
 #include <map>
 #include <memory>
 
 #include "board/ports/multi_file_manager.h"
 #include "classlib/notify_window.h"
+#include "multiboard/folder_claim.h"
 
 struct IWHostContext;
 struct IWSessionService;
@@ -58,6 +60,7 @@ public:
                               uint32_t size) const override;
     std::optional<FileTransferRecord> FindFile(const GUID& guid) const override;
     std::optional<std::wstring> GetFilePath(const GUID& guid, const std::wstring& fileName) const override;
+    bool IsGroupFolderInUse(const GUID& guid) const override;
 
 private:
     // Shared by all the boards that hold one downloaded group.
@@ -70,6 +73,12 @@ private:
         std::shared_ptr<Download> download{};  // Null for a local record.
     };
 
+    // Only an entry in the list claims its folder; the copies that are handed around do not.
+    struct ListedEntry : Entry {
+        explicit ListedEntry(const Entry& entry) : Entry(entry), claim(guid, folder) {}
+        FolderClaim claim;
+    };
+
     struct GuidLess {
         bool operator()(const GUID& a, const GUID& b) const { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
     };
@@ -77,7 +86,6 @@ private:
     bool CanTransfer() const;
     StatusNotifyTarget GetNotifyTarget() const;
     Entry* FindEntry(BoardId board, const GUID& guid);
-    bool IsFolderHeld(const FileTransferRecord& record) const;
     bool AddLocalRecord(FileTransferRecord record);
     bool StartDownload(Entry& entry, const FileLink& link);
     bool UploadsAsDocument(const FileTransferRecord& record) const;
@@ -94,7 +102,7 @@ private:
     template <class Notify>
     void NotifyBoards(const FileTransferRecord& transfer, Notify notify);
 
-    std::vector<Entry> m_entries;
+    std::list<ListedEntry> m_entries;
     std::map<GUID, size_t, GuidLess> m_userCounts;
     IWFileService* m_service = nullptr;
     CNotifyWindow m_window;

@@ -5,6 +5,9 @@
 
 namespace {
 
+// One to a picture, so far beyond any real board. Each costs a folder and a record but only 40 bytes.
+constexpr uint32_t kMaxGroupCount = 5000;
+
 std::optional<uint64_t> SizeOnDisk(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
@@ -30,8 +33,9 @@ std::optional<std::string> QrbReader::ReadXml() {
 std::vector<QrbFileGroup> QrbReader::ReadFileGroups() {
     const uint64_t size = uint64_t{m_header.groupCount} * sizeof(QrbFileGroup);
     if (size == 0 || !Holds(m_header.groupTableOffset, size)) return {};
-    std::vector<QrbFileGroup> groups(m_header.groupCount);
-    if (!m_file.Seek(m_header.groupTableOffset) || !m_file.Read(groups.data(), static_cast<size_t>(size))) {
+    std::vector<QrbFileGroup> groups(std::min(m_header.groupCount, kMaxGroupCount));
+    if (!m_file.Seek(m_header.groupTableOffset) ||
+        !m_file.Read(groups.data(), groups.size() * sizeof(QrbFileGroup))) {
         return {};
     }
     return groups;

@@ -15,7 +15,7 @@ public:
     // False when the file cannot be read or its header does not fit it.
     [[nodiscard]] bool Open(const std::wstring& path);
     std::optional<std::string> ReadXml();
-    // Empty when the table cannot be read in full.
+    // Empty when the table cannot be read in full. An absurdly long one is cut.
     std::vector<QrbFileGroup> ReadFileGroups();
     // The names in record order, with an empty one for a record without data. A broken group gives nothing,
     // and takes back the files that it made.

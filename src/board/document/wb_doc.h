@@ -52,7 +52,7 @@ public:
     bool Export(BoardSaveFormat format, const std::wstring& path, int rotation);
     bool SaveQrb(const std::wstring& path) const;
     bool LoadQrb(const std::wstring& path);
-    bool ExportBmp(const std::wstring& path, int rotation);
+    bool ExportBmp(std::wstring path, int rotation);
     bool ExportTiff(const std::wstring& path, int rotation);
 
     // Pages count from 1. Null for any other number.

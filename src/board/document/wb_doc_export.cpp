@@ -58,8 +58,9 @@ CBitmap RenderPage(const CWBPage& page, int rotation) {
 
 }  // namespace
 
-bool CWBDoc::ExportBmp(const std::wstring& path, int rotation) {
+bool CWBDoc::ExportBmp(std::wstring path, int rotation) {
     if (!CanExport(*this) || path.empty()) return false;
+    std::ranges::replace(path, L'/', L'\\');
     // "out\board.bmp" gives "out\board\board0.bmp", "out\board\board1.bmp" and so on.
     const std::wstring folder = FolderOf(path) + StemOf(path);
     const std::wstring base = FolderOf(path).empty() ? std::wstring() : StemOf(path);

@@ -67,7 +67,7 @@ bool CWBDoc::LoadQrb(const std::wstring& path) {
     for (const QrbFileGroup& group : reader.ReadFileGroups()) {
         if (group.fileCount == 0) continue;
         // Always into the group's own folder, wherever another board may keep files under this GUID.
-        const bool inUse = m_files->FindFile(group.guid).has_value();
+        const bool inUse = m_files->IsGroupFolderInUse(group.guid);
         const auto names = reader.Extract(group, GetFileGroupFolder(group.guid),
                                           inUse ? QrbReader::Existing::Keep : QrbReader::Existing::Replace);
         if (!names) break;

@@ -75,4 +75,6 @@ public:
                                       uint32_t size) const = 0;
     virtual std::optional<FileTransferRecord> FindFile(const GUID& guid) const = 0;
     virtual std::optional<std::wstring> GetFilePath(const GUID& guid, const std::wstring& fileName) const = 0;
+    // Whether an open board, of any whiteboard, has files in the group's temporary folder.
+    virtual bool IsGroupFolderInUse(const GUID& guid) const = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "board/document/bmp_file.h"
 #include "board/document/doc_fixture.h"
+#include "support/full_disk.h"
 #include "support/linux_program.h"
 
 namespace {
@@ -76,6 +77,7 @@ TEST_F(PageExport, TextsStayUprightAndInPlace) {
 TEST_F(PageExport, OnlyTheLastComponentOfThePathHasAnExtension) {
     CWBDoc& doc = LoadDoc("<Doc Count='2' Width='4' Height='2'/>");
     ASSERT_TRUE(doc.ExportBmp(temp.Path(L"v1.0\\new\\b"), 0));
+    ASSERT_TRUE(doc.ExportBmp(temp.Path(L"v1.0/new/b"), 0));
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"v1.0\\new\\b\\b0", L"v1.0\\new\\b\\b1"));
 }
 
@@ -102,6 +104,22 @@ TEST_F(PageExport, KeepsNoPictureDecoded) {
     EXPECT_THAT(ColorsAt(doc, 20, 15), ElementsAre(kRed));
     DeleteFileW(temp.Path(L"a.png").c_str());
     EXPECT_THAT(ColorsAt(doc, 20, 15), ElementsAre(kWhite));
+}
+
+TEST_F(PageExport, AFullDiskLeavesWhatWasThereInEveryFormat) {
+    CWBDoc& doc = OpenDoc({WritePicture(L"in.png", kRed, {200, 200})});
+    InsertPicture(doc, 1, temp.Write(L"large.bmp", std::string(100'000, 'x')));
+    const std::wstring targets[] = {temp.Write(L"a.qrb", "old"), temp.Write(L"a.tif", "old"),
+                                    temp.Write(L"a\\a0.bmp", "old")};
+    const auto before = temp.AllFiles();
+    {
+        const FullDisk full(90'000);
+        EXPECT_FALSE(doc.SaveQrb(targets[0]));
+        EXPECT_FALSE(doc.ExportTiff(targets[1], 0));
+        EXPECT_FALSE(doc.ExportBmp(temp.Path(L"a.bmp"), 0));
+    }
+    for (const std::wstring& target : targets) EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(temp.AllFiles(), before);
 }
 
 TEST(BmpFile, HasAColourTableWhereTheDepthNeedsOneAndFailsOnARefusedWrite) {

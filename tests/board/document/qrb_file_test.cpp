@@ -157,6 +157,26 @@ TEST_F(QrbFile, CannotChangeTheFilesOfAnotherBoard) {
     EXPECT_EQ(ReadBytes(temp.Path(kPagesFolder + L"1.png")), "mine");
 }
 
+TEST_F(QrbFile, LeavesTheFilesOfAnotherWhiteboardAlone) {
+    CFileManager otherFiles;
+    CWBDoc other;
+    other.Init(1, &otherFiles);
+    ASSERT_TRUE(other.LoadQrb(
+        temp.Write(L"a.qrb", Qrb(kXml, {{kPages, "mine", {Record(kDataStart, 4, L"1.png")}}}))));
+
+    Close(OpenBytes(Qrb(kXml, {{kPages, "", {Record(28, 9, L"1.png")}}})));
+    EXPECT_EQ(ReadBytes(temp.Path(kPagesFolder + L"1.png")), "mine");
+    otherFiles.RemoveBoardFiles(1);
+    EXPECT_FALSE(Exists(temp.Path(kPagesFolder)));
+}
+
+TEST_F(QrbFile, CannotMakeFoldersWithoutEnd) {
+    std::vector<Group> groups(6000, {{}, "", {}});
+    groups.back() = {kPicture, "", {Record(28, 4, L"a.png")}};
+    EXPECT_EQ(OpenBytes(Qrb(kXml, groups)).GetPageCount(), 2);
+    EXPECT_THAT(temp.AllFiles(), IsEmpty());
+}
+
 TEST_F(QrbFile, NeitherAFileNorAPeerReachesTheUsersFolderThroughAKnownGuid) {
     temp.Write(L"home\\secret.txt", "the secret");
     CWBDoc& own = NewDoc();

@@ -118,6 +118,14 @@ TEST_F(Document, KeepsALongNameWhateverItsLengthInUtf8) {
     EXPECT_EQ(LoadDoc(xml).ToXmlString(), xml);
 }
 
+TEST_F(Document, APagesOwnBackgroundNeedsAPlainName) {
+    for (const wchar_t* name : {L"..\\a.png", L"C:a.png", L".", L"nul.png"}) {
+        const CWBDoc& doc = LoadDoc("<Doc Count='1' Width='8' Height='6'><Page Id='1'><BG " +
+                                    Source(kGroup, name) + "/></Page></Doc>");
+        EXPECT_FALSE(doc.GetPage(1)->GetBackground()) << name;
+    }
+}
+
 TEST(BoardFunctions, KnowTheirExtensionsAndColours) {
     for (const wchar_t* extension : {L"JPG", L"qrb", L"tiff"}) EXPECT_TRUE(IsPictureFile(extension));
     for (const wchar_t* extension : {L"", L"tif", L".png", L"a.png"}) EXPECT_FALSE(IsPictureFile(extension));
