@@ -7,11 +7,10 @@ namespace {
 
 // One member's rubbish must not make the document one that later members refuse or cannot hold.
 constexpr int kMaxDepth = 8;
-constexpr size_t kMaxDocumentBytes = 64 << 20;
+constexpr int kMaxAttributes = 256;
 
 using Elements = std::vector<std::unique_ptr<TiXmlElement>>;
 
-// TinyXML's own printer lets "&#x" through as it stands, so its text would not always read back.
 void AppendEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
         const bool plain =
@@ -24,6 +23,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
     }
 }
 
+// Unlike TinyXML's printer, this drops comments and unknown nodes, whose text nobody has checked.
 void AppendElement(std::string& out, const TiXmlElement& element) {
     out += '<' + element.ValueStr();
     for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute;
@@ -50,11 +50,37 @@ std::string Printed(const TiXmlElement& element) {
     return text;
 }
 
-bool FitsDepth(const TiXmlElement& element, int levels) {
-    if (levels < 1) return false;
+int CountAttributes(const TiXmlElement& element) {
+    int count = 0;
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
+        ++count;
+    return count;
+}
+
+// An empty element is charged for its end tag too, which it gains with its first child.
+void AddNodes(SharedDocument::Size& size, const TiXmlElement& element) {
+    size.nodes += 1 + CountAttributes(element);
+    if (element.NoChildren()) size.bytes += element.ValueStr().size() + 1;
+    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
+        if (const TiXmlElement* inner = child->ToElement()) {
+            AddNodes(size, *inner);
+        } else {
+            ++size.nodes;
+        }
+    }
+}
+
+SharedDocument::Size Measure(const TiXmlElement& element, SharedDocument::Size sum = {}) {
+    sum.bytes += Printed(element).size();
+    AddNodes(sum, element);
+    return sum;
+}
+
+bool FitsShape(const TiXmlElement& element, int levels) {
+    if (levels < 1 || CountAttributes(element) > kMaxAttributes) return false;
     for (const TiXmlElement* child = element.FirstChildElement(); child;
          child = child->NextSiblingElement()) {
-        if (!FitsDepth(*child, levels - 1)) return false;
+        if (!FitsShape(*child, levels - 1)) return false;
     }
     return true;
 }
@@ -79,7 +105,7 @@ Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml) {
     for (const char* rest = xml.c_str(); *rest;) {
         TiXmlElement& element = *elements.emplace_back(std::make_unique<TiXmlElement>(""));
         rest = element.Parse(rest, nullptr, TIXML_ENCODING_UTF8);
-        if (!rest || !FitsDepth(element, levels) || !HasWholeSequences(Printed(element))) return {};
+        if (!rest || !FitsShape(element, levels) || !HasWholeSequences(Printed(element))) return {};
     }
     return elements;
 }
@@ -105,7 +131,7 @@ TiXmlElement* FindChild(TiXmlElement& parent, std::string_view segment) {
 
 }  // namespace
 
-SharedDocument::SharedDocument() {
+SharedDocument::SharedDocument(Size limit) : m_limit(limit), m_size(Measure(m_root)) {
     // Blanks and line ends in people's texts are content.
     TiXmlBase::SetCondenseWhiteSpace(false);
 }
@@ -117,7 +143,7 @@ bool SharedDocument::Apply(const DocMessage& change) {
     case DocMessage::Type::Delete: return Delete(change);
     case DocMessage::Type::Clear:
         m_root.Clear();
-        m_bytes = 0;
+        m_size = Measure(m_root);
         return true;
     default: return false;
     }
@@ -134,10 +160,9 @@ bool SharedDocument::Add(const DocMessage& change) {
     if (elements.empty() || (change.onlyIfAbsent && parent->FirstChildElement(elements[0]->Value())))
         return false;
 
-    size_t bytes = 0;
-    for (const auto& element : elements) bytes += Printed(*element).size();
-    if (!HasRoomFor(bytes)) return false;
-    m_bytes += bytes;
+    Size added;
+    for (const auto& element : elements) added = Measure(*element, added);
+    if (!Resize(added, {})) return false;
     for (auto& element : elements) parent->LinkEndChild(element.release());
     return true;
 }
@@ -148,10 +173,7 @@ bool SharedDocument::Replace(const DocMessage& change) {
     const Elements elements = ParseChildrenFor(*old->Parent(), change.xml);
     if (elements.size() != 1 || elements[0]->ValueStr() != old->ValueStr()) return false;
 
-    const size_t bytes = Printed(*elements[0]).size();
-    if (!HasRoomFor(bytes)) return false;
-    m_bytes += bytes;
-    m_bytes -= std::min(m_bytes, Printed(*old).size());
+    if (!Resize(Measure(*elements[0]), Measure(*old))) return false;
     old->Parent()->ReplaceChild(old, *elements[0]);
     return true;
 }
@@ -159,12 +181,15 @@ bool SharedDocument::Replace(const DocMessage& change) {
 bool SharedDocument::Delete(const DocMessage& change) {
     TiXmlElement* element = Find(change.path);
     if (!element || element == &m_root) return false;
-    m_bytes -= std::min(m_bytes, Printed(*element).size());
+    Resize({}, Measure(*element));
     return element->Parent()->RemoveChild(element);
 }
 
-bool SharedDocument::HasRoomFor(size_t bytes) const {
-    return m_bytes + bytes <= kMaxDocumentBytes;
+bool SharedDocument::Resize(Size added, Size removed) {
+    const Size size{m_size.bytes + added.bytes - removed.bytes, m_size.nodes + added.nodes - removed.nodes};
+    if (size.bytes > m_limit.bytes || size.nodes > m_limit.nodes) return false;
+    m_size = size;
+    return true;
 }
 
 TiXmlElement* SharedDocument::Find(std::string_view path) {

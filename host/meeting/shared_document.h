@@ -7,7 +7,14 @@
 
 class SharedDocument {
 public:
-    SharedDocument();
+    struct Size {
+        size_t bytes = 0;  // Printed, with an end tag for every element.
+        size_t nodes = 0;  // Elements, attributes and texts.
+    };
+    // A module refuses a document of over 64 MB or 6 million nodes, and 32 bits hold hardly that many.
+    static constexpr Size kLimit{.bytes = 64 << 20, .nodes = 4'000'000};
+
+    explicit SharedDocument(Size limit = kLimit);
 
     // False when the change was refused, which leaves the document as it was.
     bool Apply(const DocMessage& change);
@@ -17,9 +24,11 @@ private:
     bool Add(const DocMessage& change);
     bool Replace(const DocMessage& change);
     bool Delete(const DocMessage& change);
-    bool HasRoomFor(size_t bytes) const;
+    // Books the change of size, unless it would pass the limit.
+    bool Resize(Size added, Size removed);
     TiXmlElement* Find(std::string_view path);
 
     TiXmlElement m_root{"Doc"};
-    size_t m_bytes = 0;  // Printed, without the root's own tags.
+    Size m_limit;
+    Size m_size;
 };
