@@ -35,7 +35,7 @@ if(CCACHE)
 endif()
 
 # Where scripts/setup leaves the libraries that it builds.
-if(DEFINED ENV{XDG_CACHE_HOME})
+if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
     set(cache $ENV{XDG_CACHE_HOME})
 else()
     set(cache $ENV{HOME}/.cache)
