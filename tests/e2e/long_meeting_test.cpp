@@ -77,18 +77,21 @@ TEST_F(LongMeeting, FiftyLoadsOfTheDllLeaveNothingBehind) {
     // Wine's printing library, which this one brings along, loses a handle whenever it is unloaded.
     const LibraryHandle dialogs(LoadLibraryW(L"comdlg32.dll"));
     HostedWhiteboard board(meeting);
-    ExpectNoGrowth(3, 50, [&](int) {
+    const auto unload = [&] {
         board.component.Reset();
         board.module.Unload();
-        ASSERT_EQ(board.host.OutstandingReferences() + board.host.trace.References() +
+        EXPECT_EQ(board.host.OutstandingReferences() + board.host.trace.References() +
                       board.session.References() + board.files.References(), 0);
+    };
+    unload();
+    ExpectNoGrowth(3, 50, [&](int) {
         board.module.Load();
         board.component =
             board.module.Create<IWMultiWhiteBoard>(CLSID_MultiWhiteBoard, IID_IWMultiWhiteBoard, board.host);
         board.Start(WBMode::Meeting);
         OpenDrawAndClose(board, true);
 
-        const auto paint = board.module.Create<IScreenPaint>(CLSID_ScreenPaint, IID_IScreenPaint, board.host);
+        auto paint = board.module.Create<IScreenPaint>(CLSID_ScreenPaint, IID_IScreenPaint, board.host);
         ASSERT_EQ(paint->Create(0), S_OK);
         paint->SetPainting(TRUE);
         paint->SetTool(WBToolId::Pen);
@@ -98,6 +101,8 @@ TEST_F(LongMeeting, FiftyLoadsOfTheDllLeaveNothingBehind) {
         ReleaseMouse();
         EXPECT_TRUE(paint->IsPainting());
         paint->Destroy();
+        paint.Reset();
+        unload();
     });
 }
 
