@@ -3,8 +3,8 @@
 // The runtime locks through POSIX threads, and MinGW's library for them keeps handles, memory and one of the
 // process's 1,088 TLS slots for good at each load. With the few functions that the runtime calls defined
 // here, that library is not linked. They are safe on any thread, but wait crudely: the module has only one.
-#include <pthread.h>
 #include <windows.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cerrno>

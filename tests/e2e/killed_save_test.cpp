@@ -73,7 +73,8 @@ DWORD SaveInChild(BoardSaveFormat format, DWORD fatalCall) {
 
     wchar_t program[MAX_PATH]{};
     GetModuleFileNameW(nullptr, program, MAX_PATH);
-    wchar_t line[] = L"child --gtest_filter=KilledSaveChild.* --gtest_also_run_disabled_tests --gtest_brief=1";
+    wchar_t line[] =
+        L"child --gtest_filter=KilledSaveChild.* --gtest_also_run_disabled_tests --gtest_brief=1";
     STARTUPINFOW startup{.cb = sizeof(startup)};
     PROCESS_INFORMATION started{};
     CreateProcessW(program, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);

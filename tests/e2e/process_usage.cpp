@@ -15,7 +15,8 @@ int CountGdiObjects() {
     constexpr size_t kTableInPeb = sizeof(void*) == 8 ? 0xF8 : 0x94;
     constexpr size_t kCellBytes = 24;
     constexpr size_t kTypeInCell = 14;
-    const uint8_t* peb = FindExport<const uint8_t*(WINAPI*)()>(GetModuleHandleW(L"ntdll.dll"), "RtlGetCurrentPeb")();
+    const uint8_t* peb =
+        FindExport<const uint8_t*(WINAPI*)()>(GetModuleHandleW(L"ntdll.dll"), "RtlGetCurrentPeb")();
     const uint8_t* table = *reinterpret_cast<const uint8_t* const*>(peb + kTableInPeb);
     int count = 0;
     for (size_t cell = 0; cell < 0x10000; ++cell) count += table[cell * kCellBytes + kTypeInCell] != 0;

@@ -53,9 +53,11 @@ TEST(SharedDocument, StaysWithinItsBytesWhenElementsGainEndTags) {
 }
 
 TEST(SharedDocument, OddMarkupThatItTakesReadsBack) {
-    const char* const pieces[] = {"<a>", "</a>", "<b/>", "<a c=", "'",    "\"",  ">",   "/>",        " ",
-                                  "x",   "&#",   "&#x",  "0;",    "F0;",  "&",   "<!--", "-->",      "<![CDATA[",
-                                  "]]>", "<?xml", "<!",  "<",     "\xEF\xBB\xBF", "\xC0\x80", "\xF5\x80\x80\x80"};
+    const char* const pieces[] = {"<a>",  "</a>", "<b/>",         "<a c=",    "'",
+                                  "\"",   ">",    "/>",           " ",        "x",
+                                  "&#",   "&#x",  "0;",           "F0;",      "&",
+                                  "<!--", "-->",  "<![CDATA[",    "]]>",      "<?xml",
+                                  "<!",   "<",    "\xEF\xBB\xBF", "\xC0\x80", "\xF5\x80\x80\x80"};
     std::minstd_rand random(1);
     int taken = 0;
     for (int i = 0; i < 20000; ++i) {
