@@ -258,13 +258,13 @@ private:
         const auto inSight = [&](const Entry& entry) {
             return !entry.missing && Intersects(entry.ink, sheet.GetArea()) ? entry.object : nullptr;
         };
-        for (Entry* entry : DrawingAllowance(sheet, m_projection.scale).Select(entries, inSight)) {
-            if (entry->picture && !entry->picture->LoadPicture()) {
-                entry->missing = m_picturesMissing = true;
-                continue;
+        DrawingAllowance(sheet, m_projection.scale).DrawAll(entries, inSight, [&](Entry& entry) {
+            if (entry.picture && !entry.picture->LoadPicture()) {
+                entry.missing = m_picturesMissing = true;
+            } else {
+                entry.object->Draw(&graphics, sheet, m_projection.scale);
             }
-            entry->object->Draw(&graphics, sheet, m_projection.scale);
-        }
+        });
     }
 
     Projection m_projection;

@@ -36,14 +36,14 @@ bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target)
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
         SetRotationTransform(graphics, rotation, RotateSize(rotation, page.GetSize()));
-        page.DrawShapes(&graphics, dc, {}, RectAt({}, page.GetSize()));
+        if (!page.DrawShapes(&graphics, dc, {}, RectAt({}, page.GetSize()))) return false;
         graphics.ResetTransform();
-        page.DrawTexts(&graphics, dc, {});
+        if (!page.DrawTexts(&graphics, dc, {})) return false;
     }
     return BitBlt(target, 0, band.top, Width(band), Height(band), dc, 0, band.top, SRCCOPY);
 }
 
-// One pixel to the page unit. Null when the bitmap cannot be made.
+// One pixel to the page unit. Null when the bitmap cannot be made, or would lack some of the objects.
 CBitmap RenderPage(const CWBPage& page, int rotation) {
     const SIZE size = RotateSize(rotation, page.GetSize());
     CBitmapDC dc(CDC::Display(), size);

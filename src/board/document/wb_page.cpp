@@ -92,17 +92,16 @@ void CWBPage::ReleasePictures() const {
     for (const CPicObject* picture : GetPictures()) picture->ReleasePicture();
 }
 
-void CWBPage::DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const {
-    if (scale.denominator == 0) return;
+bool CWBPage::DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const {
+    if (scale.denominator == 0) return false;
     DrawBackground(graphics, dc, scale);
     const auto inSight = [&](const auto& object) {
         if (object->IsText()) return static_cast<CWBObject*>(nullptr);
         const RECT reach = Union(object->GetRepaintRect(), object->GetInkRect(scale));
         return Intersects(reach, clip) ? object.get() : nullptr;
     };
-    for (const auto* object : DrawingAllowance(dc, scale).Select(m_objects, inSight)) {
-        (*object)->Draw(graphics, dc, scale);
-    }
+    return DrawingAllowance(dc, scale).DrawAll(
+        m_objects, inSight, [&](const auto& object) { object->Draw(graphics, dc, scale); });
 }
 
 void CWBPage::DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {
@@ -114,12 +113,10 @@ void CWBPage::DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) c
     if (m_background) m_background->Draw(graphics, dc, scale);
 }
 
-void CWBPage::DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {
-    DrawingAllowance allowance(dc, scale);
-    for (CWBObject* text : m_texts) {
-        text->RememberBounds();
-        if (allowance.Admit(*text)) text->Draw(graphics, dc, scale);
-    }
+bool CWBPage::DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {
+    for (CWBObject* text : m_texts) text->RememberBounds();
+    return DrawingAllowance(dc, scale).DrawAll(
+        m_texts, std::identity(), [&](const CWBObject* text) { text->Draw(graphics, dc, scale); });
 }
 
 std::vector<CWBObject*> CWBPage::CollectHits(const RECT& band, const RECT& displayBand) const {

@@ -50,10 +50,11 @@ public:
     void ReleasePictures() const;
 
     // The first paint pass: the background, then all but texts. The clip is in the page frame, unscaled.
-    void DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const;
+    // Both passes answer false when objects were left out for taking too long.
+    bool DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const;
     void DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const;
     // The second pass, in the display frame.
-    void DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const;
+    bool DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const;
 
     // Topmost first; a band as small as a click takes one only. Texts are tested against `displayBand`.
     std::vector<CWBObject*> CollectHits(const RECT& band, const RECT& displayBand) const;

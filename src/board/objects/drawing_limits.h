@@ -16,30 +16,41 @@ uint8_t GetAffordableLineStyle(const CWBObject& object, Scale scale);
 size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG penWidth, bool opaque);
 
 // Bounds the work of one pass over a page's objects, each of which may be within the limits above. It lasts
-// for painting the whole area over dozens of times. After that only the objects that cost little are drawn,
-// which ordinary ink does.
+// for painting the whole area over dozens of times, and objects that cost little are free.
 class DrawingAllowance {
 public:
     // For the area that the context is clipped to.
     DrawingAllowance(HDC dc, Scale scale);
 
-    // Whether the object is to be drawn, which is then paid for. A picture is decoded to learn its cost.
+    // Whether there is enough left for the object, which is then paid for. A picture is decoded to learn its
+    // cost.
     bool Admit(const CWBObject& object);
 
-    // Those of the items, bottom first, that are to be drawn. The upper ones are served first, since they
-    // hide the lower. `objectOf` answers null for one that is out of sight.
-    template <class Items, class ObjectOf>
-    auto Select(Items& items, const ObjectOf& objectOf) {
-        std::vector<decltype(&items[0])> selected;
+    // Draws the items bottom first, and answers false when it left some out. The upper ones are paid for
+    // first, since they hide the lower. The rest still get a second, which on a fast system is enough for
+    // anything that people draw. `objectOf` answers null for an item that is out of sight.
+    template <class Items, class ObjectOf, class Draw>
+    bool DrawAll(Items& items, const ObjectOf& objectOf, const Draw& draw) {
+        std::vector<std::pair<size_t, bool>> inSight;
         for (size_t i = items.size(); i-- > 0;) {
-            const CWBObject* object = objectOf(items[i]);
-            if (object && Admit(*object)) selected.push_back(&items[i]);
+            if (const CWBObject* object = objectOf(items[i])) inSight.emplace_back(i, Admit(*object));
         }
-        std::ranges::reverse(selected);
-        return selected;
+        const ULONGLONG deadline = GetTickCount64() + kGraceMs;
+        bool whole = true;
+        for (; !inSight.empty(); inSight.pop_back()) {
+            const auto [index, paid] = inSight.back();
+            if (paid || GetTickCount64() < deadline) {
+                draw(items[index]);
+            } else {
+                whole = false;
+            }
+        }
+        return whole;
     }
 
 private:
+    static constexpr ULONGLONG kGraceMs = 1000;
+
     double CoveredBy(const CWBObject& object) const;
     double CostOf(const CPicObject& picture) const;
     double CostOf(const CWBObject& object) const;

@@ -1,5 +1,7 @@
 #include "board/objects/picture_header.h"
 
+#include <windows.h>
+
 #include <cstdlib>
 
 using namespace std::string_view_literals;
@@ -41,7 +43,10 @@ uint64_t CountDib(ByteSpan header) {
     const Fields dib{header};
     if (dib.U32(0) == kCoreHeaderSize) return Area(dib.U16(4), dib.U16(6));
     // Rows that run downwards have a negative height.
-    return Area(dib.U32(4), std::llabs(static_cast<int32_t>(dib.U32(8))));
+    const uint64_t pixels = Area(dib.U32(4), std::llabs(static_cast<int32_t>(dib.U32(8))));
+    // Run-length pixels are unpacked into a second copy first.
+    const bool runLength = dib.U32(16) == BI_RLE8 || dib.U32(16) == BI_RLE4;
+    return runLength ? 2 * pixels : pixels;
 }
 
 uint64_t CountBmp(ByteSpan file) {

@@ -27,7 +27,7 @@ TEST(PictureHeader, TellsWhatEachFormatClaims) {
     for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, PngIcon}) {
         SCOPED_TRACE(static_cast<int>(format));
         const std::string file = PictureClaiming(format, 30'000, 20'000);
-        EXPECT_EQ(CountClaimedPixels(AsBytes(file)), 600'000'000U);
+        EXPECT_EQ(CountClaimedPixels(AsBytes(file)), format == RunLengthBmp ? 1'200'000'000U : 600'000'000U);
         for (size_t length = 0; length < std::min<size_t>(file.size(), 200); ++length) {
             CountClaimedPixels(AsBytes(file).first(length));
         }
@@ -70,24 +70,37 @@ TEST_F(CostlyContent, ABrokenPictureIsTriedAgainOnceItsBytesChange) {
     EXPECT_TRUE(picture.LoadPicture());
 }
 
-TEST_F(CostlyContent, APaintGivesUpOnCostlyObjectsButNotOnOrdinaryInk) {
+TEST_F(CostlyContent, APaintGivesUpOnlyOnCostlyObjectsThatAreSlowAndThenAnExportFails) {
     struct Counted : CMaskPencilObject {
-        explicit Counted(int& counter) : draws(counter) {}
-        void DrawWithGdiPlus(Gdiplus::Graphics&, HDC, Scale) const override { ++draws; }
+        Counted(int& counter, const DWORD& slowness) : draws(counter), takesMs(slowness) {}
+        void DrawWithGdiPlus(Gdiplus::Graphics&, HDC, Scale) const override {
+            ++draws;
+            if (takesMs) Sleep(takesMs);
+        }
         int& draws;
+        const DWORD& takesMs;
     };
+    constexpr DWORD kNoTime = 0;
+    DWORD costlyMs = 0;
     int costly = 0;
     int ordinary = 0;
-    for (int i = 0; i < 1000; ++i) {
-        Drag(page.AddObject(std::make_unique<Counted>(costly)), {{0, 0}, {800, 1000}});
-        Drag(page.AddObject(std::make_unique<Counted>(ordinary)), {{0, 0}, {300, 20}});
-    }
     int topmost = 0;
-    Drag(page.AddObject(std::make_unique<Counted>(topmost)), {{0, 0}, {800, 1000}});
-    Render(doc);
+    for (int i = 0; i < 200; ++i) {
+        Drag(page.AddObject(std::make_unique<Counted>(costly, costlyMs)), {{0, 0}, {800, 1000}});
+        Drag(page.AddObject(std::make_unique<Counted>(ordinary, kNoTime)), {{0, 0}, {300, 20}});
+    }
+    Drag(page.AddObject(std::make_unique<Counted>(topmost, kNoTime)), {{0, 0}, {800, 1000}});
+
+    EXPECT_TRUE(doc.Export(BoardSaveFormat::Tiff, temp.Path(L"fast.tiff"), 0));
+    EXPECT_EQ(costly, 200);
+
+    costly = ordinary = topmost = 0;
+    costlyMs = 20;
+    EXPECT_FALSE(doc.Export(BoardSaveFormat::Tiff, temp.Path(L"slow.tiff"), 0));
+    EXPECT_FALSE(Exists(temp.Path(L"slow.tiff")));
     EXPECT_EQ(topmost, 1);
     EXPECT_THAT(costly, testing::AllOf(testing::Ge(30), testing::Le(100)));
-    EXPECT_EQ(ordinary, 1000);
+    EXPECT_EQ(ordinary, 200);
 }
 
 TEST_F(CostlyContent, ALargePageIsExportedWithoutSeams) {
