@@ -24,6 +24,7 @@ constexpr double kAllowedCoats = 32;
 constexpr double kStretchedPixelCost = 2;
 constexpr double kDecodedPixelCost = 1.0 / 4;
 constexpr double kPathPixelCost = 2;
+constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
 constexpr double kGlyphPixelCost = 1.0 / 64;
 constexpr double kCharacterPairCost = 1.0 / 16;  // Wrapping a text is quadratic.
 
@@ -124,7 +125,8 @@ double DrawingAllowance::CostOf(const CPicObject& picture) const {
 double DrawingAllowance::CostOf(const CWBObject& object) const {
     if (!IsWithinDrawingLimits(object, m_scale)) return 0;
 
-    const double path = PathLength(object, m_scale) * kPathPixelCost;
+    const double length = PathLength(object, m_scale);
+    const double path = length * kPathPixelCost;
     switch (object.GetType()) {
     case WBObjectType::Text: {
         const double side = GlyphSide(object, m_scale);
@@ -132,7 +134,8 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
         return count * (side * side * kGlyphPixelCost + count * kCharacterPairCost);
     }
     case WBObjectType::HandStamp: return AreaOf(Scaled(object.GetBoundRect(), m_scale));
-    case WBObjectType::Highlighter: return path + CoveredBy(object);
+    case WBObjectType::Highlighter:
+        return path + CoveredBy(object) + length * std::min(length, kMaxTranslucentRun) * kTranslucentPixelPairCost;
     default:
         const bool hatched =
             object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
