@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int64_t kMaxGroundPixels = (64 << 20) / 4;
+// A larger ground takes seconds to stretch, so that is done tile by tile as it comes into view.
+constexpr int64_t kMaxPixelsStretchedAtOnce = 1 << 22;
+constexpr LONG kGroundTileSide = 256;
 // A stretched picture may spill a little over the page's edge.
 constexpr LONG kGroundMargin = 2;
 // More separate areas than this are redrawn as one.
@@ -159,8 +162,33 @@ private:
         if (IsEmpty(area) || int64_t{Extent(area).cx} * Extent(area).cy > kMaxGroundPixels) return;
         CSheet ground(dc, area);
         if (!ground) return;
-        DrawGround(ground, page);
+        if (int64_t{Width(area)} * Height(area) <= kMaxPixelsStretchedAtOnce) {
+            DrawGround(ground, page);
+        } else {
+            for (LONG y = 0; y < Height(area); y += kGroundTileSide) {
+                for (LONG x = 0; x < Width(area); x += kGroundTileSide) {
+                    const RECT tile = RectAt(Sum(TopLeft(area), {x, y}), {kGroundTileSide, kGroundTileSide});
+                    m_blankTiles.push_back(Intersection(tile, area));
+                }
+            }
+        }
         m_ground = std::move(ground);
+    }
+
+    // False when a bitmap could not be made.
+    bool StretchTilesIn(const CWBPage& page, const RECT& area) {
+        std::optional<RECT> wanted;
+        std::erase_if(m_blankTiles, [&](const RECT& tile) {
+            if (!Intersects(tile, area)) return false;
+            wanted = Union(wanted.value_or(tile), tile);
+            return true;
+        });
+        if (!wanted || !m_ground) return true;
+        const CSheet patch(m_sheet, *wanted);
+        if (!patch) return false;
+        DrawGround(patch, page);
+        patch.CopyTo(*m_ground, *wanted);
+        return true;
     }
 
     void DrawGround(HDC dc, const CWBPage& page) const {
@@ -240,7 +268,7 @@ private:
     // On a bitmap of its own: a clip alone does not keep GDI+ from stretching all of a picture.
     bool Redraw(const CWBPage& page, const RECT& area) {
         const CSheet patch(m_sheet, area);
-        if (!patch) return false;
+        if (!patch || !StretchTilesIn(page, area)) return false;
         if (m_ground || m_groundMissing) {
             FillSolidRect(patch, area, page.GetBkColor());
             if (m_ground) m_ground->CopyTo(patch, area);
@@ -271,6 +299,7 @@ private:
     Revision m_groundRevision;
     bool m_groundMissing;
     std::optional<CSheet> m_ground;  // The whole stretched background, where it fits.
+    std::vector<RECT> m_blankTiles;  // The parts of it that are not stretched yet.
     CSheet m_sheet;
     std::vector<RECT> m_stale;
     std::vector<Entry> m_entries;

@@ -135,7 +135,8 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     }
     case WBObjectType::HandStamp: return AreaOf(Scaled(object.GetBoundRect(), m_scale));
     case WBObjectType::Highlighter:
-        return path + CoveredBy(object) + length * std::min(length, kMaxTranslucentRun) * kTranslucentPixelPairCost;
+        return path + CoveredBy(object) +
+               length * std::min(length, kMaxTranslucentRun) * kTranslucentPixelPairCost;
     default:
         const bool hatched =
             object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;

@@ -5,6 +5,7 @@
 #include "board/objects/object_id.h"
 #include "board/objects/object_xml.h"
 #include "board/objects/picture_header.h"
+#include "board/objects/reduced_picture.h"
 #include "board/ports/multi_file_manager.h"
 #include "classlib/gdi.h"
 
@@ -28,6 +29,10 @@ void MakeRoomFor(uint64_t pixels) {
     }
 }
 
+bool IsHuge(Gdiplus::Image& image) {
+    return uint64_t{image.GetWidth()} * image.GetHeight() > kMaxPixelsDrawnWhole;
+}
+
 // The pixels of a picture that the graphics can show, with a rim for the smoothing to draw on.
 RECT GetVisiblePart(const Gdiplus::Graphics& graphics, const Gdiplus::Rect& target, const RECT& whole) {
     constexpr LONG kRim = 8;
@@ -48,8 +53,20 @@ RECT GetVisiblePart(const Gdiplus::Graphics& graphics, const Gdiplus::Rect& targ
 // One of the two pictures, whichever was asked for last.
 struct CPicObject::Decoded {
     ComPtr<IStream> stream;  // The image goes on reading from it.
-    std::unique_ptr<Gdiplus::Image> image;
+    bool raster = false;
+    std::unique_ptr<Gdiplus::Image> image;  // A Bitmap for a raster file.
+    std::unique_ptr<Gdiplus::Bitmap> reduced;
     ComPtr<IPicture> olePicture;
+
+    // The image, or the small copy of a huge one when that has pixels enough for the target.
+    Gdiplus::Image& ImageFor(const Gdiplus::Rect& target) {
+        if (!raster || !IsHuge(*image)) return *image;
+        const SIZE size = {static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())};
+        const int factor = GetReductionFactor(size);
+        if (target.Width > size.cx / factor || target.Height > size.cy / factor) return *image;
+        if (!reduced) reduced = MakeReducedPicture(static_cast<Gdiplus::Bitmap&>(*image), factor);
+        return reduced ? *reduced : *image;
+    }
 };
 
 CPicObject::CPicObject(IWMultiFileManager* fileManager)
@@ -87,7 +104,9 @@ bool CPicObject::LoadPicture() const {
         return true;
     }
     return Decode([](Decoded& decoded, uint32_t /*length*/) {
-        decoded.image = std::make_unique<Gdiplus::Image>(decoded.stream.Get(), TRUE);
+        IStream* stream = decoded.stream.Get();
+        decoded.image = decoded.raster ? std::make_unique<Gdiplus::Bitmap>(stream, TRUE)
+                                       : std::make_unique<Gdiplus::Image>(stream, TRUE);
         return decoded.image && decoded.image->GetLastStatus() == Gdiplus::Ok;
     });
 }
@@ -107,11 +126,13 @@ bool CPicObject::Decode(Decoder decoder) const {
     if (!memory) return false;
 
     std::pair attempt(decoder, size_t{0});
+    auto decoded = std::make_unique<Decoded>();
     uint64_t pixels = 0;
     {
         const LockedGlobal locked(memory);
         const ByteSpan bytes = locked.Span<const uint8_t>();
         attempt.second = std::hash<std::string_view>()(AsText(bytes));
+        decoded->raster = IsRasterPicture(bytes);
         pixels = CountClaimedPixels(bytes);
         if (pixels > kMaxPicturePixels || attempt == m_failedAttempt) return false;
         pixels += bytes.size() / sizeof(Gdiplus::ARGB);
@@ -120,7 +141,6 @@ bool CPicObject::Decode(Decoder decoder) const {
     MakeRoomFor(pixels);
     m_decodedPixels = pixels;
 
-    auto decoded = std::make_unique<Decoded>();
     if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &decoded->stream))) return false;
     std::ignore = memory.Detach();  // The stream frees it.
     if (!decoder(*decoded, source.len)) {
@@ -163,16 +183,16 @@ bool CPicObject::WriteContent(TiXmlElement& element) const {
 
 void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale scale) const {
     if (!LoadPicture()) return;
-    Gdiplus::Image& image = *m_decoded->image;
     const Gdiplus::Rect target = ToRect(GetTargetRect(scale));
+    Gdiplus::Image& image = m_decoded->ImageFor(target);
     const Gdiplus::SolidBrush paper(ToColor(kPaper));
     graphics.FillRectangle(&paper, target);
 
     const auto width = static_cast<INT>(image.GetWidth());
     const auto height = static_cast<INT>(image.GetHeight());
     const RECT whole = {0, 0, width, height};
-    const Gdiplus::Rect part =
-        ToRect(m_decodedPixels > kMaxPixelsDrawnWhole ? GetVisiblePart(graphics, target, whole) : whole);
+    const bool inPart = m_decodedPixels > kMaxPixelsDrawnWhole && &image == m_decoded->image.get();
+    const Gdiplus::Rect part = ToRect(inPart ? GetVisiblePart(graphics, target, whole) : whole);
     if (part.IsEmptyArea()) return;
     if (width == target.Width && height == target.Height) {
         const Gdiplus::Rect moved(target.X + part.X, target.Y + part.Y, part.Width, part.Height);

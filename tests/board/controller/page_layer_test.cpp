@@ -116,6 +116,25 @@ TEST_F(PageLayer, StretchesTheBackgroundOnlyOnce) {
     EXPECT_EQ(Layered().At(200, 150), kBlue);
 }
 
+TEST_F(PageLayer, StretchesALargeBackgroundAsItComesIntoView) {
+    page.SetSize({3000, 2000});
+    page.SetBackground(files.Add(), PictureFiles::kName, 0, 0, false);
+    for (const int rotation : {0, 90}) {
+        view.rotation = rotation;
+        for (const POINT corner : {POINT{0, 0}, {1400, 900}, {1500, 1000}, {900, 1400}, {1300, 800}}) {
+            view.viewport = RectAt(corner, {240, 180});
+            EXPECT_EQ(Differences(), 0) << corner.x << " at " << rotation;
+        }
+    }
+    page.ReleasePictures();
+    view.viewport = RectAt({}, {240, 180});
+    Layered();
+    EXPECT_FALSE(page.GetBackground()->IsLoaded());
+    view.viewport = RectAt({1700, 2700}, {240, 180});
+    Layered();
+    EXPECT_TRUE(page.GetBackground()->IsLoaded());
+}
+
 TEST_F(PageLayer, ShowsPicturesThatArriveLate) {
     const GUID ground = NewGuid();
     const GUID picture = NewGuid();

@@ -1,7 +1,9 @@
 // Small files and short texts that ask for gigabytes or minutes.
 #include "board/document/doc_fixture.h"
+#include "board/objects/drawing_limits.h"
 #include "board/objects/picture_header.h"
 #include "board/objects/picture_size.h"
+#include "board/objects/reduced_picture.h"
 #include "board/objects/stroke_objects.h"
 #include "classlib/gdi_plus.h"
 #include "support/doc_frames.h"
@@ -103,6 +105,20 @@ TEST_F(CostlyContent, APaintGivesUpOnlyOnCostlyObjectsThatAreSlowAndThenAnExport
     EXPECT_EQ(ordinary, 200);
 }
 
+TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
+    const Canvas view({300, 400});
+    const auto admitted = [&](LONG length) {
+        CMaskPencilObject stroke;
+        Drag(stroke, {{0, 0}, {length, 20}});
+        DrawingAllowance allowance(view.Dc(), {});
+        int count = 0;
+        while (count < 500 && allowance.Admit(stroke)) ++count;
+        return count;
+    };
+    EXPECT_EQ(admitted(1000), 500);
+    EXPECT_THAT(admitted(75'000), testing::AllOf(testing::Ge(1), testing::Le(20)));
+}
+
 TEST_F(CostlyContent, ALargePageIsExportedWithoutSeams) {
     CWBDoc& large = LoadDoc("<Doc Count='1' Width='2000' Height='3000'/>");
     InsertPicture(large, 1, WritePicture(L"red.png", kRed), {100, 10, 200, 2990});
@@ -119,7 +135,8 @@ TEST_F(CostlyContent, ALargePageIsExportedWithoutSeams) {
 TEST(LargePicture, ShowsThePartThatIsInView) {
     PictureFiles files;
     const auto picture = files.Picture(files.Add({4400, 4000}), {0, 0, 4400, 4000});
-    for (const auto& [zoom, rotation] : {std::pair(100, 0), {50, 0}, {200, 0}, {50, 90}, {100, 180}}) {
+    for (const auto& [zoom, rotation] :
+         {std::pair(100, 0), {50, 0}, {200, 0}, {50, 90}, {100, 180}, {10, 0}, {25, 90}}) {
         SCOPED_TRACE(testing::Message() << zoom << "% at " << rotation);
         const Scale scale = {zoom, 100};
         const SIZE size = Scaled(SIZE{4400, 4000}, scale);
@@ -136,6 +153,20 @@ TEST(LargePicture, ShowsThePartThatIsInView) {
         }
         EXPECT_NEAR(view.Count(kGreen), 5000, 300);
         EXPECT_NEAR(view.Count(kBlue), 5000, 300);
+    }
+}
+
+TEST(LargePicture, IsReducedToTheMeanOfWhatCanBeSeen) {
+    EXPECT_EQ(GetReductionFactor({7000, 7000}), 4);
+    Gdiplus::ARGB pixels[] = {0xFF000000, 0xFFC80000, 0xFF0000FF, 0x00FF0000,  //
+                              0xFF000000, 0xFFC80000, 0xFF0000FF, 0x00FF0000};
+    Gdiplus::Bitmap picture(4, 2, 16, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels));
+    const auto reduced = MakeReducedPicture(picture, 2);
+    ASSERT_TRUE(reduced);
+    for (const auto& [x, expected] : {std::pair(0, 0xFF640000U), {1, 0x7F0000FFU}}) {
+        Gdiplus::Color color;
+        reduced->GetPixel(x, 0, &color);
+        EXPECT_EQ(color.GetValue(), expected);
     }
 }
 
