@@ -132,7 +132,6 @@ public:
     CBitmapDC(HDC compatible, CBitmap bitmap);
 
     operator HDC() const { return m_dc; }
-    HBITMAP GetBitmap() const { return m_bitmap; }
     // Ends the drawing and hands the bitmap over.
     CBitmap TakeBitmap();
 
