@@ -34,15 +34,20 @@ private:
     HWND m_host;
 };
 
-// Lets this thread's windows paint meanwhile, but takes no input and no posted message.
+// Lets this thread's windows paint meanwhile, but takes no input and no posted message. It counts steps
+// instead of reading the clock, so that a busy machine gets longer.
 void WaitForRepaint(DWORD milliseconds) {
     constexpr DWORD kStepMs = 20;
-    for (const DWORD start = GetTickCount(); GetTickCount() - start < milliseconds;) {
+    constexpr int kMaxPaintsPerStep = 64;
+    for (DWORD slept = 0; slept < milliseconds; slept += kStepMs) {
         MSG message;
-        if (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_PAINT) && message.message == WM_PAINT)
+        for (int paints = 0; paints < kMaxPaintsPerStep; ++paints) {
+            if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_PAINT) ||
+                message.message != WM_PAINT)
+                break;
             DispatchMessageW(&message);
-        else
-            Sleep(kStepMs);
+        }
+        Sleep(kStepMs);
     }
 }
 

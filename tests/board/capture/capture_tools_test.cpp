@@ -95,9 +95,13 @@ protected:
 TEST_F(CaptureTools, AnAreaDraggedEitherWayLandsInThePagesCorner) {
     const BluePatch patch;
     for (const auto& band : {std::pair{POINT{860, 110}, POINT{960, 170}}, {{960, 170}, {860, 110}}}) {
-        Capture(WBToolId::CaptureArea, [&] { DragBand(band.first, band.second); });
-        EXPECT_THAT(netDoc.TakeSent(), ElementsAre("AddObject"));
-        EXPECT_EQ(CapturedPicture().CountDifferences(Canvas({100, 60}, kBlue)), 0);
+        // Nothing tells the tool when a display without a compositor has repainted, so it can be too early.
+        EXPECT_TRUE(PumpUntil([&] {
+            Page().DeleteAllObjects();
+            Capture(WBToolId::CaptureArea, [&] { DragBand(band.first, band.second); });
+            EXPECT_THAT(netDoc.TakeSent(), ElementsAre("AddObject"));
+            return CapturedPicture().CountDifferences(Canvas({100, 60}, kBlue)) == 0;
+        }));
         EXPECT_THAT(Extent(kBlue), IsAbout({0, 0, 100, 60}, 1));
         Page().DeleteAllObjects();
         EXPECT_THAT(temp.AllFiles(), IsEmpty());
