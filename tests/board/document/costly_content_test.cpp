@@ -55,6 +55,34 @@ TEST_F(CostlyContent, APictureThatClaimsTooManyPixelsIsNeverDecoded) {
     }
 }
 
+TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefusedButKept) {
+    for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, Icon, PngIcon, Emf, Wmf}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const std::string bytes = PictureClaiming(format, 1, 1);
+        EXPECT_TRUE(IsLaidOutWithinFile(AsBytes(bytes)));
+        EXPECT_TRUE(AddPicture(bytes).LoadPicture());
+        EXPECT_TRUE(GetPictureFileSize(temp.Write(L"opened", bytes)));
+    }
+    const std::string lying[] = {PicturePointingPastItsEnd(Bmp), PicturePointingPastItsEnd(Tiff),
+                                 PicturePointingPastItsEnd(Png)};
+    const size_t before = page.GetObjectCount();
+    for (const std::string& bytes : lying) {
+        SCOPED_TRACE(bytes.substr(0, 2));
+        EXPECT_FALSE(IsLaidOutWithinFile(AsBytes(bytes)));
+        const CPicObject& picture = AddPicture(bytes);
+        EXPECT_FALSE(picture.LoadPicture());
+        EXPECT_FALSE(picture.LoadOlePicture());
+        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened", bytes)));
+        // Not even the paper under it is drawn.
+        const Canvas view({60, 40}, kRed);
+        Gdiplus::Graphics graphics(view.Dc());
+        picture.DrawUnscaled(&graphics, view.Dc());
+        picture.DrawUnscaled(nullptr, view.Dc());
+        EXPECT_EQ(view.Count(kRed), 60 * 40);
+    }
+    EXPECT_EQ(page.GetObjectCount(), before + std::size(lying));
+}
+
 TEST_F(CostlyContent, PicturesTakeTurnsAtTheMemoryOfTheLargest) {
     const std::string bytes = WholePng(4500, 4500);
     const CPicObject* pictures[] = {&AddPicture(bytes), &AddPicture(bytes), &AddPicture(bytes)};
