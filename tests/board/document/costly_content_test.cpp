@@ -147,6 +147,24 @@ TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
     EXPECT_THAT(admitted(75'000), testing::AllOf(testing::Ge(1), testing::Le(20)));
 }
 
+TEST_F(CostlyContent, ATextIsPaidForByTheLinesThatCanShowToo) {
+    const Canvas view({300, 3000});
+    const auto admitted = [&](const RECT& frame, wchar_t fill) {
+        const auto text = TextIn(frame, std::wstring(3000, fill));
+        DrawingAllowance allowance(view.Dc(), {});
+        int count = 0;
+        while (count < 500 && allowance.Admit(*text)) ++count;
+        return count;
+    };
+    const int inOneLine = admitted({0, 0, 200, 60'000}, L'x');
+    EXPECT_THAT(inOneLine, testing::AllOf(testing::Ge(20), testing::Lt(500)));
+    EXPECT_LT(admitted({0, 0, 200, 60'000}, L'\n') * 3, inOneLine * 2);
+    // Where the frame or the area holds few of them.
+    EXPECT_NEAR(admitted({0, 0, 200, 16}, L'\n'), inOneLine, 1);
+    EXPECT_EQ(admitted({0, 0, 200, 1'000'000}, L'\n'), admitted({0, 0, 200, 60'000}, L'\n'));
+    EXPECT_GT(admitted({0, 0, 200, 1'000}, L'\n'), admitted({0, 0, 200, 60'000}, L'\n'));
+}
+
 TEST_F(CostlyContent, ALargePageIsExportedWithoutSeams) {
     CWBDoc& large = LoadDoc("<Doc Count='1' Width='2000' Height='3000'/>");
     InsertPicture(large, 1, WritePicture(L"red.png", kRed), {100, 10, 200, 2990});
