@@ -82,8 +82,8 @@ std::vector<uint32_t> ReadScreen(const RECT& rect) {
 // Where the desktop is not composed, what the overlay hid shows its grey until the windows under it have
 // painted again, each program in its own time. So the area is read until it holds still without that grey.
 void WaitUntilUncovered(const RECT& area) {
-    const uint32_t overlay = (GetRValue(CWndCap::kColor) << 16) | (GetGValue(CWndCap::kColor) << 8) |
-                             GetBValue(CWndCap::kColor);
+    const uint32_t overlay =
+        (GetRValue(CWndCap::kColor) << 16) | (GetGValue(CWndCap::kColor) << 8) | GetBValue(CWndCap::kColor);
     std::vector<uint32_t> before;
     for (DWORD waited = 0; waited < kUncoveredRepaintLimitMs; waited += kRepaintStepMs) {
         WaitForRepaint(kRepaintStepMs);

@@ -111,7 +111,8 @@ TEST_F(DrawTools, ALostMouseEndsTheGestureAsAReleaseWhereItHadGot) {
             ASSERT_EQ(netDoc.added.size(), 1u);
             ASSERT_EQ(Objects().size(), 1u);
             const auto reached = [&] {
-                return tool == WBToolId::Pen ? Objects()[0]->GetPoints().back() : BottomRight(FrameOf(*Objects()[0]));
+                return tool == WBToolId::Pen ? Objects()[0]->GetPoints().back()
+                                             : BottomRight(FrameOf(*Objects()[0]));
             };
             EXPECT_EQ(reached(), (POINT{200, 150}));
             EXPECT_EQ(netDoc.added[0].xml, Objects()[0]->ToXmlString());

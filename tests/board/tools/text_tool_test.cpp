@@ -112,7 +112,10 @@ TEST_F(TextTool, AnotherToolPageOrZoomCommitsTheTextFirst) {
         {"other zoom", [&] { board.SetZoom(150); }},
         {"presenter's page", [&] { board.ApplyRemoteTool(2, 100); }},
         {"presenter's zoom", [&] { board.ApplyRemoteTool(1, 50); }},
-        {"fitted board resized", [&] { ResizeView({600, 700}); }},
+        {"fitted board resized",
+         [&] {
+             ResizeView({600, 700});
+         }},
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
@@ -149,10 +152,8 @@ TEST_F(TextTool, ATypedTextTooLongToShareStaysInItsBoxUntilItIsShortened) {
     netDoc.maxObjectXmlLength = 400;
     const std::wstring text(400, L'x');
     const std::pair<const char*, std::function<void()>> commits[] = {
-        {"click", [&] { Click({500, 500}); }},
-        {"right click", [&] { RightClick({500, 500}); }},
-        {"other tool", [&] { Use(WBToolId::Pen); }},
-        {"other page", [&] { board.GotoPage(2); }},
+        {"click", [&] { Click({500, 500}); }},       {"right click", [&] { RightClick({500, 500}); }},
+        {"other tool", [&] { Use(WBToolId::Pen); }}, {"other page", [&] { board.GotoPage(2); }},
         {"other zoom", [&] { board.SetZoom(150); }},
     };
     // As a paste into a box with room for it would write it.
