@@ -120,7 +120,7 @@ std::optional<BoardAddress> ReadBoardAddress(const char* path) {
 }  // namespace
 
 bool CMultiWBNetDocProcessor::OnClearAll() {
-    if (m_controler) m_controler->CloseAllBoards();
+    if (m_controler) m_controler->CloseAllRemoteBoards();
     return true;
 }
 
