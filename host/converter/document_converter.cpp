@@ -38,9 +38,11 @@ fs::path OfficeToPdf(const ConversionJob& job) {
         job, {"soffice", "--headless", "-env:UserInstallation=" + FileUrl(LinuxPath(job.scratch)),
               "--convert-to", "pdf", "--outdir", LinuxPath(folder), LinuxPath(job.source)});
     if (status == kProgramNotFound)
-        throw HostFailure{L"It needs LibreOffice, which scripts/setup --office installs."};
+        throw HostFailure{L"It needs LibreOffice, which scripts/setup --office installs.",
+                          L"它需要 LibreOffice，scripts/setup --office 会安装它。"};
     const std::vector<fs::path> made = FilesIn(folder);
-    if (status != 0 || made.empty()) throw HostFailure{L"LibreOffice could not read it."};
+    if (status != 0 || made.empty())
+        throw HostFailure{L"LibreOffice could not read it.", L"LibreOffice 无法读取它。"};
     return made.front();
 }
 
@@ -97,8 +99,10 @@ void RenderPages(const ConversionJob& job, const fs::path& folder) {
                                        {"pdftoppm", "-png", "-scale-to", kLongestSidePixels, LinuxPath(pdf),
                                         LinuxPath(folder) + '/' + kPagePrefix},
                                        reportPages);
-    if (status == kProgramNotFound) throw HostFailure{L"It needs pdftoppm, which scripts/setup installs."};
-    if (status != 0) throw HostFailure{L"It is not a PDF file that can be read."};
+    if (status == kProgramNotFound)
+        throw HostFailure{L"It needs pdftoppm, which scripts/setup installs.",
+                          L"它需要 pdftoppm，scripts/setup 会安装它。"};
+    if (status != 0) throw HostFailure{L"It is not a PDF file that can be read.", L"它不是可读的 PDF 文件。"};
 }
 
 void Convert(const ConversionJob& job, bool asSlideShow) {
@@ -111,7 +115,7 @@ void Convert(const ConversionJob& job, bool asSlideShow) {
     } else {
         RenderPages(job, pages);
     }
-    if (FilesIn(pages).empty()) throw HostFailure{L"It has no pages."};
+    if (FilesIn(pages).empty()) throw HostFailure{L"It has no pages.", L"它没有页面。"};
     if (asSlideShow) WriteSlideShow(FilesIn(pages), job.output);
 }
 
@@ -161,15 +165,17 @@ void DocumentConverter::Run(const ConversionJob& job, bool asSlideShow) {
         Convert(job, asSlideShow);
         m_files = FilesIn(job.output);
     } catch (const HostFailure& failure) {
-        reason = failure.message;
+        reason = failure.In(m_chinese);
     } catch (const std::exception&) {
-        reason = L"Its pages could not be written.";
+        reason = m_chinese ? L"无法写入它的页面。" : L"Its pages could not be written.";
     }
     RemoveFolder(job.scratch);
     if (!reason.empty()) RemoveFolder(job.output);
     if (job.stop.stop_requested()) return;
 
-    if (!reason.empty()) m_failure = L"Could not convert " + job.source.filename().wstring() + L". " + reason;
+    const std::wstring name = job.source.filename().wstring();
+    if (!reason.empty())
+        m_failure = (m_chinese ? L"无法转换 " + name + L"。" : L"Could not convert " + name + L". ") + reason;
     m_state = reason.empty() ? ConversionState::Done : ConversionState::Failed;
     PostToTarget(m_target, 0, 0);
 }
