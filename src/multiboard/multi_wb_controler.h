@@ -65,9 +65,11 @@ public:
     void CloseAllBoards() override;
     void SetActiveBoard(BoardId board, bool notifyHost) override;
 
-    // These three carry out a peer's change, and send nothing. The new board has no document yet.
+    // These carry out a peer's change, and send nothing. The new board has no document yet.
     CWBControler* CreateRemoteBoard(BoardId board, const std::wstring& title, BoardKind kind);
     void CloseRemoteBoard(BoardId board);
+    // Unlike the host's own CloseAllBoards, it tells the host of each board, in the view's order.
+    void CloseAllRemoteBoards();
     void ActivateBoard(BoardId board, bool notifyHost);
     // Does nothing for an unknown board.
     void DownloadFile(BoardId board, const GUID& guid, const FileLink& link);
@@ -124,6 +126,7 @@ public:
     void OnRButtonDown(BoardId board, POINT point) override;
     void OnRButtonUp(BoardId board, POINT point) override;
     void OnMouseMove(BoardId board, POINT point) override;
+    void OnCaptureLost(BoardId board) override;
     void OnViewResized(BoardId board) override;
 
 private:
@@ -139,6 +142,7 @@ private:
     bool CreateSession(uint16_t port, const char* link);
     void OnSessionCreated() override;
     void OnSessionFrame(std::span<const uint8_t> frame) override;
+    void OnSessionDrained() override;
     void PostStatus(SessionStatusCode code) override;
 
     bool OnJoinReply(uint16_t result) override;
@@ -196,6 +200,7 @@ private:
     uint32_t m_joinA = 0;
     uint32_t m_joinB = 0;
     bool m_joined = false;
+    bool m_receiving = false;  // Frames are arriving, and the boards show their views once at the end.
 
     std::map<BoardId, DeferredPtr<CWBControler>> m_boards;
     std::map<BoardId, ClosedBy> m_closing;  // Those of them that have left the view.

@@ -99,6 +99,16 @@ TEST_F(PictureTools, NothingIsInsertedOrRegisteredWithoutAPictureOrWithoutABoard
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"a.bmp", L"text.bmp"));
 }
 
+TEST_F(PictureTools, TheDialogListsEveryKindOfPictureThatTheBoardOpens) {
+    for (const wchar_t* name : {L"a.png", L"b.tif", L"c.tiff", L"d.bmp", L"e.jpg"}) {
+        SCOPED_TRACE(name);
+        Page().DeleteAllObjects();
+        WritePicture(name, {40, 30});
+        Pick(name);
+        EXPECT_EQ(Objects().size(), 1u);
+    }
+}
+
 using PasteShown = ShownToolFixture;
 INSTANTIATE_TEST_SUITE_P(, PasteShown, testing::ValuesIn(kWaysToShow));
 
@@ -176,6 +186,22 @@ TEST_F(PictureTools, APastedTextIsShownWholeInAnyFontSize) {
         view->GetWnd().Invalidate();
         EXPECT_EQ(Pixels().CountDifferences(pasted), 0);
     }
+}
+
+TEST_F(PictureTools, APastedTextTooLongToShareChangesNothingButSaysSo) {
+    const std::wstring message = TooLongToShareText();
+    netDoc.maxObjectXmlLength = 2000;
+    PutOnClipboard({{CF_TEXT, TextBlock(std::string(3000, 'a').c_str())}});
+    Paste();
+    EXPECT_THAT(Objects(), IsEmpty());
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+    EXPECT_THAT(frame.messageBoxes, ElementsAre(message));
+
+    PutOnClipboard({{CF_TEXT, TextBlock(std::string(1000, 'a').c_str())}});
+    Paste();
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_THAT(netDoc.sent, ElementsAre("AddObject"));
+    EXPECT_EQ(frame.messageBoxes.size(), 1u);
 }
 
 TEST_F(PictureTools, TextIsReadNoFurtherThanItsBlock) {
