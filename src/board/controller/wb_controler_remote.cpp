@@ -106,7 +106,10 @@ void CWBControler::ShowRemoteView() {
 // As SetCurrentPage, but the view learns of it later.
 void CWBControler::TurnPageLater(int page) {
     if (page == m_state.page || !m_doc.GetPage(page)) return;
-    if (!m_pending.pageShown) m_pending.pageShown = m_state.page;
+    if (!m_pending.pageShown) {
+        if (m_tool) m_tool->OnViewChanging();
+        m_pending.pageShown = m_state.page;
+    }
     m_state.page = page;
 }
 
