@@ -42,7 +42,8 @@ void TestMeeting::OnFrame(TestSession& sender, const std::string& frame) {
     if (!answers) return;
     const auto message = wire::Message::Read(frame);
     // Peers of other makes may read the fields that the module itself never uses.
-    if (message.type == wire::Type::Add && (message.firstFlag != kAddFirstFlag || message.name)) ++sender.misuses;
+    if (message.type == wire::Type::Add && (message.firstFlag != kAddFirstFlag || message.name))
+        ++sender.misuses;
     switch (message.type) {
     case wire::Type::Join: sender.Post(wire::JoinReply(joinResult)); break;
     case wire::Type::Leave: std::erase(m_members, &sender); break;
