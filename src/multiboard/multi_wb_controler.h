@@ -126,6 +126,7 @@ public:
     void OnRButtonDown(BoardId board, POINT point) override;
     void OnRButtonUp(BoardId board, POINT point) override;
     void OnMouseMove(BoardId board, POINT point) override;
+    void OnCaptureLost(BoardId board) override;
     void OnViewResized(BoardId board) override;
 
 private:
@@ -141,6 +142,7 @@ private:
     bool CreateSession(uint16_t port, const char* link);
     void OnSessionCreated() override;
     void OnSessionFrame(std::span<const uint8_t> frame) override;
+    void OnSessionDrained() override;
     void PostStatus(SessionStatusCode code) override;
 
     bool OnJoinReply(uint16_t result) override;
@@ -198,6 +200,7 @@ private:
     uint32_t m_joinA = 0;
     uint32_t m_joinB = 0;
     bool m_joined = false;
+    bool m_receiving = false;  // Frames are arriving, and the boards show their views once at the end.
 
     std::map<BoardId, DeferredPtr<CWBControler>> m_boards;
     std::map<BoardId, ClosedBy> m_closing;  // Those of them that have left the view.

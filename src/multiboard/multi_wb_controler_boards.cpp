@@ -146,6 +146,7 @@ void CMultiWBControler::CloseRemoteBoard(BoardId board) {
 void CMultiWBControler::CloseAllRemoteBoards() {
     if (!m_view) return;
     std::vector<BoardId> boards;
+    boards.reserve(m_boards.size());
     for (int index = 0; index < m_view->GetBoardCount(); ++index) boards.push_back(m_view->BoardIdAt(index));
     for (const auto& [id, board] : m_boards) {
         if (std::ranges::find(boards, id) == boards.end()) boards.push_back(id);

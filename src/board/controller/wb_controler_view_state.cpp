@@ -40,12 +40,14 @@ int Turned(int degrees, RotateDirection direction) {
 }  // namespace
 
 void CWBControler::GotoPage(int page) {
+    ShowPendingView();
     if (!SetCurrentPage(page)) return;
     if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, m_state.zoom, m_state.page);
 }
 
 bool CWBControler::SetCurrentPage(int page) {
     if (page == m_state.page || !m_doc.GetPage(page)) return false;
+    if (m_tool) m_tool->OnViewChanging();
     ReleasePictures();
     m_state.page = page;
     if (m_tool) m_tool->OnPageChanged();
@@ -59,6 +61,7 @@ void CWBControler::RequestPageFile() {
 }
 
 void CWBControler::SetZoom(int zoom) {
+    ShowPendingView();
     if (!ApplyZoom(zoom)) return;
     if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, zoom, m_state.page);
 }
@@ -91,6 +94,7 @@ int CWBControler::CalcZoomScale() const {
 // Takes the zoom's scale and gives the view the size that goes with it. True when the scale has changed.
 bool CWBControler::UpdateScale() {
     const int before = m_state.scaleNumerator;
+    if (m_tool && CalcZoomScale() != before) m_tool->OnViewChanging();
     const auto show = [this](int numerator) {
         m_state.scaleNumerator = numerator;
         if (m_view) m_view->SetDocSize(m_board, GetShownSize());
@@ -115,6 +119,7 @@ void CWBControler::FitAfterLoad() {
 }
 
 void CWBControler::RefreshBoardView() {
+    ShowPendingView();
     if (!m_view) return;
     m_view->SetPageCount(m_board, GetPageCount());
     m_view->SetCurPage(m_board, m_state.page);
@@ -131,6 +136,7 @@ void CWBControler::SetScroll(POINT percent) {
 }
 
 void CWBControler::Rotate90(RotateDirection direction) {
+    ShowPendingView();
     SetRotation(Turned(m_state.rotation, direction));
     if (auto* meeting = LedMeeting()) meeting->SendRotate(m_board, m_state.rotation);
 }
@@ -147,6 +153,7 @@ int CWBControler::GetBkColorIndex() const {
 }
 
 void CWBControler::SetBkColor(int presetIndex) {
+    ShowPendingView();
     if (!ApplyBkColor(presetIndex)) return;
     if (auto* meeting = LedMeeting()) meeting->SendBkColor(m_board, presetIndex);
 }

@@ -42,7 +42,7 @@ void ApplyTool(CWBControler& board, const TiXmlElement& tool) {
 }
 
 void ApplyRotate(CWBControler& board, const TiXmlElement& rotate) {
-    if (const auto angle = ReadInt(rotate, "Angle")) board.SetRotation(*angle);
+    if (const auto angle = ReadInt(rotate, "Angle")) board.ApplyRemoteRotation(*angle);
 }
 
 void ApplyBkColor(CWBControler& board, const TiXmlElement& color) {

@@ -1,6 +1,7 @@
 // Small files and short texts that ask for gigabytes or minutes.
 #include "board/document/doc_fixture.h"
 #include "board/objects/drawing_limits.h"
+#include "board/objects/drawing_styles.h"
 #include "board/objects/picture_header.h"
 #include "board/objects/picture_size.h"
 #include "board/objects/reduced_picture.h"
@@ -13,6 +14,17 @@
 namespace {
 
 using enum PictureFormat;
+
+// A costly object that counts its draws, and may take its time.
+struct Counted : CMaskPencilObject {
+    Counted(int& counter, const DWORD& slowness) : draws(counter), takesMs(slowness) {}
+    void DrawWithGdiPlus(Gdiplus::Graphics&, HDC, Scale) const override {
+        ++draws;
+        if (takesMs) Sleep(takesMs);
+    }
+    int& draws;
+    const DWORD& takesMs;
+};
 
 class CostlyContent : public DocFixture {
 protected:
@@ -55,6 +67,34 @@ TEST_F(CostlyContent, APictureThatClaimsTooManyPixelsIsNeverDecoded) {
     }
 }
 
+TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefusedButKept) {
+    for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, Icon, PngIcon, Emf, Wmf}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const std::string bytes = PictureClaiming(format, 1, 1);
+        EXPECT_TRUE(IsLaidOutWithinFile(AsBytes(bytes)));
+        EXPECT_TRUE(AddPicture(bytes).LoadPicture());
+        EXPECT_TRUE(GetPictureFileSize(temp.Write(L"opened", bytes)));
+    }
+    const std::string lying[] = {PicturePointingPastItsEnd(Bmp), PicturePointingPastItsEnd(Tiff),
+                                 PicturePointingPastItsEnd(Png)};
+    const size_t before = page.GetObjectCount();
+    for (const std::string& bytes : lying) {
+        SCOPED_TRACE(bytes.substr(0, 2));
+        EXPECT_FALSE(IsLaidOutWithinFile(AsBytes(bytes)));
+        const CPicObject& picture = AddPicture(bytes);
+        EXPECT_FALSE(picture.LoadPicture());
+        EXPECT_FALSE(picture.LoadOlePicture());
+        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened", bytes)));
+        // Not even the paper under it is drawn.
+        const Canvas view({60, 40}, kRed);
+        Gdiplus::Graphics graphics(view.Dc());
+        picture.DrawUnscaled(&graphics, view.Dc());
+        picture.DrawUnscaled(nullptr, view.Dc());
+        EXPECT_EQ(view.Count(kRed), 60 * 40);
+    }
+    EXPECT_EQ(page.GetObjectCount(), before + std::size(lying));
+}
+
 TEST_F(CostlyContent, PicturesTakeTurnsAtTheMemoryOfTheLargest) {
     const std::string bytes = WholePng(4500, 4500);
     const CPicObject* pictures[] = {&AddPicture(bytes), &AddPicture(bytes), &AddPicture(bytes)};
@@ -73,15 +113,6 @@ TEST_F(CostlyContent, ABrokenPictureIsTriedAgainOnceItsBytesChange) {
 }
 
 TEST_F(CostlyContent, APaintGivesUpOnlyOnCostlyObjectsThatAreSlowAndThenAnExportFails) {
-    struct Counted : CMaskPencilObject {
-        Counted(int& counter, const DWORD& slowness) : draws(counter), takesMs(slowness) {}
-        void DrawWithGdiPlus(Gdiplus::Graphics&, HDC, Scale) const override {
-            ++draws;
-            if (takesMs) Sleep(takesMs);
-        }
-        int& draws;
-        const DWORD& takesMs;
-    };
     constexpr DWORD kNoTime = 0;
     DWORD costlyMs = 0;
     int costly = 0;
@@ -105,6 +136,35 @@ TEST_F(CostlyContent, APaintGivesUpOnlyOnCostlyObjectsThatAreSlowAndThenAnExport
     EXPECT_EQ(ordinary, 200);
 }
 
+TEST_F(CostlyContent, APageSpendsItsGraceOnceUntilItChanges) {
+    const DWORD costlyMs = 10;
+    int costly = 0;
+    for (int i = 0; i < 200; ++i) {
+        Drag(page.AddObject(std::make_unique<Counted>(costly, costlyMs)), {{0, 0}, {800, 1000}});
+    }
+    // Draws as a view does while a peer's changes arrive, and answers how many were drawn.
+    const auto paint = [&] {
+        costly = 0;
+        const Canvas view({800, 1000});
+        Gdiplus::Graphics graphics(view.Dc());
+        EXPECT_FALSE(page.DrawShapes(&graphics, view.Dc(), {}, {0, 0, 800, 1000}));
+        return costly;
+    };
+    const int first = paint();
+    const int paid = paint();
+    EXPECT_LT(paid + 20, first);
+    EXPECT_EQ(paint(), paid);
+
+    costly = 0;
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_FALSE(doc.Export(BoardSaveFormat::Tiff, temp.Path(L"slow.tiff"), 0));
+    EXPECT_EQ(costly, paid);
+    EXPECT_LT(GetTickCount64() - start, paid * costlyMs + DrawingGrace::kGraceMs / 2);
+
+    page.GetObjects().front()->SetLineColor(kBlue);
+    EXPECT_GT(paint(), paid + 20);
+}
+
 TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
     const Canvas view({300, 400});
     const auto admitted = [&](LONG length) {
@@ -117,6 +177,39 @@ TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
     };
     EXPECT_EQ(admitted(1000), 500);
     EXPECT_THAT(admitted(75'000), testing::AllOf(testing::Ge(1), testing::Le(20)));
+}
+
+TEST_F(CostlyContent, AHatchedFillIsPaidForBySeveralTimesTheAreaThatItCovers) {
+    const Canvas view({800, 600});
+    const auto admitted = [&](uint8_t brushStyle) {
+        const auto shape = Drawn(WBObjectType::Ellipse, {{-100, -100}, {1000, 800}}, 1);
+        shape->SetFillMode(FillMode::OutlineAndFill);
+        shape->SetBrushStyle(brushStyle);
+        DrawingAllowance allowance(view.Dc(), {});
+        int count = 0;
+        while (count < 500 && allowance.Admit(*shape)) ++count;
+        return count;
+    };
+    EXPECT_EQ(admitted(kSolidBrushStyle), 500);
+    EXPECT_THAT(admitted(1), testing::AllOf(testing::Ge(8), testing::Le(20)));
+}
+
+TEST_F(CostlyContent, ATextIsPaidForByTheLinesThatCanShowToo) {
+    const Canvas view({300, 3000});
+    const auto admitted = [&](const RECT& frame, wchar_t fill) {
+        const auto text = TextIn(frame, std::wstring(3000, fill));
+        DrawingAllowance allowance(view.Dc(), {});
+        int count = 0;
+        while (count < 500 && allowance.Admit(*text)) ++count;
+        return count;
+    };
+    const int inOneLine = admitted({0, 0, 200, 60'000}, L'x');
+    EXPECT_THAT(inOneLine, testing::AllOf(testing::Ge(20), testing::Lt(500)));
+    EXPECT_LT(admitted({0, 0, 200, 60'000}, L'\n') * 3, inOneLine * 2);
+    // Where the frame or the area holds few of them.
+    EXPECT_NEAR(admitted({0, 0, 200, 16}, L'\n'), inOneLine, 1);
+    EXPECT_EQ(admitted({0, 0, 200, 1'000'000}, L'\n'), admitted({0, 0, 200, 60'000}, L'\n'));
+    EXPECT_GT(admitted({0, 0, 200, 1'000}, L'\n'), admitted({0, 0, 200, 60'000}, L'\n'));
 }
 
 TEST_F(CostlyContent, ALargePageIsExportedWithoutSeams) {
