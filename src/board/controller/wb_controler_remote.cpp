@@ -35,6 +35,8 @@ void CWBControler::ApplyRemoteTool(int page, int zoom) {
         return;
     }
     if (IsDeferring()) {
+        // What is being typed belongs to the page and the scale that it was typed on.
+        if (m_tool && (page != m_state.page || zoom != m_state.zoom)) m_tool->OnViewChanging();
         // The scroll went to a percentage of the size that the document had then.
         if (m_pending.scroll) ShowPendingLayout();
         TurnPageLater(page);
