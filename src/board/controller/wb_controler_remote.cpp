@@ -35,8 +35,6 @@ void CWBControler::ApplyRemoteTool(int page, int zoom) {
         return;
     }
     if (IsDeferring()) {
-        // What is being typed belongs to the page and the scale that it was typed on.
-        if (m_tool && (page != m_state.page || zoom != m_state.zoom)) m_tool->OnViewChanging();
         // The scroll went to a percentage of the size that the document had then.
         if (m_pending.scroll) ShowPendingLayout();
         TurnPageLater(page);
@@ -108,7 +106,10 @@ void CWBControler::ShowRemoteView() {
 // As SetCurrentPage, but the view learns of it later.
 void CWBControler::TurnPageLater(int page) {
     if (page == m_state.page || !m_doc.GetPage(page)) return;
-    if (!m_pending.pageShown) m_pending.pageShown = m_state.page;
+    if (!m_pending.pageShown) {
+        if (m_tool) m_tool->OnViewChanging();
+        m_pending.pageShown = m_state.page;
+    }
     m_state.page = page;
 }
 

@@ -119,6 +119,19 @@ TEST_F(TextTool, AnotherToolPageOrZoomCommitsTheTextFirst) {
              board.ApplyRemoteTool(2, 50);
              board.ShowRemoteView();
          }},
+        {"presenter's pages in a burst",
+         [&] {
+             board.DeferRemoteView();
+             board.ApplyRemoteTool(2, 100);
+             board.ApplyRemoteTool(1, 100);
+             board.ShowRemoteView();
+         }},
+        {"presenter's zoom in a burst",
+         [&] {
+             board.DeferRemoteView();
+             board.ApplyRemoteTool(1, 50);
+             board.ShowRemoteView();
+         }},
         {"fitted board resized",
          [&] {
              ResizeView({600, 700});
