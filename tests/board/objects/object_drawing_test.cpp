@@ -178,7 +178,10 @@ TEST(TextDrawing, OnlyTheLinesInViewTakeTime) {
     const auto tall = TextIn({10, 10, 100, 1 << 22}, feeds + L"ab");
     const auto below = TextIn({10, 300, 100, 1 << 22}, feeds + L"ab");
     const auto inMiddle = TextIn({10, -200'000, 100, 1 << 22}, feeds + L"ab");
-    for (const CWBObject* text : {tall.get(), below.get(), inMiddle.get()}) {
+    std::wstring wordsAndFeeds;
+    for (int i = 0; i < 20'000; ++i) wordsAndFeeds += L"ab cd\n\n";
+    const auto wordsAbove = TextIn({10, -1'500'000, 100, 1 << 22}, wordsAndFeeds);
+    for (const CWBObject* text : {tall.get(), below.get(), inMiddle.get(), wordsAbove.get()}) {
         const ULONGLONG start = GetTickCount64();
         TextInBand(*text, {200, 200}, 0, 200);
         EXPECT_LT(GetTickCount64() - start, 1000U);
