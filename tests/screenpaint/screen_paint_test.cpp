@@ -141,6 +141,19 @@ TEST_F(ScreenPaint, EachOfTheFiveToolsWorksWithTheChosenWidthAndColour) {
     EXPECT_TRUE(PumpUntil([&] { return Canvas::OfScreen().CountDifferences(frozen) == 0; }));
 }
 
+TEST_F(ScreenPaint, TheSecondPressOfADoubleClickStartsAStrokeToo) {
+    paint->SetPainting(TRUE);
+    paint->SetTool(WBToolId::Pen);
+    paint->SetLineColor(kRed);
+    paint->SetLineWidth(3);
+    SetCursorPos(200, 300);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    PumpMessages();
+    Drag({200, 300}, {400, 300});
+    EXPECT_TRUE(ScreenComesToShow({300, 300}, kRed));
+}
+
 TEST_F(ScreenPaint, ALostMouseEndsTheLineWhereItHadGot) {
     paint->SetPainting(TRUE);
     paint->SetTool(WBToolId::Line);
