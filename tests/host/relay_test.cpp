@@ -174,8 +174,9 @@ std::string PagePath(int board) {
 
 class Meeting {
 protected:
-    explicit Meeting(SharedDocument::Size limit = SharedDocument::kLimit)
-        : relay(std::make_unique<Relay>(limit)) {
+    explicit Meeting(SharedDocument::Size limit = SharedDocument::kLimit,
+                     size_t maxHeldBytes = Relay::kMaxHeldBytes)
+        : relay(std::make_unique<Relay>(limit, maxHeldBytes)) {
         alice.Join();
         bob.Join();
     }
@@ -449,7 +450,38 @@ TEST_F(RelayTest, MembersThatNeverReadAreDroppedBeforeTheRelayRunsOutOfRoom) {
     const ULONGLONG grown = PeakMemory() - before;
     RecordProperty("GrownMB", std::to_string(grown >> 20));
     EXPECT_LT(grown, 600u << 20);
-    EXPECT_LE(relay->GetMemberCount(), 2u + 5);
+    // They share what they hold, which is far from the relay's bound.
+    EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 32; }));
+}
+
+// Members that never read hold far more than this, unless the frames they share are counted once.
+class BoundedMeeting : public Meeting, public testing::Test {
+protected:
+    BoundedMeeting() : Meeting(SharedDocument::kLimit, 20 << 20) {}
+
+    void ShareObjects(int from, int to) {
+        for (int i = from; i < to; ++i)
+            Share(Add(PagePath(1), Object(i, " A=\"" + std::string(60000, 'a') + '"')));
+    }
+};
+
+TEST_F(BoundedMeeting, WhatTheMembersShareIsCountedOnceAgainstTheRelaysBound) {
+    Share(Add("", Board(1)));
+    std::vector<std::unique_ptr<RawPeer>> stalled;
+    for (int i = 0; i < 10; ++i) {
+        stalled.push_back(std::make_unique<RawPeer>(port));
+        stalled.back()->WriteFrame(kJoin);
+        stalled.back()->WriteFrame(kGetDocument);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 12; }));
+
+    // About 15 MB, which each of the ten holds, and then far more than the bound.
+    ShareObjects(0, 250);
+    EXPECT_EQ(relay->GetMemberCount(), 12u);
+    ShareObjects(250, 1000);
+    EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 2; }));
+    EXPECT_TRUE(stalled.front()->WasClosed());
+    Share(Add(PagePath(1), Object(1000)));
 }
 
 // The document holds a board and a few objects.
