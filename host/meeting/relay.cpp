@@ -34,6 +34,7 @@ void Relay::Accept(UINT_PTR socket) {
         Member& member = m_members[id];
         member.connectedAt = GetTickCount64();
         m_waiting.insert(id);
+        // Its constructor throws nothing, so the socket is closed here only when it never got that far.
         member.socket = MakeDeferred<FrameSocket>(
             FrameSocket::Handlers{.onFrame = [this, id](std::string_view frame) { OnFrame(id, frame); },
                                   .onClosed = [this, id] { Drop(id); }},
@@ -42,7 +43,9 @@ void Relay::Accept(UINT_PTR socket) {
         closesocket(socket);
         m_members.erase(id);
         m_waiting.erase(id);
+        return;
     }
+    if (!m_members.at(id).socket->IsOpen()) Drop(id);
 }
 
 void Relay::OnFrame(int sender, std::string_view frame) {

@@ -11,11 +11,13 @@
 
 #include "host/meeting/session_service.h"
 #include "support/pump.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace std::string_literals;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 std::string Text(const std::string& text) {
     const size_t count = text.empty() ? 0 : text.size() + 1;
@@ -484,13 +486,35 @@ TEST_F(BoundedMeeting, WhatTheMembersShareIsCountedOnceAgainstTheRelaysBound) {
     Share(Add(PagePath(1), Object(1000)));
 }
 
+// What the relay writes to the error stream while this lives.
+class TraceCapture {
+public:
+    TraceCapture() { SetStdHandle(STD_ERROR_HANDLE, m_file); }
+    ~TraceCapture() { SetStdHandle(STD_ERROR_HANDLE, m_previous); }
+
+    std::string Text() const {
+        std::string text(GetFileSize(m_file, nullptr), '\0');
+        DWORD read = 0;
+        SetFilePointer(m_file, 0, nullptr, FILE_BEGIN);
+        ReadFile(m_file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+        return text.substr(0, read);
+    }
+
+private:
+    const TempFolder m_folder;
+    const HANDLE m_previous = GetStdHandle(STD_ERROR_HANDLE);
+    const KernelHandle m_file{CreateFileW(m_folder.Path(L"trace.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr)};
+};
+
 // The document holds a board and a few objects.
 class FullMeeting : public Meeting, public testing::Test {
 protected:
     FullMeeting() : Meeting({.bytes = 1500, .nodes = 1000}) {}
 };
 
-TEST_F(FullMeeting, AChangeThatTheDocumentHasNoRoomForClosesItsSender) {
+TEST_F(FullMeeting, AChangeThatTheDocumentHasNoRoomForClosesItsSenderWithATrace) {
+    const TraceCapture trace;
     Share(Add("", Board(1)));
     int id = 0;
     std::string objects;
@@ -504,6 +528,7 @@ TEST_F(FullMeeting, AChangeThatTheDocumentHasNoRoomForClosesItsSender) {
     }
     EXPECT_THAT(alice.states, ElementsAre(SessionEventType::Created, SessionEventType::Closed));
     EXPECT_GT(id, 3);
+    EXPECT_THAT(trace.Text(), HasSubstr("the shared document is full"));
 
     // The others go on, and a later joiner sees what they see.
     bob.Send(Delete(PagePath(1) + "/Obj ID=1"));
