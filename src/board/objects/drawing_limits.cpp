@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "board/objects/drawing_styles.h"
 
@@ -18,14 +19,19 @@ constexpr LONG kMaxStampSide = 1 << 12;
 constexpr double kMaxGlyphSide = 1 << 11;
 constexpr double kMaxGlyphArea = 1 << 27;  // Of all the characters of a text together.
 
+constexpr uint8_t kSolidLineStyle = 0;
+
 // Costs are in pixels blended, and the weights are what the slowest GDI+ that we know of was seen to take.
 constexpr double kSmallCost = 1 << 14;
 constexpr double kLeastAllowedArea = 1 << 20;
 constexpr double kAllowedCoats = 32;
-constexpr double kStretchedPixelCost = 2;
+constexpr double kStretchedPixelCost = 4;
 constexpr double kDecodedPixelCost = 1.0 / 4;
+constexpr double kDecodeCost = 1 << 20;  // However small the picture.
 constexpr double kPathPixelCost = 2;
+constexpr double kInkPixelCost = 2;  // Of a line as wide as its pen.
 constexpr double kHatchedPixelCost = 4;
+constexpr double kThinDashCost = 1 << 11;  // For each pen width of a dashed line one pixel wide.
 constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
 constexpr double kGlyphPixelCost = 1.0 / 64;
 constexpr double kCharacterPairCost = 1.0 / 16;  // Wrapping a text is quadratic.
@@ -91,10 +97,9 @@ bool AreHandlesWithinDrawingLimits(const CWBObject& object, Scale scale) {
 }
 
 uint8_t GetAffordableLineStyle(const CWBObject& object, Scale scale) {
-    constexpr uint8_t kSolid = 0;
-    if (object.GetLineStyle() == kSolid) return kSolid;
+    if (object.GetLineStyle() == kSolidLineStyle) return kSolidLineStyle;
     const bool tooMany = PathLength(object, scale) / object.GetPenWidth(scale) > kMaxDashedLengthInPenWidths;
-    return tooMany ? kSolid : object.GetLineStyle();
+    return tooMany ? kSolidLineStyle : object.GetLineStyle();
 }
 
 size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG penWidth, bool opaque) {
@@ -108,6 +113,18 @@ size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG pen
     return count;
 }
 
+ULONGLONG DrawingGrace::Take(Revision content) {
+    const ULONGLONG now = GetTickCount64();
+    const ULONGLONG back = (now - std::exchange(m_takenAt, now)) * kGraceMs / kRefillMs;
+    m_leftMs = std::min(kGraceMs, m_leftMs + std::min(back, kGraceMs));
+    return m_spentOn == content ? 0 : m_leftMs;
+}
+
+void DrawingGrace::Spend(Revision content, ULONGLONG spentMs, bool leftOut) {
+    m_leftMs -= std::min(m_leftMs, spentMs);
+    if (leftOut) m_spentOn = content;
+}
+
 DrawingAllowance::DrawingAllowance(HDC dc, Scale scale) : m_scale(scale) {
     RECT clip{};
     GetClipBox(dc, &clip);
@@ -119,9 +136,9 @@ DrawingAllowance::DrawingAllowance(HDC dc, Scale scale) : m_scale(scale) {
 bool DrawingAllowance::Admit(const CWBObject& object) {
     const auto* picture = dynamic_cast<const CPicObject*>(&object);
     if (picture && m_left <= 0) return false;
-    if (picture) picture->LoadPicture();
+    const bool decoded = picture && !picture->IsLoaded() && picture->LoadPicture();
 
-    const double cost = picture ? CostOf(*picture) : CostOf(object);
+    const double cost = (picture ? CostOf(*picture) : CostOf(object)) + (decoded ? kDecodeCost : 0);
     if (cost <= kSmallCost) return true;
     if (!picture && cost > m_left) return false;
     m_left -= cost;
@@ -156,6 +173,10 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     default:
         const bool hatched =
             object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
-        return hatched ? path + CoveredBy(object) * kHatchedPixelCost : path;
+        const bool thinDashes =
+            object.GetPenWidth(m_scale) == 1 && GetAffordableLineStyle(object, m_scale) != kSolidLineStyle;
+        const double ink = length * object.GetPenWidth(m_scale) * kInkPixelCost;
+        return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) + ink +
+               (thinDashes ? length * kThinDashCost : 0);
     }
 }
