@@ -32,10 +32,27 @@ inline constexpr std::string_view kScrollY = "ptY";
 inline constexpr std::string_view kAction = "Action";
 inline constexpr std::string_view kActionName = "Name";
 inline constexpr std::string_view kBoardDoc = "Doc";
+inline constexpr std::string_view kPageCount = "Count";
+inline constexpr std::string_view kDocWidth = "Width";
+inline constexpr std::string_view kDocHeight = "Height";
 inline constexpr std::string_view kPage = "Page";
 inline constexpr std::string_view kPageId = "Id";
 inline constexpr std::string_view kObject = "Obj";
 inline constexpr std::string_view kObjectId = "ID";
 inline constexpr std::string_view kObjectType = "Type";
+// What objects hold. A member skips one that lacks what its type needs.
+inline constexpr std::string_view kPoint = "Pt";
+inline constexpr std::string_view kPointId = "Id";
+inline constexpr std::string_view kPointX = "X";
+inline constexpr std::string_view kPointY = "Y";
+inline constexpr std::string_view kLineStyle = "LS";
+inline constexpr std::string_view kLineWidth = "LW";
+inline constexpr std::string_view kLineColor = "LC";
+inline constexpr std::string_view kBrushColor = "BC";
+inline constexpr std::string_view kBrushStyle = "BS";
+inline constexpr std::string_view kFillMode = "FM";
+inline constexpr std::string_view kTextColor = "TC";
+inline constexpr std::string_view kText = "Text";
+inline constexpr std::string_view kPictureStream = "Stream";
 
 }  // namespace DocNames

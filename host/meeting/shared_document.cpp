@@ -1,5 +1,6 @@
 #include "host/meeting/shared_document.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <memory>
@@ -100,38 +101,78 @@ bool HasWholeSequences(std::string_view text) {
     return due == 0;
 }
 
-// Empty unless the text is a run of sound elements that may stand below that parent.
-Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml) {
+// Members take the first element of the text, or of a run each one up to the first that does not parse.
+// Empty too when one that they take is not sound, or too deep or wide to stand below that parent.
+Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml, bool run) {
     int levels = kMaxDepth;
     for (const TiXmlNode* above = &parent; above; above = above->Parent()) --levels;
     if (!HasWholeSequences(xml)) return {};
 
     Elements elements;
-    for (const char* rest = xml.c_str(); *rest;) {
-        TiXmlElement& element = *elements.emplace_back(std::make_unique<TiXmlElement>(""));
-        rest = element.Parse(rest, nullptr, TIXML_ENCODING_UTF8);
-        if (!rest || !FitsShape(element, levels) || !HasWholeSequences(Printed(element))) return {};
+    for (const char* rest = xml.c_str(); rest && *rest;) {
+        auto element = std::make_unique<TiXmlElement>("");
+        rest = element->Parse(rest, nullptr, TIXML_ENCODING_UTF8);
+        if (!rest) break;
+        if (!FitsShape(*element, levels) || !HasWholeSequences(Printed(*element))) return {};
+        elements.push_back(std::move(element));
+        if (!run) break;
     }
     return elements;
 }
 
-// Takes what comes before the separator off the text, and the separator too.
-std::string_view CutAt(std::string_view& text, char separator) {
-    const std::string_view head = text.substr(0, text.find(separator));
-    text.remove_prefix(std::min(head.size() + 1, text.size()));
-    return head;
+// A path's first segment as members split it, "element attribute=value", with the blanks after the space
+// and after the "=" skipped; and what follows its "/".
+struct Segment {
+    std::string_view element;
+    std::optional<std::string_view> attribute;
+    std::optional<std::string_view> value;
+    std::string_view rest;
+};
+
+// Ends the text before the separator, and answers what followed it.
+std::optional<std::string_view> CutAt(std::string_view& text, char separator) {
+    const size_t at = text.find(separator);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view tail = text.substr(at + 1);
+    text = text.substr(0, at);
+    return tail;
 }
 
-// As members write them: signed decimal, with nothing around it.
-bool IsNumber(std::string_view text) {
-    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-    if (digits.empty() || digits.size() > 10 ||
-        digits.find_first_not_of("0123456789") != std::string_view::npos ||
-        (digits.size() > 1 && digits[0] == '0') || text == "-0") {
-        return false;
+std::optional<std::string_view> SkipBlanks(std::optional<std::string_view> text) {
+    while (text && text->starts_with(' ')) text->remove_prefix(1);
+    return text;
+}
+
+Segment Split(std::string_view path) {
+    Segment segment{.element = path};
+    segment.rest = CutAt(segment.element, '/').value_or("");
+    segment.attribute = SkipBlanks(CutAt(segment.element, ' '));
+    if (segment.attribute) segment.value = SkipBlanks(CutAt(*segment.attribute, '='));
+    return segment;
+}
+
+// As members read a number: past leading blanks, up to the first other character, held to 32 bits.
+// So "abc" is 0 and " 03x" is 3.
+int32_t ReadNumber(std::string_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of(" \t\n\v\f\r"), text.size()));
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+')) text.remove_prefix(1);
+    const int64_t limit = int64_t{INT32_MAX} + (negative ? 1 : 0);
+    int64_t magnitude = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') break;
+        magnitude = std::min(magnitude * 10 + (c - '0'), limit);
     }
-    const int64_t value = std::stoll(std::string(text));
-    return value >= INT32_MIN && value <= INT32_MAX;
+    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::optional<int32_t> NumberOf(const TiXmlElement& element, std::string_view name) {
+    const char* value = element.Attribute(std::string(name).c_str());
+    return value ? std::optional(ReadNumber(value)) : std::nullopt;
+}
+
+bool Has(const TiXmlElement& element, std::string_view name) {
+    return element.Attribute(std::string(name).c_str()) != nullptr;
 }
 
 // In braces, as "{01234567-89AB-CDEF-0123-456789ABCDEF}".
@@ -145,6 +186,10 @@ bool IsGuid(std::string_view text) {
     return true;
 }
 
+bool SameGuid(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
 enum class Key { None, Number, Guid };
 
 // One segment of a path, such as "Page Id=2", or "Tool" for an element that stands once in its parent.
@@ -154,25 +199,28 @@ struct Step {
     Key key = Key::None;
 };
 
-// The value of the segment when it is exactly what the step asks for, else nothing.
-std::optional<std::string_view> KeyOf(const Step& step, std::string_view segment) {
-    if (step.key == Key::None) return segment == step.element ? std::optional(segment) : std::nullopt;
-    if (!segment.starts_with(step.element) || segment.substr(step.element.size()).find(' ') != 0)
-        return std::nullopt;
-    segment.remove_prefix(step.element.size() + 1);
-    if (!segment.starts_with(step.attribute) || segment.substr(step.attribute.size()).find('=') != 0)
-        return std::nullopt;
-    segment.remove_prefix(step.attribute.size() + 1);
-    const bool fits = step.key == Key::Number ? IsNumber(segment) : IsGuid(segment);
-    return fits ? std::optional(segment) : std::nullopt;
+// The key of the segment when it is what the step asks for, else nothing. Members read only the element
+// of a segment without a key, and a key's number like any other.
+std::optional<std::string_view> KeyOf(const Step& step, const Segment& segment) {
+    if (segment.element != step.element) return std::nullopt;
+    if (step.key == Key::None) return segment.element;
+    if (segment.attribute != step.attribute || !segment.value) return std::nullopt;
+    if (step.key == Key::Guid && !IsGuid(*segment.value)) return std::nullopt;
+    return segment.value;
+}
+
+bool HasKey(const TiXmlElement& element, const Step& step, std::string_view key) {
+    if (step.key == Key::None) return true;
+    const char* value = element.Attribute(std::string(step.attribute).c_str());
+    if (!value) return false;
+    return step.key == Key::Number ? ReadNumber(value) == ReadNumber(key) : SameGuid(value, key);
 }
 
 TiXmlElement* FindChild(TiXmlElement& parent, const Step& step, std::string_view key) {
     const std::string name(step.element);
     for (TiXmlElement* child = parent.FirstChildElement(name); child;
          child = child->NextSiblingElement(name)) {
-        const char* value = child->Attribute(std::string(step.attribute).c_str());
-        if (step.key == Key::None || (value && value == key)) return child;
+        if (HasKey(*child, step, key)) return child;
     }
     return nullptr;
 }
@@ -196,25 +244,114 @@ bool OpensWith(std::string_view xml, std::string_view element) {
 
 using namespace DocNames;
 
-// A member opens no more boards than this from the meeting.
+// A member opens no more boards than this from the meeting, nor more pages in all of them.
 constexpr int kMaxBoards = 500;
+constexpr int64_t kMaxPagesInAll = 200'000;
+constexpr int kMaxPagesOfBoard = 65535;
 constexpr int kMaxBkColorIndex = 5;
+
+// Points as members read them: from the first "Pt", each sibling that has both coordinates and an id.
+int CountPoints(const TiXmlElement& object, int wanted) {
+    int count = 0;
+    for (const TiXmlElement* point = object.FirstChildElement(std::string(kPoint)); point && count < wanted;
+         point = point->NextSiblingElement()) {
+        if (!Has(*point, kPointX) || !Has(*point, kPointY) || !Has(*point, kPointId)) break;
+        ++count;
+    }
+    return count;
+}
+
+bool HasLine(const TiXmlElement& object) {
+    return Has(object, kLineStyle) && Has(object, kLineWidth) && Has(object, kLineColor);
+}
+
+bool HasFrame(const TiXmlElement& object) {
+    return CountPoints(object, 2) == 2;
+}
+
+bool HasText(const TiXmlElement& object) {
+    const TiXmlElement* text = object.FirstChildElement(std::string(kText));
+    return Has(object, kTextColor) && text && text->FirstChild() && HasFrame(object);
+}
+
+// What each type of object must hold for a member to read it, by its number.
+bool HasContent(const TiXmlElement& object, int32_t type) {
+    switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4: return HasLine(object) && CountPoints(object, 2) == 2;
+    case 5:
+    case 6:
+    case 7:
+        return HasLine(object) && Has(object, kBrushColor) && Has(object, kBrushStyle) &&
+               Has(object, kFillMode) && HasFrame(object);
+    case 8: return HasText(object);
+    case 9: return Has(object, kPointX) && Has(object, kPointY);
+    case 10: return object.FirstChildElement(std::string(kPictureStream)) && HasFrame(object);
+    default: return false;
+    }
+}
+
+bool IsObject(const TiXmlElement& object) {
+    const std::optional<int32_t> type = NumberOf(object, kObjectType);
+    return object.ValueStr() == kObject && Has(object, kObjectId) && type && HasContent(object, *type);
+}
+
+// A member reads a page's objects from its first "Obj" to its end, whatever their names, and skips those it
+// cannot read. Only a page that holds nothing else there means the same to the document as to them.
+bool IsWholePage(const TiXmlElement& page) {
+    const TiXmlElement* child = page.FirstChildElement(std::string(kObject));
+    for (; child; child = child->NextSiblingElement()) {
+        if (!IsObject(*child)) return false;
+    }
+    return true;
+}
+
+// A board's pages are numbered by their place, and a member loads each "Page" by its id from the first on.
+// Only pages that stand in their places, all of them and nothing else, mean the same to everyone.
+bool IsWholeDoc(const TiXmlElement& doc) {
+    const int32_t count = NumberOf(doc, kPageCount).value_or(0);
+    if (count < 1 || count > kMaxPagesOfBoard || NumberOf(doc, kDocWidth).value_or(-1) < 0 ||
+        NumberOf(doc, kDocHeight).value_or(-1) < 0) {
+        return false;
+    }
+    int32_t number = 0;
+    for (const TiXmlElement* page = doc.FirstChildElement(std::string(kPage)); page;
+         page = page->NextSiblingElement()) {
+        if (page->ValueStr() != kPage || NumberOf(*page, kPageId) != ++number || !IsWholePage(*page))
+            return false;
+    }
+    return number == count;
+}
+
+int64_t CountPages(const TiXmlElement& root) {
+    int64_t pages = 0;
+    for (const TiXmlElement* board = root.FirstChildElement(std::string(kBoard)); board;
+         board = board->NextSiblingElement(std::string(kBoard))) {
+        const TiXmlElement* doc = board->FirstChildElement(std::string(kBoardDoc));
+        pages += doc ? NumberOf(*doc, kPageCount).value_or(0) : 0;
+    }
+    return pages;
+}
 
 // A board that a member makes when it comes: without these parts it makes none.
 bool IsWholeBoard(const TiXmlElement& board) {
-    const char* id = board.Attribute(std::string(kBoardId).c_str());
-    return id && IsNumber(id) && board.FirstChildElement(std::string(kFileList)) &&
-           board.FirstChildElement(std::string(kTool)) && board.FirstChildElement(std::string(kBoardDoc));
+    const TiXmlElement* doc = board.FirstChildElement(std::string(kBoardDoc));
+    return Has(board, kBoardId) && Has(board, kBoardName) &&
+           board.FirstChildElement(std::string(kFileList)) && board.FirstChildElement(std::string(kTool)) &&
+           doc && IsWholeDoc(*doc);
 }
 
 bool IsBkColor(const TiXmlElement& color) {
-    const char* index = color.Attribute(std::string(kBkColorIndex).c_str());
-    return index && IsNumber(index) && std::stoi(index) >= 0 && std::stoi(index) <= kMaxBkColorIndex;
+    const std::optional<int32_t> index = NumberOf(color, kBkColorIndex);
+    return index && *index >= 0 && *index <= kMaxBkColorIndex;
 }
 
-bool HasGuid(const TiXmlElement& file) {
+bool IsFile(const TiXmlElement& file) {
     const char* guid = file.Attribute(std::string(kFileGuid).c_str());
-    return guid && IsGuid(guid);
+    return file.ValueStr() == kFile && guid && IsGuid(guid) && Has(file, kFileLink) &&
+           Has(file, kFileAppId) && Has(file, kFileCheckCode);
 }
 
 constexpr Step kAtBoard{kBoard, kBoardId, Key::Number};
@@ -224,13 +361,18 @@ constexpr Step kAtObject{kObject, kObjectId, Key::Number};
 
 // What a change does at the end of its path.
 enum class Effect {
-    AddBoard,  // A new board, at the root.
-    Append,    // One or more elements, into the element at the path.
-    SetChild,  // One element, into the element at the path, over the one of its name there.
-    Set,       // One element, over the one at the path, or beside it when it is not there.
-    Replace,   // One element, over the one at the path, which has the same key.
-    Remove,    // The element at the path.
+    AddBoard,     // A new board, at the root.
+    Append,       // Those of the elements that members read, into the element at the path.
+    AppendFiles,  // The files of one list that members read, into the list of the board at the path.
+    SetChild,     // One element, into the element at the path, over the one of its name there.
+    Set,          // One element, over the one at the path, or beside it when it is not there.
+    Replace,      // One element, over the one at the path, which has the same key and type.
+    Remove,       // The element at the path.
+    RemoveFile,   // Every file of that id, on whichever board: members keep one list of files.
 };
+
+// Whether members read what follows the rule's steps. Where they do, the path must end there.
+enum class Tail { Ends, Ignored };
 
 }  // namespace
 
@@ -238,6 +380,7 @@ enum class Effect {
 struct SharedDocument::Rule {
     DocMessage::Type type;
     std::array<Step, 4> path;  // Up to the first step without an element.
+    Tail tail;
     Effect effect;
     std::string_view element = {};               // What the XML holds.
     std::array<std::string_view, 4> needs = {};  // Attributes without which members ignore it.
@@ -249,30 +392,43 @@ namespace {
 using Type = DocMessage::Type;
 
 constexpr SharedDocument::Rule kRules[] = {
-    {Type::Add, {}, Effect::AddBoard, kBoard, {kBoardId, kBoardName}, IsWholeBoard},
-    {Type::Add, {}, Effect::SetChild, kSelection, {kSelectedBoard}},
-    {Type::Replace, {Step{kSelection}}, Effect::Set, kSelection, {kSelectedBoard}},
-    {Type::Delete, {kAtBoard}, Effect::Remove},
-    {Type::Replace, {kAtBoard, Step{kTool}}, Effect::Set, kTool, {kToolPage, kToolZoom}},
-    {Type::Replace, {kAtBoard, Step{kRotate}}, Effect::Set, kRotate, {kRotateAngle}},
-    {Type::Replace, {kAtBoard, Step{kBkColor}}, Effect::Set, kBkColor, {kBkColorIndex}, IsBkColor},
-    {Type::Replace, {kAtBoard, Step{kIndicator}}, Effect::Set, kIndicator, {kIndicatorX, kIndicatorY}},
-    {Type::Replace, {kAtBoard, Step{kScroll}}, Effect::Set, kScroll, {kScrollX, kScrollY}},
-    {Type::Replace, {kAtBoard, Step{kAction}}, Effect::Set, kAction, {kActionName}},
-    {Type::Add,
-     {kAtBoard, Step{kFileList}},
-     Effect::Append,
-     kFile,
-     {kFileGuid, kFileLink, kFileAppId, kFileCheckCode},
-     HasGuid},
-    {Type::Delete, {kAtBoard, Step{kFileList}, kAtFile}, Effect::Remove},
-    {Type::Add, {kAtBoard, Step{kBoardDoc}, kAtPage}, Effect::Append, kObject, {kObjectId, kObjectType}},
+    {Type::Add, {}, Tail::Ends, Effect::AddBoard, kBoard, {}, IsWholeBoard},
+    {Type::Add, {}, Tail::Ends, Effect::SetChild, kSelection, {kSelectedBoard}},
+    {Type::Replace, {Step{kSelection}}, Tail::Ignored, Effect::Set, kSelection, {kSelectedBoard}},
+    {Type::Delete, {kAtBoard}, Tail::Ends, Effect::Remove},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, kTool, {kToolPage, kToolZoom}},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, kRotate, {kRotateAngle}},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, kBkColor, {kBkColorIndex}, IsBkColor},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, kBoardDoc, {}, IsWholeDoc},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::AppendFiles, kFileList},
+    {Type::Replace, {kAtBoard, Step{kTool}}, Tail::Ignored, Effect::Set, kTool, {kToolPage, kToolZoom}},
+    {Type::Replace, {kAtBoard, Step{kRotate}}, Tail::Ignored, Effect::Set, kRotate, {kRotateAngle}},
+    {Type::Replace,
+     {kAtBoard, Step{kBkColor}},
+     Tail::Ignored,
+     Effect::Set,
+     kBkColor,
+     {kBkColorIndex},
+     IsBkColor},
+    {Type::Replace,
+     {kAtBoard, Step{kIndicator}},
+     Tail::Ignored,
+     Effect::Set,
+     kIndicator,
+     {kIndicatorX, kIndicatorY}},
+    {Type::Replace, {kAtBoard, Step{kScroll}}, Tail::Ignored, Effect::Set, kScroll, {kScrollX, kScrollY}},
+    {Type::Replace, {kAtBoard, Step{kAction}}, Tail::Ignored, Effect::Set, kAction, {kActionName}},
+    {Type::Add, {kAtBoard, Step{kFileList}}, Tail::Ignored, Effect::Append, kFile, {}, IsFile},
+    {Type::Delete, {kAtBoard, Step{kFileList}, kAtFile}, Tail::Ignored, Effect::RemoveFile},
+    {Type::Add, {kAtBoard, Step{kBoardDoc}, kAtPage}, Tail::Ignored, Effect::Append, kObject, {}, IsObject},
     {Type::Replace,
      {kAtBoard, Step{kBoardDoc}, kAtPage, kAtObject},
+     Tail::Ignored,
      Effect::Replace,
      kObject,
-     {kObjectId, kObjectType}},
-    {Type::Delete, {kAtBoard, Step{kBoardDoc}, kAtPage, kAtObject}, Effect::Remove},
+     {},
+     IsObject},
+    {Type::Delete, {kAtBoard, Step{kBoardDoc}, kAtPage, kAtObject}, Tail::Ignored, Effect::Remove},
 };
 
 }  // namespace
@@ -286,31 +442,45 @@ struct SharedDocument::Place {
 
 namespace {
 
-std::optional<SharedDocument::Place> Resolve(TiXmlElement& root, const std::array<Step, 4>& steps,
+std::optional<SharedDocument::Place> Resolve(TiXmlElement& root, const SharedDocument::Rule& rule,
                                              std::string_view path) {
     SharedDocument::Place place{.target = &root};
-    for (const Step& step : steps) {
+    for (const Step& step : rule.path) {
         if (step.element.empty()) break;
-        if (!place.target || path.empty()) return std::nullopt;
-        const std::optional<std::string_view> key = KeyOf(step, CutAt(path, '/'));
+        if (!place.target) return std::nullopt;
+        const Segment segment = Split(path);
+        const std::optional<std::string_view> key = KeyOf(step, segment);
         if (!key) return std::nullopt;
         place = {.parent = place.target, .target = FindChild(*place.target, step, *key), .key = *key};
+        path = segment.rest;
     }
-    if (!path.empty()) return std::nullopt;
+    if (rule.tail == Tail::Ends && !path.empty()) return std::nullopt;
     return place;
-}
-
-std::string_view AttributeOf(const TiXmlElement& element, std::string_view name) {
-    const char* value = element.Attribute(std::string(name).c_str());
-    return value ? value : "";
 }
 
 bool HasAll(const TiXmlElement& element, const SharedDocument::Rule& rule) {
     if (element.ValueStr() != rule.element) return false;
     for (const std::string_view name : rule.needs) {
-        if (!name.empty() && !element.Attribute(std::string(name).c_str())) return false;
+        if (!name.empty() && !Has(element, name)) return false;
     }
     return !rule.fits || rule.fits(element);
+}
+
+// The pages of a board that the change makes or loads anew, if any.
+const TiXmlElement* NewDoc(const SharedDocument::Rule& rule, const TiXmlElement& element) {
+    if (rule.effect == Effect::AddBoard) return element.FirstChildElement(std::string(kBoardDoc));
+    return rule.effect == Effect::SetChild && rule.element == kBoardDoc ? &element : nullptr;
+}
+
+// The files of one list, as members take them from a list added to a board.
+Elements TakeFiles(Elements lists) {
+    Elements files;
+    if (lists.empty()) return files;
+    for (const TiXmlElement* file = lists.front()->FirstChildElement(std::string(kFile)); file;
+         file = file->NextSiblingElement(std::string(kFile))) {
+        files.push_back(std::make_unique<TiXmlElement>(*file));
+    }
+    return files;
 }
 
 }  // namespace
@@ -327,10 +497,9 @@ SharedDocument::Outcome SharedDocument::Apply(const DocMessage& change) {
         return Outcome::Applied;
     }
     for (const Rule& rule : kRules) {
-        if (rule.type != change.type ||
-            (rule.effect != Effect::Remove && !OpensWith(change.xml, rule.element)))
-            continue;
-        if (const std::optional<Place> place = Resolve(m_root, rule.path, change.path))
+        const bool removes = rule.effect == Effect::Remove || rule.effect == Effect::RemoveFile;
+        if (rule.type != change.type || (!removes && !OpensWith(change.xml, rule.element))) continue;
+        if (const std::optional<Place> place = Resolve(m_root, rule, change.path))
             return Change(rule, *place, change);
     }
     return Outcome::Dropped;
@@ -343,25 +512,43 @@ std::string SharedDocument::Print() const {
 SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& place,
                                                const DocMessage& change) {
     if (rule.effect == Effect::Remove) return place.target ? Remove(*place.target) : Outcome::Dropped;
+    if (rule.effect == Effect::RemoveFile) return RemoveFile(place.key);
 
-    TiXmlElement* parent =
-        rule.effect == Effect::Set || rule.effect == Effect::Replace ? place.parent : place.target;
-    TiXmlElement* old = rule.effect == Effect::Set || rule.effect == Effect::Replace ? place.target : nullptr;
+    const bool over = rule.effect == Effect::Set || rule.effect == Effect::Replace;
+    TiXmlElement* parent = over ? place.parent : place.target;
+    if (parent && rule.effect == Effect::AppendFiles)
+        parent = parent->FirstChildElement(std::string(kFileList));
+    if (!parent) return Outcome::Dropped;
+    TiXmlElement* old = over ? place.target : nullptr;
     if (rule.effect == Effect::SetChild) old = parent->FirstChildElement(std::string(rule.element));
-    if (!parent || (rule.effect == Effect::Replace && !old)) return Outcome::Dropped;
+    if (rule.effect == Effect::Replace && !old) return Outcome::Dropped;
     if (change.IsOnlyIfAbsent() && parent->FirstChildElement(std::string(rule.element)))
         return Outcome::Dropped;
 
-    Elements elements = ParseChildrenFor(*parent, change.xml);
-    if (elements.empty() || (rule.effect != Effect::Append && elements.size() != 1)) return Outcome::Dropped;
-    for (const auto& element : elements) {
-        if (!HasAll(*element, rule)) return Outcome::Dropped;
-    }
-    const TiXmlElement& first = *elements.front();
-    if (rule.effect == Effect::Replace && AttributeOf(first, kObjectId) != place.key) return Outcome::Dropped;
-    if (rule.effect == Effect::AddBoard && (CountChildren(*parent, kBoard) >= kMaxBoards ||
-                                            FindChild(*parent, kAtBoard, AttributeOf(first, kBoardId)))) {
+    Elements elements = ParseChildrenFor(*parent, change.xml, rule.effect == Effect::Append);
+    if (rule.effect == Effect::AppendFiles) {
+        elements = TakeFiles(std::move(elements));
+        std::erase_if(elements, [](const auto& element) { return !IsFile(*element); });
+    } else if (rule.effect == Effect::Append) {
+        std::erase_if(elements, [&](const auto& element) { return !HasAll(*element, rule); });
+    } else if (!elements.empty() && !HasAll(*elements.front(), rule)) {
         return Outcome::Dropped;
+    }
+    if (elements.empty()) return Outcome::Dropped;
+
+    const TiXmlElement& first = *elements.front();
+    if (rule.effect == Effect::Replace && (NumberOf(first, kObjectId) != ReadNumber(place.key) ||
+                                           NumberOf(first, kObjectType) != NumberOf(*old, kObjectType))) {
+        return Outcome::Dropped;
+    }
+    if (rule.effect == Effect::AddBoard &&
+        (CountChildren(*parent, kBoard) >= kMaxBoards ||
+         FindChild(*parent, kAtBoard, first.Attribute(std::string(kBoardId).c_str())))) {
+        return Outcome::Dropped;
+    }
+    if (const TiXmlElement* doc = NewDoc(rule, first)) {
+        const int64_t others = CountPages(m_root) - (old ? NumberOf(*old, kPageCount).value_or(0) : 0);
+        if (others + NumberOf(*doc, kPageCount).value_or(0) > kMaxPagesInAll) return Outcome::Dropped;
     }
 
     Size added;
@@ -373,6 +560,21 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
         for (auto& element : elements) parent->LinkEndChild(element.release());
     }
     return Outcome::Applied;
+}
+
+// Members keep one list of files for all boards, and forget a file by its id wherever it stood.
+SharedDocument::Outcome SharedDocument::RemoveFile(std::string_view guid) {
+    std::vector<TiXmlElement*> files;
+    for (TiXmlElement* board = m_root.FirstChildElement(std::string(kBoard)); board;
+         board = board->NextSiblingElement(std::string(kBoard))) {
+        TiXmlElement* list = board->FirstChildElement(std::string(kFileList));
+        for (TiXmlElement* file = list ? list->FirstChildElement(std::string(kFile)) : nullptr; file;
+             file = file->NextSiblingElement(std::string(kFile))) {
+            if (HasKey(*file, kAtFile, guid)) files.push_back(file);
+        }
+    }
+    for (TiXmlElement* file : files) Remove(*file);
+    return files.empty() ? Outcome::Dropped : Outcome::Applied;
 }
 
 SharedDocument::Outcome SharedDocument::Remove(TiXmlElement& element) {

@@ -182,12 +182,17 @@ private:
     void ShowPendingLayout();
     void ShowPendingZooms();
     void TurnPageLater(int page);
+    int GetLayoutZoom(int zoom) const;
+    void LayOutLater(PendingView::Layout layout);
+    void LayOut(PendingView::Layout layout);
 
     bool StartConversion(const std::wstring& path, BoardKind kind);
     void OnConvertNotify();
     void FinishConversion(const std::vector<std::wstring>& pageFiles);
     void EndConversion();
     std::wstring GetTransferText(uint32_t textId, const GUID& guid) const;
+    // Whether every picture that names the group finds its file.
+    bool ArePicturesStored(const GUID& guid) const;
     void ShowStatus(const Status& status);
     void ShowOngoing(Status status);
     void ShowOutcome(const Status& status);

@@ -112,6 +112,26 @@ TEST_F(TextTool, AnotherToolPageOrZoomCommitsTheTextFirst) {
         {"other zoom", [&] { board.SetZoom(150); }},
         {"presenter's page", [&] { board.ApplyRemoteTool(2, 100); }},
         {"presenter's zoom", [&] { board.ApplyRemoteTool(1, 50); }},
+        {"presenter's burst",
+         [&] {
+             board.DeferRemoteView();
+             board.ApplyRemoteTool(1, 150);
+             board.ApplyRemoteTool(2, 50);
+             board.ShowRemoteView();
+         }},
+        {"presenter's pages in a burst",
+         [&] {
+             board.DeferRemoteView();
+             board.ApplyRemoteTool(2, 100);
+             board.ApplyRemoteTool(1, 100);
+             board.ShowRemoteView();
+         }},
+        {"presenter's zoom in a burst",
+         [&] {
+             board.DeferRemoteView();
+             board.ApplyRemoteTool(1, 50);
+             board.ShowRemoteView();
+         }},
         {"fitted board resized",
          [&] {
              ResizeView({600, 700});
