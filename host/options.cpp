@@ -77,7 +77,8 @@ void TakeArgument(Arguments& arguments, Options& options) {
     } else if (word == L"--unattended") {
         options.unattended = true;
     } else if (word.starts_with(L"--")) {
-        throw HostFailure{L"There is no option " + word + L"; try --help.", L"没有选项 " + word + L"；请试试 --help。"};
+        throw HostFailure{L"There is no option " + word + L"; try --help.",
+                          L"没有选项 " + word + L"；请试试 --help。"};
     } else {
         options.files.push_back(FullPath(word));
     }
@@ -100,7 +101,8 @@ Options ParseOptions(std::span<const std::wstring> all) {
     Options options;
     for (Arguments arguments(all); !arguments.Empty();) TakeArgument(arguments, options);
     if (options.meetingSize && options.joinPort) {
-        throw HostFailure{L"Give --meeting or --join, not both.", L"请给出 --meeting 或 --join，不要两者都给。"};
+        throw HostFailure{L"Give --meeting or --join, not both.",
+                          L"请给出 --meeting 或 --join，不要两者都给。"};
     }
     if (options.joinPort && !options.presenter && !options.files.empty()) {
         throw HostFailure{L"Only a presenter can open files: add --presenter.",
