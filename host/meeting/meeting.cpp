@@ -22,9 +22,17 @@ fs::path StoreOf(uint16_t port) {
     return fs::temp_directory_path() / (kStorePrefix + std::to_wstring(port));
 }
 
-HANDLE OpenLock(const fs::path& folder, DWORD disposition) {
-    return CreateFileW((folder / kLockName).c_str(), GENERIC_WRITE, 0, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+HANDLE OpenLock(const fs::path& folder, DWORD disposition, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+    return CreateFileW((folder / kLockName).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, disposition, flags,
+                       nullptr);
+}
+
+// All but the lock, which whoever holds it keeps.
+void ClearFolder(const fs::path& folder) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().filename() != kLockName) RemoveFolder(entry.path());
+    }
 }
 
 // The path of a file holds no quote and ends in no backslash, so quotes alone protect it.
@@ -50,7 +58,7 @@ public:
         PROCESS_INFORMATION started{};
         if (!CreateProcessW(ProgramPath().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                             nullptr, &startup, &started)) {
-            throw HostFailure{L"Could not start a member of the meeting."};
+            throw HostFailure{L"Could not start a member of the meeting.", L"无法启动会议的一名成员。"};
         }
         const KernelHandle thread(started.hThread);
         m_process = KernelHandle(started.hProcess);
@@ -94,7 +102,8 @@ bool RunMeeting(const Options& options) {
     Relay relay;
     const uint16_t port = relay.Listen(options.port);
     if (!port)
-        throw HostFailure{L"The meeting cannot listen on port " + std::to_wstring(options.port) + L'.'};
+        throw HostFailure{L"The meeting cannot listen on port " + std::to_wstring(options.port) + L'.',
+                          L"会议无法在端口 " + std::to_wstring(options.port) + L" 上监听。"};
     const FolderClaim store(StoreOf(port));
     Print(L"The meeting is open. To join it from another terminal: scripts/run --join " +
           std::to_wstring(port) + L'\n');
@@ -125,9 +134,13 @@ FolderClaim::FolderClaim(fs::path folder) : m_folder(std::move(folder)) {
         CreateDirectoryW(m_folder.c_str(), nullptr);
         m_lock = KernelHandle(OpenLock(m_folder, CREATE_ALWAYS));
     }
+    // A process whose id was a killed one's would otherwise find that one's files as its own.
+    if (m_lock) ClearFolder(m_folder);
 }
 
 FolderClaim::~FolderClaim() {
+    // A claim that another held from the start owns nothing to remove.
+    if (!m_lock) return;
     m_lock = {};
     RemoveFolder(m_folder);
 }
@@ -137,7 +150,12 @@ void RemoveAbandonedFolders(const fs::path& folder) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::wstring name = entry.path().filename().wstring();
         if (!name.starts_with(kStorePrefix) && !name.starts_with(kMemberPrefix)) continue;
-        if (KernelHandle(OpenLock(entry.path(), OPEN_EXISTING))) RemoveFolder(entry.path());
+        // Held until the folder is empty, so that a new claim waits, and gone with the last handle.
+        KernelHandle lock(OpenLock(entry.path(), OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE));
+        if (!lock) continue;
+        ClearFolder(entry.path());
+        lock = {};
+        RemoveDirectoryW(entry.path().c_str());
     }
 }
 
