@@ -131,6 +131,7 @@ TEST_F(PictureTools, APictureWithALongNameIsSharedUnderAShortOneOfItsOwn) {
     CloseBoard();
     EXPECT_THAT(temp.AllFiles(), ElementsAre(name))
         << "the copy goes with its picture, the user's file stays";
+    EXPECT_FALSE(Exists(FolderOf(*stored))) << "and so does the folder made for it";
 }
 
 using PasteShown = ShownToolFixture;
