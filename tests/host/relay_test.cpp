@@ -11,11 +11,13 @@
 
 #include "host/meeting/session_service.h"
 #include "support/pump.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace std::string_literals;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 std::string Text(const std::string& text) {
     const size_t count = text.empty() ? 0 : text.size() + 1;
@@ -174,8 +176,9 @@ std::string PagePath(int board) {
 
 class Meeting {
 protected:
-    explicit Meeting(SharedDocument::Size limit = SharedDocument::kLimit)
-        : relay(std::make_unique<Relay>(limit)) {
+    explicit Meeting(SharedDocument::Size limit = SharedDocument::kLimit,
+                     size_t maxHeldBytes = Relay::kMaxHeldBytes)
+        : relay(std::make_unique<Relay>(limit, maxHeldBytes)) {
         alice.Join();
         bob.Join();
     }
@@ -326,8 +329,8 @@ TEST_F(RelayTest, BoardsWhosePagesMembersWouldReadOtherwiseAreRefused) {
              R"(<Page Id="1" />)",
              R"(<Page Id="1" />)" + page2 + R"(<Page Id="3" />)",
              R"(<Page Id="1" /><Other Id="2" />)",
-             R"(<Page Id="1">)" + Object(1) + "<Other />" + Object(2) + "</Page>" + page2,
              R"(<Page Id="1">)" + Object(1) + R"(<Obj ID="2" Type="1" /></Page>)" + page2,
+             R"(<Page Id="1">)" + Object(1) + R"(<Other ID="2" /></Page>)" + page2,
          }) {
         SCOPED_TRACE(pages);
         alice.Send(Add("", R"(<WBItem ID="4" Name="b"><FileList /><Tool Sel="1" Zoom="1" />)" + doc + pages +
@@ -336,11 +339,12 @@ TEST_F(RelayTest, BoardsWhosePagesMembersWouldReadOtherwiseAreRefused) {
     const std::string counted = R"(<WBItem ID="5" Name="b"><FileList /><Tool Sel="1" Zoom="1" />)";
     alice.Send(Add("", counted + R"(<Doc Count="1"><Page Id="1" /></Doc></WBItem>)"));
     alice.Send(Add("", counted + R"(<Doc Count="0" Width="8" Height="6" /></WBItem>)"));
-    Share(Add("", Board(1)));
+    // What a module writes of an object that has lost its shape, which every member skips.
+    Share(Add("", Board(1, R"(<Page Id="1"><Obj />)" + Object(1) + "<Obj /></Page>")));
     alice.Send(Add("WBItem ID=1", R"(<Doc Count="2" Width="8" Height="6"><Page Id="1" /></Doc>)"));
     Share(Add("WBItem ID=1", R"(<Tool Sel="1" Zoom="2"/>)"));
     EXPECT_TRUE(alice.frames.empty());
-    std::string board = Board(1);
+    std::string board = Board(1, R"(<Page Id="1"><Obj />)" + Object(1) + "<Obj /></Page>");
     board.replace(board.find(R"(Zoom="-1")"), 9, R"(Zoom="2")");
     EXPECT_EQ(Member(port).Join(), "<Doc>" + board + "</Doc>");
 }
@@ -449,8 +453,60 @@ TEST_F(RelayTest, MembersThatNeverReadAreDroppedBeforeTheRelayRunsOutOfRoom) {
     const ULONGLONG grown = PeakMemory() - before;
     RecordProperty("GrownMB", std::to_string(grown >> 20));
     EXPECT_LT(grown, 600u << 20);
-    EXPECT_LE(relay->GetMemberCount(), 2u + 5);
+    // They share what they hold, which is far from the relay's bound.
+    EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 32; }));
 }
+
+// Members that never read hold far more than this, unless the frames they share are counted once.
+class BoundedMeeting : public Meeting, public testing::Test {
+protected:
+    BoundedMeeting() : Meeting(SharedDocument::kLimit, 20 << 20) {}
+
+    void ShareObjects(int from, int to) {
+        for (int i = from; i < to; ++i)
+            Share(Add(PagePath(1), Object(i, " A=\"" + std::string(60000, 'a') + '"')));
+    }
+};
+
+TEST_F(BoundedMeeting, WhatTheMembersShareIsCountedOnceAgainstTheRelaysBound) {
+    Share(Add("", Board(1)));
+    std::vector<std::unique_ptr<RawPeer>> stalled;
+    for (int i = 0; i < 10; ++i) {
+        stalled.push_back(std::make_unique<RawPeer>(port));
+        stalled.back()->WriteFrame(kJoin);
+        stalled.back()->WriteFrame(kGetDocument);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 12; }));
+
+    // About 15 MB, which each of the ten holds, and then far more than the bound.
+    ShareObjects(0, 250);
+    EXPECT_EQ(relay->GetMemberCount(), 12u);
+    ShareObjects(250, 1000);
+    EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 2; }));
+    EXPECT_TRUE(stalled.front()->WasClosed());
+    Share(Add(PagePath(1), Object(1000)));
+}
+
+// What the relay writes to the error stream while this lives.
+class TraceCapture {
+public:
+    TraceCapture() { SetStdHandle(STD_ERROR_HANDLE, m_file); }
+    ~TraceCapture() { SetStdHandle(STD_ERROR_HANDLE, m_previous); }
+
+    std::string Text() const {
+        std::string text(GetFileSize(m_file, nullptr), '\0');
+        DWORD read = 0;
+        SetFilePointer(m_file, 0, nullptr, FILE_BEGIN);
+        ReadFile(m_file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+        return text.substr(0, read);
+    }
+
+private:
+    const TempFolder m_folder;
+    const HANDLE m_previous = GetStdHandle(STD_ERROR_HANDLE);
+    const KernelHandle m_file{CreateFileW(m_folder.Path(L"trace.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr)};
+};
 
 // The document holds a board and a few objects.
 class FullMeeting : public Meeting, public testing::Test {
@@ -458,7 +514,8 @@ protected:
     FullMeeting() : Meeting({.bytes = 1500, .nodes = 1000}) {}
 };
 
-TEST_F(FullMeeting, AChangeThatTheDocumentHasNoRoomForClosesItsSender) {
+TEST_F(FullMeeting, AChangeThatTheDocumentHasNoRoomForClosesItsSenderWithATrace) {
+    const TraceCapture trace;
     Share(Add("", Board(1)));
     int id = 0;
     std::string objects;
@@ -472,6 +529,7 @@ TEST_F(FullMeeting, AChangeThatTheDocumentHasNoRoomForClosesItsSender) {
     }
     EXPECT_THAT(alice.states, ElementsAre(SessionEventType::Created, SessionEventType::Closed));
     EXPECT_GT(id, 3);
+    EXPECT_THAT(trace.Text(), HasSubstr("the shared document is full"));
 
     // The others go on, and a later joiner sees what they see.
     bob.Send(Delete(PagePath(1) + "/Obj ID=1"));
