@@ -63,18 +63,21 @@ TEST_F(DrawTools, AThickRectangleHasFourSquareCornersOnScreenAndInAnExport) {
     };
     board.SetLineWidth(20);
     board.SetFillMode(FillMode::Outline);
-    for (const Row& row : rows) Draw(row.tool, {{row.left, 100}, {row.left + 100, 150}, {row.left + 200, 200}});
+    for (const Row& row : rows)
+        Draw(row.tool, {{row.left, 100}, {row.left + 100, 150}, {row.left + 200, 200}});
     ASSERT_TRUE(board.GetDoc().Export(BoardSaveFormat::Bmp, temp.Path(L"board.bmp"), 0));
     const Canvas shown = Pixels();
     const Canvas exported = Canvas::OfFile(temp.Path(L"board\\board0.bmp"));
     for (const Row& row : rows) {
         for (const Canvas* canvas : {&shown, &exported}) {
-            SCOPED_TRACE(testing::Message() << static_cast<int>(row.tool) << (canvas == &shown ? " shown" : " exported"));
+            SCOPED_TRACE(testing::Message()
+                         << static_cast<int>(row.tool) << (canvas == &shown ? " shown" : " exported"));
             const LONG left = row.left - 10;
             const LONG right = row.left + 210 - row.block;
             const LONG bottom = 210 - row.block;
             std::vector<int> inks;
-            for (const POINT block : {POINT{right, 90}, POINT{right, bottom}, POINT{left, bottom}, POINT{left, 90}}) {
+            for (const POINT block :
+                 {POINT{right, 90}, POINT{right, bottom}, POINT{left, bottom}, POINT{left, 90}}) {
                 int& ink = inks.emplace_back(0);
                 for (LONG y = block.y; y < block.y + row.block; ++y) {
                     for (LONG x = block.x; x < block.x + row.block; ++x) ink += canvas->At(x, y) == kRed;
