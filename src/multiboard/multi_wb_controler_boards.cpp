@@ -61,7 +61,10 @@ CWBControler* CMultiWBControler::CreateRemoteBoard(BoardId board, const std::wst
     DeferredPtr<CWBControler> created = AttachBoard(board);
     if (!created) return nullptr;
     created->SetTitle(title);
-    return AddBoard(board, std::move(created), kind);
+    CWBControler* added = AddBoard(board, std::move(created), kind);
+    // What follows it in the same frames is shown with the rest of them.
+    if (added && m_receiving) added->DeferRemoteView();
+    return added;
 }
 
 bool CMultiWBControler::CheckMayOpenBoard() {
