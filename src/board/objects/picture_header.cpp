@@ -139,9 +139,10 @@ bool IsPngWithinFile(ByteSpan file) {
     constexpr uint64_t kChunkFrameSize = 12;
     const Fields png{file, true};
     for (uint64_t at = kSignatureSize; at < file.size();) {
+        // Nothing is read past the end chunk, so a cut one is harmless.
+        if (AsText(png.From(at + 4)).starts_with("IEND")) return true;
         const uint64_t end = at + kChunkFrameSize + png.U32(at);
         if (end > file.size()) return false;
-        if (AsText(png.From(at + 4)).starts_with("IEND")) return true;
         at = end;
     }
     return true;

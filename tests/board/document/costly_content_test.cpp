@@ -68,9 +68,15 @@ TEST_F(CostlyContent, APictureThatClaimsTooManyPixelsIsNeverDecoded) {
 }
 
 TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefusedButKept) {
+    std::vector<std::string> readable;
     for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, Icon, PngIcon, Emf, Wmf}) {
-        SCOPED_TRACE(static_cast<int>(format));
-        const std::string bytes = PictureClaiming(format, 1, 1);
+        readable.push_back(PictureClaiming(format, 1, 1));
+    }
+    // Nothing after the end chunk's type is needed, so losing its sum is no reason to refuse.
+    readable.push_back(PictureClaiming(Png, 1, 1));
+    readable.back().resize(readable.back().size() - 4);
+    for (const std::string& bytes : readable) {
+        SCOPED_TRACE(bytes.substr(0, 4) + std::to_string(bytes.size()));
         EXPECT_TRUE(IsLaidOutWithinFile(AsBytes(bytes)));
         EXPECT_TRUE(AddPicture(bytes).LoadPicture());
         EXPECT_TRUE(GetPictureFileSize(temp.Write(L"opened", bytes)));
