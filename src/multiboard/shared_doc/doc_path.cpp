@@ -1,6 +1,7 @@
 #include "multiboard/shared_doc/doc_path.h"
 
 #include "foundation/text.h"
+#include "zelo/shared_doc_names.h"
 
 namespace {
 
@@ -20,6 +21,11 @@ std::optional<std::string_view> SkipBlanks(std::optional<std::string_view> text)
 
 std::string IdText(uint32_t id) {
     return std::to_string(static_cast<int32_t>(id));
+}
+
+// "Element Attribute=value".
+std::string Segment(const char* element, const char* attribute, const std::string& value) {
+    return std::string(element).append(" ").append(attribute).append("=").append(value);
 }
 
 }  // namespace
@@ -45,7 +51,7 @@ DocPathSegment SplitDocPath(std::string_view path) {
 }
 
 std::string BoardPath(BoardId board) {
-    return "WBItem ID=" + IdText(board);
+    return Segment(DocElement::WBItem, DocAttribute::Id, IdText(board));
 }
 
 std::string BoardChildPath(BoardId board, std::string_view element) {
@@ -53,13 +59,15 @@ std::string BoardChildPath(BoardId board, std::string_view element) {
 }
 
 std::string FilePath(BoardId board, const GUID& file) {
-    return BoardChildPath(board, "FileList/File Guid=") + ToUtf8(GuidToText(file));
+    return BoardChildPath(board, DocElement::FileList) + "/" +
+           Segment(DocElement::File, DocAttribute::Guid, ToUtf8(GuidToText(file)));
 }
 
 std::string PagePath(BoardId board, int page) {
-    return BoardChildPath(board, "Doc/Page Id=") + std::to_string(page);
+    return BoardChildPath(board, DocElement::Doc) + "/" +
+           Segment(DocElement::Page, DocAttribute::PageId, std::to_string(page));
 }
 
 std::string ObjectPath(BoardId board, int page, uint32_t object) {
-    return PagePath(board, page) + "/Obj ID=" + IdText(object);
+    return PagePath(board, page) + "/" + Segment(DocElement::Obj, DocAttribute::Id, IdText(object));
 }

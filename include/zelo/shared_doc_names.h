@@ -1,0 +1,41 @@
+// The names in a meeting's shared document, which every member and the session's other end must spell alike.
+// docs/formats.md shows where each one stands.
+#pragma once
+
+// Elements. A path segment is one of these, alone or as "Element Attribute=value".
+struct DocElement {
+    static constexpr const char* Root = "Doc";           // The document itself, which holds the rest.
+    static constexpr const char* WBItem = "WBItem";      // One board.
+    static constexpr const char* WBSel = "WBSel";        // The presenter's active board.
+    static constexpr const char* FileList = "FileList";  // A board's shared files.
+    static constexpr const char* File = "File";          // One of them.
+    static constexpr const char* Tool = "Tool";          // A board's page and zoom.
+    static constexpr const char* Rotate = "Rotate";
+    static constexpr const char* BkColor = "BkColor";
+    static constexpr const char* Indicator = "Indicator";  // The presenter's pointer.
+    static constexpr const char* Scroll = "Scroll";
+    static constexpr const char* Action = "Action";  // A one-shot step, such as the next slide.
+    // A board's own document. What lies inside is the board file's XML; paths reach into it by these two.
+    static constexpr const char* Doc = "Doc";
+    static constexpr const char* Page = "Page";
+    static constexpr const char* Obj = "Obj";
+};
+
+// Attributes. Numbers are signed decimal text, GUIDs their text in braces.
+struct DocAttribute {
+    static constexpr const char* Id = "ID";      // Of a board and of an object.
+    static constexpr const char* PageId = "Id";  // Of a page: its number from 1.
+    static constexpr const char* Name = "Name";  // A board's title, an action's name; UTF-8.
+    static constexpr const char* Guid = "Guid";  // Of a file.
+    static constexpr const char* Link = "Link";  // Where the file service keeps a file.
+    static constexpr const char* AppId = "AppID";
+    static constexpr const char* CheckCode = "CheckCode";
+    static constexpr const char* Sel = "Sel";      // The page of a "Tool", the board of a "WBSel".
+    static constexpr const char* Zoom = "Zoom";    // Percent; -1 fits the width, -2 the page.
+    static constexpr const char* Angle = "Angle";  // Degrees.
+    static constexpr const char* Color = "color";  // A background preset's index.
+    static constexpr const char* X = "X";          // The pointer, in page units.
+    static constexpr const char* Y = "Y";
+    static constexpr const char* PtX = "ptX";  // The scroll, in percent of the document's size.
+    static constexpr const char* PtY = "ptY";
+};
