@@ -179,10 +179,14 @@ protected:
 TEST_F(Frame, LaysItsChildrenOutAroundTheShownBoard) {
     const BoardId first = NewBoard();
     const HWND view = m_frame->GetBoardWindow(first);
+    // The client area is 800 x 600 inside a sunken edge of 2. The main toolbar is 40 high from the edge's
+    // outside, the drawing toolbar 33 wide from 40 down, the status bar 24 high; the view takes the rest.
     EXPECT_EQ(PlaceOf(Child(L"CWBMainToolBarEx")), (RECT{-2, -2, 802, 38}));
     EXPECT_EQ(PlaceOf(Child(L"CWBDrawToolBarEx")), (RECT{-1, 40, 32, 577}));
     EXPECT_EQ(PlaceOf(Child(L"STATUSTOOLBAREX")), (RECT{-2, 577, 801, 601}));
     EXPECT_EQ(PlaceOf(GetParent(view)), (RECT{32, 38, 801, 577}));
+    // From the main toolbar's right edge at 804, leftwards: a margin of 8, the next button 19 x 22 centred
+    // in 40, the page box 81, the previous button 19, a gap of 8, the zoom box 130, a gap, the colour box 80.
     EXPECT_EQ(Bar().FindButton(Key::NextPage)->rect, (RECT{777, 9, 796, 31}));
     EXPECT_EQ(PlaceOf(Box(CommandId::PageBox).GetSafeHwnd()), (RECT{696, 9, 777, 31}));
     EXPECT_EQ(PlaceOf(Box(CommandId::ZoomBox).GetSafeHwnd()), (RECT{539, 9, 669, 31}));
@@ -191,6 +195,7 @@ TEST_F(Frame, LaysItsChildrenOutAroundTheShownBoard) {
     const BoardId second = NewBoard();
     m_frame->MoveWindow({0, 0, 504, 404});
     EXPECT_FALSE(IsWindowVisible(view));
+    // A hidden view keeps its size until it is shown again: 500 x 400 less the toolbars and the status bar.
     EXPECT_EQ(PlaceOf(view), (RECT{0, 0, 769, 539}));
     m_controler.SetActiveBoard(first, false);
     EXPECT_EQ(PlaceOf(view), (RECT{0, 0, 469, 339}));
