@@ -284,13 +284,13 @@ TEST_F(Frame, PageControlsFollowEveryWayThatThePageChanges) {
     expectPage(2, " <page>");
     SendMessageW(m_frame->GetBoardWindow(board), WM_KEYDOWN, VK_NEXT, 1);
     expectPage(3, " <page");
-    Board(board).ApplyRemoteTool(1, 50);
+    Board(board).ApplyRemoteTool({.page = 1, .zoom = 50});
     expectPage(1, " page>");
     Choose(CommandId::PageBox, 2);
     expectPage(3, " <page");
 
     const BoardId other = NewBoard();
-    Board(board).ApplyRemoteTool(2, 50);
+    Board(board).ApplyRemoteTool({.page = 2, .zoom = 50});
     expectPage(1, " page");
     m_controler.CloseBoard(other);
     expectPage(2, " <page>");
@@ -314,8 +314,8 @@ TEST_F(Frame, ControlsActOnTheShownBoardAndShowOnlyItsState) {
     EXPECT_EQ(Board(board).GetRotation(), -90);
     EXPECT_EQ(Board(board).GetTool(), WBToolId::Ellipse);
 
-    Board(board).ApplyRemoteTool(1, 120);
-    Board(hidden).ApplyRemoteTool(1, 25);
+    Board(board).ApplyRemoteTool({.page = 1, .zoom = 120});
+    Board(hidden).ApplyRemoteTool({.page = 1, .zoom = 25});
     Board(hidden).ApplyRemoteBkColor(5);
     EXPECT_EQ(Shown(CommandId::ZoomBox), L"150%");
     EXPECT_EQ(Box(CommandId::BkColorBox).GetCurSel(), 3);
@@ -326,8 +326,8 @@ TEST_F(Frame, ControlsActOnTheShownBoardAndShowOnlyItsState) {
 
 TEST_F(Frame, AListClosedWithoutAChoiceShowsTheBoardsStateAgain) {
     const BoardId board = NewBoard(3);
-    Board(board).ApplyRemoteTool(1, 25);
-    Board(board).ApplyRemoteTool(1, 120);
+    Board(board).ApplyRemoteTool({.page = 1, .zoom = 25});
+    Board(board).ApplyRemoteTool({.page = 1, .zoom = 120});
     for (const int id : {CommandId::BkColorBox, CommandId::ZoomBox, CommandId::PageBox}) {
         const CComboBox& box = Box(id);
         box.ShowDropDown(true);
@@ -354,7 +354,7 @@ TEST_F(Frame, FillsThePageBoxOfAHugeBoardOnce) {
     const BoardId board = NewBoard(CWBDoc::kMaxPageCount);
     const CComboBox& box = Box(CommandId::PageBox);
     box.Send(CB_SETITEMDATA, 7, 42);
-    Board(board).ApplyRemoteTool(65535, 100);
+    Board(board).ApplyRemoteTool({.page = 65535, .zoom = 100});
     m_frame->SetPageCount(board, 65535);
     EXPECT_EQ(box.GetItemData(7), 42);
     EXPECT_THAT(Shown(CommandId::PageBox), HasSubstr(L"65535"));
@@ -556,7 +556,7 @@ TEST_F(Frame, IsHarmlessOnceTheHostHasDestroyedItsParent) {
     m_controler.SetRights(BoardRights::Control);
     m_controler.SetFollow(0);
     m_controler.SetBkColor(board, 2);
-    Board(board).ApplyRemoteTool(2, ZoomFitPage);
+    Board(board).ApplyRemoteTool({.page = 2, .zoom = ZoomFitPage});
     m_frame->ReloadTexts();
     m_frame->SetToolBarImages({});
     m_frame->SetPageCount(0, 3);

@@ -92,7 +92,7 @@ public:
 
     // Replaces the document with a "Doc" element and makes the board ready. A refusal changes nothing.
     bool ApplyRemoteDoc(const TiXmlElement& element);
-    void ApplyRemoteTool(int page, int zoom);
+    void ApplyRemoteTool(PageAndZoom shown);
     void ApplyRemoteScroll(POINT percent);
     void ApplyRemoteIndicator(POINT position);
     void ApplyRemoteBkColor(int presetIndex);

@@ -22,17 +22,17 @@ void CWBControler::OnDocumentLoaded() {
     RequestPageFile();
 }
 
-void CWBControler::ApplyRemoteTool(int page, int zoom) {
+void CWBControler::ApplyRemoteTool(PageAndZoom shown) {
     if (GetPageCount() == 0) {
-        m_state.page = page;
-        m_state.zoom = zoom;
+        m_state.page = shown.page;
+        m_state.zoom = shown.zoom;
         return;
     }
-    SetCurrentPage(page);
-    ApplyZoom(zoom);
+    SetCurrentPage(shown.page);
+    ApplyZoom(shown.zoom);
     if (!m_view) return;
     m_view->SetCurPage(m_board, m_state.page);
-    m_view->SetZoom(m_board, zoom);
+    m_view->SetZoom(m_board, shown.zoom);
 }
 
 void CWBControler::ApplyRemoteScroll(POINT percent) {

@@ -41,7 +41,8 @@ int Turned(int degrees, RotateDirection direction) {
 
 void CWBControler::GotoPage(int page) {
     if (!SetCurrentPage(page)) return;
-    if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, m_state.zoom, m_state.page);
+    if (auto* meeting = LedMeeting())
+        meeting->SendTool(m_board, {.page = m_state.page, .zoom = m_state.zoom});
 }
 
 bool CWBControler::SetCurrentPage(int page) {
@@ -60,7 +61,7 @@ void CWBControler::RequestPageFile() {
 
 void CWBControler::SetZoom(int zoom) {
     if (!ApplyZoom(zoom)) return;
-    if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, zoom, m_state.page);
+    if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, {.page = m_state.page, .zoom = zoom});
 }
 
 void CWBControler::OnViewResized() {

@@ -50,7 +50,7 @@ std::optional<POINT> ReadPoint(const TiXmlElement& element, const char* xName, c
 void ApplyTool(CWBControler& board, const TiXmlElement& tool) {
     const auto page = ReadInt(tool, Attribute::Sel);
     const auto zoom = ReadInt(tool, Attribute::Zoom);
-    if (page && zoom) board.ApplyRemoteTool(*page, *zoom);
+    if (page && zoom) board.ApplyRemoteTool({.page = *page, .zoom = *zoom});
 }
 
 void ApplyRotate(CWBControler& board, const TiXmlElement& rotate) {

@@ -33,8 +33,8 @@ TiXmlElement MakeElement(const char* name, std::initializer_list<IntAttribute> a
     return element;
 }
 
-TiXmlElement ToolElement(int page, int zoom) {
-    return MakeElement(Element::Tool, {{Attribute::Sel, page}, {Attribute::Zoom, zoom}});
+TiXmlElement ToolElement(PageAndZoom shown) {
+    return MakeElement(Element::Tool, {{Attribute::Sel, shown.page}, {Attribute::Zoom, shown.zoom}});
 }
 
 TiXmlElement RotateElement(int degrees) {
@@ -69,7 +69,7 @@ void SaveBoardItem(BoardId id, const CWBControler& board, TiXmlElement& item) {
     item.SetAttribute(Attribute::Name, title.size() <= kMaxTitleBytes ? title.c_str() : "");
 
     AppendChild(item, Element::FileList);
-    item.InsertEndChild(ToolElement(board.GetCurPage(), board.GetZoom()));
+    item.InsertEndChild(ToolElement({.page = board.GetCurPage(), .zoom = board.GetZoom()}));
     item.InsertEndChild(RotateElement(board.GetRotation()));
     item.InsertEndChild(BkColorElement(board.GetBkColorIndex()));
     item.InsertEndChild(IndicatorElement(board.GetIndicatorPosition()));
@@ -203,8 +203,8 @@ bool CMultiWBNetDocProcessor::FitsOneMessage(BoardId board, int page, const CWBO
            kMaxBodyBytes;
 }
 
-bool CMultiWBNetDocProcessor::SendTool(BoardId board, int zoom, int page) {
-    return ReplaceBoardChild(board, ToolElement(page, zoom));
+bool CMultiWBNetDocProcessor::SendTool(BoardId board, PageAndZoom shown) {
+    return ReplaceBoardChild(board, ToolElement(shown));
 }
 
 bool CMultiWBNetDocProcessor::SendScroll(BoardId board, int /*page*/, POINT percent) {
