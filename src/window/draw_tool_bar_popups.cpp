@@ -145,8 +145,7 @@ void CWBDrawToolBarEx::ShowCaptureMenu(const WBToolButton& anchor) {
 
 void CWBDrawToolBarEx::ShowMenu(DeferredPtr<CMenuBase> menu, const WBToolButton& anchor) {
     // Closing a menu moves the activation, which the host hears of.
-    CloseMenu();
-    if (!m_hWnd) return;
+    if (!CallOut(StillOpen(), [&] { CloseMenu(); })) return;
     HideToolTip();  // It would cover the first item.
     m_menu = std::move(menu);
     m_menu->SetSeparatorColor(GetHighlightColor());
@@ -159,8 +158,8 @@ void CWBDrawToolBarEx::CloseMenu() {
 }
 
 void CWBDrawToolBarEx::ShowColorDialog(COLORREF current, COLORREF ToolAttributes::*attribute) {
-    const auto color = CColorDialog(current).DoModal(m_hWnd);
-    if (!color || !m_hWnd) return;
+    const auto color = CallOut(StillOpen(), [&] { return CColorDialog(current).DoModal(m_hWnd); });
+    if (!color) return;
     m_shown.*attribute = *color;
     if (const WBToolButton* button = FindButton(DrawToolButtonKey::Colors)) InvalidateButton(*button);
     m_controler.ChangeAttributes([&](ToolAttributes& attributes) { attributes.*attribute = *color; });
@@ -168,10 +167,12 @@ void CWBDrawToolBarEx::ShowColorDialog(COLORREF current, COLORREF ToolAttributes
 
 void CWBDrawToolBarEx::ShowFontDialog(const WBToolButton& button) {
     const ToolAttributes attributes = m_controler.GetBoardAttributes(m_controler.GetActiveBoard());
-    const auto choice = CFontDialog({attributes.font, attributes.textColor}).DoModal(m_hWnd);
-    if (!choice || !m_hWnd) return;
+    const auto choice = CallOut(StillOpen(), [&] {
+        return CFontDialog({attributes.font, attributes.textColor}).DoModal(m_hWnd);
+    });
+    if (!choice) return;
     m_shown.textColor = choice->color;
     InvalidateButton(button);
-    m_controler.SetTextColor(choice->color);
-    if (m_hWnd) m_controler.SetFont(choice->font);
+    if (CallOut(StillOpen(), [&] { m_controler.SetTextColor(choice->color); }))
+        m_controler.SetFont(choice->font);
 }

@@ -160,11 +160,11 @@ bool CMultiWBNetDocProcessor::OnDocument(const char* xml, uint32_t length) {
     TiXmlElement root("");
     if (!ParseXmlElement(xml, root)) return false;
 
-    const uint32_t resetCount = m_resetCount;
+    // A new board's notice may end the meeting, which resets this processor.
+    const auto inSameMeeting = [&, resetCount = m_resetCount] { return m_resetCount == resetCount; };
     for (auto* item = root.FirstChildElement(Element::WBItem); item;
          item = item->NextSiblingElement(Element::WBItem)) {
-        ApplyWBItem(*item);
-        if (m_resetCount != resetCount) return false;
+        if (!CallOut(inSameMeeting, [&] { ApplyWBItem(*item); })) return false;
     }
     const TiXmlElement* selection = root.FirstChildElement(Element::WBSel);
     if (selection) ApplyWBSel(*selection);
