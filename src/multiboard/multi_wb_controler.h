@@ -65,9 +65,11 @@ public:
     void CloseAllBoards() override;
     void SetActiveBoard(BoardId board, bool notifyHost) override;
 
-    // These three carry out a peer's change, and send nothing. The new board has no document yet.
+    // These carry out a peer's change, and send nothing. The new board has no document yet.
     CWBControler* CreateRemoteBoard(BoardId board, const std::wstring& title, BoardKind kind);
     void CloseRemoteBoard(BoardId board);
+    // Unlike the host's own CloseAllBoards, it tells the host of each board, in the view's order.
+    void CloseAllRemoteBoards();
     void ActivateBoard(BoardId board, bool notifyHost);
     // Does nothing for an unknown board.
     void DownloadFile(BoardId board, const GUID& guid, const FileLink& link);

@@ -143,6 +143,18 @@ void CMultiWBControler::CloseRemoteBoard(BoardId board) {
     if (m_activeBoard == board && !FindBoard(board)) m_activeBoard = 0;
 }
 
+void CMultiWBControler::CloseAllRemoteBoards() {
+    if (!m_view) return;
+    std::vector<BoardId> boards;
+    boards.reserve(m_boards.size());
+    for (int index = 0; index < m_view->GetBoardCount(); ++index) boards.push_back(m_view->BoardIdAt(index));
+    for (const auto& [id, board] : m_boards) {
+        if (std::ranges::find(boards, id) == boards.end()) boards.push_back(id);
+    }
+    // The host may close, open or end anything from inside each notice.
+    for (const BoardId id : boards) CloseRemoteBoard(id);
+}
+
 void CMultiWBControler::CloseAllBoards() {
     FinishAllClosing();
     DropAllBoards();

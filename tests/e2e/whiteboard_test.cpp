@@ -163,6 +163,16 @@ TEST_F(Whiteboard, ClosesAllBoardsWithoutANotice) {
     EXPECT_THAT(board.notices, IsEmpty());
 }
 
+TEST_F(Whiteboard, APeersClearTellsTheHostOfEveryBoardItCloses) {
+    board.Start(WBMode::Meeting);
+    const BoardId first = NewBoard();
+    const BoardId second = NewBoard();
+    board.session.Deliver(wire::ClearAll());
+    EXPECT_THAT(board.TakeNotices(), ElementsAre(Removed(first), Removed(second)));
+    EXPECT_EQ(board->GetBoardCount(), 0);
+    EXPECT_EQ(board.BoardWindow(), nullptr);
+}
+
 TEST_F(Whiteboard, GoesWhereTheHostPutsIt) {
     board.Start();
     const HWND window = board->GetWindowHandle();

@@ -98,8 +98,19 @@ TEST_F(Applying, PeersOpenChooseAndCloseBoardsWhateverOurRightsAndLimit) {
     EXPECT_EQ(ann->GetActiveBoard(), 0U);
     Deliver(Delete("WBItem ID=8"));
     Deliver(wire::ClearAll());
-    EXPECT_THAT(ann.view.notices, ElementsAre(Added(8), Activated(0), Removed(8)));
+    EXPECT_THAT(ann.view.notices, ElementsAre(Added(8), Activated(0), Removed(8), Removed(7)));
     EXPECT_EQ(ann->GetBoardCount(), 0);
+}
+
+TEST_F(Applying, APeersClearTellsTheHostOfEachBoardInTheOrderShown) {
+    Deliver(Add("", ItemXml(9)));
+    Deliver(Add("", ItemXml(8)));
+    ann.view.notices.clear();
+    Deliver(wire::ClearAll());
+    EXPECT_THAT(ann.view.notices, ElementsAre(Removed(7), Removed(9), Removed(8)));
+    EXPECT_THAT(ann.view.boards, IsEmpty());
+    EXPECT_EQ(ann->GetBoardCount(), 0);
+    EXPECT_EQ(ann->GetActiveBoard(), 0U);
 }
 
 TEST_F(Applying, ANameTooLongGivesAnEmptyTitle) {

@@ -132,6 +132,7 @@ TEST_F(Reentrancy, AnythingMayGoFromInsideAnyNotice) {
                     .at(0));
             m.session.Deliver(wire::Delete("WBItem ID=7"));
         },
+        [](Member& m) { m.session.Deliver(wire::ClearAll()); },
     };
     const Step answers[] = {
         [](Member& m) {

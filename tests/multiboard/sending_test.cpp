@@ -225,6 +225,27 @@ TEST_F(Sending, APictureBoardIsAnnouncedBeforeItsLink) {
     EXPECT_EQ(ann.view.progress, 100);
 }
 
+TEST_F(Sending, EveryAddCarriesTheFlagTwoAndNoNameByteForByte) {
+    Member bob(meeting);
+    ASSERT_TRUE(bob.Connect());
+    bob->SetRights(BoardRights::All);
+    PumpMessages();
+    const BoardId board = bob.NewBoard(WritePicture(L"plan.png").c_str());
+    bob.files.Report(1, FileEventCode::LinkReady);
+    bob.Drag(board, WBToolId::Line, {{10, 10}, {50, 50}});
+
+    std::vector<std::string> paths;
+    for (const std::string& frame : bob.session.sent) {
+        const Message message = Message::Read(frame);
+        if (message.type != Type::Add) continue;
+        paths.push_back(message.path);
+        EXPECT_EQ(wire::BodyOf(frame), wire::U16(0x1505) + '\x02' + static_cast<char>(message.secondFlag) +
+                                           wire::Text(message.path) + wire::U16(0) + wire::Text(message.xml));
+    }
+    const std::string item = "WBItem ID=" + IdText(board);
+    EXPECT_THAT(paths, ElementsAre("", "", item + "/FileList", item + "/Doc/Page Id=1"));
+}
+
 TEST_F(Sending, AConvertedBoardIsAnnouncedWhenItHasItsPages) {
     ScriptedConverter converter(ann.host);
     const BoardId board = ann.NewBoard(L"C:\\minutes.doc");

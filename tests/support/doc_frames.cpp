@@ -21,13 +21,18 @@ uint32_t TakeU16(std::string_view& body) {
     return value;
 }
 
-std::string TakeText(std::string_view& body) {
+// Nothing for an absent text, which differs from an empty one.
+std::optional<std::string> TakeOptionalText(std::string_view& body) {
     const uint32_t count = TakeU16(body);
-    if (count == 0) return {};
+    if (count == 0) return std::nullopt;
     if (body.at(count - 1) != 0) throw std::out_of_range("unterminated");
     std::string text(body.substr(0, count - 1));
     body.remove_prefix(count);
     return text;
+}
+
+std::string TakeText(std::string_view& body) {
+    return TakeOptionalText(body).value_or("");
 }
 
 }  // namespace
@@ -110,12 +115,15 @@ Message Message::Read(std::string_view frame) try {
     std::string_view body = bytes;
     Message message{static_cast<Type>(TakeU16(body))};
     switch (message.type) {
-    case Type::Add:
-        message.secondFlag = TakeU16(body) >> 8;
+    case Type::Add: {
+        const uint32_t flags = TakeU16(body);
+        message.firstFlag = static_cast<uint8_t>(flags);
+        message.secondFlag = static_cast<uint8_t>(flags >> 8);
         message.path = TakeText(body);
-        TakeText(body);
+        message.name = TakeOptionalText(body);
         message.xml = TakeText(body);
         break;
+    }
     case Type::Replace:
         message.path = TakeText(body);
         message.xml = TakeText(body);
@@ -129,8 +137,10 @@ Message Message::Read(std::string_view frame) try {
 }
 
 void PrintTo(const Message& message, std::ostream* out) {
-    *out << std::hex << static_cast<int>(message.type) << std::dec << '/' << int{message.secondFlag} << " \""
-         << message.path << "\" " << message.xml.substr(0, 600);
+    *out << std::hex << static_cast<int>(message.type) << std::dec << '/' << int{message.firstFlag} << '/'
+         << int{message.secondFlag} << " \"" << message.path << "\" ";
+    if (message.name) *out << "name \"" << *message.name << "\" ";
+    *out << message.xml.substr(0, 600);
 }
 
 }  // namespace wire

@@ -47,6 +47,10 @@ struct Message {
     std::string path{};
     std::string xml{};
     uint8_t secondFlag = 0;
+    // Only an add has these. Their defaults are what a member puts in every add, so that a comparison with an
+    // expected message sees any other value.
+    uint8_t firstFlag = 2;
+    std::optional<std::string> name{};
 
     static Message Read(std::string_view frame);
     bool operator==(const Message&) const = default;

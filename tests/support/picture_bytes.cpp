@@ -118,3 +118,17 @@ std::string PictureClaiming(PictureFormat format, uint32_t width, uint32_t heigh
 std::string WholePng(uint32_t width, uint32_t height) {
     return Png(width, height, UINT32_MAX);
 }
+
+std::string PicturePointingPastItsEnd(PictureFormat format) {
+    constexpr uint32_t kFarAway = 0x00800000;
+    constexpr size_t kBmpPixelOffsetAt = 10;
+    constexpr size_t kTiffDirectoryAt = 4;
+    constexpr size_t kPngDataLengthAt = 33;
+    std::string file = PictureClaiming(format, 32, 24);
+    switch (format) {
+    case PictureFormat::Bmp: return file.replace(kBmpPixelOffsetAt, 4, U32(kFarAway));
+    case PictureFormat::Tiff: return file.replace(kTiffDirectoryAt, 4, U32(kFarAway));
+    case PictureFormat::Png: return file.replace(kPngDataLengthAt, 4, BigEndian(U32(kFarAway)));
+    default: return file;
+    }
+}

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr uint8_t kOnlyIfAbsent = 1;
+constexpr uint8_t kAddFirstFlag = 2;
 
 // A segment is "name" or "name attribute=value".
 TiXmlElement* FindChild(TiXmlElement& parent, const std::string& segment) {
@@ -40,6 +41,9 @@ std::string TestMeeting::Document() const {
 void TestMeeting::OnFrame(TestSession& sender, const std::string& frame) {
     if (!answers) return;
     const auto message = wire::Message::Read(frame);
+    // Peers of other makes may read the fields that the module itself never uses.
+    if (message.type == wire::Type::Add && (message.firstFlag != kAddFirstFlag || message.name))
+        ++sender.misuses;
     switch (message.type) {
     case wire::Type::Join: sender.Post(wire::JoinReply(joinResult)); break;
     case wire::Type::Leave: std::erase(m_members, &sender); break;

@@ -81,7 +81,9 @@ public:
     std::vector<Request> requests;
     std::vector<std::string> sent;  // The frames that it took.
     std::vector<uint16_t> closed;
-    int misuses = 0;  // Calls for a session that is not open, and events freed that were not lent.
+    // Calls for a session that is not open, events freed that were not lent, and adds sent with a first flag
+    // other than 2 or with a name.
+    int misuses = 0;
 
 private:
     struct Event {

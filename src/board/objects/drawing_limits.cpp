@@ -1,5 +1,6 @@
 #include "board/objects/drawing_limits.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/objects/drawing_styles.h"
@@ -27,6 +28,7 @@ constexpr double kPathPixelCost = 2;
 constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
 constexpr double kGlyphPixelCost = 1.0 / 64;
 constexpr double kCharacterPairCost = 1.0 / 16;  // Wrapping a text is quadratic.
+constexpr double kTextLineCost = 1 << 12;        // Even an empty one.
 
 double AreaOf(const RECT& rect) {
     return static_cast<double>(Extent(rect).cx) * Extent(rect).cy;
@@ -49,6 +51,17 @@ double PathLength(const CWBObject& object, Scale scale) {
 
 double GlyphSide(const CWBObject& text, Scale scale) {
     return std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)), std::fabs(text.GetFont().lfWidth));
+}
+
+// Those of a text that can show in its frame and in an area of that height. Each takes a glyph's height at
+// least, and a paragraph at least one.
+double CountShownLines(const CWBObject& text, Scale scale, double areaHeight) {
+    const double lineHeight = std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)), 1.0);
+    const auto frameHeight = static_cast<double>(Extent(Scaled(text.GetBoundRect(), scale)).cy);
+    const auto paragraphs = static_cast<double>(1 + std::ranges::count(text.GetText(), L'\n'));
+    constexpr double kPartLines = 2;  // At the top and at the bottom.
+    return std::min(
+        {paragraphs, frameHeight / lineHeight + kPartLines, areaHeight / lineHeight + kPartLines});
 }
 
 bool IsTextWithinLimits(const CWBObject& text, Scale scale) {
@@ -98,6 +111,7 @@ DrawingAllowance::DrawingAllowance(HDC dc, Scale scale) : m_scale(scale) {
     RECT clip{};
     GetClipBox(dc, &clip);
     m_area = AreaOf(clip);
+    m_height = Extent(clip).cy;
     m_left = kAllowedCoats * std::max(m_area, kLeastAllowedArea);
 }
 
@@ -131,7 +145,8 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     case WBObjectType::Text: {
         const double side = GlyphSide(object, m_scale);
         const auto count = static_cast<double>(object.GetText().size());
-        return count * (side * side * kGlyphPixelCost + count * kCharacterPairCost);
+        return count * (side * side * kGlyphPixelCost + count * kCharacterPairCost) +
+               CountShownLines(object, m_scale, m_height) * kTextLineCost;
     }
     case WBObjectType::HandStamp: return AreaOf(Scaled(object.GetBoundRect(), m_scale));
     case WBObjectType::Highlighter:

@@ -57,5 +57,6 @@ private:
 
     Scale m_scale;
     double m_area;
+    double m_height;
     double m_left;
 };

@@ -8,6 +8,7 @@
 #include "board/objects/reduced_picture.h"
 #include "board/ports/multi_file_manager.h"
 #include "classlib/gdi.h"
+#include "classlib/memory_stream.h"
 
 #include <olectl.h>
 
@@ -132,17 +133,23 @@ bool CPicObject::Decode(Decoder decoder) const {
         const LockedGlobal locked(memory);
         const ByteSpan bytes = locked.Span<const uint8_t>();
         attempt.second = std::hash<std::string_view>()(AsText(bytes));
+        if (attempt == m_failedAttempt) return false;
         decoded->raster = IsRasterPicture(bytes);
         pixels = CountClaimedPixels(bytes);
-        if (pixels > kMaxPicturePixels || attempt == m_failedAttempt) return false;
+        if (pixels > kMaxPicturePixels) return false;
+        if (!IsLaidOutWithinFile(bytes)) {
+            m_failedAttempt = attempt;
+            return false;
+        }
         pixels += bytes.size() / sizeof(Gdiplus::ARGB);
+        decoded->stream = CreateMemoryStream(bytes);
     }
+    memory.Reset();
+    if (!decoded->stream) return false;
     ReleasePicture();
     MakeRoomFor(pixels);
     m_decodedPixels = pixels;
 
-    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &decoded->stream))) return false;
-    std::ignore = memory.Detach();  // The stream frees it.
     if (!decoder(*decoded, source.len)) {
         m_failedAttempt = attempt;
         return false;

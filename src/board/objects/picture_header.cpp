@@ -121,6 +121,32 @@ uint64_t CountTiff(ByteSpan file) {
     return Area(width, height);
 }
 
+bool IsBmpWithinFile(ByteSpan file) {
+    constexpr uint64_t kPixelOffsetAt = 10;
+    return Fields{file}.U32(kPixelOffsetAt) < file.size();
+}
+
+bool IsTiffWithinFile(ByteSpan file) {
+    const Fields tiff{file, file[0] == 'M'};
+    constexpr uint16_t kClassic = 42;
+    constexpr uint64_t kCountSize = 2;
+    return tiff.U16(2) != kClassic || uint64_t{tiff.U32(4)} + kCountSize <= file.size();
+}
+
+// Each chunk is its length, its type, its data and a sum.
+bool IsPngWithinFile(ByteSpan file) {
+    constexpr uint64_t kSignatureSize = 8;
+    constexpr uint64_t kChunkFrameSize = 12;
+    const Fields png{file, true};
+    for (uint64_t at = kSignatureSize; at < file.size();) {
+        const uint64_t end = at + kChunkFrameSize + png.U32(at);
+        if (end > file.size()) return false;
+        if (AsText(png.From(at + 4)).starts_with("IEND")) return true;
+        at = end;
+    }
+    return true;
+}
+
 struct RasterFormat {
     std::string_view signature;
     uint64_t (*count)(ByteSpan file);
@@ -146,4 +172,12 @@ bool IsRasterPicture(ByteSpan start) {
 uint64_t CountClaimedPixels(ByteSpan file) {
     const RasterFormat* format = FindFormat(file);
     return format ? format->count(file) : 0;
+}
+
+bool IsLaidOutWithinFile(ByteSpan file) {
+    const std::string_view start = AsText(file);
+    if (start.starts_with("BM")) return IsBmpWithinFile(file);
+    if (start.starts_with("II") || start.starts_with("MM")) return IsTiffWithinFile(file);
+    if (start.starts_with("\x89PNG")) return IsPngWithinFile(file);
+    return true;
 }

@@ -11,3 +11,7 @@ inline constexpr uint64_t kMaxPicturePixels = 50'000'000;
 bool IsRasterPicture(ByteSpan start);
 // How many pixels decoding the file may take. 0 for a metafile, and for what is no picture.
 uint64_t CountClaimedPixels(ByteSpan file);
+// False when the file points past its own end where decoders follow it without looking: a bitmap's pixel
+// offset, a TIFF's first directory, a PNG chunk before the last. Such a file is refused like any unreadable
+// one.
+bool IsLaidOutWithinFile(ByteSpan file);

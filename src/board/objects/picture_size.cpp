@@ -6,6 +6,7 @@
 #include "classlib/file.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
+#include "classlib/memory_stream.h"
 
 namespace {
 
@@ -20,17 +21,14 @@ LONG ToScreenPixels(UINT pixels, double resolution, double screenResolution, LON
     return length >= 1 ? static_cast<LONG>(std::min<double>(length, LONG_MAX)) : fallback;
 }
 
-// Reads all of the file only when it begins like a picture: a board file is asked about too.
-bool IsTooLargeToDecode(const std::wstring& path) {
+// Nothing when the file cannot be read whole, or is too large to be a picture worth decoding.
+std::optional<std::vector<uint8_t>> ReadPictureFile(const std::wstring& path) {
     CFile file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-    std::vector<uint8_t> bytes(4);
-    if (!file.Read(bytes.data(), bytes.size()) || !IsRasterPicture(bytes)) return false;
-
     const uint64_t length = file.GetLength().value_or(UINT64_MAX);
-    if (length > kMaxFileBytes) return true;
-    bytes.resize(static_cast<size_t>(length));
-    return !file.Seek(0) || !file.Read(bytes.data(), bytes.size()) ||
-           CountClaimedPixels(bytes) > kMaxPicturePixels;
+    if (length > kMaxFileBytes) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    if (!file.Read(bytes.data(), bytes.size())) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace
@@ -47,8 +45,12 @@ SIZE ImageSizeForScreen(Gdiplus::Image& image) {
 }
 
 std::optional<SIZE> GetPictureFileSize(const std::wstring& path) {
-    if (IsTooLargeToDecode(path)) return std::nullopt;
-    Gdiplus::Image image(path.c_str(), TRUE);
+    const auto bytes = ReadPictureFile(path);
+    if (!bytes || CountClaimedPixels(*bytes) > kMaxPicturePixels || !IsLaidOutWithinFile(*bytes))
+        return std::nullopt;
+    const ComPtr<IStream> stream = CreateMemoryStream(*bytes);
+    if (!stream) return std::nullopt;
+    Gdiplus::Image image(stream.Get(), TRUE);
     if (image.GetLastStatus() != Gdiplus::Ok) return std::nullopt;
     return ImageSizeForScreen(image);
 }

@@ -46,6 +46,65 @@ std::wstring WithBareLineFeeds(std::wstring text) {
     return text;
 }
 
+// Lines kept on either side of a band, for glyphs that reach beyond their own line.
+constexpr int kSpareLines = 1;
+// Wrapped paragraphs measured to find where a band begins. Past them the text is drawn from there on.
+constexpr int kMostMeasuredParagraphs = 64;
+
+// The paragraphs of a text that can show in a band of its layout, from `above` to `below` pixels under
+// its top, and how many lines come before the first. Each paragraph takes a line at least.
+struct ShownPart {
+    size_t begin = 0;
+    size_t end = 0;
+    int linesBefore = 0;
+};
+
+template <class LinesOf>
+ShownPart FindShownPart(std::wstring_view text, double lineHeight, double above, double below,
+                        const LinesOf& linesOf) {
+    ShownPart part;
+    for (int measured = 0;;) {
+        const size_t end = text.find(L'\n', part.begin);
+        if (end == std::wstring_view::npos) break;
+        const bool empty = end == part.begin;
+        if (!empty && measured++ == kMostMeasuredParagraphs) break;
+        const int lines = empty ? 1 : linesOf(text.substr(part.begin, end - part.begin));
+        if (lines < 1 || (part.linesBefore + lines + kSpareLines) * lineHeight > above) break;
+        part.linesBefore += lines;
+        part.begin = end + 1;
+    }
+    part.end = part.begin;
+    for (int line = part.linesBefore;; ++line) {
+        const size_t end = text.find(L'\n', part.end);
+        if (end == std::wstring_view::npos) return {part.begin, text.size(), part.linesBefore};
+        if ((line + 1 - kSpareLines) * lineHeight >= below) return {part.begin, end, part.linesBefore};
+        part.end = end + 1;
+    }
+}
+
+// GDI+ takes time for every line that it is given, seen or not.
+void DrawShownPart(Gdiplus::Graphics& graphics, const std::wstring& text, const Gdiplus::Font& font,
+                   const Gdiplus::StringFormat& format, const Gdiplus::Brush& brush,
+                   const Gdiplus::Rect& layout, const Gdiplus::RectF& visible) {
+    Gdiplus::RectF box;
+    graphics.MeasureString(L"x", 1, &font, Gdiplus::PointF(), &format, &box);
+    const auto linesOf = [&](std::wstring_view paragraph) {
+        const Gdiplus::RectF wide(0, 0, static_cast<Gdiplus::REAL>(layout.Width), 1e9F);
+        Gdiplus::RectF measured;
+        INT lines = 0;
+        graphics.MeasureString(paragraph.data(), static_cast<INT>(paragraph.size()), &font, wide, &format,
+                               &measured, nullptr, &lines);
+        return static_cast<int>(lines);
+    };
+    const ShownPart part = box.Height > 0 ? FindShownPart(text, box.Height, visible.Y - layout.Y,
+                                                          visible.GetBottom() - layout.Y, linesOf)
+                                          : ShownPart{0, text.size(), 0};
+    const Gdiplus::REAL skipped = part.linesBefore * box.Height;
+    graphics.DrawString(text.c_str() + part.begin, static_cast<INT>(part.end - part.begin), &font,
+                        Gdiplus::RectF(layout.X, layout.Y + skipped, layout.Width, layout.Height - skipped),
+                        &format, &brush);
+}
+
 }  // namespace
 
 ToolResult CTextObject::OnLButtonDown(POINT /*point*/) {
@@ -97,8 +156,10 @@ void CTextObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC dc, Scale sca
     // Nor does every one cut a last line that fits only in part, and nothing repaints beyond the frame.
     const Gdiplus::GraphicsState unclipped = graphics.Save();
     graphics.IntersectClip(layout);
-    graphics.DrawString(WithBareLineFeeds(GetText()).c_str(), -1, &font,
-                        Gdiplus::RectF(layout.X, layout.Y, layout.Width, layout.Height), &format, &brush);
+    Gdiplus::RectF visible;
+    if (graphics.GetVisibleClipBounds(&visible) == Gdiplus::Ok && !visible.IsEmptyArea()) {
+        DrawShownPart(graphics, WithBareLineFeeds(GetText()), font, format, brush, layout, visible);
+    }
     graphics.Restore(unclipped);
 }
 
@@ -110,6 +171,8 @@ void CTextObject::DrawWithGdi(HDC dc, Scale scale) const {
     ::SetTextColor(dc, GetTextColor());
     SetBkMode(dc, TRANSPARENT);
     RECT layout = GetLayoutRect(scale);
+    RECT painted{};
+    if (GetClipBox(dc, &painted) != NULLREGION && !Intersects(painted, layout)) return;
     DrawTextW(dc, GetText().c_str(), -1, &layout, DT_WORDBREAK | DT_EDITCONTROL);
 }
 

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr wchar_t kPictureFilter[] =
-    L"Picture Files(*.bmp,*.gif,*.jpg,*.jpeg,*.ico,*.emf)|*.bmp;*.gif;*.jpg;*.jpeg;*.ico;*.emf|"
-    L"All Files (*.*)|*.*||";
+    L"Picture Files(*.bmp,*.gif,*.jpg,*.jpeg,*.ico,*.emf,*.png,*.tif,*.tiff)|"
+    L"*.bmp;*.gif;*.jpg;*.jpeg;*.ico;*.emf;*.png;*.tif;*.tiff|All Files (*.*)|*.*||";
 
 // Never enlarges, and never shrinks a side to nothing.
 SIZE ShrinkToFit(SIZE picture, SIZE page) {

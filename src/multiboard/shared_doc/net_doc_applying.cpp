@@ -151,7 +151,7 @@ const BoardChild* FindBoardChild(std::string_view element) {
 }  // namespace
 
 bool CMultiWBNetDocProcessor::OnClearAll() {
-    if (m_controler) m_controler->CloseAllBoards();
+    if (m_controler) m_controler->CloseAllRemoteBoards();
     return true;
 }
 

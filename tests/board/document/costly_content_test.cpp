@@ -55,6 +55,34 @@ TEST_F(CostlyContent, APictureThatClaimsTooManyPixelsIsNeverDecoded) {
     }
 }
 
+TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefusedButKept) {
+    for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, Icon, PngIcon, Emf, Wmf}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const std::string bytes = PictureClaiming(format, 1, 1);
+        EXPECT_TRUE(IsLaidOutWithinFile(AsBytes(bytes)));
+        EXPECT_TRUE(AddPicture(bytes).LoadPicture());
+        EXPECT_TRUE(GetPictureFileSize(temp.Write(L"opened", bytes)));
+    }
+    const std::string lying[] = {PicturePointingPastItsEnd(Bmp), PicturePointingPastItsEnd(Tiff),
+                                 PicturePointingPastItsEnd(Png)};
+    const size_t before = page.GetObjectCount();
+    for (const std::string& bytes : lying) {
+        SCOPED_TRACE(bytes.substr(0, 2));
+        EXPECT_FALSE(IsLaidOutWithinFile(AsBytes(bytes)));
+        const CPicObject& picture = AddPicture(bytes);
+        EXPECT_FALSE(picture.LoadPicture());
+        EXPECT_FALSE(picture.LoadOlePicture());
+        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened", bytes)));
+        // Not even the paper under it is drawn.
+        const Canvas view({60, 40}, kRed);
+        Gdiplus::Graphics graphics(view.Dc());
+        picture.DrawUnscaled(&graphics, view.Dc());
+        picture.DrawUnscaled(nullptr, view.Dc());
+        EXPECT_EQ(view.Count(kRed), 60 * 40);
+    }
+    EXPECT_EQ(page.GetObjectCount(), before + std::size(lying));
+}
+
 TEST_F(CostlyContent, PicturesTakeTurnsAtTheMemoryOfTheLargest) {
     const std::string bytes = WholePng(4500, 4500);
     const CPicObject* pictures[] = {&AddPicture(bytes), &AddPicture(bytes), &AddPicture(bytes)};
@@ -117,6 +145,24 @@ TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
     };
     EXPECT_EQ(admitted(1000), 500);
     EXPECT_THAT(admitted(75'000), testing::AllOf(testing::Ge(1), testing::Le(20)));
+}
+
+TEST_F(CostlyContent, ATextIsPaidForByTheLinesThatCanShowToo) {
+    const Canvas view({300, 3000});
+    const auto admitted = [&](const RECT& frame, wchar_t fill) {
+        const auto text = TextIn(frame, std::wstring(3000, fill));
+        DrawingAllowance allowance(view.Dc(), {});
+        int count = 0;
+        while (count < 500 && allowance.Admit(*text)) ++count;
+        return count;
+    };
+    const int inOneLine = admitted({0, 0, 200, 60'000}, L'x');
+    EXPECT_THAT(inOneLine, testing::AllOf(testing::Ge(20), testing::Lt(500)));
+    EXPECT_LT(admitted({0, 0, 200, 60'000}, L'\n') * 3, inOneLine * 2);
+    // Where the frame or the area holds few of them.
+    EXPECT_NEAR(admitted({0, 0, 200, 16}, L'\n'), inOneLine, 1);
+    EXPECT_EQ(admitted({0, 0, 200, 1'000'000}, L'\n'), admitted({0, 0, 200, 60'000}, L'\n'));
+    EXPECT_GT(admitted({0, 0, 200, 1'000}, L'\n'), admitted({0, 0, 200, 60'000}, L'\n'));
 }
 
 TEST_F(CostlyContent, ALargePageIsExportedWithoutSeams) {

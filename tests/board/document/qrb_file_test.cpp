@@ -1,5 +1,6 @@
 #include "board/document/doc_fixture.h"
 #include "classlib/handles.h"
+#include "support/picture_bytes.h"
 
 namespace {
 
@@ -110,6 +111,25 @@ TEST_F(QrbFile, OpensOneBuiltByHandAndTakesItsFilesAwayAgain) {
     EXPECT_FALSE(records[1].isDocument);
     Close(doc);
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"red.png"));
+}
+
+TEST_F(QrbFile, OpensPicturesThatPointPastTheirEndAsBlankPagesAndSavesThemAsTheyCame) {
+    const std::string xml = R"(<Doc Count="3" Width="40" Height="30" Type="1">)"
+                            R"(<BG Guid="{AAAAAAAA-0001-0002-0304-05060708090A}" Name="1" ExName="png" />)"
+                            R"(<Page Id="1" /><Page Id="2" /><Page Id="3" /></Doc>)";
+    std::string data;
+    std::vector<std::string> records;
+    for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Tiff, PictureFormat::Png}) {
+        const std::string bytes = PicturePointingPastItsEnd(format);
+        records.push_back(
+            Record(28 + xml.size() + data.size(), bytes.size(), std::to_wstring(records.size() + 1)));
+        data += bytes;
+    }
+    const std::string file = Qrb(xml, {{kPages, data, records}});
+    CWBDoc& doc = OpenBytes(file);
+    EXPECT_EQ(doc.ToXmlString(), xml);
+    EXPECT_THAT(ColorsAt(doc, 20, 15), ElementsAre(kWhite, kWhite, kWhite));
+    EXPECT_TRUE(Save(doc) == file);
 }
 
 TEST_F(QrbFile, RefusesAHeaderThatDoesNotFitTheFile) {

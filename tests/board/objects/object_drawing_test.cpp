@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using enum WBObjectType;
 
 constexpr SIZE kCanvasSize = {200, 200};
@@ -108,6 +109,46 @@ TEST_P(ObjectDrawing, TextWrapsInItsFrameAndGrowsWithTheScale) {
     EXPECT_EQ(Union(ink, {8, 10, 75, 90}), (RECT{8, 10, 75, 90}));
     EXPECT_GT(Height(ink), 40);
     EXPECT_NEAR(Height(InkOf(Paint(*text, kDouble))), 2 * Height(ink), 8);
+}
+
+// The band of a tall canvas that a clip leaves open.
+Canvas TextInBand(const CWBObject& text, SIZE size, LONG top, LONG bottom) {
+    Canvas canvas(size);
+    IntersectClipRect(canvas.Dc(), 0, top, size.cx, bottom);
+    Gdiplus::Graphics graphics(canvas.Dc());
+    text.Draw(&graphics, canvas.Dc(), {});
+    return canvas;
+}
+
+TEST(TextDrawing, AnyBandOfATallTextShowsWhatTheWholeTextDoes) {
+    std::wstring lines;
+    for (int i = 0; i < 150; ++i)
+        lines += (i % 7 == 0 ? L"ab cd ef gh" : i % 5 == 0 ? L"ij" : L"") + L"\r\n"s;
+    constexpr SIZE kTall = {120, 5000};
+    const auto text = TextIn({10, 10, 60, kTall.cy}, lines);
+    const Canvas whole = TextInBand(*text, kTall, 0, kTall.cy);
+    ASSERT_GT(InkOf(whole).bottom, 2000);
+    for (const LONG top : {0, 5, 300, 1234, 1800, 2500, 4800}) {
+        SCOPED_TRACE(top);
+        const Canvas band = TextInBand(*text, kTall, top, top + 150);
+        int differences = 0;
+        for (LONG y = top; y < std::min(top + 150, kTall.cy); ++y) {
+            for (LONG x = 0; x < kTall.cx; ++x) differences += band.At(x, y) != whole.At(x, y);
+        }
+        EXPECT_EQ(differences, 0);
+    }
+}
+
+TEST(TextDrawing, OnlyTheLinesInViewTakeTime) {
+    const std::wstring feeds(20'000, L'\n');
+    const auto tall = TextIn({10, 10, 100, 1 << 22}, feeds + L"ab");
+    const auto below = TextIn({10, 300, 100, 1 << 22}, feeds + L"ab");
+    const auto inMiddle = TextIn({10, -200'000, 100, 1 << 22}, feeds + L"ab");
+    for (const CWBObject* text : {tall.get(), below.get(), inMiddle.get()}) {
+        const ULONGLONG start = GetTickCount64();
+        TextInBand(*text, {200, 200}, 0, 200);
+        EXPECT_LT(GetTickCount64() - start, 1000U);
+    }
 }
 
 TEST_P(ObjectDrawing, TheStampAndHandlesScale) {

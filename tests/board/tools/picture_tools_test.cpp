@@ -99,6 +99,16 @@ TEST_F(PictureTools, NothingIsInsertedOrRegisteredWithoutAPictureOrWithoutABoard
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"a.bmp", L"text.bmp"));
 }
 
+TEST_F(PictureTools, TheDialogListsEveryKindOfPictureThatTheBoardOpens) {
+    for (const wchar_t* name : {L"a.png", L"b.tif", L"c.tiff", L"d.bmp", L"e.jpg"}) {
+        SCOPED_TRACE(name);
+        Page().DeleteAllObjects();
+        WritePicture(name, {40, 30});
+        Pick(name);
+        EXPECT_EQ(Objects().size(), 1u);
+    }
+}
+
 using PasteShown = ShownToolFixture;
 INSTANTIATE_TEST_SUITE_P(, PasteShown, testing::ValuesIn(kWaysToShow));
 
