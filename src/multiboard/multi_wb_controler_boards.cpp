@@ -164,8 +164,7 @@ void CMultiWBControler::CloseAllBoards() {
 // The board outlasts the notice of its removal, so that the host can still save it from there.
 void CMultiWBControler::RemoveBoard(BoardId id, ClosedBy closer) {
     m_closing[id] = closer;
-    m_view->RemoveBoard(id);
-    FinishClosing(id);
+    if (CallOut([&] { return m_closing.contains(id); }, [&] { m_view->RemoveBoard(id); })) FinishClosing(id);
 }
 
 // Does nothing when something that the host called inside the notice has done it already.
