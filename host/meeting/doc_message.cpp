@@ -27,11 +27,19 @@ public:
         return m_whole ? static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8 : 0;
     }
 
-    // The last byte is the terminator, whatever it holds.
-    std::string Text() {
+    // The last byte is the terminator, whatever it holds. Absent reads as empty.
+    std::string Text() { return OptionalText().value_or(""); }
+
+    std::optional<std::string> OptionalText() {
         std::string_view text = Bytes(Word());
-        text.remove_suffix(text.empty() ? 0 : 1);
+        if (text.empty()) return std::nullopt;
+        text.remove_suffix(1);
         return std::string(text.substr(0, text.find('\0')));
+    }
+
+    uint8_t Byte() {
+        const std::string_view bytes = Bytes(1);
+        return m_whole ? static_cast<uint8_t>(bytes[0]) : 0;
     }
 
     bool AreExact() const { return m_whole && m_rest.empty(); }
@@ -71,9 +79,10 @@ std::optional<DocMessage> DocMessage::Parse(std::string_view frame) {
     case Type::GetDocument:
     case Type::Clear: fields.Word(); break;
     case Type::Add:
-        message.onlyIfAbsent = fields.Word() >> 8 == 1;
+        message.firstFlag = fields.Byte();
+        message.secondFlag = fields.Byte();
         message.path = fields.Text();
-        fields.Text();  // A name, which nobody uses.
+        message.name = fields.OptionalText();
         message.xml = fields.Text();
         break;
     case Type::Replace:

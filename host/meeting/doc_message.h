@@ -20,11 +20,16 @@ struct DocMessage {
     };
 
     Type type{};
-    // An add that counts only when the document has no such element yet. A module sends one, its
-    // "WBSel", as soon as it has taken the document.
-    bool onlyIfAbsent = false;
+    // The two flag bytes of an add. A module sends 2 first, and 1 second in the one add that counts only
+    // when the document has no such element yet: its "WBSel", as soon as it has taken the document.
+    uint8_t firstFlag = 0;
+    uint8_t secondFlag = 0;
+    // An add's name, which nobody acts on. A module leaves it out, which is not the same as empty.
+    std::optional<std::string> name;
     std::string path;
     std::string xml;
+
+    bool IsOnlyIfAbsent() const { return type == Type::Add && secondFlag == 1; }
 
     // What a member may send. Nothing for any other frame.
     static std::optional<DocMessage> Parse(std::string_view frame);

@@ -3,6 +3,9 @@
 #include <winsock2.h>
 
 #include <cstring>
+#include <unordered_map>
+
+#include "classlib/call_scope.h"
 
 namespace {
 
@@ -11,6 +14,10 @@ constexpr size_t kLengthBytes = sizeof(uint32_t);
 constexpr size_t kChunkBytes = 0x10000;
 // More than the largest shared document, so that only a reader that has stalled gets this far behind.
 constexpr size_t kMaxBacklogBytes = 96 << 20;
+// The rest wait for the next message, so that a crowd at the door does not hold up those inside.
+constexpr int kAcceptsPerEvent = 16;
+
+uint64_t g_lastQueued = 0;
 
 sockaddr_in LoopbackAddress(uint16_t port) {
     sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
@@ -20,18 +27,50 @@ sockaddr_in LoopbackAddress(uint16_t port) {
 
 }  // namespace
 
-AsyncSocket::AsyncSocket(UINT_PTR accepted, long events)
-    : m_window(WM_SOCKET, [this](WPARAM, LPARAM detail) {
-          if (m_socket != kNone) OnEvent(WSAGETSELECTEVENT(detail), WSAGETSELECTERROR(detail));
-          return 0;
-      }) {
+// A window of its own for each socket would make every connection cost a window of the system's.
+class SocketEvents {
+public:
+    static HWND Add(UINT_PTR socket, AsyncSocket& owner) {
+        if (!t_events) t_events.reset(new SocketEvents);
+        t_events->m_owners[socket] = &owner;
+        return t_events->m_window.GetSafeHwnd();
+    }
+
+    // A message that was on its way to a closed socket finds no owner, and is dropped.
+    static void Remove(UINT_PTR socket) {
+        if (!t_events) return;
+        t_events->m_owners.erase(socket);
+        if (t_events->m_owners.empty()) t_events.reset();
+    }
+
+private:
+    SocketEvents() { m_window.Create(L"ZeloHostSockets", L""); }
+
+    LRESULT Dispatch(WPARAM socket, LPARAM detail) {
+        const auto found = m_owners.find(socket);
+        if (found != m_owners.end())
+            found->second->OnEvent(WSAGETSELECTEVENT(detail), WSAGETSELECTERROR(detail));
+        return 0;
+    }
+
+    // The last socket may go while its own event is being handled.
+    static thread_local DeferredPtr<SocketEvents> t_events;
+
+    std::unordered_map<UINT_PTR, AsyncSocket*> m_owners;
+    CNotifyWindow m_window{WM_SOCKET,
+                           [this](WPARAM socket, LPARAM detail) { return Dispatch(socket, detail); }};
+};
+
+thread_local DeferredPtr<SocketEvents> SocketEvents::t_events;
+
+AsyncSocket::AsyncSocket(UINT_PTR accepted, long events) {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     m_socket = accepted != kNone ? accepted : socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (m_socket == kNone) return;
     // A member that inherited the relay's socket would keep its port open after the relay has gone.
     SetHandleInformation(reinterpret_cast<HANDLE>(m_socket), HANDLE_FLAG_INHERIT, 0);
-    m_window.Create(L"ZeloHostSocket", L"");
-    WSAAsyncSelect(m_socket, m_window.GetSafeHwnd(), WM_SOCKET, events);
+    WSAAsyncSelect(m_socket, SocketEvents::Add(m_socket, *this), WM_SOCKET, events);
 }
 
 AsyncSocket::~AsyncSocket() {
@@ -40,7 +79,9 @@ AsyncSocket::~AsyncSocket() {
 }
 
 void AsyncSocket::Close() {
-    if (m_socket != kNone) closesocket(std::exchange(m_socket, kNone));
+    if (m_socket == kNone) return;
+    SocketEvents::Remove(m_socket);
+    closesocket(std::exchange(m_socket, kNone));
 }
 
 FrameSocket::FrameSocket(Handlers handlers, UINT_PTR accepted)
@@ -49,20 +90,33 @@ FrameSocket::FrameSocket(Handlers handlers, UINT_PTR accepted)
     setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&atOnce), sizeof(atOnce));
 }
 
+FrameSocket::Outgoing FrameSocket::Frame(std::string_view frame) {
+    if (frame.size() > kMaxFrameBytes) return nullptr;
+    const auto length = static_cast<uint32_t>(frame.size());
+    auto framed = std::make_shared<std::string>(reinterpret_cast<const char*>(&length), kLengthBytes);
+    framed->append(frame);
+    return framed;
+}
+
 bool FrameSocket::Connect(uint16_t port) {
     const sockaddr_in address = LoopbackAddress(port);
     return connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 ||
            WSAGetLastError() == WSAEWOULDBLOCK;
 }
 
-bool FrameSocket::Send(std::string_view frame) {
-    if (m_socket == kNone || frame.size() > kMaxFrameBytes) return false;
-    if (m_outgoing.size() - m_sent > kMaxBacklogBytes) {
+bool FrameSocket::Send(const Outgoing& frame) {
+    if (m_socket == kNone || !frame) return false;
+    if (m_backlog + frame->size() > kMaxBacklogBytes) {
         Fail();
         return false;
     }
-    const auto length = static_cast<uint32_t>(frame.size());
-    m_outgoing.append(reinterpret_cast<const char*>(&length), kLengthBytes).append(frame);
+    try {
+        m_outgoing.push_back({frame, ++g_lastQueued});
+    } catch (const std::bad_alloc&) {
+        Fail();
+        return false;
+    }
+    m_backlog += frame->size();
     Flush();
     return true;
 }
@@ -75,44 +129,84 @@ void FrameSocket::OnEvent(int event, int error) {
         break;
     case FD_READ: Receive(); break;
     case FD_WRITE: Flush(); break;
-    case FD_CLOSE:
-        // What was sent before the end still counts.
-        while (Receive()) {
+    case FD_CLOSE: {
+        // What was sent before the end still counts. A socket that still has nothing to read did not end:
+        // the message was meant for an earlier one that had the same handle.
+        Received received = Received::Some;
+        while ((received = Receive()) == Received::Some) {
         }
-        Fail();
+        if (received == Received::End) Fail();
         break;
+    }
     }
 }
 
 // One chunk per event, so that a busy connection cannot starve the others.
-bool FrameSocket::Receive() {
+FrameSocket::Received FrameSocket::Receive() {
+    if (m_socket == kNone) return Received::End;
     char chunk[kChunkBytes];
     const int received = recv(m_socket, chunk, sizeof(chunk), 0);
-    if (received <= 0) return false;
-    m_incoming.append(chunk, received);
-
-    std::string_view rest = m_incoming;
-    while (m_socket != kNone && rest.size() >= kLengthBytes) {
-        uint32_t length = 0;
-        std::memcpy(&length, rest.data(), kLengthBytes);
-        if (length > kMaxFrameBytes) Fail();
-        if (m_socket == kNone || rest.size() - kLengthBytes < length) break;
-        m_handlers.onFrame(rest.substr(kLengthBytes, length));
-        rest.remove_prefix(kLengthBytes + length);
+    if (received < 0 && WSAGetLastError() == WSAEWOULDBLOCK) return Received::None;
+    if (received <= 0) return Received::End;
+    try {
+        m_incoming.append(chunk, received);
+    } catch (const std::bad_alloc&) {
+        // The bytes are gone, and the framing with them.
+        Fail();
+        return Received::End;
     }
-    m_incoming.erase(0, m_incoming.size() - rest.size());
-    return true;
+    TakeFrames();
+    return m_socket == kNone ? Received::End : Received::Some;
 }
 
-// A broken connection is not reported from here: its FD_CLOSE follows.
-void FrameSocket::Flush() {
-    while (m_sent < m_outgoing.size()) {
-        const int size = static_cast<int>(std::min(m_outgoing.size() - m_sent, kChunkBytes));
-        const int sent = send(m_socket, m_outgoing.data() + m_sent, size, 0);
-        if (sent <= 0) break;
-        m_sent += sent;
+void FrameSocket::TakeFrames() {
+    size_t taken = 0;
+    while (m_socket != kNone && m_incoming.size() - taken >= kLengthBytes) {
+        uint32_t length = 0;
+        std::memcpy(&length, m_incoming.data() + taken, kLengthBytes);
+        if (length > kMaxFrameBytes) {
+            Fail();
+            break;
+        }
+        if (m_incoming.size() - taken - kLengthBytes < length) break;
+        const std::string_view frame = std::string_view(m_incoming).substr(taken + kLengthBytes, length);
+        // Taken before it is handled, so that a handler that fails cannot see it again.
+        taken += kLengthBytes + length;
+        try {
+            m_handlers.onFrame(frame);
+        } catch (...) {
+            Fail();
+        }
     }
-    if (m_sent * 2 >= m_outgoing.size()) m_outgoing.erase(0, std::exchange(m_sent, 0));
+    m_incoming.erase(0, taken);
+}
+
+// Sends until the socket refuses, for only that brings another FD_WRITE. A broken connection is not
+// reported from here: its FD_CLOSE follows.
+void FrameSocket::Flush() {
+    char chunk[kChunkBytes];
+    while (m_socket != kNone && !m_outgoing.empty()) {
+        size_t size = 0;
+        size_t offset = m_sentOfFirst;
+        for (auto frame = m_outgoing.begin(); frame != m_outgoing.end() && size < sizeof(chunk); ++frame) {
+            const size_t part = std::min(frame->frame->size() - offset, sizeof(chunk) - size);
+            frame->frame->copy(chunk + size, part, offset);
+            size += part;
+            offset = 0;
+        }
+        const int sent = send(m_socket, chunk, static_cast<int>(size), 0);
+        if (sent <= 0) break;
+        m_backlog -= sent;
+        for (size_t left = sent; left > 0;) {
+            const size_t part = std::min(m_outgoing.front().frame->size() - m_sentOfFirst, left);
+            left -= part;
+            m_sentOfFirst += part;
+            if (m_sentOfFirst == m_outgoing.front().frame->size()) {
+                m_outgoing.pop_front();
+                m_sentOfFirst = 0;
+            }
+        }
+    }
 }
 
 void FrameSocket::Fail() {
@@ -133,7 +227,11 @@ uint16_t ListeningSocket::Listen(uint16_t port) {
     return listening ? ntohs(address.sin_port) : 0;
 }
 
+// Each accept that leaves more waiting brings another message.
 void ListeningSocket::OnEvent(int /*event*/, int /*error*/) {
-    for (SOCKET accepted; (accepted = accept(m_socket, nullptr, nullptr)) != INVALID_SOCKET;)
+    for (int i = 0; i < kAcceptsPerEvent; ++i) {
+        const SOCKET accepted = accept(m_socket, nullptr, nullptr);
+        if (accepted == INVALID_SOCKET) break;
         m_onAccept(accepted);
+    }
 }

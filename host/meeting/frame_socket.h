@@ -1,6 +1,7 @@
 // TCP on the loopback address, driven by the message loop so that nothing ever blocks.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "classlib/notify_window.h"
 
-// A socket whose events arrive as window messages.
+// A socket whose events arrive as window messages. One window carries the events of all of them.
 class AsyncSocket {
 public:
     AsyncSocket(const AsyncSocket&) = delete;
@@ -26,17 +27,21 @@ protected:
     UINT_PTR m_socket = kNone;
 
 private:
-    CNotifyWindow m_window;
+    friend class SocketEvents;
 };
 
 // Carries frames, each behind its length as a little-endian u32.
 class FrameSocket : public AsyncSocket {
 public:
     static constexpr size_t kMaxFrameBytes = 0x10001;
+    // A frame as it goes out, length and all. Receivers of the same frame share one copy.
+    using Outgoing = std::shared_ptr<const std::string>;
 
     // A handler may drop the socket, provided that a DeferredPtr owns it.
     struct Handlers {
         std::function<void()> onConnected;
+        // Each frame comes once. When the handler throws, the connection closes, as the frames after it
+        // would no longer be in order.
         std::function<void(std::string_view frame)> onFrame;
         // The other end is gone or never answered, broke the framing, or has stopped reading.
         std::function<void()> onClosed;
@@ -44,22 +49,39 @@ public:
 
     explicit FrameSocket(Handlers handlers, UINT_PTR accepted = kNone);
 
+    // Null for a frame that is too long.
+    static Outgoing Frame(std::string_view frame);
+
     bool Connect(uint16_t port);
-    // Queues what cannot go out at once. False once the socket is closed.
-    bool Send(std::string_view frame);
+    // Queues what cannot go out at once. False once the socket is closed; a queue that has grown too long,
+    // or that there is no memory for, closes it.
+    bool Send(std::string_view frame) { return Send(Frame(frame)); }
+    bool Send(const Outgoing& frame);
+    // Bytes queued and not yet taken by the other end's socket.
+    size_t GetBacklog() const { return m_backlog; }
+    // When the oldest of them was queued, counted in frames sent by all sockets. The largest number for none.
+    uint64_t GetOldestQueued() const { return m_outgoing.empty() ? UINT64_MAX : m_outgoing.front().order; }
     // No handler is called afterwards.
     using AsyncSocket::Close;
 
 private:
+    enum class Received { Some, None, End };
+    struct Queued {
+        Outgoing frame;
+        uint64_t order;
+    };
+
     void OnEvent(int event, int error) override;
-    bool Receive();
+    Received Receive();
+    void TakeFrames();
     void Flush();
     void Fail();
 
     Handlers m_handlers;
     std::string m_incoming;
-    std::string m_outgoing;
-    size_t m_sent = 0;  // Of m_outgoing.
+    std::deque<Queued> m_outgoing;
+    size_t m_sentOfFirst = 0;
+    size_t m_backlog = 0;
 };
 
 class ListeningSocket : public AsyncSocket {

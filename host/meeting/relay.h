@@ -2,17 +2,22 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 #include "host/meeting/frame_socket.h"
 #include "host/meeting/shared_document.h"
 
-// It works from the message loop of one thread, which is what gives all changes one order.
+// It works from the message loop of one thread, which is what gives all changes one order. No one
+// connection can hold it up: those that do not join in time, that are one too many at the door, or that
+// fall furthest behind once the relay holds too much for the members, are closed.
 class Relay {
 public:
+    explicit Relay(SharedDocument::Size limit = SharedDocument::kLimit);
+
     // Port 0 takes a free one. Answers the port, or 0 when it is taken.
     uint16_t Listen(uint16_t port) { return m_listener.Listen(port); }
     // Those that have joined and not left.
-    size_t GetMemberCount() const;
+    size_t GetMemberCount() const { return m_members.size() - m_waiting.size(); }
 
 private:
     enum class Stage { Connected, Joined, HasDocument };
@@ -20,16 +25,26 @@ private:
     struct Member {
         DeferredPtr<FrameSocket> socket;
         Stage stage = Stage::Connected;
+        ULONGLONG connectedAt = 0;
     };
 
     void Accept(UINT_PTR socket);
     void OnFrame(int sender, std::string_view frame);
+    void Change(int sender, const DocMessage& change, std::string_view frame);
     void SendDocument(FrameSocket& socket) const;
-    void Forward(int sender, std::string_view frame);
+    void Forward(int sender, const FrameSocket::Outgoing& frame);
+    void DropLateComers();
+    void DropFurthestBehind();
     void Drop(int member);
 
     SharedDocument m_document;
     std::map<int, Member> m_members;
+    // Connections that have not joined yet, oldest first.
+    std::set<int> m_waiting;
     int m_lastMember = 0;
     ListeningSocket m_listener{[this](UINT_PTR socket) { Accept(socket); }};
+    CNotifyWindow m_clock{WM_TIMER, [this](WPARAM, LPARAM) {
+                              DropLateComers();
+                              return 0;
+                          }};
 };

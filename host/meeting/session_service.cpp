@@ -31,7 +31,7 @@ HRESULT SessionService::Send(uint16_t sessionId, const uint8_t* frame, uint32_t 
     if (!IsOpen(sessionId) || !m_socket->Send(bytes)) return E_FAIL;
     if (!m_joined) {
         const std::optional<DocMessage> message = DocMessage::Parse(bytes);
-        m_joined = message && message->onlyIfAbsent;
+        m_joined = message && message->IsOnlyIfAbsent();
         if (m_joined) m_onJoined();
     }
     return S_OK;

@@ -1,7 +1,12 @@
 #include "host/meeting/shared_document.h"
 
+#include <array>
+#include <cctype>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "host/meeting/document_names.h"
 
 namespace {
 
@@ -117,16 +122,195 @@ std::string_view CutAt(std::string_view& text, char separator) {
     return head;
 }
 
-// A segment is "Name" or "Name Attribute=value".
-TiXmlElement* FindChild(TiXmlElement& parent, std::string_view segment) {
-    const std::string name(CutAt(segment, ' '));
-    const std::string attribute(CutAt(segment, '='));
+// As members write them: signed decimal, with nothing around it.
+bool IsNumber(std::string_view text) {
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 10 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos ||
+        (digits.size() > 1 && digits[0] == '0') || text == "-0") {
+        return false;
+    }
+    const int64_t value = std::stoll(std::string(text));
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+// In braces, as "{01234567-89AB-CDEF-0123-456789ABCDEF}".
+bool IsGuid(std::string_view text) {
+    constexpr std::string_view kShape = "{........-....-....-....-............}";
+    if (text.size() != kShape.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (kShape[i] == '.' ? !std::isxdigit(static_cast<unsigned char>(text[i])) : text[i] != kShape[i])
+            return false;
+    }
+    return true;
+}
+
+enum class Key { None, Number, Guid };
+
+// One segment of a path, such as "Page Id=2", or "Tool" for an element that stands once in its parent.
+struct Step {
+    std::string_view element;
+    std::string_view attribute = {};
+    Key key = Key::None;
+};
+
+// The value of the segment when it is exactly what the step asks for, else nothing.
+std::optional<std::string_view> KeyOf(const Step& step, std::string_view segment) {
+    if (step.key == Key::None) return segment == step.element ? std::optional(segment) : std::nullopt;
+    if (!segment.starts_with(step.element) || segment.substr(step.element.size()).find(' ') != 0)
+        return std::nullopt;
+    segment.remove_prefix(step.element.size() + 1);
+    if (!segment.starts_with(step.attribute) || segment.substr(step.attribute.size()).find('=') != 0)
+        return std::nullopt;
+    segment.remove_prefix(step.attribute.size() + 1);
+    const bool fits = step.key == Key::Number ? IsNumber(segment) : IsGuid(segment);
+    return fits ? std::optional(segment) : std::nullopt;
+}
+
+TiXmlElement* FindChild(TiXmlElement& parent, const Step& step, std::string_view key) {
+    const std::string name(step.element);
     for (TiXmlElement* child = parent.FirstChildElement(name); child;
          child = child->NextSiblingElement(name)) {
-        const std::string* value = child->Attribute(attribute);
-        if (attribute.empty() || (value && *value == segment)) return child;
+        const char* value = child->Attribute(std::string(step.attribute).c_str());
+        if (step.key == Key::None || (value && value == key)) return child;
     }
     return nullptr;
+}
+
+int CountChildren(const TiXmlElement& parent, std::string_view name) {
+    int count = 0;
+    for (const TiXmlElement* child = parent.FirstChildElement(std::string(name)); child;
+         child = child->NextSiblingElement(std::string(name))) {
+        ++count;
+    }
+    return count;
+}
+
+// Whether the XML, past any blanks, opens with that element.
+bool OpensWith(std::string_view xml, std::string_view element) {
+    xml.remove_prefix(std::min(xml.find_first_not_of(" \t\r\n"), xml.size()));
+    if (!xml.starts_with('<') || !xml.substr(1).starts_with(element)) return false;
+    const size_t after = element.size() + 1;
+    return after < xml.size() && std::string_view(" \t\r\n/>").find(xml[after]) != std::string_view::npos;
+}
+
+using namespace DocNames;
+
+// A member opens no more boards than this from the meeting.
+constexpr int kMaxBoards = 500;
+constexpr int kMaxBkColorIndex = 5;
+
+// A board that a member makes when it comes: without these parts it makes none.
+bool IsWholeBoard(const TiXmlElement& board) {
+    const char* id = board.Attribute(std::string(kBoardId).c_str());
+    return id && IsNumber(id) && board.FirstChildElement(std::string(kFileList)) &&
+           board.FirstChildElement(std::string(kTool)) && board.FirstChildElement(std::string(kBoardDoc));
+}
+
+bool IsBkColor(const TiXmlElement& color) {
+    const char* index = color.Attribute(std::string(kBkColorIndex).c_str());
+    return index && IsNumber(index) && std::stoi(index) >= 0 && std::stoi(index) <= kMaxBkColorIndex;
+}
+
+bool HasGuid(const TiXmlElement& file) {
+    const char* guid = file.Attribute(std::string(kFileGuid).c_str());
+    return guid && IsGuid(guid);
+}
+
+constexpr Step kAtBoard{kBoard, kBoardId, Key::Number};
+constexpr Step kAtFile{kFile, kFileGuid, Key::Guid};
+constexpr Step kAtPage{kPage, kPageId, Key::Number};
+constexpr Step kAtObject{kObject, kObjectId, Key::Number};
+
+// What a change does at the end of its path.
+enum class Effect {
+    AddBoard,  // A new board, at the root.
+    Append,    // One or more elements, into the element at the path.
+    SetChild,  // One element, into the element at the path, over the one of its name there.
+    Set,       // One element, over the one at the path, or beside it when it is not there.
+    Replace,   // One element, over the one at the path, which has the same key.
+    Remove,    // The element at the path.
+};
+
+}  // namespace
+
+// Where and how members apply a change. Anything else they drop, and so does the document.
+struct SharedDocument::Rule {
+    DocMessage::Type type;
+    std::array<Step, 4> path;  // Up to the first step without an element.
+    Effect effect;
+    std::string_view element = {};               // What the XML holds.
+    std::array<std::string_view, 4> needs = {};  // Attributes without which members ignore it.
+    bool (*fits)(const TiXmlElement&) = nullptr;
+};
+
+namespace {
+
+using Type = DocMessage::Type;
+
+constexpr SharedDocument::Rule kRules[] = {
+    {Type::Add, {}, Effect::AddBoard, kBoard, {kBoardId, kBoardName}, IsWholeBoard},
+    {Type::Add, {}, Effect::SetChild, kSelection, {kSelectedBoard}},
+    {Type::Replace, {Step{kSelection}}, Effect::Set, kSelection, {kSelectedBoard}},
+    {Type::Delete, {kAtBoard}, Effect::Remove},
+    {Type::Replace, {kAtBoard, Step{kTool}}, Effect::Set, kTool, {kToolPage, kToolZoom}},
+    {Type::Replace, {kAtBoard, Step{kRotate}}, Effect::Set, kRotate, {kRotateAngle}},
+    {Type::Replace, {kAtBoard, Step{kBkColor}}, Effect::Set, kBkColor, {kBkColorIndex}, IsBkColor},
+    {Type::Replace, {kAtBoard, Step{kIndicator}}, Effect::Set, kIndicator, {kIndicatorX, kIndicatorY}},
+    {Type::Replace, {kAtBoard, Step{kScroll}}, Effect::Set, kScroll, {kScrollX, kScrollY}},
+    {Type::Replace, {kAtBoard, Step{kAction}}, Effect::Set, kAction, {kActionName}},
+    {Type::Add,
+     {kAtBoard, Step{kFileList}},
+     Effect::Append,
+     kFile,
+     {kFileGuid, kFileLink, kFileAppId, kFileCheckCode},
+     HasGuid},
+    {Type::Delete, {kAtBoard, Step{kFileList}, kAtFile}, Effect::Remove},
+    {Type::Add, {kAtBoard, Step{kBoardDoc}, kAtPage}, Effect::Append, kObject, {kObjectId, kObjectType}},
+    {Type::Replace,
+     {kAtBoard, Step{kBoardDoc}, kAtPage, kAtObject},
+     Effect::Replace,
+     kObject,
+     {kObjectId, kObjectType}},
+    {Type::Delete, {kAtBoard, Step{kBoardDoc}, kAtPage, kAtObject}, Effect::Remove},
+};
+
+}  // namespace
+
+// The end of a path in the document. Only the last step may be missing.
+struct SharedDocument::Place {
+    TiXmlElement* parent = nullptr;
+    TiXmlElement* target = nullptr;
+    std::string_view key;
+};
+
+namespace {
+
+std::optional<SharedDocument::Place> Resolve(TiXmlElement& root, const std::array<Step, 4>& steps,
+                                             std::string_view path) {
+    SharedDocument::Place place{.target = &root};
+    for (const Step& step : steps) {
+        if (step.element.empty()) break;
+        if (!place.target || path.empty()) return std::nullopt;
+        const std::optional<std::string_view> key = KeyOf(step, CutAt(path, '/'));
+        if (!key) return std::nullopt;
+        place = {.parent = place.target, .target = FindChild(*place.target, step, *key), .key = *key};
+    }
+    if (!path.empty()) return std::nullopt;
+    return place;
+}
+
+std::string_view AttributeOf(const TiXmlElement& element, std::string_view name) {
+    const char* value = element.Attribute(std::string(name).c_str());
+    return value ? value : "";
+}
+
+bool HasAll(const TiXmlElement& element, const SharedDocument::Rule& rule) {
+    if (element.ValueStr() != rule.element) return false;
+    for (const std::string_view name : rule.needs) {
+        if (!name.empty() && !element.Attribute(std::string(name).c_str())) return false;
+    }
+    return !rule.fits || rule.fits(element);
 }
 
 }  // namespace
@@ -136,53 +320,65 @@ SharedDocument::SharedDocument(Size limit) : m_limit(limit), m_size(Measure(m_ro
     TiXmlBase::SetCondenseWhiteSpace(false);
 }
 
-bool SharedDocument::Apply(const DocMessage& change) {
-    switch (change.type) {
-    case DocMessage::Type::Add: return Add(change);
-    case DocMessage::Type::Replace: return Replace(change);
-    case DocMessage::Type::Delete: return Delete(change);
-    case DocMessage::Type::Clear:
+SharedDocument::Outcome SharedDocument::Apply(const DocMessage& change) {
+    if (change.type == Type::Clear) {
         m_root.Clear();
         m_size = Measure(m_root);
-        return true;
-    default: return false;
+        return Outcome::Applied;
     }
+    for (const Rule& rule : kRules) {
+        if (rule.type != change.type ||
+            (rule.effect != Effect::Remove && !OpensWith(change.xml, rule.element)))
+            continue;
+        if (const std::optional<Place> place = Resolve(m_root, rule.path, change.path))
+            return Change(rule, *place, change);
+    }
+    return Outcome::Dropped;
 }
 
 std::string SharedDocument::Print() const {
     return Printed(m_root);
 }
 
-bool SharedDocument::Add(const DocMessage& change) {
-    TiXmlElement* parent = Find(change.path);
-    if (!parent) return false;
+SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& place,
+                                               const DocMessage& change) {
+    if (rule.effect == Effect::Remove) return place.target ? Remove(*place.target) : Outcome::Dropped;
+
+    TiXmlElement* parent =
+        rule.effect == Effect::Set || rule.effect == Effect::Replace ? place.parent : place.target;
+    TiXmlElement* old = rule.effect == Effect::Set || rule.effect == Effect::Replace ? place.target : nullptr;
+    if (rule.effect == Effect::SetChild) old = parent->FirstChildElement(std::string(rule.element));
+    if (!parent || (rule.effect == Effect::Replace && !old)) return Outcome::Dropped;
+    if (change.IsOnlyIfAbsent() && parent->FirstChildElement(std::string(rule.element)))
+        return Outcome::Dropped;
+
     Elements elements = ParseChildrenFor(*parent, change.xml);
-    if (elements.empty() || (change.onlyIfAbsent && parent->FirstChildElement(elements[0]->Value())))
-        return false;
+    if (elements.empty() || (rule.effect != Effect::Append && elements.size() != 1)) return Outcome::Dropped;
+    for (const auto& element : elements) {
+        if (!HasAll(*element, rule)) return Outcome::Dropped;
+    }
+    const TiXmlElement& first = *elements.front();
+    if (rule.effect == Effect::Replace && AttributeOf(first, kObjectId) != place.key) return Outcome::Dropped;
+    if (rule.effect == Effect::AddBoard && (CountChildren(*parent, kBoard) >= kMaxBoards ||
+                                            FindChild(*parent, kAtBoard, AttributeOf(first, kBoardId)))) {
+        return Outcome::Dropped;
+    }
 
     Size added;
     for (const auto& element : elements) added = Measure(*element, added);
-    if (!Resize(added, {})) return false;
-    for (auto& element : elements) parent->LinkEndChild(element.release());
-    return true;
+    if (!Resize(added, old ? Measure(*old) : Size{})) return Outcome::Full;
+    if (old) {
+        parent->ReplaceChild(old, first);
+    } else {
+        for (auto& element : elements) parent->LinkEndChild(element.release());
+    }
+    return Outcome::Applied;
 }
 
-bool SharedDocument::Replace(const DocMessage& change) {
-    TiXmlElement* old = Find(change.path);
-    if (!old || old == &m_root) return false;
-    const Elements elements = ParseChildrenFor(*old->Parent(), change.xml);
-    if (elements.size() != 1 || elements[0]->ValueStr() != old->ValueStr()) return false;
-
-    if (!Resize(Measure(*elements[0]), Measure(*old))) return false;
-    old->Parent()->ReplaceChild(old, *elements[0]);
-    return true;
-}
-
-bool SharedDocument::Delete(const DocMessage& change) {
-    TiXmlElement* element = Find(change.path);
-    if (!element || element == &m_root) return false;
-    Resize({}, Measure(*element));
-    return element->Parent()->RemoveChild(element);
+SharedDocument::Outcome SharedDocument::Remove(TiXmlElement& element) {
+    Resize({}, Measure(element));
+    element.Parent()->RemoveChild(&element);
+    return Outcome::Applied;
 }
 
 bool SharedDocument::Resize(Size added, Size removed) {
@@ -190,10 +386,4 @@ bool SharedDocument::Resize(Size added, Size removed) {
     if (size.bytes > m_limit.bytes || size.nodes > m_limit.nodes) return false;
     m_size = size;
     return true;
-}
-
-TiXmlElement* SharedDocument::Find(std::string_view path) {
-    TiXmlElement* element = &m_root;
-    while (element && !path.empty()) element = FindChild(*element, CutAt(path, '/'));
-    return element;
 }

@@ -1,4 +1,5 @@
-// The meeting's one XML document. It knows paths and elements, and nothing of what they mean.
+// The meeting's one XML document. It takes a change only where every member would apply it, so that a
+// late joiner sees what the others show; what the elements mean is the members' business.
 #pragma once
 
 #include <tinyxml.h>
@@ -14,19 +15,29 @@ public:
     // A module refuses a document of over 64 MB or 6 million nodes, and 32 bits hold hardly that many.
     static constexpr Size kLimit{.bytes = 64 << 20, .nodes = 4'000'000};
 
+    enum class Outcome {
+        Applied,
+        // The members would drop it as well, so nobody misses it.
+        Dropped,
+        // The members would apply it, but the document has no room left for it.
+        Full,
+    };
+
     explicit SharedDocument(Size limit = kLimit);
 
-    // False when the change was refused, which leaves the document as it was.
-    bool Apply(const DocMessage& change);
+    // Leaves the document as it was unless the change was applied.
+    Outcome Apply(const DocMessage& change);
     std::string Print() const;
 
+    // Where and how members apply a change, and where in the document a path leads. Both live with the code.
+    struct Rule;
+    struct Place;
+
 private:
-    bool Add(const DocMessage& change);
-    bool Replace(const DocMessage& change);
-    bool Delete(const DocMessage& change);
+    Outcome Change(const Rule& rule, const Place& place, const DocMessage& change);
+    Outcome Remove(TiXmlElement& element);
     // Books the change of size, unless it would pass the limit.
     bool Resize(Size added, Size removed);
-    TiXmlElement* Find(std::string_view path);
 
     TiXmlElement m_root{"Doc"};
     Size m_limit;

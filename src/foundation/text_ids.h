@@ -35,4 +35,5 @@ struct TextId {
     static constexpr uint32_t FillSettings = 35028;
 
     static constexpr uint32_t SaveFailed = 35100;
+    static constexpr uint32_t TooLongToShare = 35105;
 };

@@ -112,6 +112,7 @@ public:
     void OnRButtonDown(BoardId board, POINT point) override;
     void OnRButtonUp(BoardId board, POINT point) override;
     void OnMouseMove(BoardId board, POINT point) override;
+    void OnCaptureLost(BoardId board) override;
     void OnViewResized(BoardId board) override;
 
 private:

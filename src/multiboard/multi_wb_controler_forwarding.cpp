@@ -129,6 +129,10 @@ void CMultiWBControler::OnMouseMove(BoardId board, POINT point) {
     if (CWBControler* found = FindBoard(board)) found->OnMouseMove(point);
 }
 
+void CMultiWBControler::OnCaptureLost(BoardId board) {
+    if (CWBControler* found = FindBoard(board)) found->OnCaptureLost();
+}
+
 void CMultiWBControler::OnViewResized(BoardId board) {
     if (CWBControler* found = FindBoard(board)) found->OnViewResized();
 }

@@ -132,6 +132,7 @@ void CWBDrawToolBarEx::InitButtons() {
 void CWBDrawToolBarEx::UpdateState(bool enabled, WBToolId tool) {
     if (!m_hWnd) return;
     SetCurTool(tool);
+    if (!enabled) EndHover();
     for (WBToolButton& button : Buttons()) button.SetState(ToolButtonState::Disabled, !enabled);
     ReadAttributes();
     Invalidate(false);

@@ -45,7 +45,6 @@ private:
     void Draw(HDC dc) const override;
     void DrawErased(HDC dc) const override;
     void OnButtonClick(WBToolButton& button) override;
-    bool TakesHoverOver(const WBToolButton& button) const override { return !button.IsChecked(); }
     void SelectInGroup(int group, int key) override;
 
     void RecalcLayout();

@@ -8,6 +8,10 @@
 namespace {
 
 constexpr COLORREF kGround = RGB(245, 245, 245);
+// The system's notice that the mouse left can be lost, and it never comes when the bar is hidden or
+// disabled under the mouse, so the hover is also checked on this timer.
+constexpr UINT_PTR kHoverTimer = 1;
+constexpr UINT kHoverCheckMs = 100;
 
 template <class Predicate>
 WBToolButton* FindIn(WBToolButtonList& buttons, Predicate fits) {
@@ -25,6 +29,7 @@ bool WBToolBar::Create(HWND parent) {
 }
 
 void WBToolBar::ReloadTexts() {
+    EndHover();
     for (WBToolButton& button : m_buttons) button.tooltip = LanText(button.tooltipId);
 }
 
@@ -53,8 +58,19 @@ LRESULT WBToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: Paint(reinterpret_cast<HDC>(wParam), &WBToolBar::DrawErased); return TRUE;
     case WM_LBUTTONUP: OnLButtonUp(PointFromLParam(lParam)); break;
     case WM_MOUSEMOVE: OnMouseMove(PointFromLParam(lParam)); break;
-    case WM_MOUSELEAVE: OnMouseLeave(); return 0;
-    case WM_DESTROY: m_toolTip.DestroyWindow(); break;
+    case WM_MOUSELEAVE: EndHover(); return 0;
+    case WM_SHOWWINDOW:
+    case WM_ENABLE:
+        if (!wParam) EndHover();
+        break;
+    case WM_TIMER:
+        if (wParam != kHoverTimer) break;
+        if (!HoverHolds()) EndHover();
+        return 0;
+    case WM_DESTROY:
+        EndHover();
+        m_toolTip.DestroyWindow();
+        break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -72,7 +88,10 @@ void WBToolBar::SetButtonState(WBToolButton& button, uint32_t bits, bool on) con
 }
 
 void WBToolBar::SetButtonEnabled(int key, bool enabled) {
-    if (WBToolButton* button = FindButton(key)) SetButtonState(*button, ToolButtonState::Disabled, !enabled);
+    WBToolButton* button = FindButton(key);
+    if (!button) return;
+    if (!enabled && button->IsHot()) EndHover();
+    SetButtonState(*button, ToolButtonState::Disabled, !enabled);
 }
 
 void WBToolBar::SelectInGroup(int group, int key) {
@@ -99,26 +118,37 @@ void WBToolBar::OnLButtonUp(POINT point) {
     if (button && !button->IsDisabled()) OnButtonClick(*button);
 }
 
-// A button stays hot across the gaps, until the mouse reaches another one or leaves the toolbar.
 void WBToolBar::OnMouseMove(POINT point) {
     WBToolButton* button = HitTest(point);
+    if (button && button->IsDisabled()) button = nullptr;
+    if (button && button == FindHotButton()) return;
+    EndHover();
     if (!button) return;
-    if (!m_trackingMouse) m_trackingMouse = TrackMouseLeave();
 
-    if (WBToolButton* hot = FindHotButton()) {
-        if (hot == button || !TakesHoverOver(*button)) return;
-        SetButtonState(*hot, ToolButtonState::Hot, false);
-    }
-    if (button->IsDisabled()) return;
+    TrackMouseLeave();
     SetButtonState(*button, ToolButtonState::Hot, true);
     m_toolTip.Create(m_hWnd);
     m_toolTip.SetTipText(button->tooltip, ToScreen(button->rect));
+    SetTimer(m_hWnd, kHoverTimer, kHoverCheckMs, nullptr);
 }
 
-void WBToolBar::OnMouseLeave() {
-    m_trackingMouse = false;
+void WBToolBar::EndHover() {
+    if (m_hWnd) KillTimer(m_hWnd, kHoverTimer);
     if (WBToolButton* hot = FindHotButton()) SetButtonState(*hot, ToolButtonState::Hot, false);
     m_toolTip.ShowTip(false);
+}
+
+bool WBToolBar::HoverHolds() {
+    const WBToolButton* hot = FindHotButton();
+    if (!hot || hot->IsDisabled() || !IsWindowVisible(m_hWnd) || !IsWindowEnabled(m_hWnd) ||
+        !IsWindowEnabled(GetAncestor(m_hWnd, GA_ROOT))) {
+        return false;
+    }
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (WindowFromPoint(cursor) != m_hWnd) return false;
+    ScreenToClient(m_hWnd, &cursor);
+    return PtInRect(&hot->rect, cursor);
 }
 
 WBToolButton* WBToolBar::FindHotButton() {

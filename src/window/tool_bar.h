@@ -39,8 +39,6 @@ protected:
     virtual void DrawErased(HDC dc) const { Draw(dc); }
     // The left button was released over this button, which is enabled.
     virtual void OnButtonClick(WBToolButton& button) = 0;
-    // Whether the mouse, on reaching this button, ends the hover of another one.
-    virtual bool TakesHoverOver(const WBToolButton&) const { return true; }
 
     void AddImageName(const std::wstring& name) { m_imageNames.AddName(name); }
     // Loads its tooltip, gives it the hot image, and adds no image name.
@@ -54,6 +52,8 @@ protected:
 
     void InvalidateButton(const WBToolButton& button) const { Invalidate(button.rect, false); }
     void HideToolTip() { m_toolTip.ShowTip(false); }
+    // The hot button and its tooltip last only while the mouse is on that button of a bar that can be used.
+    void EndHover();
     void PostCommand(UINT command) const;
 
     WBToolButtonList& Buttons() { return m_buttons; }
@@ -65,7 +65,7 @@ private:
     void Paint(HDC dc, void (WBToolBar::*draw)(HDC) const) const;
     void OnLButtonUp(POINT point);
     void OnMouseMove(POINT point);
-    void OnMouseLeave();
+    bool HoverHolds();
     WBToolButton* FindHotButton();
 
     const wchar_t* m_className;
@@ -75,5 +75,4 @@ private:
     WBSkinImages m_skin;
     COLORREF m_highlightColor = RGB(133, 210, 246);
     CToolTipWnd m_toolTip;
-    bool m_trackingMouse = false;
 };

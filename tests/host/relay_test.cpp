@@ -2,6 +2,10 @@
 
 #include <winsock2.h>
 
+#include <thread>
+
+#include <psapi.h>
+
 #include <gmock/gmock.h>
 #include <zlib.h>
 
@@ -72,7 +76,7 @@ public:
             const std::string part = Receive();
             if (part.size() <= 11) return "no part";
             EXPECT_EQ(part.substr(0, 3), "\0\x13\x15"s);
-            EXPECT_EQ(part[7] == 0, document.empty());
+            EXPECT_EQ(part.substr(7, 2) == "\0\0"s, document.empty());
             part.copy(reinterpret_cast<char*>(&total), 4, 3);
             document += part.substr(11);
         } while (document.size() < total);
@@ -126,16 +130,44 @@ public:
         send(m_socket, bytes.data(), static_cast<int>(bytes.size()), 0);
     }
     void WriteFrame(const std::string& frame) const {
-        Write(static_cast<char>(frame.size()) + "\0\0\0"s + frame);
+        const auto size = static_cast<uint32_t>(frame.size());
+        Write(std::string(reinterpret_cast<const char*>(&size), 4) + frame);
+    }
+
+    // True once the relay has closed its end. Reads and drops whatever came before.
+    bool WasClosed() const {
+        u_long waiting = 1;
+        ioctlsocket(m_socket, FIONBIO, &waiting);
+        char chunk[4096];
+        int received = 0;
+        while ((received = recv(m_socket, chunk, sizeof(chunk), 0)) > 0) {
+        }
+        return received == 0 || WSAGetLastError() != WSAEWOULDBLOCK;
     }
 
 private:
     SOCKET m_socket = socket(AF_INET, SOCK_STREAM, 0);
 };
 
-class RelayTest : public testing::Test {
+// A board as a module sends it, and as the relay prints it.
+std::string Board(int id, const std::string& pages = R"(<Page Id="1" />)", const std::string& files = "") {
+    return R"(<WBItem ID=")" + std::to_string(id) + R"(" Name="b">)" +
+           (files.empty() ? "<FileList />" : files) + R"(<Tool Sel="1" Zoom="-1" /><Doc Count="1">)" + pages +
+           "</Doc></WBItem>";
+}
+
+std::string Object(int id, const std::string& more = "") {
+    return R"(<Obj ID=")" + std::to_string(id) + R"(" Type="1")" + more + " />";
+}
+
+std::string PagePath(int board) {
+    return "WBItem ID=" + std::to_string(board) + "/Doc/Page Id=1";
+}
+
+class Meeting {
 protected:
-    RelayTest() {
+    explicit Meeting(SharedDocument::Size limit = SharedDocument::kLimit)
+        : relay(std::make_unique<Relay>(limit)) {
         alice.Join();
         bob.Join();
     }
@@ -145,28 +177,48 @@ protected:
         EXPECT_EQ(bob.Receive(), frame);
     }
 
-    std::unique_ptr<Relay> relay = std::make_unique<Relay>();
+    std::unique_ptr<Relay> relay;
     uint16_t port = relay->Listen(0);
     Member alice{port};
     Member bob{port};
 };
 
+class RelayTest : public Meeting, public testing::Test {};
+
 TEST_F(RelayTest, AppliesEachChangeAndPassesItOnToTheOthersAlone) {
-    Share(Add("", R"(<WBItem ID="-7"><Tool Sel="1"/><Doc><Page Id="1"/><Page Id="2"/></Doc></WBItem>)"));
-    Share(Packed(Add("WBItem ID=-7/Doc/Page Id=2", R"(<Obj ID="1"/><Obj ID="2"/><Obj ID="3"/>)")));
-    Share(Replace("WBItem ID=-7/Doc/Page Id=2/Obj ID=2",
-                  R"(<Obj ID="2"><Text>  白板 &amp;#x41;&#x0A;</Text></Obj>)"));
-    Share(Delete("WBItem ID=-7/Doc/Page Id=2/Obj ID=1"));
-    Share(Replace("WBItem ID=-7/Tool", R"(<Tool Sel="2"/>)"));
+    Share(Add("", Board(-7, R"(<Page Id="1" />)")));
+    Share(Packed(Add(PagePath(-7), Object(1) + Object(2) + Object(3))));
+    Share(Replace(PagePath(-7) + "/Obj ID=2",
+                  R"(<Obj ID="2" Type="8"><Text>  白板 &amp;#x41;&#x0A;</Text></Obj>)"));
+    Share(Delete(PagePath(-7) + "/Obj ID=1"));
+    Share(Replace("WBItem ID=-7/Tool", R"(<Tool Sel="1" Zoom="100"/>)"));
+    Share(Replace("WBItem ID=-7/Rotate", R"(<Rotate Angle="90"/>)"));
 
     EXPECT_EQ(
         Member(port).Join(),
-        R"(<Doc><WBItem ID="-7"><Tool Sel="2" /><Doc><Page Id="1" /><Page Id="2">)"
-        R"(<Obj ID="2"><Text>  白板 &#38;#x41;&#10;</Text></Obj><Obj ID="3" /></Page></Doc></WBItem></Doc>)");
+        R"(<Doc><WBItem ID="-7" Name="b"><FileList /><Tool Sel="1" Zoom="100" /><Doc Count="1"><Page Id="1">)"
+        R"(<Obj ID="2" Type="8"><Text>  白板 &#38;#x41;&#10;</Text></Obj>)" +
+            Object(3) + R"(</Page></Doc><Rotate Angle="90" /></WBItem></Doc>)");
     EXPECT_TRUE(alice.frames.empty());
 
     Share("\0\x04\x15\0\0"s);
     EXPECT_EQ(Member(port).Join(), "<Doc />");
+}
+
+TEST_F(RelayTest, AnAddsFlagsAndNameGoOnAsTheySentThem) {
+    Share(Add("", Board(1)));
+    const std::string named = "\0\x05\x15\x02\0"s + Text(PagePath(1)) + Text("name") + Text(Object(2));
+    for (const std::string& frame :
+         {Add(PagePath(1), Object(1)), named, Packed(Add(PagePath(1), Object(3, std::string(300, ' '))))}) {
+        SCOPED_TRACE(frame);
+        Share(frame);
+        const std::optional<DocMessage> message = DocMessage::Parse(frame);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->firstFlag, 2);
+        EXPECT_EQ(message->secondFlag, 0);
+    }
+    EXPECT_EQ(DocMessage::Parse(Add(PagePath(1), Object(1)))->name, std::nullopt);
+    EXPECT_EQ(DocMessage::Parse(named)->name, "name");
 }
 
 TEST_F(RelayTest, AJoinersOwnChoiceOfBoardCountsOnlyWhenThereIsNone) {
@@ -175,43 +227,185 @@ TEST_F(RelayTest, AJoinersOwnChoiceOfBoardCountsOnlyWhenThereIsNone) {
     EXPECT_EQ(alice.joins, 1);
 
     bob.Send(Add("", R"(<WBSel Sel="0"/>)", 1));
-    bob.Send(Add("", "<Marker/>"));
-    EXPECT_EQ(alice.Receive(), Add("", "<Marker/>"));
-    EXPECT_EQ(Member(port).Join(), R"(<Doc><WBSel Sel="5" /><Marker /></Doc>)");
+    bob.Send(Add("", Board(1)));
+    EXPECT_EQ(alice.Receive(), Add("", Board(1)));
+    EXPECT_EQ(Member(port).Join(), R"(<Doc><WBSel Sel="5" />)" + Board(1) + "</Doc>");
+
+    // Everyone follows a later choice, and so must a later joiner.
+    Share(Add("", R"(<WBSel Sel="1"/>)"));
+    Share(Replace("WBSel", R"(<WBSel Sel="-1"/>)"));
+    EXPECT_EQ(Member(port).Join(), R"(<Doc><WBSel Sel="-1" />)" + Board(1) + "</Doc>");
 }
 
 TEST_F(RelayTest, RubbishIsNeitherKeptNorPassedOn) {
-    Share(Add("", R"(<WBItem ID="1"/>)"));
+    Share(Add("", Board(1)));
     for (const std::string& frame :
-         {""s, "\2\x05\x15"s, "\1 no zlib"s, Add("", "<a/>").substr(0, 12), Add("", "<a>"), Add("", "text"),
-          Add("", "<a b='\xF0'/>"), Add("", Nested(9)), Add("", Nested(9000)), Add("Missing", "<a/>"),
-          Replace("", "<Doc/>"), Replace("WBItem ID=1", "<Other/>"), Delete(""), Delete("WBItem ID=2"), kJoin,
+         {""s, "\2\x05\x15"s, "\1 no zlib"s, Add("", "<a/>").substr(0, 12),
+          Add(PagePath(1), "<Obj ID='2' Type='1'>"), Add(PagePath(1), "text"),
+          Add(PagePath(1), "<Obj ID='2' Type='1' b='\xF0'/>"),
+          Add(PagePath(1), "<Obj ID='2' Type='1'>" + Nested(8) + "</Obj>"), Add(PagePath(1), Nested(9000)),
+          Add("Missing", "<a/>"), Replace("", "<Doc/>"), Delete(""), Delete("WBItem ID=2"), kJoin,
           kGetDocument}) {
         alice.Send(frame);
     }
-    Share(Add("", "<Marker/>"));
-    EXPECT_EQ(Member(port).Join(), R"(<Doc><WBItem ID="1" /><Marker /></Doc>)");
+    Share(Add("", Board(2)));
+    EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1) + Board(2) + "</Doc>");
+}
+
+// A presentation's board: its file, and what is drawn over its page.
+const std::string kFiles =
+    R"(<FileList><File Guid="{0123ABCD-89AB-CDEF-0123-456789ABCDEF}" Link="0123" AppID="0" CheckCode="0" /></FileList>)";
+
+TEST_F(RelayTest, WhatEveryMemberIgnoresIsNeitherKeptNorPassedOn) {
+    const std::string board = Board(1, R"(<Page Id="1">)" + Object(5) + "</Page>", kFiles);
+    Share(Add("", board));
+    const std::string tool = R"(<Tool Sel="3" Zoom="1"/>)";
+    const std::string object = PagePath(1) + "/Obj ID=";
+    for (
+        const std::string& frame : {
+            Replace("WBItem ID=1/Doc", R"(<Doc Count="1"><Page Id="1"><Obj ID="9" Type="3" /></Page></Doc>)"),
+            Replace("WBItem ID=1/FileList", "<FileList />"),
+            Add("", "<Marker/>"),
+            Add("",
+                R"(<WBItem ID="1" Name="again"><FileList /><Tool Sel="1" Zoom="1" /><Doc Count="1" /></WBItem>)"),
+            Add("", R"(<WBItem ID="2" Name="b"><Tool Sel="1" Zoom="1" /><Doc Count="1" /></WBItem>)"),
+            Add("", Board(1) + Board(3)),
+            Add("",
+                R"(<WBItem ID="03" Name="b"><FileList /><Tool Sel="1" Zoom="1" /><Doc Count="1" /></WBItem>)"),
+            Add("", R"(<WBSel />)"),
+            Add("WBItem ID=1", tool),
+            Add("WBItem ID=1/Tool", tool),
+            Replace("WBItem ID=1/Tool", R"(<Rotate Angle="90"/>)"),
+            Replace("WBItem ID=1/Tool", R"(<Tool Sel="3"/>)"),
+            Replace("WBItem ID=1/Tool/More", tool),
+            Replace("WBItem ID=01/Tool", tool),
+            Replace("WBItem ID=2/Tool", tool),
+            Replace("WBItem ID=1/BkColor", R"(<BkColor color="6"/>)"),
+            Replace("WBItem ID=1/Unknown", "<Unknown/>"),
+            Add("WBItem ID=1/Doc/Page Id=2", Object(1)),
+            Add(PagePath(1), "<Other/>"),
+            Add(PagePath(1), Object(1) + "<Other/>"),
+            Replace(object + "5", Object(6)),
+            Replace(object + "7", Object(7)),
+            Replace(object + "5", Object(5) + Object(5)),
+            Add("WBItem ID=1/FileList", R"(<File Guid="none" Link="x" AppID="0" CheckCode="0"/>)"),
+            Add("WBItem ID=1/FileList", R"(<File Guid="{0123ABCD-89AB-CDEF-0123-456789ABCDE0}" Link="x"/>)"),
+            Delete("WBSel"),
+            Delete("WBItem ID=1/Tool"),
+            Delete("WBItem ID=1/FileList/File Guid={0123ABCD-89AB-CDEF-0123-456789ABCDE0}"),
+            Delete(object + "7"),
+        }) {
+        alice.Send(frame);
+    }
+    Share(Replace("WBItem ID=1/BkColor", R"(<BkColor color="5"/>)"));
+    EXPECT_TRUE(alice.frames.empty());
+    EXPECT_EQ(Member(port).Join(),
+              "<Doc>" + board.substr(0, board.size() - 9) + R"(<BkColor color="5" /></WBItem></Doc>)");
 }
 
 TEST_F(RelayTest, AMemberThatStallsBreaksTheFramingOrDiesDisturbsNoOther) {
+    Share(Add("", Board(1)));
     const RawPeer stalled(port);
     stalled.WriteFrame(kJoin);
     stalled.WriteFrame(kGetDocument);
     const RawPeer broken(port);
-    broken.WriteFrame(Add("", "<BeforeJoining/>"));
+    broken.WriteFrame(Add("", Board(2)));
     broken.Write("\xFF\xFF\xFF\xFF");
     RawPeer(port).Write("\x40\0\0\0half"s);
     ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 3; }));
 
     // Far more than the stalled member's socket takes.
-    const std::string big = "<Big A=\"" + std::string(60000, 'x') + "\" />";
-    std::string expected = "<Doc>";
+    std::string objects;
     for (int i = 0; i < 150; ++i) {
-        Share(Add("", big));
-        expected += big;
+        const std::string object = Object(i, " A=\"" + std::string(60000, 'x') + '"');
+        Share(Add(PagePath(1), object));
+        objects += object;
     }
-    EXPECT_TRUE(Member(port).Join() == expected + "</Doc>");
+    EXPECT_TRUE(Member(port).Join() ==
+                "<Doc>" + Board(1, R"(<Page Id="1">)" + objects + "</Page>") + "</Doc>");
     EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 3; }));
+}
+
+TEST_F(RelayTest, IdleConnectionsAreClosedAndHoldUpNoJoin) {
+    Share(Add("", Board(1)));
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    // From elsewhere, as another process would, so that they all wait to be taken in at once.
+    std::thread([&] {
+        for (int i = 0; i < 2000; ++i) idle.push_back(std::make_unique<RawPeer>(port));
+    }).join();
+
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1) + "</Doc>");
+    const ULONGLONG took = GetTickCount64() - start;
+    RecordProperty("JoinMs", std::to_string(took));
+    EXPECT_LE(took, 3000u);
+
+    EXPECT_TRUE(PumpUntil([&] { return idle.front()->WasClosed() && idle.back()->WasClosed(); }));
+    Share(Add(PagePath(1), Object(1)));
+    EXPECT_EQ(relay->GetMemberCount(), 2u);
+}
+
+ULONGLONG PeakMemory() {
+    PROCESS_MEMORY_COUNTERS counters{.cb = sizeof(counters)};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PeakPagefileUsage;
+}
+
+TEST_F(RelayTest, MembersThatNeverReadAreDroppedBeforeTheRelayRunsOutOfRoom) {
+    Share(Add("", Board(1)));
+    std::vector<std::unique_ptr<RawPeer>> stalled;
+    for (int i = 0; i < 30; ++i) {
+        stalled.push_back(std::make_unique<RawPeer>(port));
+        stalled.back()->WriteFrame(kJoin);
+        stalled.back()->WriteFrame(kGetDocument);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 32; }));
+
+    // About 50 MB, each change once at each member that reads, in the order sent.
+    const ULONGLONG before = PeakMemory();
+    std::string objects;
+    for (int i = 0; i < 800; ++i) {
+        const std::string object = Object(i, " A=\"" + std::string(60000, 'a' + i % 26) + '"');
+        Share(Add(PagePath(1), object));
+        objects += object;
+    }
+    EXPECT_TRUE(bob.frames.empty());
+    EXPECT_TRUE(Member(port).Join() ==
+                "<Doc>" + Board(1, R"(<Page Id="1">)" + objects + "</Page>") + "</Doc>");
+    const ULONGLONG grown = PeakMemory() - before;
+    RecordProperty("GrownMB", std::to_string(grown >> 20));
+    EXPECT_LT(grown, 600u << 20);
+    EXPECT_LE(relay->GetMemberCount(), 2u + 5);
+}
+
+// The document holds a board and a few objects.
+class FullMeeting : public Meeting, public testing::Test {
+protected:
+    FullMeeting() : Meeting({.bytes = 1000, .nodes = 1000}) {}
+};
+
+TEST_F(FullMeeting, AChangeThatTheDocumentHasNoRoomForClosesItsSender) {
+    Share(Add("", Board(1)));
+    int id = 0;
+    std::string objects;
+    for (;;) {
+        const std::string object = Object(++id, " A=\"" + std::string(100, 'a') + '"');
+        alice.Send(Add(PagePath(1), object));
+        ASSERT_TRUE(PumpUntil([&] { return !bob.frames.empty() || alice.states.size() > 1; }));
+        if (alice.states.size() > 1) break;
+        EXPECT_EQ(bob.Receive(), Add(PagePath(1), object));
+        objects += object;
+    }
+    EXPECT_THAT(alice.states, ElementsAre(SessionEventType::Created, SessionEventType::Closed));
+    EXPECT_GT(id, 3);
+
+    // The others go on, and a later joiner sees what they see.
+    bob.Send(Delete(PagePath(1) + "/Obj ID=1"));
+    Member carol(port);
+    EXPECT_EQ(carol.Join(),
+              "<Doc>" + Board(1, R"(<Page Id="1">)" + objects.substr(objects.find("/>") + 2) + "</Page>") +
+                  "</Doc>");
+    EXPECT_TRUE(bob.frames.empty());
 }
 
 TEST_F(RelayTest, ARelayThatGoesAwayOrIsMissingIsReported) {

@@ -14,8 +14,25 @@ namespace {
 static_assert(SharedDocument::kLimit.nodes <= kMaxXmlNodes);
 static_assert(SharedDocument::kLimit.bytes <= CDocReassembly::kMaxDocumentBytes);
 
+using Outcome = SharedDocument::Outcome;
+
+constexpr char kBoard[] =
+    R"(<WBItem ID="1" Name="b"><FileList /><Tool Sel="1" Zoom="-1" /><Doc Count="1"><Page Id="1" /></Doc></WBItem>)";
+constexpr char kPage[] = "WBItem ID=1/Doc/Page Id=1";
+
 bool Add(SharedDocument& document, const std::string& path, const std::string& xml) {
-    return document.Apply({.type = DocMessage::Type::Add, .path = path, .xml = xml});
+    return document.Apply({.type = DocMessage::Type::Add, .path = path, .xml = xml}) == Outcome::Applied;
+}
+
+// A document that holds one board of one page.
+SharedDocument WithBoard(SharedDocument::Size limit = SharedDocument::kLimit) {
+    SharedDocument document(limit);
+    EXPECT_TRUE(Add(document, "", kBoard));
+    return document;
+}
+
+std::string Object(int id, const std::string& inner = "") {
+    return "<Obj ID=\"" + std::to_string(id) + "\" Type=\"1\"" + inner + "/>";
 }
 
 bool ModuleReads(const SharedDocument& document) {
@@ -25,28 +42,34 @@ bool ModuleReads(const SharedDocument& document) {
 
 TEST(SharedDocument, TakesAsManyAttributesAsAModuleDoes) {
     std::string attributes;
-    for (int i = 0; i < kMaxXmlAttributes; ++i) attributes += " a" + std::to_string(i) + "=''";
-    SharedDocument document;
-    EXPECT_TRUE(Add(document, "", "<a><b" + attributes + "/></a>"));
-    EXPECT_FALSE(Add(document, "", "<a><b" + attributes + " more=''/></a>"));
+    // Besides the two that every object has.
+    for (int i = 2; i < kMaxXmlAttributes; ++i) attributes += " a" + std::to_string(i) + "=''";
+    SharedDocument document = WithBoard();
+    EXPECT_TRUE(Add(document, kPage, "<Obj ID='1' Type='1'" + attributes + "/>"));
+    EXPECT_FALSE(Add(document, kPage, "<Obj ID='2' Type='1'" + attributes + " more=''/>"));
     EXPECT_TRUE(ModuleReads(document));
 }
 
 TEST(SharedDocument, CountsElementsAttributesAndTextsAndGetsThemBack) {
-    SharedDocument document({.bytes = 1000, .nodes = 4});
-    EXPECT_TRUE(Add(document, "", "<a b='1'>text</a>"));
-    EXPECT_FALSE(Add(document, "", "<c/>"));
-    EXPECT_TRUE(document.Apply({.type = DocMessage::Type::Replace, .path = "a", .xml = "<a b='2' c='3'/>"}));
-    EXPECT_TRUE(document.Apply({.type = DocMessage::Type::Delete, .path = "a"}));
-    EXPECT_TRUE(Add(document, "", "<c/><c/><c/>"));
+    // The root and the board take 12 nodes, and an object with a text 4.
+    SharedDocument document = WithBoard({.bytes = 1000, .nodes = 16});
+    EXPECT_TRUE(Add(document, kPage, "<Obj ID='1' Type='8'>text</Obj>"));
+    EXPECT_EQ(document.Apply({.type = DocMessage::Type::Add, .path = kPage, .xml = Object(2)}),
+              Outcome::Full);
+    EXPECT_EQ(document.Apply({.type = DocMessage::Type::Replace,
+                              .path = std::string(kPage) + "/Obj ID=1",
+                              .xml = "<Obj ID='1' Type='8' More='1' />"}),
+              Outcome::Applied);
+    EXPECT_EQ(document.Apply({.type = DocMessage::Type::Delete, .path = std::string(kPage) + "/Obj ID=1"}),
+              Outcome::Applied);
+    EXPECT_TRUE(Add(document, kPage, Object(1)));
 }
 
 TEST(SharedDocument, StaysWithinItsBytesWhenElementsGainEndTags) {
-    const std::string name(40, 'n');
-    for (size_t limit = 50; limit < 110; ++limit) {
-        SharedDocument document({.bytes = limit, .nodes = 100});
-        Add(document, "", '<' + name + "/>");
-        while (Add(document, name, "<a/>")) {
+    const size_t board = WithBoard().Print().size();
+    for (size_t limit = board + 20; limit < board + 80; ++limit) {
+        SharedDocument document = WithBoard({.bytes = limit, .nodes = 100});
+        for (int id = 1; Add(document, kPage, Object(id)); ++id) {
         }
         EXPECT_LE(document.Print().size(), limit);
     }
@@ -61,10 +84,10 @@ TEST(SharedDocument, OddMarkupThatItTakesReadsBack) {
     std::minstd_rand random(1);
     int taken = 0;
     for (int i = 0; i < 20000; ++i) {
-        std::string xml = "<a>";
+        std::string xml = "<Obj ID='1' Type='1'>";
         for (int count = random() % 7; count > 0; --count) xml += pieces[random() % std::size(pieces)];
-        SharedDocument document;
-        taken += Add(document, "", xml + "</a>");
+        SharedDocument document = WithBoard();
+        taken += Add(document, kPage, xml + "</Obj>");
         ASSERT_TRUE(ModuleReads(document)) << xml;
     }
     EXPECT_GT(taken, 1000);

@@ -43,6 +43,7 @@ public:
     void OnRButtonDown(BoardId, POINT point) override { m_board.OnRButtonDown(point); }
     void OnRButtonUp(BoardId, POINT point) override { m_board.OnRButtonUp(point); }
     void OnMouseMove(BoardId, POINT point) override { m_board.OnMouseMove(point); }
+    void OnCaptureLost(BoardId) override { m_board.OnCaptureLost(); }
     void OnViewResized(BoardId) override { m_board.OnViewResized(); }
 
     BoardId GetActiveBoard() const override { return m_id; }

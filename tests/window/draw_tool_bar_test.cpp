@@ -77,13 +77,50 @@ protected:
     CWBDrawToolBarEx m_bar{controler};
 };
 
+// Hosts hand the images back by their place in this list.
 TEST_F(DrawToolBar, AsksForItsImagesInAFixedOrder) {
-    const std::vector<std::wstring>& names = m_bar.GetImageNames();
-    ASSERT_EQ(names.size(), 42u);
-    EXPECT_THAT((std::vector{names[0], names[3], names[5], names[12], names[22], names[39], names[41]}),
-                ElementsAre(L"wb_dtool_bk.png", L"wb_selectimage.png", L"wb_dtool_select_d.png",
-                            L"wb_dtool_lines.bmp", L"wb_dtool_shape.bmp", L"wb_dtool_scrCut.png",
-                            L"wb_dtool_cut.bmp"));
+    EXPECT_THAT(m_bar.GetImageNames(), testing::ElementsAreArray<std::wstring>({L"wb_dtool_bk.png",
+                                                                                L"wb_dtool_separator.png",
+                                                                                L"wb_hotimage.png",
+                                                                                L"wb_selectimage.png",
+                                                                                L"wb_dtool_select.png",
+                                                                                L"wb_dtool_select_d.png",
+                                                                                L"wb_dtool_pan.png",
+                                                                                L"wb_dtool_pan_d.png",
+                                                                                L"wb_dtool_erase.png",
+                                                                                L"wb_dtool_erase_d.png",
+                                                                                L"wb_dtool_line.png",
+                                                                                L"wb_dtool_line_d.png",
+                                                                                L"wb_dtool_lines.bmp",
+                                                                                L"wb_dtool_arrow.png",
+                                                                                L"wb_dtool_arrow_d.png",
+                                                                                L"wb_dtool_pencil.png",
+                                                                                L"wb_dtool_pencil_d.png",
+                                                                                L"wb_dtool_pen.bmp",
+                                                                                L"wb_dtool_mark.png",
+                                                                                L"wb_dtool_mark_d.png",
+                                                                                L"wb_dtool_rect.png",
+                                                                                L"wb_dtool_rect_d.png",
+                                                                                L"wb_dtool_shape.bmp",
+                                                                                L"wb_dtool_RoundedRect.png",
+                                                                                L"wb_dtool_RoundedRect_d.png",
+                                                                                L"wb_dtool_ellipse.png",
+                                                                                L"wb_dtool_ellipse_d.png",
+                                                                                L"wb_dtool_shape.png",
+                                                                                L"wb_dtool_shape_d.png",
+                                                                                L"wb_dtool_fill.png",
+                                                                                L"wb_dtool_fill_d.png",
+                                                                                L"wb_dtool_text.png",
+                                                                                L"wb_dtool_text_d.png",
+                                                                                L"wb_dtool_textStyle.png",
+                                                                                L"wb_dtool_textStyle_d.png",
+                                                                                L"wb_dtool_pic.png",
+                                                                                L"wb_dtool_pic_d.png",
+                                                                                L"wb_dtool_AreaCut.png",
+                                                                                L"wb_dtool_AreaCut_d.png",
+                                                                                L"wb_dtool_scrCut.png",
+                                                                                L"wb_dtool_scrCut_d.png",
+                                                                                L"wb_dtool_cut.bmp"}));
 }
 
 TEST_F(DrawToolBar, AToolPostsItsCommandOnceAndOnlyBoxToolsShowTheFillSettings) {
@@ -137,8 +174,11 @@ TEST_F(DrawToolBar, ErasingStretchesTheBackgroundsLeftEdgeWhichPaintingKeeps) {
 TEST_F(DrawToolBar, TheTooltipFollowsTheMouseAndTheLanguage) {
     MoveMouse(m_bar.GetSafeHwnd(), Middle(Key::Line));
     MoveMouse(m_bar.GetSafeHwnd(), Middle(Key::Pen));
+    EXPECT_EQ(ShownTip(), LanText(32775)) << "a checked button takes the hover over too";
+    EXPECT_FALSE(Button(Key::Line).IsHot());
+    MoveMouse(m_bar.GetSafeHwnd(), Middle(Key::Line));
     const std::wstring english = LanText(32773);
-    EXPECT_EQ(ShownTip(), english) << "a checked button does not take the hover over";
+    EXPECT_EQ(ShownTip(), english);
 
     MoveMouse(m_parent.GetSafeHwnd(), {700, 600});
     EXPECT_TRUE(PumpUntil([] { return ShownTip().empty(); }));
@@ -149,6 +189,49 @@ TEST_F(DrawToolBar, TheTooltipFollowsTheMouseAndTheLanguage) {
     MoveMouse(m_bar.GetSafeHwnd(), Middle(Key::Line));
     EXPECT_EQ(ShownTip(), LanText(32773));
     EXPECT_NE(ShownTip(), english);
+}
+
+TEST_F(DrawToolBar, TheTooltipGoesWhenTheMouseLeavesItsButtonOrTheBarCannotBeUsed) {
+    const HWND bar = m_bar.GetSafeHwnd();
+    const HWND parent = m_parent.GetSafeHwnd();
+    const auto nothing = [] {};
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::function<void()> undo;
+    } cases[] = {
+        {"the mouse is in the gap below",
+         [&] {
+             MoveMouse(bar, {16, Button(Key::Line).rect.bottom + 1});
+         },
+         nothing},
+        {"the bar is hidden", [&] { ShowWindow(bar, SW_HIDE); }, [&] { ShowWindow(bar, SW_SHOWNA); }},
+        {"its window is hidden", [&] { ShowWindow(parent, SW_HIDE); },
+         [&] { ShowWindow(parent, SW_SHOWNA); }},
+        {"the bar is disabled", [&] { EnableWindow(bar, false); }, [&] { EnableWindow(bar, true); }},
+        {"its window is disabled", [&] { EnableWindow(parent, false); }, [&] { EnableWindow(parent, true); }},
+        {"the buttons are disabled", [&] { m_bar.UpdateState(false, WBToolId::Pen); },
+         [&] { m_bar.UpdateState(true, WBToolId::Pen); }},
+        {"the language changes", [&] { m_bar.ReloadTexts(); }, nothing},
+        {"the notice that the mouse left is lost",
+         [&] {
+             TRACKMOUSEEVENT cancel{sizeof(cancel), TME_CANCEL | TME_LEAVE, bar};
+             TrackMouseEvent(&cancel);
+             MoveMouse(parent, {700, 600});
+         },
+         nothing},
+    };
+    for (const auto& [what, act, undo] : cases) {
+        SCOPED_TRACE(what);
+        MoveMouse(bar, Middle(Key::Line));
+        ASSERT_EQ(ShownTip(), LanText(32773));
+        act();
+        EXPECT_TRUE(PumpUntil([] { return ShownTip().empty(); }, 5000));
+        EXPECT_FALSE(Button(Key::Line).IsHot());
+        undo();
+        MoveMouse(parent, {700, 600});
+        PumpMessages();
+    }
 }
 
 TEST_F(DrawToolBar, TheSettingsMenusSetTheAttributesAndTickThemNextTime) {

@@ -1,9 +1,12 @@
 #include "board/capture/capture_tools.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "board/capture/screen_capture.h"
+#include "board/objects/geometry.h"
 #include "classlib/gdi.h"
 #include "resources/resource_ids.h"
 
@@ -11,8 +14,9 @@ namespace {
 
 constexpr int kHighlightWidth = 3;
 constexpr DWORD kRaisedWindowRepaintMs = 500;
-// Where the desktop is not composed, what the overlay covered has to be painted again.
-constexpr DWORD kUncoveredRepaintMs = 200;
+// Enough for a busy program to paint again, and short enough that a grey picture is not long waited for.
+constexpr DWORD kUncoveredRepaintLimitMs = 3000;
+constexpr DWORD kRepaintStepMs = 20;
 
 // Minimises the top-level window above a board's view for as long as it lives.
 class HiddenHost {
@@ -37,9 +41,8 @@ private:
 // Lets this thread's windows paint meanwhile, but takes no input and no posted message. It counts steps
 // instead of reading the clock, so that a busy machine gets longer.
 void WaitForRepaint(DWORD milliseconds) {
-    constexpr DWORD kStepMs = 20;
     constexpr int kMaxPaintsPerStep = 64;
-    for (DWORD slept = 0; slept < milliseconds; slept += kStepMs) {
+    for (DWORD slept = 0; slept < milliseconds; slept += kRepaintStepMs) {
         MSG message;
         for (int paints = 0; paints < kMaxPaintsPerStep; ++paints) {
             if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_PAINT) ||
@@ -47,7 +50,46 @@ void WaitForRepaint(DWORD milliseconds) {
                 break;
             DispatchMessageW(&message);
         }
-        Sleep(kStepMs);
+        Sleep(kRepaintStepMs);
+    }
+}
+
+// The screen's pixels in the rectangle, as far as it lies on the screen. Empty when they cannot be read.
+std::vector<uint32_t> ReadScreen(const RECT& rect) {
+    const CDC display = CDC::Display();
+    if (!display) return {};
+    const RECT area =
+        Intersection(rect, {0, 0, GetDeviceCaps(display, HORZRES), GetDeviceCaps(display, VERTRES)});
+    if (IsEmpty(area)) return {};
+    CBitmapDC copy(display, SizeOf(area));
+    if (!copy || !BitBlt(copy, 0, 0, Width(area), Height(area), display, area.left, area.top, SRCCOPY))
+        return {};
+    const CBitmap bitmap = copy.TakeBitmap();
+    BITMAPINFO info{};
+    info.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
+                      .biWidth = Width(area),
+                      .biHeight = -Height(area),
+                      .biPlanes = 1,
+                      .biBitCount = 32,
+                      .biCompression = BI_RGB};
+    std::vector<uint32_t> pixels(static_cast<size_t>(Width(area)) * static_cast<size_t>(Height(area)));
+    if (!GetDIBits(display, bitmap.Get(), 0, static_cast<UINT>(Height(area)), pixels.data(), &info,
+                   DIB_RGB_COLORS))
+        return {};
+    return pixels;
+}
+
+// Where the desktop is not composed, what the overlay hid shows its grey until the windows under it have
+// painted again, each program in its own time. So the area is read until it holds still without that grey.
+void WaitUntilUncovered(const RECT& area) {
+    const uint32_t overlay =
+        (GetRValue(CWndCap::kColor) << 16) | (GetGValue(CWndCap::kColor) << 8) | GetBValue(CWndCap::kColor);
+    std::vector<uint32_t> before;
+    for (DWORD waited = 0; waited < kUncoveredRepaintLimitMs; waited += kRepaintStepMs) {
+        WaitForRepaint(kRepaintStepMs);
+        std::vector<uint32_t> now = ReadScreen(area);
+        if (now.empty() || (now == before && std::ranges::find(now, overlay) == now.end())) return;
+        before = std::move(now);
     }
 }
 
@@ -106,7 +148,9 @@ std::optional<RECT> CCapWndTool::ChooseScreenRect() {
     RaiseWindow(m_picked);
     WaitForRepaint(kRaisedWindowRepaintMs);
     RECT rect;
-    return ::GetWindowRect(m_picked, &rect) ? std::optional(rect) : std::nullopt;
+    if (!::GetWindowRect(m_picked, &rect)) return std::nullopt;
+    WaitUntilUncovered(rect);
+    return rect;
 }
 
 void CCapWndTool::OnCapMouseMove(POINT point) {
@@ -156,7 +200,7 @@ std::optional<RECT> CCapRectTool::ChooseScreenRect() {
     const bool chosen = DoModal(nullptr) == IDOK;
     const RECT band = RectBetween(m_start, m_corner);
     if (!chosen || IsEmpty(band)) return std::nullopt;
-    WaitForRepaint(kUncoveredRepaintMs);
+    WaitUntilUncovered(band);
     return band;
 }
 

@@ -7,7 +7,6 @@ namespace {
 
 // A window that is wholly transparent would let the mouse through.
 constexpr int kOpacityPercent = 1;
-constexpr COLORREF kGrey = RGB(128, 128, 128);
 
 }  // namespace
 
@@ -44,7 +43,7 @@ LRESULT CWndCap::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: return CDialog::WindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
     case WM_HOTKEY: OnHotKey(wParam); return 0;
     case WM_DESTROY: m_escape.reset(); break;
-    case WM_ERASEBKGND: FillSolidRect(reinterpret_cast<HDC>(wParam), GetClientRect(), kGrey); return TRUE;
+    case WM_ERASEBKGND: FillSolidRect(reinterpret_cast<HDC>(wParam), GetClientRect(), kColor); return TRUE;
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }

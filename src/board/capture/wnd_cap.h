@@ -11,6 +11,9 @@ bool SetLayeredTransparency(HWND window, COLORREF colorKey, int percent, bool us
 
 class CWndCap : public CDialog {
 public:
+    // What it paints, which a display without a compositor shows in full.
+    static constexpr COLORREF kColor = RGB(128, 128, 128);
+
     CWndCap();
 
 protected:

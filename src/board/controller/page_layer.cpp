@@ -239,7 +239,7 @@ private:
             m_entries.push_back(MakeEntry(*object));
         }
         m_revision = page.GetRevision();
-        DrawEntries(m_sheet, std::span(m_entries).subspan(known));
+        DrawEntries(m_sheet, page, std::span(m_entries).subspan(known));
     }
 
     void RetryPictures() {
@@ -275,24 +275,26 @@ private:
         } else {
             DrawGround(patch, page);
         }
-        DrawEntries(patch, m_entries);
+        DrawEntries(patch, page, m_entries);
         patch.CopyTo(m_sheet, area);
         return true;
     }
 
-    void DrawEntries(const CSheet& sheet, std::span<Entry> entries) {
+    void DrawEntries(const CSheet& sheet, const CWBPage& page, std::span<Entry> entries) {
         Gdiplus::Graphics graphics(static_cast<HDC>(sheet));
         m_projection.Prepare(graphics);
         const auto inSight = [&](const Entry& entry) {
             return !entry.missing && Intersects(entry.ink, sheet.GetArea()) ? entry.object : nullptr;
         };
-        DrawingAllowance(sheet, m_projection.scale).DrawAll(entries, inSight, [&](Entry& entry) {
+        const auto draw = [&](Entry& entry) {
             if (entry.picture && !entry.picture->LoadPicture()) {
                 entry.missing = m_picturesMissing = true;
             } else {
                 entry.object->Draw(&graphics, sheet, m_projection.scale);
             }
-        });
+        };
+        DrawingAllowance(sheet, m_projection.scale)
+            .DrawAll(entries, inSight, draw, page.GetDrawingGrace(), page.GetRevision());
     }
 
     Projection m_projection;

@@ -112,10 +112,14 @@ void CWBControler::SetTool(WBToolId tool) {
     DeferredPtr<CWBTool> next = CreateTool(tool);
     if (!next) return;
 
-    if (m_tool) {
-        m_tool->Begin(false);
-        m_tool->End();
+    // The tool may keep what the user has yet to finish, and with it its place. It may also have asked the
+    // host something, under which the board can close.
+    const CWBTool* used = m_tool.get();
+    if ((m_tool && m_tool->Begin(false)) || m_tool.get() != used || !m_view) {
+        next->End();
+        return;
     }
+    if (m_tool) m_tool->End();
     m_tool = std::move(next);
     m_state.tool = m_tool->GetId();
     m_view->OnToolChanged(m_board, m_state.tool);

@@ -2,6 +2,8 @@
 // may detach it under any call that pumps messages or notifies the host.
 #pragma once
 
+#include <optional>
+
 #include "board/controller/board_state.h"
 #include "board/controller/document_conversion.h"
 #include "board/controller/page_layer.h"
@@ -87,6 +89,8 @@ public:
     void OnRButtonDown(POINT point) override;
     void OnRButtonUp(POINT point) override;
     void OnMouseMove(POINT point) override;
+    // The view no longer holds the mouse. A gesture that was running ends as a release where it had got to.
+    void OnCaptureLost();
 
     // The peers' changes, none of which is sent back: wb_controler_remote.cpp
 
@@ -182,5 +186,7 @@ private:
     CPageLayer m_layer;
     CIndicator m_indicator;
     DeferredPtr<CWBTool> m_tool;
+    // Where the left button's gesture has got to, from its press until its release.
+    std::optional<POINT> m_gestureEnd;
     DeferredPtr<DocumentConversion> m_conversion;
 };

@@ -1,4 +1,6 @@
 // How the mouse and the keys reach a board's tool, as far as the member's rights allow.
+#include <utility>
+
 #include "board/controller/wb_controler.h"
 
 void CWBControler::OnKeyDown(const KeyPress& press) {
@@ -21,10 +23,15 @@ void CWBControler::TurnPage(UINT key) {
 }
 
 void CWBControler::OnLButtonDown(POINT point) {
-    if (CWBTool* tool = GetToolForMouse()) tool->OnLButtonDown(point);
+    CWBTool* tool = GetToolForMouse();
+    if (!tool) return;
+    m_gestureEnd = point;
+    tool->OnLButtonDown(point);
 }
 
+// The tool's own release of the mouse comes after the gesture has ended.
 void CWBControler::OnLButtonUp(POINT point) {
+    m_gestureEnd.reset();
     if (CWBTool* tool = GetToolForMouse()) tool->OnLButtonUp(point);
 }
 
@@ -38,12 +45,19 @@ void CWBControler::OnRButtonUp(POINT point) {
 
 void CWBControler::OnMouseMove(POINT point) {
     if (CWBTool* tool = GetToolForMouse()) {
+        if (m_gestureEnd) m_gestureEnd = point;
         tool->OnMouseMove(point);
     } else {
         // Otherwise the cursor would keep the shape that it came in with.
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     }
     if (m_ready && HasRight(BoardRights::Control)) m_indicator.OnMouseMove(point);
+}
+
+void CWBControler::OnCaptureLost() {
+    if (!m_gestureEnd) return;
+    const POINT last = *std::exchange(m_gestureEnd, std::nullopt);
+    if (CWBTool* tool = GetToolForMouse()) tool->OnCaptureLost(last);
 }
 
 CWBTool* CWBControler::GetToolForMouse() const {

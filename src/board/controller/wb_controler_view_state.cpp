@@ -47,6 +47,7 @@ void CWBControler::GotoPage(int page) {
 
 bool CWBControler::SetCurrentPage(int page) {
     if (page == m_state.page || !m_doc.GetPage(page)) return false;
+    if (m_tool) m_tool->OnViewChanging();
     ReleasePictures();
     m_state.page = page;
     if (m_tool) m_tool->OnPageChanged();
@@ -92,6 +93,7 @@ int CWBControler::CalcZoomScale() const {
 // Takes the zoom's scale and gives the view the size that goes with it. True when the scale has changed.
 bool CWBControler::UpdateScale() {
     const int before = m_state.scaleNumerator;
+    if (m_tool && CalcZoomScale() != before) m_tool->OnViewChanging();
     const auto show = [this](int numerator) {
         m_state.scaleNumerator = numerator;
         if (m_view) m_view->SetDocSize(m_board, GetShownSize());

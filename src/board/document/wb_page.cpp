@@ -101,7 +101,8 @@ bool CWBPage::DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const
         return Intersects(reach, clip) ? object.get() : nullptr;
     };
     return DrawingAllowance(dc, scale).DrawAll(
-        m_objects, inSight, [&](const auto& object) { object->Draw(graphics, dc, scale); });
+        m_objects, inSight, [&](const auto& object) { object->Draw(graphics, dc, scale); }, m_grace,
+        GetRevision());
 }
 
 void CWBPage::DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {
@@ -116,7 +117,8 @@ void CWBPage::DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) c
 bool CWBPage::DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {
     for (CWBObject* text : m_texts) text->RememberBounds();
     return DrawingAllowance(dc, scale).DrawAll(
-        m_texts, std::identity(), [&](const CWBObject* text) { text->Draw(graphics, dc, scale); });
+        m_texts, std::identity(), [&](const CWBObject* text) { text->Draw(graphics, dc, scale); }, m_grace,
+        GetRevision());
 }
 
 std::vector<CWBObject*> CWBPage::CollectHits(const RECT& band, const RECT& displayBand) const {

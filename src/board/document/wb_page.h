@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/objects/drawing_limits.h"
 #include "board/objects/pic_object.h"
 
 class CWBPage {
@@ -75,6 +76,8 @@ public:
     Revision GetEditRevision() const { return m_editRevision; }
     // Of the last change to what lies under the objects. No two pages share one.
     Revision GetGroundRevision() const { return m_groundRevision; }
+    // Shared by every pass over the page, whatever it draws on.
+    DrawingGrace& GetDrawingGrace() const { return m_grace; }
 
 private:
     IWMultiFileManager* m_fileManager;
@@ -89,4 +92,5 @@ private:
     Revision m_additionRevision = 0;
     Revision m_editRevision = 0;
     Revision m_groundRevision = NewRevision();
+    mutable DrawingGrace m_grace;
 };

@@ -5,6 +5,9 @@
 
 #include "board/objects/figure.h"
 #include "board/objects/pic_object.h"
+#include "board/objects/revision.h"
+
+#include <optional>
 
 // An object that fails this is kept, hit and saved like any other, but not drawn at that scale.
 bool IsWithinDrawingLimits(const CWBObject& object, Scale scale);
@@ -14,6 +17,20 @@ uint8_t GetAffordableLineStyle(const CWBObject& object, Scale scale);
 // How many of a line's two or more points to draw in one call, whose cost grows with the square of its
 // work. A translucent line gets more, because separate calls darken where they overlap.
 size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG penWidth, bool opaque);
+
+// A page's grace for the objects that a pass cannot pay for. Once a pass has left some out, later passes
+// over the same content get none, so that passes one after another, as while receiving and then exporting,
+// add up to one bound.
+class DrawingGrace {
+public:
+    static constexpr ULONGLONG kGraceMs = 1000;
+
+    ULONGLONG MsFor(Revision content) const { return m_spentOn == content ? 0 : kGraceMs; }
+    void Spend(Revision content) { m_spentOn = content; }
+
+private:
+    std::optional<Revision> m_spentOn;
+};
 
 // Bounds the work of one pass over a page's objects, each of which may be within the limits above. It lasts
 // for painting the whole area over dozens of times, and objects that cost little are free.
@@ -27,15 +44,17 @@ public:
     bool Admit(const CWBObject& object);
 
     // Draws the items bottom first, and answers false when it left some out. The upper ones are paid for
-    // first, since they hide the lower. The rest still get a second, which on a fast system is enough for
-    // anything that people draw. `objectOf` answers null for an item that is out of sight.
+    // first, since they hide the lower. The rest still get the grace of the content's page, which on a
+    // fast system is enough for anything that people draw. `objectOf` answers null for an item that is
+    // out of sight.
     template <class Items, class ObjectOf, class Draw>
-    bool DrawAll(Items& items, const ObjectOf& objectOf, const Draw& draw) {
+    bool DrawAll(Items& items, const ObjectOf& objectOf, const Draw& draw, DrawingGrace& grace,
+                 Revision content) {
         std::vector<std::pair<size_t, bool>> inSight;
         for (size_t i = items.size(); i-- > 0;) {
             if (const CWBObject* object = objectOf(items[i])) inSight.emplace_back(i, Admit(*object));
         }
-        const ULONGLONG deadline = GetTickCount64() + kGraceMs;
+        const ULONGLONG deadline = GetTickCount64() + grace.MsFor(content);
         bool whole = true;
         for (; !inSight.empty(); inSight.pop_back()) {
             const auto [index, paid] = inSight.back();
@@ -45,12 +64,11 @@ public:
                 whole = false;
             }
         }
+        if (!whole) grace.Spend(content);
         return whole;
     }
 
 private:
-    static constexpr ULONGLONG kGraceMs = 1000;
-
     double CoveredBy(const CWBObject& object) const;
     double CostOf(const CPicObject& picture) const;
     double CostOf(const CWBObject& object) const;

@@ -67,6 +67,8 @@ public:
     virtual void OnRButtonDown(BoardId board, POINT point) = 0;
     virtual void OnRButtonUp(BoardId board, POINT point) = 0;
     virtual void OnMouseMove(BoardId board, POINT point) = 0;
+    // The view lost the mouse, as to another window or a dialog.
+    virtual void OnCaptureLost(BoardId board) = 0;
     virtual void OnViewResized(BoardId board) = 0;
 
     virtual BoardId GetActiveBoard() const = 0;

@@ -21,17 +21,19 @@ void CHandDragTool::OnLButtonDown(POINT point) {
 }
 
 void CHandDragTool::OnLButtonUp(POINT point) {
-    if (GetCapture() == GetBoardWindow()) {
-        ScrollByDrag(point, true);
-        ReleaseMouse();
-    }
-    m_dragging = false;
-    SetCursor(m_cursor);
+    ScrollByDrag(point, true);
+    StopDragging();
 }
 
 void CHandDragTool::OnMouseMove(POINT point) {
     SetCursor(m_dragging ? m_closedHand : m_cursor);
     ScrollByDrag(point, false);
+}
+
+void CHandDragTool::StopDragging() {
+    m_dragging = false;
+    ReleaseMouse();
+    SetCursor(m_cursor);
 }
 
 void CHandDragTool::ScrollByDrag(POINT point, bool isFinal) {

@@ -11,10 +11,13 @@ public:
     void OnLButtonDown(POINT point) override;
     void OnLButtonUp(POINT point) override;
     void OnMouseMove(POINT point) override;
+    // The view has scrolled already. Only a release tells the peers.
+    void OnCaptureLost(POINT /*last*/) override { StopDragging(); }
 
 private:
     // Only the final step is reported to the peers.
     void ScrollByDrag(POINT point, bool isFinal);
+    void StopDragging();
 
     HCURSOR m_closedHand;
     bool m_dragging = false;

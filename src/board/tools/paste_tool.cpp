@@ -82,13 +82,16 @@ POINT CPasteTool::GetPastePoint() const {
 }
 
 void CPasteTool::PasteText(const std::wstring& text, POINT corner) const {
+    std::unique_ptr<CTextObject> object = NewTextObject();
+    object->SetText(text);
+    // Measuring a long text takes long, and an object without points has no message to weigh.
+    object->SetFrameRect(Moved({0, 0, 1, 1}, corner));
+    if (!CanShare(*object)) return;
     const CClientDC screen(GetDesktopWindow());
     if (!screen) return;
     const Gdiplus::RectF glyphs = MeasureGlyphs(screen, m_state->attributes.font, text);
     RECT frame = {Truncated(glyphs.X), Truncated(glyphs.Y), Truncated(glyphs.GetRight() + kTextSlack.cx),
                   Truncated(glyphs.GetBottom() + kTextSlack.cy)};
-    std::unique_ptr<CTextObject> object = NewTextObject();
-    object->SetText(text);
     // The slack is too little for a large font, whose last word would wrap out of sight.
     const SIZE needed = object->MeasureFrame(screen);
     frame = Union(frame, Moved({0, 0, needed.cx, needed.cy}, TopLeft(frame)));

@@ -76,6 +76,16 @@ void CSelectTool::OnMouseMove(POINT point) {
     Drag(point);
 }
 
+// A band only shows what a release would select, or delete, so it goes without doing either.
+void CSelectTool::OnCaptureLost(POINT last) {
+    if (m_gesture != Gesture::Band) {
+        OnLButtonUp(last);
+        return;
+    }
+    m_gesture = Gesture::None;
+    InvalidateBand();
+}
+
 void CSelectTool::OnPageChanged() {
     ReportInterruptedDrag();
     ClearSelection();

@@ -19,6 +19,7 @@ public:
     void OnLButtonDown(POINT point) override;
     void OnLButtonUp(POINT point) override;
     void OnMouseMove(POINT point) override;
+    void OnCaptureLost(POINT last) override;
 
     void OnPageChanged() override;
     void OnObjectRemoved(uint32_t objectId) override;

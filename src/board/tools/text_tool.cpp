@@ -16,6 +16,12 @@ CTextTool::CTextTool() : CDrawObjectTool(WBToolId::Text) {
     m_box.SetResizeCallback([this](int pixels) { GrowBox(pixels); });
 }
 
+bool CTextTool::Begin(bool active) {
+    Finish(true);
+    // A text too long to share keeps the tool, with its box, for the user to shorten.
+    return active || m_object != nullptr;
+}
+
 void CTextTool::Draw(Gdiplus::Graphics* graphics, HDC dc) {
     if (!m_dragging || !m_box.GetSafeHwnd()) return;
     const RECT frame = Moved(GetDragFrame(), m_view->GetScrollOrigin(m_board));
@@ -56,12 +62,16 @@ void CTextTool::OnMouseMove(POINT point) {
 
 void CTextTool::Finish(bool commit) {
     if (!m_object) return;
-    std::unique_ptr<CWBObject> text = std::move(m_object);
     if (m_dragging) EndDrag();
-    text->SetText(m_box.GetText());
-    text->SetFrameRect(ViewToPageRect(GetBoxRect(), Frame::Shown));
+    m_object->SetText(m_box.GetText());
+    m_object->SetFrameRect(ViewToPageRect(GetBoxRect(), Frame::Shown));
+    commit = commit && !m_object->GetText().empty();
+    // The box stays open with the text, which the user may shorten. Nothing may follow the message box,
+    // under which the board can close.
+    if (commit && !CanShare(*m_object)) return;
+    std::unique_ptr<CWBObject> text = std::move(m_object);
     m_box.DestroyWindow();
-    if (commit && !text->GetText().empty()) CommitObject(std::move(text));
+    if (commit) CommitObject(std::move(text));
 }
 
 std::unique_ptr<CWBObject> CTextTool::CreateObject(POINT point) {

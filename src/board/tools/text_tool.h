@@ -8,12 +8,20 @@ class CTextTool : public CDrawObjectTool {
 public:
     CTextTool();
 
+    // Another tool would take over: the text is kept, as a click elsewhere would keep it.
+    bool Begin(bool active) override;
     void Draw(Gdiplus::Graphics* graphics, HDC dc) override;
     void OnLButtonDown(POINT point) override;
     void OnLButtonUp(POINT point) override;
     void OnRButtonDown(POINT /*point*/) override { Finish(true); }
-    void OnRButtonUp(POINT /*point*/) override { Finish(true); }
+    // The press has ended the text, or has said once why it could not.
+    void OnRButtonUp(POINT /*point*/) override {}
     void OnMouseMove(POINT point) override;
+
+    void OnViewChanging() override { Finish(true); }
+    // A text that could not be committed before the change stays open, for the user to shorten.
+    void OnPageChanged() override {}
+    void OnZoomChanged() override {}
 
 protected:
     void Finish(bool commit) override;

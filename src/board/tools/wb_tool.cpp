@@ -5,6 +5,8 @@
 #include "board/objects/object_id.h"
 #include "board/ports/net_doc_processor.h"
 #include "classlib/win_app.h"
+#include "foundation/lan_text.h"
+#include "foundation/text_ids.h"
 #include "window/base/multi_wb_view.h"
 
 void CWBTool::Attach(const ToolBindings& bindings) {
@@ -80,4 +82,10 @@ void CWBTool::CommitObject(std::unique_ptr<CWBObject> object) const {
     CWBObject& added = page->AddObject(std::move(object));
     InvalidateView(GetViewArea(added));
     if (m_netDoc) m_netDoc->SendAddObject(m_board, m_state->page, added);
+}
+
+bool CWBTool::CanShare(const CWBObject& object) const {
+    if (!m_netDoc || m_netDoc->FitsOneMessage(m_board, m_state->page, object)) return true;
+    m_view->ShowMessageBox(LanText(TextId::TooLongToShare), MB_ICONEXCLAMATION);
+    return false;
 }

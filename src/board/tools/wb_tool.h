@@ -37,7 +37,8 @@ public:
     // Comes before everything else.
     virtual void Attach(const ToolBindings& bindings);
     // True right after Attach, false when another tool takes over. A one-shot tool does its whole job
-    // here, which may pump messages, and answers false; the others answer `active`.
+    // here, which may pump messages, and answers false; the others answer `active`, or true where they
+    // keep something open that the user has yet to finish and so stay current.
     virtual bool Begin(bool active) { return active; }
     // The tool is about to be dropped.
     virtual void End() {}
@@ -53,8 +54,14 @@ public:
     virtual void OnRButtonUp(POINT /*point*/) {}
     virtual void OnMouseMove(POINT /*point*/) {}
 
+    // The page or the scale is about to change. What the user has left open is finished as a click
+    // elsewhere would finish it, while it can still be placed where it was made.
+    virtual void OnViewChanging() {}
     virtual void OnPageChanged() {}
     virtual void OnZoomChanged() {}
+    // The view lost the mouse while the left button held it, so no release will come. `last` is where
+    // the gesture had got to.
+    virtual void OnCaptureLost(POINT last) { OnLButtonUp(last); }
     // A peer deletes the current page's first object with this id. It is still there during the call.
     virtual void OnObjectRemoved(uint32_t /*objectId*/) {}
     virtual void OnClose() {}
@@ -89,6 +96,8 @@ protected:
     std::unique_ptr<CTextObject> NewTextObject() const;
     // Puts a new object on top of the current page and tells the peers. Without a page it is dropped.
     void CommitObject(std::unique_ptr<CWBObject> object) const;
+    // False, once the user has been told, for an object that no message could carry to the peers.
+    bool CanShare(const CWBObject& object) const;
 
     const WBToolId m_id;
     HCURSOR m_cursor;

@@ -80,10 +80,18 @@ LRESULT CWBView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: return CScrollView::WindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
     case WM_RBUTTONUP:
     case WM_MOUSEMOVE: ForwardInput(message, wParam, lParam); break;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != m_hWnd && m_controler) m_controler->OnCaptureLost(m_board);
+        break;
+    case WM_CANCELMODE:
+        if (m_controler) m_controler->OnCaptureLost(m_board);
+        break;
     }
     return CScrollView::WindowProc(message, wParam, lParam);
 }
@@ -120,9 +128,13 @@ void CWBView::OnScroll(int bar, WPARAM request) {
     CScrollView::OnScroll(bar, request);
 }
 
+// Followers are told where the notch left the view, not where it found it.
 bool CWBView::OnMouseWheel(int delta, UINT keys) {
-    if (delta != 0) OnScroll(SB_VERT, delta < 0 ? SB_LINEDOWN : SB_LINEUP);
-    return CScrollView::OnMouseWheel(delta, keys);
+    if (delta == 0) return CScrollView::OnMouseWheel(delta, keys);
+    CScrollView::OnScroll(SB_VERT, delta < 0 ? SB_LINEDOWN : SB_LINEUP);
+    const bool handled = CScrollView::OnMouseWheel(delta, keys);
+    ReportScroll();
+    return handled;
 }
 
 // Grey under the page would flicker through.
@@ -143,9 +155,12 @@ void CWBView::ForwardInput(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT point = PointFromLParam(lParam);
     switch (message) {
     case WM_KEYDOWN: m_controler->OnKeyDown(m_board, KeyPress::FromMessage(wParam, lParam)); break;
-    case WM_LBUTTONDOWN: m_controler->OnLButtonDown(m_board, point); break;
+    // The class asks for double clicks, whose second press would otherwise be lost.
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: m_controler->OnLButtonDown(m_board, point); break;
     case WM_LBUTTONUP: m_controler->OnLButtonUp(m_board, point); break;
-    case WM_RBUTTONDOWN: m_controler->OnRButtonDown(m_board, point); break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: m_controler->OnRButtonDown(m_board, point); break;
     case WM_RBUTTONUP: m_controler->OnRButtonUp(m_board, point); break;
     case WM_MOUSEMOVE: m_controler->OnMouseMove(m_board, point); break;
     }

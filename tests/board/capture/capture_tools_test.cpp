@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "board/capture/screen_capture.h"
 #include "board/tools/tool_fixture.h"
 
@@ -35,19 +37,32 @@ public:
         wchar_t command[] = L"notepad.exe";
         EXPECT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                    &started));
-        const KernelHandle thread(started.hThread);
+        m_thread = KernelHandle(started.hThread);
         m_process = KernelHandle(started.hProcess);
         const auto find = [] { return FindWindowW(L"Notepad", nullptr); };
         EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(find()); }));
         SetWindowPos(find(), HWND_TOP, kRect.left, kRect.top, Width(kRect), Height(kRect), 0);
     }
     ~Notepad() {
+        if (m_waking.joinable()) m_waking.join();
         TerminateProcess(m_process, 0);
         WaitForSingleObject(m_process, INFINITE);
     }
 
+    // As a busy machine would keep it from painting for a while.
+    void Freeze(DWORD milliseconds) {
+        if (m_waking.joinable()) m_waking.join();
+        SuspendThread(m_thread);
+        m_waking = std::thread([this, milliseconds] {
+            Sleep(milliseconds);
+            ResumeThread(m_thread);
+        });
+    }
+
 private:
     KernelHandle m_process;
+    KernelHandle m_thread;
+    std::thread m_waking;
 };
 
 class CaptureTools : public ToolFixture {
@@ -95,13 +110,9 @@ protected:
 TEST_F(CaptureTools, AnAreaDraggedEitherWayLandsInThePagesCorner) {
     const BluePatch patch;
     for (const auto& band : {std::pair{POINT{860, 110}, POINT{960, 170}}, {{960, 170}, {860, 110}}}) {
-        // Nothing tells the tool when a display without a compositor has repainted, so it can be too early.
-        EXPECT_TRUE(PumpUntil([&] {
-            Page().DeleteAllObjects();
-            Capture(WBToolId::CaptureArea, [&] { DragBand(band.first, band.second); });
-            EXPECT_THAT(netDoc.TakeSent(), ElementsAre("AddObject"));
-            return CapturedPicture().CountDifferences(Canvas({100, 60}, kBlue)) == 0;
-        }));
+        Capture(WBToolId::CaptureArea, [&] { DragBand(band.first, band.second); });
+        EXPECT_THAT(netDoc.TakeSent(), ElementsAre("AddObject"));
+        EXPECT_EQ(CapturedPicture().CountDifferences(Canvas({100, 60}, kBlue)), 0);
         EXPECT_THAT(Extent(kBlue), IsAbout({0, 0, 100, 60}, 1));
         Page().DeleteAllObjects();
         EXPECT_THAT(temp.AllFiles(), IsEmpty());
@@ -134,6 +145,24 @@ TEST_F(CaptureTools, AWindowOfAnotherProgramIsCapturedWhole) {
     ASSERT_EQ(Objects().size(), 1u);
     EXPECT_EQ(FrameOf(*Objects()[0]), (RECT{0, 0, 400, 300}));
     EXPECT_EQ(CapturedPicture().Size(), SizeOf(Notepad::kRect));
+}
+
+// The overlay is opaque where the desktop is not composed, and another program repaints in its own time.
+TEST_F(CaptureTools, AnAreaOfAnotherProgramIsCapturedAsItIsNotAsTheOverlayHidIt) {
+    Notepad notepad;
+    const RECT band = {330, 260, 670, 480};
+    for (const DWORD frozen : {0, 300, 800}) {
+        SCOPED_TRACE(frozen);
+        Page().DeleteAllObjects();
+        Capture(WBToolId::CaptureArea, [&] {
+            notepad.Freeze(frozen);
+            DragBand(TopLeft(band), BottomRight(band));
+        });
+        const Canvas captured = CapturedPicture();
+        ASSERT_EQ(captured.Size(), SizeOf(band));
+        EXPECT_EQ(captured.Count(RGB(128, 128, 128)), 0);
+        EXPECT_GT(captured.Count(kWhite), Width(band) * Height(band) * 9 / 10);
+    }
 }
 
 TEST_F(CaptureTools, ABoardClosedUnderTheOverlayGetsNothing) {

@@ -14,6 +14,17 @@ namespace {
 
 using enum PictureFormat;
 
+// A costly object that counts its draws, and may take its time.
+struct Counted : CMaskPencilObject {
+    Counted(int& counter, const DWORD& slowness) : draws(counter), takesMs(slowness) {}
+    void DrawWithGdiPlus(Gdiplus::Graphics&, HDC, Scale) const override {
+        ++draws;
+        if (takesMs) Sleep(takesMs);
+    }
+    int& draws;
+    const DWORD& takesMs;
+};
+
 class CostlyContent : public DocFixture {
 protected:
     CPicObject& AddPicture(const std::string& bytes) {
@@ -101,15 +112,6 @@ TEST_F(CostlyContent, ABrokenPictureIsTriedAgainOnceItsBytesChange) {
 }
 
 TEST_F(CostlyContent, APaintGivesUpOnlyOnCostlyObjectsThatAreSlowAndThenAnExportFails) {
-    struct Counted : CMaskPencilObject {
-        Counted(int& counter, const DWORD& slowness) : draws(counter), takesMs(slowness) {}
-        void DrawWithGdiPlus(Gdiplus::Graphics&, HDC, Scale) const override {
-            ++draws;
-            if (takesMs) Sleep(takesMs);
-        }
-        int& draws;
-        const DWORD& takesMs;
-    };
     constexpr DWORD kNoTime = 0;
     DWORD costlyMs = 0;
     int costly = 0;
@@ -131,6 +133,35 @@ TEST_F(CostlyContent, APaintGivesUpOnlyOnCostlyObjectsThatAreSlowAndThenAnExport
     EXPECT_EQ(topmost, 1);
     EXPECT_THAT(costly, testing::AllOf(testing::Ge(30), testing::Le(100)));
     EXPECT_EQ(ordinary, 200);
+}
+
+TEST_F(CostlyContent, APageSpendsItsGraceOnceUntilItChanges) {
+    const DWORD costlyMs = 10;
+    int costly = 0;
+    for (int i = 0; i < 200; ++i) {
+        Drag(page.AddObject(std::make_unique<Counted>(costly, costlyMs)), {{0, 0}, {800, 1000}});
+    }
+    // Draws as a view does while a peer's changes arrive, and answers how many were drawn.
+    const auto paint = [&] {
+        costly = 0;
+        const Canvas view({800, 1000});
+        Gdiplus::Graphics graphics(view.Dc());
+        EXPECT_FALSE(page.DrawShapes(&graphics, view.Dc(), {}, {0, 0, 800, 1000}));
+        return costly;
+    };
+    const int first = paint();
+    const int paid = paint();
+    EXPECT_LT(paid + 20, first);
+    EXPECT_EQ(paint(), paid);
+
+    costly = 0;
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_FALSE(doc.Export(BoardSaveFormat::Tiff, temp.Path(L"slow.tiff"), 0));
+    EXPECT_EQ(costly, paid);
+    EXPECT_LT(GetTickCount64() - start, paid * costlyMs + DrawingGrace::kGraceMs / 2);
+
+    page.GetObjects().front()->SetLineColor(kBlue);
+    EXPECT_GT(paint(), paid + 20);
 }
 
 TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {

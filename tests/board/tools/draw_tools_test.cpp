@@ -98,6 +98,49 @@ TEST_F(DrawTools, AnInterruptedGestureLeavesNothingBehind) {
     }
 }
 
+TEST_F(DrawTools, ALostMouseEndsTheGestureAsAReleaseWhereItHadGot) {
+    for (const MouseLoss loss : kMouseLosses) {
+        for (const WBToolId tool : {WBToolId::Pen, WBToolId::Rectangle}) {
+            SCOPED_TRACE(static_cast<int>(tool));
+            OpenPages(2);
+            netDoc.added.clear();
+            Use(tool);
+            MouseDown({100, 100});
+            MouseMove({200, 150});
+            LoseMouse(loss);
+            ASSERT_EQ(netDoc.added.size(), 1u);
+            ASSERT_EQ(Objects().size(), 1u);
+            const auto reached = [&] {
+                return tool == WBToolId::Pen ? Objects()[0]->GetPoints().back()
+                                             : BottomRight(FrameOf(*Objects()[0]));
+            };
+            EXPECT_EQ(reached(), (POINT{200, 150}));
+            EXPECT_EQ(netDoc.added[0].xml, Objects()[0]->ToXmlString());
+
+            MouseMove({300, 300});
+            MouseUp({300, 300});
+            EXPECT_EQ(netDoc.added.size(), 1u);
+            EXPECT_EQ(Objects().size(), 1u);
+            EXPECT_EQ(reached(), (POINT{200, 150}));
+            EXPECT_EQ(StalePixels(), 0);
+        }
+    }
+}
+
+TEST_F(DrawTools, EachPressOfADoubleClickMakesItsOwnDot) {
+    Use(WBToolId::Pen);
+    for (const POINT at : {POINT{100, 100}, {300, 100}}) {
+        for (const UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+            SendMessageW(ViewWindow(), press, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+            SendMessageW(ViewWindow(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        }
+    }
+    ASSERT_EQ(Objects().size(), 4u);
+    EXPECT_THAT(netDoc.sent, ElementsAre("AddObject", "AddObject", "AddObject", "AddObject"));
+    EXPECT_EQ(Objects()[1]->GetPoints().front(), (POINT{100, 100}));
+    EXPECT_EQ(Objects()[3]->GetPoints().front(), (POINT{300, 100}));
+}
+
 TEST_F(DrawTools, AStrokeTooLongForOneMessageBecomesPiecesThatMeet) {
     netDoc.maxObjectXmlLength = 1000;
     std::vector<POINT> path(201);

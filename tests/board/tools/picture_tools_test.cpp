@@ -188,6 +188,22 @@ TEST_F(PictureTools, APastedTextIsShownWholeInAnyFontSize) {
     }
 }
 
+TEST_F(PictureTools, APastedTextTooLongToShareChangesNothingButSaysSo) {
+    const std::wstring message = TooLongToShareText();
+    netDoc.maxObjectXmlLength = 2000;
+    PutOnClipboard({{CF_TEXT, TextBlock(std::string(3000, 'a').c_str())}});
+    Paste();
+    EXPECT_THAT(Objects(), IsEmpty());
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+    EXPECT_THAT(frame.messageBoxes, ElementsAre(message));
+
+    PutOnClipboard({{CF_TEXT, TextBlock(std::string(1000, 'a').c_str())}});
+    Paste();
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_THAT(netDoc.sent, ElementsAre("AddObject"));
+    EXPECT_EQ(frame.messageBoxes.size(), 1u);
+}
+
 TEST_F(PictureTools, TextIsReadNoFurtherThanItsBlock) {
     const std::wstring unterminated(64, L'x');
     PutOnClipboard({{CF_UNICODETEXT, BlockOf(unterminated.data(), 128).Detach()}});

@@ -241,6 +241,54 @@ TEST_F(SelectTool, TheDeleteToolDeletesWhatItsBandTouchesAtTheRelease) {
     EXPECT_EQ(StalePixels(), 0);
 }
 
+TEST_F(SelectTool, ALostMouseSendsAMoveOrResizeWhereItHadGot) {
+    const struct {
+        POINT grip;
+        RECT moved;
+    } drags[] = {{{150, 150}, {130, 140, 230, 240}}, {{200, 200}, {100, 100, 230, 240}}};
+    for (const MouseLoss loss : kMouseLosses) {
+        for (const auto& [grip, moved] : drags) {
+            OpenPages(2);
+            const CWBObject& box = AddBox(1, {100, 100, 200, 200});
+            Use(WBToolId::Select);
+            Click({150, 150});
+            netDoc.sent.clear();
+            MouseDown(grip);
+            MouseMove({grip.x + 30, grip.y + 40});
+            LoseMouse(loss);
+            ASSERT_THAT(netDoc.TakeSent(), ElementsAre("ModifyObject"));
+            EXPECT_EQ(netDoc.modified.back().xml, box.ToXmlString());
+            EXPECT_EQ(FrameOf(box), moved);
+
+            MouseMove({400, 400});
+            MouseUp({400, 400});
+            EXPECT_EQ(FrameOf(box), moved);
+            EXPECT_THAT(netDoc.sent, IsEmpty());
+            EXPECT_EQ(StalePixels(), 0);
+        }
+    }
+}
+
+TEST_F(SelectTool, ALostMouseEndsABandWithoutSelectingOrDeleting) {
+    for (const MouseLoss loss : kMouseLosses) {
+        for (const WBToolId tool : {WBToolId::Select, WBToolId::Delete}) {
+            OpenPages(2);
+            AddBox(1, {100, 100, 200, 200});
+            Use(tool);
+            const Canvas before = Pixels();
+            MouseDown({50, 50});
+            MouseMove({250, 250});
+            LoseMouse(loss);
+            MouseMove({300, 300});
+            EXPECT_EQ(Pixels().CountDifferences(before), 0) << "neither band nor handles";
+            MouseUp({300, 300});
+            PressKey(VK_DELETE);
+            EXPECT_EQ(Objects().size(), 1u);
+            EXPECT_THAT(netDoc.sent, IsEmpty());
+        }
+    }
+}
+
 using HandDragTool = ToolFixture;
 
 TEST_F(HandDragTool, ScrollsWithTheMouseAndReportsOnceAtTheRelease) {
@@ -255,12 +303,17 @@ TEST_F(HandDragTool, ScrollsWithTheMouseAndReportsOnceAtTheRelease) {
     EXPECT_THAT(netDoc.TakeSent(), ElementsAre("Scroll 10 20"));
     EXPECT_EQ(GetCursor(), ModuleCursor(IDC_OPEN_HAND));
 
-    MouseDown({500, 500});
-    ReleaseCapture();
-    MouseUp({100, 100});
-    MouseMove({50, 50});
-    EXPECT_EQ(view->GetScrollPosition(), (POINT{200, 400}));
-    EXPECT_THAT(netDoc.sent, IsEmpty());
+    for (const MouseLoss loss : kMouseLosses) {
+        const POINT scrolled = view->GetScrollPosition();
+        MouseDown({500, 500});
+        MouseMove({490, 480});
+        LoseMouse(loss);
+        MouseMove({100, 100});
+        MouseUp({50, 50});
+        EXPECT_EQ(view->GetScrollPosition(), (POINT{scrolled.x + 10, scrolled.y + 20}));
+        EXPECT_THAT(netDoc.sent, IsEmpty());
+        EXPECT_EQ(GetCursor(), ModuleCursor(IDC_OPEN_HAND));
+    }
 }
 
 }  // namespace

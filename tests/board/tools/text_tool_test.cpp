@@ -86,10 +86,9 @@ TEST_F(TextTool, AClickOpensABoxOfMinimumSizeAndTheNextOnlyEndsIt) {
     EXPECT_LT(Width(Extent(kRed)), 36) << "a line break has no glyph";
 }
 
-TEST_F(TextTool, AnInterruptedTextIsDropped) {
+TEST_F(TextTool, EscOrAClosedBoardDropsTheText) {
     const std::pair<const char*, std::function<void()>> interruptions[] = {
-        {"Esc", [&] { PressKey(VK_ESCAPE); }},      {"other tool", [&] { Use(WBToolId::Pen); }},
-        {"other page", [&] { board.GotoPage(2); }}, {"other zoom", [&] { board.SetZoom(150); }},
+        {"Esc", [&] { PressKey(VK_ESCAPE); }},
         {"board closed", [&] { CloseBoard(); }},
     };
     for (const auto& [name, interrupt] : interruptions) {
@@ -102,6 +101,96 @@ TEST_F(TextTool, AnInterruptedTextIsDropped) {
         interrupt();
         EXPECT_FALSE(IsWindow(box));
         EXPECT_THAT(netDoc.added, IsEmpty());
+    }
+}
+
+// What is typed lands where it was typed, on its page, before the board shows something else.
+TEST_F(TextTool, AnotherToolPageOrZoomCommitsTheTextFirst) {
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"other tool", [&] { Use(WBToolId::Pen); }},
+        {"other page", [&] { board.GotoPage(2); }},
+        {"other zoom", [&] { board.SetZoom(150); }},
+        {"presenter's page", [&] { board.ApplyRemoteTool(2, 100); }},
+        {"presenter's zoom", [&] { board.ApplyRemoteTool(1, 50); }},
+        {"fitted board resized",
+         [&] {
+             ResizeView({600, 700});
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const auto openBox = [&] {
+            OpenPages(2);
+            ResizeView(kViewSize);
+            if (name == std::string_view("fitted board resized")) board.SetZoom(ZoomFitWidth);
+            Use(WBToolId::Text);
+            netDoc.added.clear();
+            Click({100, 100});
+            return Box();
+        };
+        const HWND empty = openBox();
+        change();
+        EXPECT_FALSE(IsWindow(empty));
+        EXPECT_THAT(netDoc.added, IsEmpty()) << "an empty box just closes";
+
+        const HWND box = openBox();
+        Type(L"abc");
+        change();
+        EXPECT_FALSE(IsWindow(box));
+        ASSERT_EQ(netDoc.added.size(), 1u);
+        EXPECT_EQ(netDoc.added[0].page, 1);
+        const auto& onFirstPage = board.GetDoc().GetPage(1)->GetObjects();
+        ASSERT_EQ(onFirstPage.size(), 1u);
+        EXPECT_EQ(netDoc.added[0].xml, onFirstPage[0]->ToXmlString());
+        EXPECT_EQ(onFirstPage[0]->GetText(), L"abc");
+        EXPECT_THAT(FrameOf(*onFirstPage[0]), IsAbout({100, 100, 196, 134}, 2));
+    }
+}
+
+TEST_F(TextTool, ATypedTextTooLongToShareStaysInItsBoxUntilItIsShortened) {
+    const std::wstring message = TooLongToShareText();
+    netDoc.maxObjectXmlLength = 400;
+    const std::wstring text(400, L'x');
+    const std::pair<const char*, std::function<void()>> commits[] = {
+        {"click", [&] { Click({500, 500}); }},       {"right click", [&] { RightClick({500, 500}); }},
+        {"other tool", [&] { Use(WBToolId::Pen); }}, {"other page", [&] { board.GotoPage(2); }},
+        {"other zoom", [&] { board.SetZoom(150); }},
+    };
+    // As a paste into a box with room for it would write it.
+    Drag({{10, 10}, {780, 500}});
+    SetWindowTextW(Box(), text.c_str());
+    for (const auto& [name, commit] : commits) {
+        SCOPED_TRACE(name);
+        frame.messageBoxes.clear();
+        commit();
+        EXPECT_THAT(frame.messageBoxes, ElementsAre(message));
+        ASSERT_TRUE(IsWindowVisible(Box()));
+        EXPECT_EQ(BoxText(), text);
+        EXPECT_EQ(board.GetTool(), WBToolId::Text);
+        EXPECT_THAT(netDoc.added, IsEmpty());
+    }
+    for (int page = 1; page <= board.GetPageCount(); ++page)
+        EXPECT_THAT(board.GetDoc().GetPage(page)->GetObjects(), IsEmpty());
+
+    SetWindowTextW(Box(), L"shorter");
+    Click({500, 500});
+    EXPECT_EQ(Box(), nullptr);
+    ASSERT_EQ(netDoc.added.size(), 1u);
+    EXPECT_EQ(Objects().at(0)->GetText(), L"shorter");
+    EXPECT_EQ(frame.messageBoxes.size(), 1u);
+}
+
+// A double click's second press comes as a message of its own.
+TEST_F(TextTool, TheSecondPressOfADoubleClickEndsTheTextLikeAnyPress) {
+    for (const UINT doubleClick : {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK}) {
+        SCOPED_TRACE(doubleClick);
+        netDoc.added.clear();
+        Click({100, 100});
+        Type(L"ab");
+        SendMessageW(ViewWindow(), doubleClick, 0, MAKELPARAM(300, 300));
+        EXPECT_EQ(Box(), nullptr);
+        ASSERT_EQ(netDoc.added.size(), 1u);
+        EXPECT_EQ(Objects().back()->GetText(), L"ab");
     }
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "classlib/win_app.h"
+#include "foundation/lan_manager.h"
+#include "foundation/lan_text.h"
 #include "support/board_fixture.h"
 
 inline HCURSOR ModuleCursor(UINT id) {
@@ -28,6 +30,8 @@ HANDLE TextBlock(const Char* text) {
 
 class ToolFixture : public BoardFixture {
 protected:
+    ~ToolFixture() override { CLanManager::FreeLanguages(); }
+
     // Two pages, and a red pen that fills.
     ToolFixture() {
         OpenPages(2);
@@ -70,6 +74,28 @@ protected:
             for (int x = 0; x < shown.Size().cx; ++x)
                 if (isClose(shown.At(x, y))) extent = Union(extent, RectAt({x, y}, {1, 1}));
         return extent;
+    }
+
+    // As another window, a dialog or a switch of programs may take the mouse in the middle of a gesture.
+    enum class MouseLoss { CaptureTaken, ModeCancelled };
+    static constexpr MouseLoss kMouseLosses[] = {MouseLoss::CaptureTaken, MouseLoss::ModeCancelled};
+    void LoseMouse(MouseLoss loss) {
+        if (loss == MouseLoss::ModeCancelled) {
+            SendMessageW(ViewWindow(), WM_CANCELMODE, 0, 0);
+        } else {
+            SetCapture(window.GetSafeHwnd());
+            ReleaseCapture();
+        }
+        ASSERT_EQ(GetCapture(), nullptr);
+    }
+
+    // What the user is told of a text that no message could carry to the others, as the host shows it.
+    static std::wstring TooLongToShareText() {
+        EXPECT_TRUE(CLanManager::LoadLanguages(GetModuleFolder() + L"lan\\"));
+        EXPECT_TRUE(CLanManager::SelectLanguage(kCodePageChinese));
+        EXPECT_EQ(LanText(35105), L"文字太长，无法与其他人共享。请缩短后再试。");
+        EXPECT_TRUE(CLanManager::SelectLanguage(kCodePageWestern));
+        return L"This text is too long to share with the others. Please shorten it.";
     }
 
     POINT ToScreen(POINT client) const {

@@ -115,6 +115,18 @@ TEST_F(WBView, ScrollsByLinePageThumbAndWheelAndReportsInPercent) {
     EXPECT_THAT(netDoc.sent, IsEmpty());
 }
 
+TEST_F(WBView, AWheelNotchReportsWhereItLeftTheView) {
+    OpenPages(1, {2000, 3000});
+    const auto reported = [&] {
+        return "Scroll 0 " + std::to_string(view->GetScrollPosition().y * 100 / view->GetDocSize().cy);
+    };
+    for (const int notches : {-1, -1, 1}) {
+        Wheel(notches);
+        EXPECT_GT(view->GetScrollPosition().y, 0);
+        EXPECT_THAT(netDoc.TakeSent(), ElementsAre(reported()));
+    }
+}
+
 TEST_F(WBView, TheRealThumbReachesBeyondSixteenBits) {
     OpenPages(1, {400, 1000000});
     const LONG x = kViewSize.cx - GetSystemMetrics(SM_CXVSCROLL) / 2;
