@@ -110,8 +110,8 @@ TEST_F(TextTool, AnotherToolPageOrZoomCommitsTheTextFirst) {
         {"other tool", [&] { Use(WBToolId::Pen); }},
         {"other page", [&] { board.GotoPage(2); }},
         {"other zoom", [&] { board.SetZoom(150); }},
-        {"presenter's page", [&] { board.ApplyRemoteTool(2, 100); }},
-        {"presenter's zoom", [&] { board.ApplyRemoteTool(1, 50); }},
+        {"presenter's page", [&] { board.ApplyRemoteTool({.page = 2, .zoom = 100}); }},
+        {"presenter's zoom", [&] { board.ApplyRemoteTool({.page = 1, .zoom = 50}); }},
         {"fitted board resized",
          [&] {
              ResizeView({600, 700});
