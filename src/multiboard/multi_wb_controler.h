@@ -1,7 +1,7 @@
 // All boards of one whiteboard, and its side of a meeting.
 //
 // The view notifies the host, which may call any operation from there, Uninit included. Callers hold a
-// CallScope, and each operation looks again after every such call.
+// CallScope, and each operation looks again after every such call, through CallOut.
 #pragma once
 
 #include <functional>
