@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/meeting/document_names.h"
+#include "zelo/shared_doc_names.h"
 
 namespace {
 
@@ -194,7 +194,8 @@ bool OpensWith(std::string_view xml, std::string_view element) {
     return after < xml.size() && std::string_view(" \t\r\n/>").find(xml[after]) != std::string_view::npos;
 }
 
-using namespace DocNames;
+using Element = DocElement;
+using Attribute = DocAttribute;
 
 // A member opens no more boards than this from the meeting.
 constexpr int kMaxBoards = 500;
@@ -202,25 +203,26 @@ constexpr int kMaxBkColorIndex = 5;
 
 // A board that a member makes when it comes: without these parts it makes none.
 bool IsWholeBoard(const TiXmlElement& board) {
-    const char* id = board.Attribute(std::string(kBoardId).c_str());
-    return id && IsNumber(id) && board.FirstChildElement(std::string(kFileList)) &&
-           board.FirstChildElement(std::string(kTool)) && board.FirstChildElement(std::string(kBoardDoc));
+    const char* id = board.Attribute(std::string(Attribute::Id).c_str());
+    return id && IsNumber(id) && board.FirstChildElement(std::string(Element::FileList)) &&
+           board.FirstChildElement(std::string(Element::Tool)) &&
+           board.FirstChildElement(std::string(Element::Doc));
 }
 
 bool IsBkColor(const TiXmlElement& color) {
-    const char* index = color.Attribute(std::string(kBkColorIndex).c_str());
+    const char* index = color.Attribute(std::string(Attribute::Color).c_str());
     return index && IsNumber(index) && std::stoi(index) >= 0 && std::stoi(index) <= kMaxBkColorIndex;
 }
 
 bool HasGuid(const TiXmlElement& file) {
-    const char* guid = file.Attribute(std::string(kFileGuid).c_str());
+    const char* guid = file.Attribute(std::string(Attribute::Guid).c_str());
     return guid && IsGuid(guid);
 }
 
-constexpr Step kAtBoard{kBoard, kBoardId, Key::Number};
-constexpr Step kAtFile{kFile, kFileGuid, Key::Guid};
-constexpr Step kAtPage{kPage, kPageId, Key::Number};
-constexpr Step kAtObject{kObject, kObjectId, Key::Number};
+constexpr Step kAtBoard{Element::WBItem, Attribute::Id, Key::Number};
+constexpr Step kAtFile{Element::File, Attribute::Guid, Key::Guid};
+constexpr Step kAtPage{Element::Page, Attribute::PageId, Key::Number};
+constexpr Step kAtObject{Element::Obj, Attribute::Id, Key::Number};
 
 // What a change does at the end of its path.
 enum class Effect {
@@ -249,30 +251,51 @@ namespace {
 using Type = DocMessage::Type;
 
 constexpr SharedDocument::Rule kRules[] = {
-    {Type::Add, {}, Effect::AddBoard, kBoard, {kBoardId, kBoardName}, IsWholeBoard},
-    {Type::Add, {}, Effect::SetChild, kSelection, {kSelectedBoard}},
-    {Type::Replace, {Step{kSelection}}, Effect::Set, kSelection, {kSelectedBoard}},
+    {Type::Add, {}, Effect::AddBoard, Element::WBItem, {Attribute::Id, Attribute::Name}, IsWholeBoard},
+    {Type::Add, {}, Effect::SetChild, Element::WBSel, {Attribute::Sel}},
+    {Type::Replace, {Step{Element::WBSel}}, Effect::Set, Element::WBSel, {Attribute::Sel}},
     {Type::Delete, {kAtBoard}, Effect::Remove},
-    {Type::Replace, {kAtBoard, Step{kTool}}, Effect::Set, kTool, {kToolPage, kToolZoom}},
-    {Type::Replace, {kAtBoard, Step{kRotate}}, Effect::Set, kRotate, {kRotateAngle}},
-    {Type::Replace, {kAtBoard, Step{kBkColor}}, Effect::Set, kBkColor, {kBkColorIndex}, IsBkColor},
-    {Type::Replace, {kAtBoard, Step{kIndicator}}, Effect::Set, kIndicator, {kIndicatorX, kIndicatorY}},
-    {Type::Replace, {kAtBoard, Step{kScroll}}, Effect::Set, kScroll, {kScrollX, kScrollY}},
-    {Type::Replace, {kAtBoard, Step{kAction}}, Effect::Set, kAction, {kActionName}},
-    {Type::Add,
-     {kAtBoard, Step{kFileList}},
-     Effect::Append,
-     kFile,
-     {kFileGuid, kFileLink, kFileAppId, kFileCheckCode},
-     HasGuid},
-    {Type::Delete, {kAtBoard, Step{kFileList}, kAtFile}, Effect::Remove},
-    {Type::Add, {kAtBoard, Step{kBoardDoc}, kAtPage}, Effect::Append, kObject, {kObjectId, kObjectType}},
     {Type::Replace,
-     {kAtBoard, Step{kBoardDoc}, kAtPage, kAtObject},
+     {kAtBoard, Step{Element::Tool}},
+     Effect::Set,
+     Element::Tool,
+     {Attribute::Sel, Attribute::Zoom}},
+    {Type::Replace, {kAtBoard, Step{Element::Rotate}}, Effect::Set, Element::Rotate, {Attribute::Angle}},
+    {Type::Replace,
+     {kAtBoard, Step{Element::BkColor}},
+     Effect::Set,
+     Element::BkColor,
+     {Attribute::Color},
+     IsBkColor},
+    {Type::Replace,
+     {kAtBoard, Step{Element::Indicator}},
+     Effect::Set,
+     Element::Indicator,
+     {Attribute::X, Attribute::Y}},
+    {Type::Replace,
+     {kAtBoard, Step{Element::Scroll}},
+     Effect::Set,
+     Element::Scroll,
+     {Attribute::PtX, Attribute::PtY}},
+    {Type::Replace, {kAtBoard, Step{Element::Action}}, Effect::Set, Element::Action, {Attribute::Name}},
+    {Type::Add,
+     {kAtBoard, Step{Element::FileList}},
+     Effect::Append,
+     Element::File,
+     {Attribute::Guid, Attribute::Link, Attribute::AppId, Attribute::CheckCode},
+     HasGuid},
+    {Type::Delete, {kAtBoard, Step{Element::FileList}, kAtFile}, Effect::Remove},
+    {Type::Add,
+     {kAtBoard, Step{Element::Doc}, kAtPage},
+     Effect::Append,
+     Element::Obj,
+     {Attribute::Id, Attribute::Type}},
+    {Type::Replace,
+     {kAtBoard, Step{Element::Doc}, kAtPage, kAtObject},
      Effect::Replace,
-     kObject,
-     {kObjectId, kObjectType}},
-    {Type::Delete, {kAtBoard, Step{kBoardDoc}, kAtPage, kAtObject}, Effect::Remove},
+     Element::Obj,
+     {Attribute::Id, Attribute::Type}},
+    {Type::Delete, {kAtBoard, Step{Element::Doc}, kAtPage, kAtObject}, Effect::Remove},
 };
 
 }  // namespace
@@ -358,9 +381,11 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
         if (!HasAll(*element, rule)) return Outcome::Dropped;
     }
     const TiXmlElement& first = *elements.front();
-    if (rule.effect == Effect::Replace && AttributeOf(first, kObjectId) != place.key) return Outcome::Dropped;
-    if (rule.effect == Effect::AddBoard && (CountChildren(*parent, kBoard) >= kMaxBoards ||
-                                            FindChild(*parent, kAtBoard, AttributeOf(first, kBoardId)))) {
+    if (rule.effect == Effect::Replace && AttributeOf(first, Attribute::Id) != place.key)
+        return Outcome::Dropped;
+    if (rule.effect == Effect::AddBoard &&
+        (CountChildren(*parent, Element::WBItem) >= kMaxBoards ||
+         FindChild(*parent, kAtBoard, AttributeOf(first, Attribute::Id)))) {
         return Outcome::Dropped;
     }
 

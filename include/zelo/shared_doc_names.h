@@ -25,6 +25,7 @@ struct DocElement {
 struct DocAttribute {
     static constexpr const char* Id = "ID";      // Of a board and of an object.
     static constexpr const char* PageId = "Id";  // Of a page: its number from 1.
+    static constexpr const char* Type = "Type";  // Of an object, and of a board's document.
     static constexpr const char* Name = "Name";  // A board's title, an action's name; UTF-8.
     static constexpr const char* Guid = "Guid";  // Of a file.
     static constexpr const char* Link = "Link";  // Where the file service keeps a file.

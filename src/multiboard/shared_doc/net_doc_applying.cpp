@@ -297,7 +297,7 @@ void CMultiWBNetDocProcessor::ApplyWBItem(const TiXmlElement& item) {
 
     const auto id = static_cast<BoardId>(*number);
     const std::wstring title = ReadText(item, Attribute::Name, kMaxTitleLength).value_or(L"");
-    const auto kind = ReadInt(*doc, "Type").value_or(static_cast<int32_t>(BoardKind::Ordinary));
+    const auto kind = ReadInt(*doc, Attribute::Type).value_or(static_cast<int32_t>(BoardKind::Ordinary));
     CWBControler* board = m_controler->CreateRemoteBoard(id, title, static_cast<BoardKind>(kind));
     if (!board) return;
 
