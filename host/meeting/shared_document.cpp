@@ -194,8 +194,8 @@ bool OpensWith(std::string_view xml, std::string_view element) {
     return after < xml.size() && std::string_view(" \t\r\n/>").find(xml[after]) != std::string_view::npos;
 }
 
-using Element = DocElement;
-using Attribute = DocAttribute;
+using Elem = DocElement;
+using Attr = DocAttribute;
 
 // A member opens no more boards than this from the meeting.
 constexpr int kMaxBoards = 500;
@@ -203,26 +203,26 @@ constexpr int kMaxBkColorIndex = 5;
 
 // A board that a member makes when it comes: without these parts it makes none.
 bool IsWholeBoard(const TiXmlElement& board) {
-    const char* id = board.Attribute(std::string(Attribute::Id).c_str());
-    return id && IsNumber(id) && board.FirstChildElement(std::string(Element::FileList)) &&
-           board.FirstChildElement(std::string(Element::Tool)) &&
-           board.FirstChildElement(std::string(Element::Doc));
+    const char* id = board.Attribute(std::string(Attr::Id).c_str());
+    return id && IsNumber(id) && board.FirstChildElement(std::string(Elem::FileList)) &&
+           board.FirstChildElement(std::string(Elem::Tool)) &&
+           board.FirstChildElement(std::string(Elem::Doc));
 }
 
 bool IsBkColor(const TiXmlElement& color) {
-    const char* index = color.Attribute(std::string(Attribute::Color).c_str());
+    const char* index = color.Attribute(std::string(Attr::Color).c_str());
     return index && IsNumber(index) && std::stoi(index) >= 0 && std::stoi(index) <= kMaxBkColorIndex;
 }
 
 bool HasGuid(const TiXmlElement& file) {
-    const char* guid = file.Attribute(std::string(Attribute::Guid).c_str());
+    const char* guid = file.Attribute(std::string(Attr::Guid).c_str());
     return guid && IsGuid(guid);
 }
 
-constexpr Step kAtBoard{Element::WBItem, Attribute::Id, Key::Number};
-constexpr Step kAtFile{Element::File, Attribute::Guid, Key::Guid};
-constexpr Step kAtPage{Element::Page, Attribute::PageId, Key::Number};
-constexpr Step kAtObject{Element::Obj, Attribute::Id, Key::Number};
+constexpr Step kAtBoard{Elem::WBItem, Attr::Id, Key::Number};
+constexpr Step kAtFile{Elem::File, Attr::Guid, Key::Guid};
+constexpr Step kAtPage{Elem::Page, Attr::PageId, Key::Number};
+constexpr Step kAtObject{Elem::Obj, Attr::Id, Key::Number};
 
 // What a change does at the end of its path.
 enum class Effect {
@@ -251,51 +251,30 @@ namespace {
 using Type = DocMessage::Type;
 
 constexpr SharedDocument::Rule kRules[] = {
-    {Type::Add, {}, Effect::AddBoard, Element::WBItem, {Attribute::Id, Attribute::Name}, IsWholeBoard},
-    {Type::Add, {}, Effect::SetChild, Element::WBSel, {Attribute::Sel}},
-    {Type::Replace, {Step{Element::WBSel}}, Effect::Set, Element::WBSel, {Attribute::Sel}},
+    {Type::Add, {}, Effect::AddBoard, Elem::WBItem, {Attr::Id, Attr::Name}, IsWholeBoard},
+    {Type::Add, {}, Effect::SetChild, Elem::WBSel, {Attr::Sel}},
+    {Type::Replace, {Step{Elem::WBSel}}, Effect::Set, Elem::WBSel, {Attr::Sel}},
     {Type::Delete, {kAtBoard}, Effect::Remove},
-    {Type::Replace,
-     {kAtBoard, Step{Element::Tool}},
-     Effect::Set,
-     Element::Tool,
-     {Attribute::Sel, Attribute::Zoom}},
-    {Type::Replace, {kAtBoard, Step{Element::Rotate}}, Effect::Set, Element::Rotate, {Attribute::Angle}},
-    {Type::Replace,
-     {kAtBoard, Step{Element::BkColor}},
-     Effect::Set,
-     Element::BkColor,
-     {Attribute::Color},
-     IsBkColor},
-    {Type::Replace,
-     {kAtBoard, Step{Element::Indicator}},
-     Effect::Set,
-     Element::Indicator,
-     {Attribute::X, Attribute::Y}},
-    {Type::Replace,
-     {kAtBoard, Step{Element::Scroll}},
-     Effect::Set,
-     Element::Scroll,
-     {Attribute::PtX, Attribute::PtY}},
-    {Type::Replace, {kAtBoard, Step{Element::Action}}, Effect::Set, Element::Action, {Attribute::Name}},
+    {Type::Replace, {kAtBoard, Step{Elem::Tool}}, Effect::Set, Elem::Tool, {Attr::Sel, Attr::Zoom}},
+    {Type::Replace, {kAtBoard, Step{Elem::Rotate}}, Effect::Set, Elem::Rotate, {Attr::Angle}},
+    {Type::Replace, {kAtBoard, Step{Elem::BkColor}}, Effect::Set, Elem::BkColor, {Attr::Color}, IsBkColor},
+    {Type::Replace, {kAtBoard, Step{Elem::Indicator}}, Effect::Set, Elem::Indicator, {Attr::X, Attr::Y}},
+    {Type::Replace, {kAtBoard, Step{Elem::Scroll}}, Effect::Set, Elem::Scroll, {Attr::PtX, Attr::PtY}},
+    {Type::Replace, {kAtBoard, Step{Elem::Action}}, Effect::Set, Elem::Action, {Attr::Name}},
     {Type::Add,
-     {kAtBoard, Step{Element::FileList}},
+     {kAtBoard, Step{Elem::FileList}},
      Effect::Append,
-     Element::File,
-     {Attribute::Guid, Attribute::Link, Attribute::AppId, Attribute::CheckCode},
+     Elem::File,
+     {Attr::Guid, Attr::Link, Attr::AppId, Attr::CheckCode},
      HasGuid},
-    {Type::Delete, {kAtBoard, Step{Element::FileList}, kAtFile}, Effect::Remove},
-    {Type::Add,
-     {kAtBoard, Step{Element::Doc}, kAtPage},
-     Effect::Append,
-     Element::Obj,
-     {Attribute::Id, Attribute::Type}},
+    {Type::Delete, {kAtBoard, Step{Elem::FileList}, kAtFile}, Effect::Remove},
+    {Type::Add, {kAtBoard, Step{Elem::Doc}, kAtPage}, Effect::Append, Elem::Obj, {Attr::Id, Attr::Type}},
     {Type::Replace,
-     {kAtBoard, Step{Element::Doc}, kAtPage, kAtObject},
+     {kAtBoard, Step{Elem::Doc}, kAtPage, kAtObject},
      Effect::Replace,
-     Element::Obj,
-     {Attribute::Id, Attribute::Type}},
-    {Type::Delete, {kAtBoard, Step{Element::Doc}, kAtPage, kAtObject}, Effect::Remove},
+     Elem::Obj,
+     {Attr::Id, Attr::Type}},
+    {Type::Delete, {kAtBoard, Step{Elem::Doc}, kAtPage, kAtObject}, Effect::Remove},
 };
 
 }  // namespace
@@ -381,11 +360,9 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
         if (!HasAll(*element, rule)) return Outcome::Dropped;
     }
     const TiXmlElement& first = *elements.front();
-    if (rule.effect == Effect::Replace && AttributeOf(first, Attribute::Id) != place.key)
-        return Outcome::Dropped;
-    if (rule.effect == Effect::AddBoard &&
-        (CountChildren(*parent, Element::WBItem) >= kMaxBoards ||
-         FindChild(*parent, kAtBoard, AttributeOf(first, Attribute::Id)))) {
+    if (rule.effect == Effect::Replace && AttributeOf(first, Attr::Id) != place.key) return Outcome::Dropped;
+    if (rule.effect == Effect::AddBoard && (CountChildren(*parent, Elem::WBItem) >= kMaxBoards ||
+                                            FindChild(*parent, kAtBoard, AttributeOf(first, Attr::Id)))) {
         return Outcome::Dropped;
     }
 
