@@ -8,7 +8,7 @@ bool BoardTabs::Create(HWND parent) {
     const INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
     if (!CreateControl(WC_TABCONTROLW,
-                       {.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_FOCUSNEVER, .parent = parent}))
+                       {.style = WS_CHILD | WS_CLIPSIBLINGS | TCS_FOCUSNEVER, .parent = parent}))
         return false;
 
     NONCLIENTMETRICSW metrics{.cbSize = sizeof(metrics)};
@@ -27,6 +27,7 @@ void BoardTabs::Add(BoardId board, std::wstring title) {
     const TCITEMW item{.mask = TCIF_TEXT, .pszText = title.data()};
     Send(TCM_INSERTITEMW, m_boards.size(), reinterpret_cast<LPARAM>(&item));
     m_boards.push_back(board);
+    ShowWindow(SW_SHOWNA);
 }
 
 void BoardTabs::Remove(BoardId board) {
@@ -34,6 +35,8 @@ void BoardTabs::Remove(BoardId board) {
     if (index < 0) return;
     Send(TCM_DELETEITEM, index);
     m_boards.erase(m_boards.begin() + index);
+    // Without tabs the control still draws its frame, and leaves the last tab's place unpainted.
+    if (m_boards.empty()) ShowWindow(SW_HIDE);
 }
 
 void BoardTabs::Select(BoardId board) {

@@ -1,4 +1,4 @@
-// A tab for each board.
+// A tab for each board, and nothing while there is none.
 #pragma once
 
 #include <vector>

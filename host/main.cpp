@@ -43,15 +43,19 @@ bool RunMember(const Options& options) {
 
 }  // namespace
 
-int wmain(int count, wchar_t** words) try {
-    const Options options = ParseOptions(std::vector<std::wstring>(words + 1, words + count));
-    if (options.help) {
-        Print(kUsage);
-        return 0;
+int wmain(int count, wchar_t** words) {
+    bool chinese = false;
+    try {
+        const Options options = ParseOptions(std::vector<std::wstring>(words + 1, words + count));
+        chinese = options.chinese;
+        if (options.help) {
+            Print(Usage());
+            return 0;
+        }
+        const OleAndGdiPlus platform;
+        return (options.meetingSize ? RunMeeting(options) : RunMember(options)) ? 0 : 1;
+    } catch (const HostFailure& failure) {
+        PrintError(failure.In(chinese) + L'\n');
+        return 2;
     }
-    const OleAndGdiPlus platform;
-    return (options.meetingSize ? RunMeeting(options) : RunMember(options)) ? 0 : 1;
-} catch (const HostFailure& failure) {
-    PrintError(failure.message + L'\n');
-    return 2;
 }

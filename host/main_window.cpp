@@ -51,7 +51,7 @@ MainWindow::MainWindow(const Options& options, const std::filesystem::path& stor
                    .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                    .rect = PlaceOnScreen(options)}) ||
         !m_tabs.Create(m_hWnd)) {
-        throw HostFailure{L"Could not open a window."};
+        throw HostFailure{L"Could not open a window.", L"无法打开窗口。"};
     }
     Send(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconW(GetModuleInstance(), MAKEINTRESOURCEW(1))));
 
@@ -102,8 +102,8 @@ void MainWindow::CreateWhiteboard(const std::filesystem::path& store) {
     }
     m_context->SetConverterFactory([this] {
         ++m_runningConversions;
-        return MakeCom<DocumentConverter>(
-            [this](const std::wstring& failure) { OnConversionEnded(failure); });
+        return MakeCom<DocumentConverter>([this](const std::wstring& failure) { OnConversionEnded(failure); },
+                                          m_chinese);
     });
     m_whiteboard = m_module.Create<IWMultiWhiteBoard>(CLSID_MultiWhiteBoard, IID_IWMultiWhiteBoard);
 
@@ -114,7 +114,7 @@ void MainWindow::CreateWhiteboard(const std::filesystem::path& store) {
     if (FAILED(m_whiteboard->SetContext(m_sessions.Get(), m_files.Get(), &status)) ||
         FAILED(m_whiteboard->Create(m_hWnd, InMeeting() ? WBMode::Meeting : WBMode::StandAlone, &meeting, 0,
                                     0, m_options.joinPort, kLoopbackLink, WM_WHITEBOARD_NOTICE))) {
-        throw HostFailure{L"The whiteboard could not be created."};
+        throw HostFailure{L"The whiteboard could not be created.", L"无法创建白板。"};
     }
 }
 
@@ -179,14 +179,20 @@ void MainWindow::OnWhiteboardNotice(HostNotification code, LPARAM datum) {
 
 void MainWindow::OnSessionStatus(SessionStatusCode code) {
     m_started = true;
-    const std::wstring meeting = L"meeting on port " + std::to_wstring(m_options.joinPort);
+    const std::wstring port = std::to_wstring(m_options.joinPort);
     switch (code) {
     case SessionStatusCode::CreateFailed:
-        Tell(L"There is no " + meeting + L". Start one with --meeting.");
+        Tell(InLanguage(L"There is no meeting on port " + port + L". Start one with --meeting.",
+                        L"端口 " + port + L" 上没有会议。请用 --meeting 开始一个会议。"));
         break;
-    case SessionStatusCode::JoinRejected: Tell(L"The " + meeting + L" did not let you join."); break;
+    case SessionStatusCode::JoinRejected:
+        Tell(InLanguage(L"The meeting on port " + port + L" did not let you join.",
+                        L"端口 " + port + L" 上的会议没有让你加入。"));
+        break;
     case SessionStatusCode::Closed:
-        Tell(L"The connection to the " + meeting + L" is lost. Your boards stay open and can be saved.");
+        Tell(InLanguage(L"The connection to the meeting on port " + port +
+                            L" is lost. Your boards stay open and can be saved.",
+                        L"与端口 " + port + L" 上的会议的连接已断开。你的白板仍然打开，可以保存。"));
         break;
     }
 }
@@ -211,13 +217,22 @@ LRESULT MainWindow::AnswerSettled() const {
 
 void MainWindow::OpenFirstBoards() {
     if (std::exchange(m_started, true)) return;
-    for (const std::wstring& path : m_options.files) Open(path);
+    std::wstring missing;
+    for (const std::wstring& path : m_options.files) {
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored)) {
+            Open(path);
+        } else {
+            missing += InLanguage(L"There is no such file: ", L"没有这个文件：") + path + L'\n';
+        }
+    }
     if (m_whiteboard && m_whiteboard->GetBoardCount() == 0) m_whiteboard->NewBoard();
+    if (!missing.empty()) Tell(missing.substr(0, missing.size() - 1));
 }
 
 void MainWindow::Open(const std::wstring& path) {
     if (m_whiteboard && m_whiteboard->OpenDocument(path.c_str()) == 0)
-        Tell(L"The whiteboard could not open " + path);
+        Tell(InLanguage(L"The whiteboard could not open ", L"白板无法打开 ") + path);
 }
 
 void MainWindow::AskAndOpen() {
@@ -251,6 +266,10 @@ void MainWindow::SetLanguage(bool chinese) {
 void MainWindow::SetRights(uint32_t rights) {
     m_rights = rights == kListedRights ? BoardRights::All : rights;
     m_whiteboard->SetRights(m_rights);
+}
+
+std::wstring MainWindow::InLanguage(const std::wstring& english, const std::wstring& chinese) const {
+    return m_chinese ? chinese : english;
 }
 
 int MainWindow::Tell(const std::wstring& text, const wchar_t* caption, UINT type) {

@@ -44,6 +44,7 @@ private:
     void PaintScreen();
     void SetLanguage(bool chinese);
     void SetRights(uint32_t rights);
+    std::wstring InLanguage(const std::wstring& english, const std::wstring& chinese) const;
     int Tell(const std::wstring& text, const wchar_t* caption = L"ZELO", UINT type = MB_ICONWARNING);
 
     bool InMeeting() const { return m_options.joinPort != 0; }

@@ -4,23 +4,6 @@
 
 #include "host/system.h"
 
-const wchar_t kUsage[] =
-    LR"(usage: scripts/run [OPTION...] [FILE...]
-
-Opens the whiteboard with a blank board, or with a board for each file: pictures,
-saved boards (.qrb), text and PDF files, and office files (after scripts/setup --office).
-
-  --meeting [N]          start a meeting of N members (2) side by side; the first
-                         presents and opens the files, the others may draw
-  --port PORT            hold that meeting on this port instead of a free one
-  --join PORT            join a running meeting later, from another terminal; the
-                         meeting prints its port when it starts
-  --presenter            join with all rights
-  --chinese              start in Chinese
-  --screenshot FILE.png  save a picture of the window, or of the whole meeting, and exit
-  --help                 show this text
-)";
-
 namespace {
 
 constexpr int kDefaultMeetingSize = 2;
@@ -68,14 +51,6 @@ std::wstring FullPath(const std::wstring& path) {
     return full;
 }
 
-std::wstring ExistingFile(const std::wstring& path) {
-    std::wstring full = FullPath(path);
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(full, ignored))
-        throw HostFailure{L"There is no such file: " + path};
-    return full;
-}
-
 void TakeArgument(Arguments& arguments, Options& options) {
     const std::wstring& word = arguments.Take();
     if (word == L"--help") {
@@ -102,11 +77,22 @@ void TakeArgument(Arguments& arguments, Options& options) {
     } else if (word.starts_with(L"--")) {
         throw HostFailure{L"There is no option " + word + L"; try --help."};
     } else {
-        options.files.push_back(ExistingFile(word));
+        options.files.push_back(FullPath(word));
     }
 }
 
 }  // namespace
+
+std::wstring Usage() {
+    const HRSRC found = FindResourceW(nullptr, L"USAGE", RT_RCDATA);
+    const HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    if (!loaded) return {};
+    const auto* bytes = static_cast<const char*>(LockResource(loaded));
+    const int size = static_cast<int>(SizeofResource(nullptr, found));
+    std::wstring text(size, L'\0');
+    text.resize(MultiByteToWideChar(CP_UTF8, 0, bytes, size, text.data(), size));
+    return text;
+}
 
 Options ParseOptions(std::span<const std::wstring> all) {
     Options options;

@@ -10,7 +10,7 @@ struct Options {
     bool help = false;
     bool chinese = false;
     std::wstring screenshot;
-    std::vector<std::wstring> files;  // In full.
+    std::vector<std::wstring> files;  // In full, and perhaps missing.
 
     int meetingSize = 0;    // Members to start beside a relay; 0 starts no meeting.
     uint16_t port = 0;      // Of that relay; 0 takes a free one.
@@ -23,7 +23,8 @@ struct Options {
     bool unattended = false;  // Nobody is there to answer a message box.
 };
 
-extern const wchar_t kUsage[];
+// The text that scripts/run prints for --help, too.
+std::wstring Usage();
 
-// Throws HostFailure for what it does not understand, and for a file that is missing.
+// Throws HostFailure for what it does not understand. Files may be missing; the window names them.
 Options ParseOptions(std::span<const std::wstring> arguments);

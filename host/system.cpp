@@ -52,9 +52,10 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
 std::string ReadWholeFile(const fs::path& path, size_t maxBytes) {
     CFile file = CFile::OpenForReading(path);
     const uint64_t size = file.GetLength().value_or(0);
-    if (size > maxBytes) throw HostFailure{L"It is too large."};
+    if (size > maxBytes) throw HostFailure{L"It is too large.", L"它太大了。"};
     std::string bytes(static_cast<size_t>(size), '\0');
-    if (!file || !file.Read(bytes.data(), bytes.size())) throw HostFailure{L"It cannot be read."};
+    if (!file || !file.Read(bytes.data(), bytes.size()))
+        throw HostFailure{L"It cannot be read.", L"无法读取它。"};
     return bytes;
 }
 

@@ -26,7 +26,10 @@ void PostToTarget(const StatusNotifyTarget& target, WPARAM wParam, LPARAM lParam
 // Handles messages until WM_QUIT, and returns its code.
 int RunMessageLoop();
 
-// Thrown with a message for the user.
+// Thrown with a message for the user, and the same in Chinese where there is one.
 struct HostFailure {
     std::wstring message;
+    std::wstring chinese;
+
+    const std::wstring& In(bool inChinese) const { return inChinese && !chinese.empty() ? chinese : message; }
 };

@@ -15,7 +15,9 @@ public:
     // Called by the last Release: with a message for the user when the conversion failed, else with none.
     using EndHandler = std::function<void(const std::wstring& failure)>;
 
-    explicit DocumentConverter(EndHandler onEnded) : m_onEnded(std::move(onEnded)) {}
+    // The message is in Chinese when asked for, as far as there are Chinese texts.
+    explicit DocumentConverter(EndHandler onEnded, bool chinese = false)
+        : m_onEnded(std::move(onEnded)), m_chinese(chinese) {}
     ~DocumentConverter() override;
 
     HRESULT __stdcall Start(const wchar_t* source, const wchar_t* folder, uint32_t mode,
@@ -31,6 +33,7 @@ private:
     void SetPercent(size_t percent);
 
     EndHandler m_onEnded;
+    bool m_chinese;
     StatusNotifyTarget m_target{};
     std::atomic<ConversionState> m_state = ConversionState::Running;
     std::atomic<uint32_t> m_percent = 0;

@@ -15,7 +15,9 @@ constexpr char kProcessKeeper[] = "/sbin/start-stop-daemon";
 template <class Function>
 Function WineExport(const wchar_t* library, const char* name) {
     const auto function = FindExport<Function>(GetModuleHandleW(library), name);
-    if (!function) throw HostFailure{L"This host can convert it only when it runs under Wine."};
+    if (!function)
+        throw HostFailure{L"This host can convert it only when it runs under Wine.",
+                          L"只有在 Wine 下运行时，本程序才能转换它。"};
     return function;
 }
 
@@ -33,7 +35,9 @@ int SpawnAndWait(const std::vector<std::string>& command) {
 std::string LinuxPath(const std::filesystem::path& path) {
     char* name =
         WineExport<char*(__cdecl*)(const wchar_t*)>(L"kernel32.dll", "wine_get_unix_file_name")(path.c_str());
-    if (!name) throw HostFailure{L"This path cannot be reached: " + path.wstring()};
+    if (!name)
+        throw HostFailure{L"This path cannot be reached: " + path.wstring(),
+                          L"无法访问这个路径：" + path.wstring()};
     std::string copy = name;
     HeapFree(GetProcessHeap(), 0, name);
     return copy;
@@ -59,6 +63,6 @@ int RunLinuxProgram(const ConversionJob& job, const std::vector<std::string>& co
             meanwhile();
         }
     }
-    if (job.stop.stop_requested()) throw HostFailure{L"It was stopped."};
+    if (job.stop.stop_requested()) throw HostFailure{L"It was stopped.", L"它已被停止。"};
     return status.get();
 }

@@ -74,8 +74,9 @@ void WriteSlideShow(const std::vector<std::filesystem::path>& slides, const std:
     text += "--slide-boundary--\r\n";
 
     if (text.size() >= kMaxFileBytes)
-        throw HostFailure{L"It is too large for a slide show; open it as a document."};
+        throw HostFailure{L"It is too large for a slide show; open it as a document.",
+                          L"它太大，无法放映；请把它作为文档打开。"};
     if (!CFile::CreateAlways(folder / L"slides.mht").Write(text.data(), text.size())) {
-        throw HostFailure{L"Its slide show could not be written."};
+        throw HostFailure{L"Its slide show could not be written.", L"无法写入它的幻灯片放映。"};
     }
 }

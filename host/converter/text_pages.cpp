@@ -82,10 +82,10 @@ void LayOutText(const ConversionJob& job, const std::filesystem::path& folder) {
 
     std::wstring_view rest = whole;
     for (size_t page = 1; page == 1 || !rest.empty(); ++page) {
-        if (job.stop.stop_requested()) throw HostFailure{L"It was stopped."};
-        if (page > kMaxPages) throw HostFailure{L"It has too many pages."};
+        if (job.stop.stop_requested()) throw HostFailure{L"It was stopped.", L"它已被停止。"};
+        if (page > kMaxPages) throw HostFailure{L"It has too many pages.", L"它的页数太多。"};
         if (!SavePng(DrawPage(font, rest), folder / (L"page-" + std::to_wstring(page) + L".png"))) {
-            throw HostFailure{L"Its pages could not be written."};
+            throw HostFailure{L"Its pages could not be written.", L"无法写入它的页面。"};
         }
         job.reportProgress(100 - 100 * rest.size() / (whole.size() + 1));
     }

@@ -13,9 +13,18 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr UINT kWatchMs = 200;
+constexpr wchar_t kStorePrefix[] = L"zelo-store-";
+constexpr wchar_t kMemberPrefix[] = L"zelo-member-";
+// Held open without sharing by the folder's process, so that it can be opened once that has ended.
+constexpr wchar_t kLockName[] = L"owner.lock";
 
 fs::path StoreOf(uint16_t port) {
-    return fs::temp_directory_path() / (L"zelo-store-" + std::to_wstring(port));
+    return fs::temp_directory_path() / (kStorePrefix + std::to_wstring(port));
+}
+
+HANDLE OpenLock(const fs::path& folder, DWORD disposition) {
+    return CreateFileW((folder / kLockName).c_str(), GENERIC_WRITE, 0, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The path of a file holds no quote and ends in no backslash, so quotes alone protect it.
@@ -81,10 +90,12 @@ std::vector<HWND> WindowsOf(const std::vector<MemberProcess>& members) {
 }  // namespace
 
 bool RunMeeting(const Options& options) {
+    RemoveAbandonedFolders(fs::temp_directory_path());
     Relay relay;
     const uint16_t port = relay.Listen(options.port);
     if (!port)
         throw HostFailure{L"The meeting cannot listen on port " + std::to_wstring(options.port) + L'.'};
+    const FolderClaim store(StoreOf(port));
     Print(L"The meeting is open. To join it from another terminal: scripts/run --join " +
           std::to_wstring(port) + L'\n');
 
@@ -105,18 +116,35 @@ bool RunMeeting(const Options& options) {
     SetTimer(watch.GetSafeHwnd(), 1, kWatchMs, nullptr);
     RunMessageLoop();
 
-    RemoveFolder(StoreOf(port));
     return std::ranges::all_of(members, &MemberProcess::EndedWell) && (!screenshot || screenshot->WasSaved());
+}
+
+FolderClaim::FolderClaim(fs::path folder) : m_folder(std::move(folder)) {
+    // Another start may be clearing the folder away just as this one makes it.
+    for (int attempt = 0; attempt < 3 && !m_lock; ++attempt) {
+        CreateDirectoryW(m_folder.c_str(), nullptr);
+        m_lock = KernelHandle(OpenLock(m_folder, CREATE_ALWAYS));
+    }
+}
+
+FolderClaim::~FolderClaim() {
+    m_lock = {};
+    RemoveFolder(m_folder);
+}
+
+void RemoveAbandonedFolders(const fs::path& folder) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::wstring name = entry.path().filename().wstring();
+        if (!name.starts_with(kStorePrefix) && !name.starts_with(kMemberPrefix)) continue;
+        if (KernelHandle(OpenLock(entry.path(), OPEN_EXISTING))) RemoveFolder(entry.path());
+    }
 }
 
 MemberFolders::MemberFolders(uint16_t port)
     : m_store(StoreOf(port)),
-      m_temp(fs::temp_directory_path() / (L"zelo-member-" + std::to_wstring(GetCurrentProcessId()))) {
-    CreateDirectoryW(m_temp.c_str(), nullptr);
-    SetEnvironmentVariableW(L"TMP", m_temp.c_str());
-    SetEnvironmentVariableW(L"TEMP", m_temp.c_str());
-}
-
-MemberFolders::~MemberFolders() {
-    RemoveFolder(m_temp);
+      m_temp(fs::temp_directory_path() / (kMemberPrefix + std::to_wstring(GetCurrentProcessId()))) {
+    RemoveAbandonedFolders(m_temp.GetFolder().parent_path());
+    SetEnvironmentVariableW(L"TMP", m_temp.GetFolder().c_str());
+    SetEnvironmentVariableW(L"TEMP", m_temp.GetFolder().c_str());
 }

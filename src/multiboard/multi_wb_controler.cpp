@@ -112,7 +112,20 @@ void CMultiWBControler::OnSessionCreated() {
 }
 
 void CMultiWBControler::OnSessionFrame(std::span<const uint8_t> frame) {
+    if (!std::exchange(m_receiving, true)) {
+        for (const auto& [id, board] : m_boards) board->DeferRemoteView();
+    }
     m_messages.OnSessionData(frame);
+}
+
+// A peer can send thousands of view changes at once. Only where they end is worth a repaint.
+void CMultiWBControler::OnSessionDrained() {
+    if (!std::exchange(m_receiving, false)) return;
+    std::vector<BoardId> ids;
+    for (const auto& [id, board] : m_boards) ids.push_back(id);
+    for (const BoardId id : ids) {
+        if (CWBControler* board = FindBoard(id)) board->ShowRemoteView();
+    }
 }
 
 void CMultiWBControler::PostStatus(SessionStatusCode code) {

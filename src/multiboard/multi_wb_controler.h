@@ -128,6 +128,7 @@ private:
     bool CreateSession(uint16_t port, const char* link);
     void OnSessionCreated() override;
     void OnSessionFrame(std::span<const uint8_t> frame) override;
+    void OnSessionDrained() override;
     void PostStatus(SessionStatusCode code) override;
 
     bool OnJoinReply(uint16_t result) override;
@@ -182,6 +183,7 @@ private:
     uint32_t m_joinA = 0;
     uint32_t m_joinB = 0;
     bool m_joined = false;
+    bool m_receiving = false;  // Frames are arriving, and the boards show their views once at the end.
 
     std::map<BoardId, DeferredPtr<CWBControler>> m_boards;
     std::map<BoardId, ClosedBy> m_closing;  // Those of them that have left the view.

@@ -45,6 +45,7 @@ LRESULT CSessionPump::PumpSessionEvents(LPARAM sessionId) {
         m_pumping = true;
         OnSessionEvent(*event);
     }
+    m_listener.OnSessionDrained();
     return 0;
 }
 

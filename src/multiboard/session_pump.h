@@ -12,6 +12,8 @@ class ISessionListener {
 public:
     virtual void OnSessionCreated() = 0;
     virtual void OnSessionFrame(std::span<const uint8_t> frame) = 0;
+    // The frames that had arrived are all handled.
+    virtual void OnSessionDrained() = 0;
     virtual void PostStatus(SessionStatusCode code) = 0;
 
 protected:

@@ -76,6 +76,12 @@ LRESULT CDlgPaintView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
     case WM_KEYDOWN: PassInput(message, wParam, lParam); break;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != m_hWnd && m_board) m_board->OnCaptureLost();
+        break;
+    case WM_CANCELMODE:
+        if (m_board) m_board->OnCaptureLost();
+        break;
     case WM_GETDLGCODE: return CDialog::WindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
     case WM_KILLFOCUS:
         // No window is named when the focus goes to another program.

@@ -156,6 +156,29 @@ Turn FlushedCopies(const std::wstring& path) {
     };
 }
 
+// A peer who flips page and zoom back and forth, and ends where it began, then draws on the board.
+Turn ViewChangesThenStroke(Member& member, BoardId board, BoardId changed) {
+    const std::string item = "WBItem ID=" + std::to_string(changed);
+    std::vector<std::string> frames;
+    for (int change = 0; change < FullOr(20'000, 200); ++change) {
+        const bool back = change % 2 == 1;
+        frames.push_back(wire::Replace(
+            item + "/Tool", back ? R"(<Tool Sel="1" Zoom="-1" />)" : R"(<Tool Sel="2" Zoom="100" />)"));
+    }
+    return [&member, frames, page = "WBItem ID=" + std::to_string(board) + "/Doc/Page Id=1"](Times& times) {
+        static int stroke = 200'000;
+        TestSession& session = member.board.session;
+        const HWND view = member.Show();
+        const Canvas before = Canvas::Of(view);
+        times.Take([&] {
+            for (const std::string& frame : frames) session.Post(frame);
+            session.Post(wire::Add(page, ScribbleXml(++stroke)));
+        });
+        EXPECT_GT(Canvas::Of(view).CountDifferences(before), 0);
+        session.Deliver(wire::Delete(page + "/Obj ID=" + std::to_string(stroke)));
+    };
+}
+
 class Bench : public testing::Test {
 protected:
     Bench() { WritePagePicture(picture); }
@@ -222,6 +245,15 @@ TEST_F(Bench, PageTurn) {
         });
     };
     Compare("turning to a picture page / a GDI+ decode and stretch", 1.5, kTurns, turnPage, decodeAndStretch);
+}
+
+TEST_F(Bench, ViewChangeBurst) {
+    constexpr int kTurns = 7;
+    Member member;
+    const BoardId board = member.OpenPages(picture, 2);
+    // The same messages for a board that nobody has are read and dropped.
+    Compare("20,000 page and zoom changes, then a stroke / dropped", 3, kTurns,
+            ViewChangesThenStroke(member, board, board), ViewChangesThenStroke(member, board, board + 1));
 }
 
 TEST_F(Bench, ScreenPaint) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "foundation/paths.h"
+#include "host/board_tabs.h"
 #include "host/screenshot.h"
 #include "support/mouse.h"
 #include "support/pump.h"
@@ -57,6 +58,16 @@ Canvas MemberWindow::Board() const {
     Canvas board(SizeOf(rect));
     BitBlt(board.Dc(), 0, 0, Width(rect), Height(rect), CClientDC(nullptr), rect.left, rect.top, SRCCOPY);
     return board;
+}
+
+Canvas MemberWindow::TabStrip() const {
+    RECT rect{};
+    GetClientRect(m_window, &rect);
+    rect.bottom = BoardTabs::kHeight;
+    MapWindowPoints(m_window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    Canvas strip(SizeOf(rect));
+    BitBlt(strip.Dc(), 0, 0, Width(rect), Height(rect), CClientDC(nullptr), rect.left, rect.top, SRCCOPY);
+    return strip;
 }
 
 void MemberWindow::Command(HostCommand command) const {

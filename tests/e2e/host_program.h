@@ -19,6 +19,8 @@ public:
     // The two views are alike, pixel for pixel.
     [[nodiscard]] bool ComesToLookLike(const MemberWindow& other) const;
     Canvas Board() const;
+    // The row of tabs above the whiteboard.
+    Canvas TabStrip() const;
 
     // Only posted, since it may open a dialog.
     void Command(HostCommand command) const;

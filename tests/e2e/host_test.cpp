@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "e2e/host_program.h"
+#include "foundation/text.h"
 #include "support/pump.h"
 #include "support/sample_pdf.h"
 
@@ -44,6 +45,10 @@ TEST_F(Host, ADrawingIsSavedAndOpensAgainAsItWas) {
 
     window.Command(HostCommand::CloseBoard);
     ASSERT_TRUE(window.ComesToRestWith(0));
+    EXPECT_TRUE(PumpUntil([&] {
+        const Canvas tabs = window.TabStrip();
+        return tabs.Count(tabs.At(0, 0)) == tabs.Size().cx * tabs.Size().cy;
+    })) << "no tab is left, nor a shape of one";
     window.Open(temp.Path(L"白板.qrb"));
     EXPECT_TRUE(window.ComesToShow({390, 100}, kGreen));
     EXPECT_TRUE(PumpUntil([&] { return window.Board().CountDifferences(drawn) == 0; }));
@@ -62,8 +67,9 @@ TEST_F(Host, WhatGoesWrongIsSaidAndEndsInAFailure) {
     const std::pair<std::wstring, const char*> cases[] = {
         {L"--bogus", "There is no option --bogus"},
         {L"--meeting 99", "--meeting needs a number from 1 to 8"},
-        {L"missing.png", "There is no such file: missing.png"},
         {Quoted(L"broken.qrb") + unattended, "The whiteboard could not open"},
+        {L"--chinese" + Quoted(L"broken.qrb") + unattended, "白板无法打开"},
+        {L"--chinese" + Quoted(L"broken.pdf") + unattended, "无法转换 broken.pdf。它不是可读的 PDF 文件。"},
         {Quoted(L"broken.pdf") + unattended, "Could not convert broken.pdf"},
         {L"--join 1" + unattended, "There is no meeting on port 1."},
     };
@@ -71,6 +77,22 @@ TEST_F(Host, WhatGoesWrongIsSaidAndEndsInAFailure) {
         EXPECT_NE(HostProgram::Finish(host.Start(arguments)), 0u) << message;
         EXPECT_THAT(host.Output(), HasSubstr(message));
     }
+}
+
+TEST_F(Host, AMissingFileIsNamedAndTheOthersOpen) {
+    const std::wstring missing = temp.Path(L"missing.png");
+    EXPECT_NE(HostProgram::Finish(
+                  host.Start(L"\"" + missing + L"\"" + Picture() + L" --screenshot" + Quoted(L"shot.png"))),
+              0u);
+    EXPECT_THAT(host.Output(), HasSubstr("There is no such file: " + ToUtf8(missing)));
+    const Canvas shot = Canvas::OfFile(temp.Path(L"shot.png"));
+    EXPECT_EQ(shot.At(shot.Size().cx / 2, shot.Size().cy / 2), kMagenta);
+}
+
+TEST_F(Host, PrintsItsHelpAndNothingElse) {
+    EXPECT_EQ(HostProgram::Finish(host.Start(L"--help")), 0u);
+    EXPECT_THAT(host.Output(), testing::StartsWith("usage: scripts/run [OPTION...] [FILE...]"));
+    EXPECT_THAT(host.Output(), HasSubstr("  --help                 show this text\n"));
 }
 
 TEST_F(Host, AScreenshotShowsTheWholeMeetingAndLeavesNothingRunning) {

@@ -5,6 +5,7 @@
 #include "foundation/wbaselib/blowfish.h"
 #include "foundation/wbaselib/container_format.h"
 #include "foundation/wbaselib/file_encrypt.h"
+#include "fuzz/picture_layout.h"
 #include "support/doc_frames.h"
 #include "support/picture_bytes.h"
 #include "support/shared_xml.h"
@@ -42,9 +43,30 @@ std::string Utf16(std::wstring_view text) {
     return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)};
 }
 
+// One or two of the offsets, lengths and counts that a decoder follows, made to lie.
+std::string LieInLayout(Mutator& mutator, std::string file) {
+    const std::vector<LayoutField> fields = FindLayoutFields(file);
+    if (fields.empty()) return file;
+    for (uint32_t count = 1 + mutator.Below(2); count > 0; --count) {
+        const LayoutField field = mutator.Pick(fields);
+        const uint32_t honest = ReadField(file, field);
+        const auto size = static_cast<uint32_t>(file.size());
+        const uint32_t number = mutator.Number();
+        const uint32_t lies[] = {0,          1,          size,       size - 1,   size + 1, honest + 1,
+                                 honest - 1, 2 * honest, 0x00800000, UINT32_MAX, number};
+        WriteField(file, field, mutator.Pick(lies));
+    }
+    return file;
+}
+
 std::string Picture(Mutator& mutator) {
     constexpr uint32_t kSides[] = {1, 32, 2000, 5000, 7000, 12'000, 20'000, 32'767, 65'535};
     const auto format = static_cast<PictureFormat>(mutator.Below(static_cast<size_t>(PictureFormat::Count)));
+    if (mutator.OneIn(3)) {
+        const uint32_t side = mutator.OneIn(2) ? 32 : 300;
+        return LieInLayout(mutator, format == PictureFormat::Png ? WholePng(side, side)
+                                                                 : PictureClaiming(format, side, side));
+    }
     if (!mutator.OneIn(4)) return PictureClaiming(format, 32, 24);
 
     const uint32_t width = mutator.Pick(kSides);
@@ -63,19 +85,38 @@ std::string Source(Mutator& mutator, const char* element) {
         {{"Guid", GuidText(kPictures)}, {"Name", mutator.Pick(kFileNames)}, {"Pos", "0"}, {"Len", "0"}});
 }
 
+// Runs of lines, empty or not, of the kind that a text box can hold.
+std::string ManyLines(Mutator& mutator) {
+    constexpr const char* kLines[] = {"\n", "\r\n", " \n", "a\n", "白板 白板 白板 白板\n", "\n\n\n\nab cd\n"};
+    constexpr uint32_t kCounts[] = {2, 100, 1000, 5000, 20'000};
+    std::string text;
+    for (uint32_t runs = 1 + mutator.Below(3); runs > 0; --runs) {
+        const std::string line = mutator.Pick(kLines);
+        const uint32_t count = mutator.Pick(kCounts);
+        for (uint32_t i = 0; i < count && text.size() < 100'000; ++i) text += line;
+    }
+    return text;
+}
+
 // With the attributes of every type, so that it still loads when its type is changed.
 std::string Object(Mutator& mutator, int id) {
+    constexpr int32_t kTallFrames[] = {3000, 300'000, 1 << 22};
     const int type = 1 + mutator.Below(kObjectTypes);
     std::string children;
+    bool tall = false;
     if (type == 8) {
+        const bool manyLines = mutator.OneIn(4);
+        const std::string text = manyLines ? ManyLines(mutator) : "白板 and more";
+        tall = manyLines && mutator.OneIn(2);
         children = R"(<Font Name="宋体" Width="0" Height="-16" Weight="400" Underline="1" StrikeOut="0")"
-                   R"( CharSet="134" /><Text>白板 and more</Text>)";
+                   R"( CharSet="134" /><Text>)" +
+                   text + "</Text>";
     }
     if (type == 10) children = Source(mutator, "Stream");
     const uint32_t points = type == 3 || type == 4 ? 2 + mutator.Below(6) : 2;
     for (uint32_t i = 1; i <= points; ++i) {
-        children +=
-            Element("Pt", {{"Id", to_string(i)}, {"X", Upto(mutator, 400)}, {"Y", Upto(mutator, 300)}});
+        const std::string y = tall && i == points ? to_string(mutator.Pick(kTallFrames)) : Upto(mutator, 300);
+        children += Element("Pt", {{"Id", to_string(i)}, {"X", Upto(mutator, 400)}, {"Y", y}});
     }
     return Element("Obj",
                    {{"ID", to_string(id)},

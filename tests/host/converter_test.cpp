@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "board/document/ppt_mht_file.h"
 #include "classlib/notify_window.h"
 #include "host/converter/document_converter.h"
@@ -83,9 +85,30 @@ TEST_F(Converter, AFailureSaysWhichFileAndLeavesNothingBehind) {
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"broken.pdf"));
 }
 
+TEST_F(Converter, ProgressCountsThePagesMadeOutOfAllOfThem) {
+    constexpr size_t kPages = 120;
+    Start(L"long.pdf", SamplePdf(std::vector(kPages, kRed)));
+    // Each figure as it was told, with the pages there were by then.
+    std::vector<std::pair<uint32_t, size_t>> told;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (percent != (told.empty() ? 0 : told.back().first)) {
+                std::error_code error;
+                const auto files = std::filesystem::directory_iterator(output, error);
+                told.emplace_back(percent, std::distance(begin(files), end(files)));
+            }
+            return state != ConversionState::Running;
+        },
+        120000));
+    EXPECT_EQ(count, kPages);
+    for (const auto& [figure, pages] : told) EXPECT_LE(figure, pages * 100 / kPages + 1) << pages;
+    EXPECT_TRUE(
+        std::ranges::any_of(told, [](const auto& step) { return step.first >= 25 && step.first <= 75; }));
+}
+
 TEST_F(Converter, StoppingEndsTheProgramHalfWayAndIsNoFailure) {
     Start(L"long.pdf", SamplePdf(std::vector(5000, kRed)));
-    ASSERT_TRUE(PumpUntil([this] { return percent > 50; }));
+    ASSERT_TRUE(PumpUntil([this] { return percent > 0; }));
     converter->Stop();
     converter->GetStatus(&state, &percent, &count);
     converter.Reset();

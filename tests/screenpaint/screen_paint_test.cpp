@@ -141,6 +141,27 @@ TEST_F(ScreenPaint, EachOfTheFiveToolsWorksWithTheChosenWidthAndColour) {
     EXPECT_TRUE(PumpUntil([&] { return Canvas::OfScreen().CountDifferences(frozen) == 0; }));
 }
 
+TEST_F(ScreenPaint, ALostMouseEndsTheLineWhereItHadGot) {
+    paint->SetPainting(TRUE);
+    paint->SetTool(WBToolId::Line);
+    paint->SetLineColor(kRed);
+    paint->SetLineWidth(3);
+    const Canvas frozen = Canvas::OfScreen();
+    SetCursorPos(200, 400);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    PumpMessages();
+    SetCursorPos(400, 400);
+    PumpMessages();
+    ASSERT_NE(GetCapture(), nullptr);
+    SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0);
+    SetCursorPos(400, 500);
+    PumpMessages();
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    PumpMessages();
+    EXPECT_TRUE(ScreenComesToShow({300, 400}, kRed));
+    EXPECT_EQ(Canvas::OfScreen().At(300, 450), frozen.At(300, 450));
+}
+
 TEST_F(ScreenPaint, EveryWayOfEndingNotifiesOnceAndCleansUp) {
     const HWND window = paint->GetWindowHandle();
     const std::function<void()> endings[] = {

@@ -78,6 +78,7 @@ void CWBControler::Close() {
     m_layer.Drop();
     m_doc.Clear();
     m_status = {};
+    m_pending = {};
 }
 
 bool CWBControler::SaveBoard(BoardSaveFormat format, const std::wstring& path) {
@@ -85,6 +86,7 @@ bool CWBControler::SaveBoard(BoardSaveFormat format, const std::wstring& path) {
 }
 
 void CWBControler::SetActive(bool active) {
+    ShowPendingView();
     m_active = active;
     if (active) {
         RefreshBoardView();

@@ -7,6 +7,7 @@
 #include "board/controller/board_state.h"
 #include "board/controller/document_conversion.h"
 #include "board/controller/page_layer.h"
+#include "board/controller/pending_view.h"
 #include "board/controller/wb_controler_interface.h"
 #include "board/document/wb_doc.h"
 #include "board/ports/net_doc_processor.h"
@@ -100,7 +101,12 @@ public:
     void ApplyRemoteScroll(POINT percent);
     void ApplyRemoteIndicator(POINT position);
     void ApplyRemoteBkColor(int presetIndex);
+    void ApplyRemoteRotation(int degrees);
     void OnAction(std::string_view name) override;
+    // From here on the peer's page, zoom, scroll, rotation, colour and pointer only change the state, and
+    // ShowRemoteView shows the outcome, as the same changes one by one would have left it.
+    void DeferRemoteView();
+    void ShowRemoteView();
     void DeleteObjectById(int page, uint32_t objectId);
     // In page units.
     POINT GetIndicatorPosition() const { return m_indicator.GetPosition(); }
@@ -155,6 +161,12 @@ private:
     void TurnPage(UINT key);
 
     void OnDocumentLoaded();
+    bool IsDeferring() const { return m_pending.deferring && m_view; }
+    // Anything that reads or changes the view itself has to come after what is pending.
+    void ShowPendingView();
+    void ShowPendingLayout();
+    void ShowPendingZooms();
+    void TurnPageLater(int page);
 
     bool StartConversion(const std::wstring& path, BoardKind kind);
     void OnConvertNotify();
@@ -185,6 +197,7 @@ private:
     CWBDoc m_doc;
     CPageLayer m_layer;
     CIndicator m_indicator;
+    PendingView m_pending;
     DeferredPtr<CWBTool> m_tool;
     // Where the left button's gesture has got to, from its press until its release.
     std::optional<POINT> m_gestureEnd;

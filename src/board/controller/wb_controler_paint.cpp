@@ -48,6 +48,9 @@ RECT CWBControler::GetRepaintRectOf(CWBObject& object) const {
 void CWBControler::InvalidateDocRect(const RECT& rect) {
     const RECT normal = NormalizeRect(rect);
     if (!m_view || IsEmpty(normal)) return;
+    // The rectangle is in the scale and at the scroll position that a peer has asked for.
+    if (m_pending.layout || m_pending.scroll) ShowPendingLayout();
+    if (!m_view) return;
 
     // Scaling truncates, which may lose a pixel at either edge.
     const RECT shown = Inflated(Scaled(normal, GetScale()), 1);

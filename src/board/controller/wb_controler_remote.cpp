@@ -1,10 +1,16 @@
 // What the other members of a meeting do to a board.
 #include <algorithm>
+#include <vector>
 
 #include "board/controller/wb_controler.h"
+#include "board/document/bk_color.h"
+#include "board/document/wb_page.h"
 #include "foundation/text.h"
 
 bool CWBControler::ApplyRemoteDoc(const TiXmlElement& element) {
+    if (!m_view) return false;
+    // What is pending belongs to the document that is replaced.
+    ShowPendingView();
     if (!m_view || !m_doc.LoadXml(element)) return false;
     ResetTool();
     // Its pages would be put behind these.
@@ -28,6 +34,17 @@ void CWBControler::ApplyRemoteTool(PageAndZoom shown) {
         m_state.zoom = shown.zoom;
         return;
     }
+    if (IsDeferring()) {
+        // The scroll went to a percentage of the size that the document had then.
+        if (m_pending.scroll) ShowPendingLayout();
+        TurnPageLater(shown.page);
+        m_pending.zoomChanged |= shown.zoom != m_state.zoom;
+        m_state.zoom = shown.zoom;
+        m_pending.zooms[shown.zoom] = ++m_pending.toolChanges;
+        m_pending.layout = true;
+        m_pending.toolbar = true;
+        return;
+    }
     SetCurrentPage(shown.page);
     ApplyZoom(shown.zoom);
     if (!m_view) return;
@@ -36,20 +53,116 @@ void CWBControler::ApplyRemoteTool(PageAndZoom shown) {
 }
 
 void CWBControler::ApplyRemoteScroll(POINT percent) {
-    if (m_view) m_view->ScrollToPercent(m_board, percent);
+    if (IsDeferring()) {
+        m_pending.scroll = percent;
+    } else if (m_view) {
+        m_view->ScrollToPercent(m_board, percent);
+    }
 }
 
 void CWBControler::ApplyRemoteIndicator(POINT position) {
-    if (m_view) m_indicator.SetPosition(position);
+    if (!m_view) return;
+    if (!IsDeferring()) {
+        m_indicator.SetPosition(position);
+        return;
+    }
+    // Until the view is shown the new scale and scroll, the dot is where the view painted it. After a
+    // turn the whole view is repainted anyway.
+    if (!m_pending.indicatorMoved && !m_pending.update) m_indicator.InvalidateDot();
+    m_pending.indicatorMoved = true;
+    m_indicator.MoveQuietly(position);
 }
 
 void CWBControler::ApplyRemoteBkColor(int presetIndex) {
-    ApplyBkColor(presetIndex);
+    const std::optional<COLORREF> color = BkColorFromIndex(presetIndex);
+    if (!IsDeferring() || !color) {
+        ApplyBkColor(presetIndex);
+        return;
+    }
+    m_bkColor = *color;
+    m_pending.bkColor = true;
+}
+
+void CWBControler::ApplyRemoteRotation(int degrees) {
+    if (!IsDeferring()) {
+        SetRotation(degrees);
+        return;
+    }
+    if (m_pending.scroll) ShowPendingLayout();
+    m_state.rotation = degrees;
+    m_pending.layout = true;
+    m_pending.update = true;
+}
+
+void CWBControler::DeferRemoteView() {
+    if (m_view) m_pending.deferring = true;
+}
+
+void CWBControler::ShowRemoteView() {
+    ShowPendingView();
+    m_pending = {};
+}
+
+// As SetCurrentPage, but the view learns of it later.
+void CWBControler::TurnPageLater(int page) {
+    if (page == m_state.page || !m_doc.GetPage(page)) return;
+    if (!m_pending.pageShown) m_pending.pageShown = m_state.page;
+    m_state.page = page;
+}
+
+void CWBControler::ShowPendingLayout() {
+    if (std::exchange(m_pending.layout, false) && m_view) {
+        const bool zoomChanged = std::exchange(m_pending.zoomChanged, false);
+        const bool resized =
+            CalcZoomScale() != m_state.scaleNumerator || m_view->GetDocSize(m_board) != GetShownSize();
+        if (!(resized && UpdateScale()) && zoomChanged && m_tool) m_tool->OnZoomChanged();
+    }
+    const std::optional<POINT> scroll = std::exchange(m_pending.scroll, std::nullopt);
+    if (scroll && m_view) m_view->ScrollToPercent(m_board, *scroll);
+}
+
+void CWBControler::ShowPendingZooms() {
+    std::vector<std::pair<uint32_t, int>> byTime;
+    for (const auto& [zoom, when] : std::exchange(m_pending.zooms, {})) byTime.emplace_back(when, zoom);
+    std::ranges::sort(byTime);
+    for (const auto& [when, zoom] : byTime) {
+        if (m_view) m_view->SetZoom(m_board, zoom);
+    }
+}
+
+// Each step may reach the host, which may detach the board.
+void CWBControler::ShowPendingView() {
+    if (!m_pending.deferring) return;
+    ShowPendingLayout();
+    if (const std::optional<int> shown = std::exchange(m_pending.pageShown, std::nullopt)) {
+        // A page that is shown again keeps what it has decoded.
+        if (*shown != m_state.page) {
+            if (const CWBPage* page = m_doc.GetPage(*shown)) page->ReleasePictures();
+            m_layer.Drop();
+        }
+        if (m_tool) m_tool->OnPageChanged();
+        m_pending.update = true;
+        RequestPageFile();
+    }
+    if (std::exchange(m_pending.toolbar, false) && m_view) {
+        m_view->SetCurPage(m_board, m_state.page);
+        ShowPendingZooms();
+    }
+    if (std::exchange(m_pending.bkColor, false)) {
+        m_doc.SetBkColor(m_bkColor);
+        ShowBkColorIndex();
+        m_pending.update = true;
+    }
+    if (std::exchange(m_pending.update, false) && m_view) m_view->UpdateBoard(m_board);
+    if (std::exchange(m_pending.indicatorMoved, false) && m_view) m_indicator.InvalidateDot();
 }
 
 void CWBControler::OnAction(std::string_view name) {
     const bool next = EqualsIgnoringCase(FromUtf8(name), FromUtf8(kNextAnimationAction));
-    if (next && m_view) m_view->NextAnimation(m_board);
+    if (!next || !m_view) return;
+    // The step belongs to the slide that the pending page shows.
+    ShowPendingView();
+    if (m_view) m_view->NextAnimation(m_board);
 }
 
 void CWBControler::DeleteObjectById(int page, uint32_t objectId) {

@@ -40,6 +40,7 @@ int Turned(int degrees, RotateDirection direction) {
 }  // namespace
 
 void CWBControler::GotoPage(int page) {
+    ShowPendingView();
     if (!SetCurrentPage(page)) return;
     if (auto* meeting = LedMeeting())
         meeting->SendTool(m_board, {.page = m_state.page, .zoom = m_state.zoom});
@@ -61,6 +62,7 @@ void CWBControler::RequestPageFile() {
 }
 
 void CWBControler::SetZoom(int zoom) {
+    ShowPendingView();
     if (!ApplyZoom(zoom)) return;
     if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, {.page = m_state.page, .zoom = zoom});
 }
@@ -118,6 +120,7 @@ void CWBControler::FitAfterLoad() {
 }
 
 void CWBControler::RefreshBoardView() {
+    ShowPendingView();
     if (!m_view) return;
     m_view->SetPageCount(m_board, GetPageCount());
     m_view->SetCurPage(m_board, m_state.page);
@@ -134,6 +137,7 @@ void CWBControler::SetScroll(POINT percent) {
 }
 
 void CWBControler::Rotate90(RotateDirection direction) {
+    ShowPendingView();
     SetRotation(Turned(m_state.rotation, direction));
     if (auto* meeting = LedMeeting()) meeting->SendRotate(m_board, m_state.rotation);
 }
@@ -150,6 +154,7 @@ int CWBControler::GetBkColorIndex() const {
 }
 
 void CWBControler::SetBkColor(int presetIndex) {
+    ShowPendingView();
     if (!ApplyBkColor(presetIndex)) return;
     if (auto* meeting = LedMeeting()) meeting->SendBkColor(m_board, presetIndex);
 }

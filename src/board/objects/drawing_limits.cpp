@@ -25,6 +25,7 @@ constexpr double kAllowedCoats = 32;
 constexpr double kStretchedPixelCost = 2;
 constexpr double kDecodedPixelCost = 1.0 / 4;
 constexpr double kPathPixelCost = 2;
+constexpr double kHatchedPixelCost = 4;
 constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
 constexpr double kGlyphPixelCost = 1.0 / 64;
 constexpr double kCharacterPairCost = 1.0 / 16;  // Wrapping a text is quadratic.
@@ -155,6 +156,6 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     default:
         const bool hatched =
             object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
-        return hatched ? path + CoveredBy(object) : path;
+        return hatched ? path + CoveredBy(object) * kHatchedPixelCost : path;
     }
 }

@@ -17,12 +17,13 @@ public:
     // In units of the unrotated page.
     POINT GetPosition() const { return m_position; }
     void SetPosition(POINT position);
+    // Leaves the view to be repainted by the caller.
+    void MoveQuietly(POINT position) { m_position = position; }
+    void InvalidateDot() const;
     RECT GetRect() const;
     void SetVisible(bool visible);
 
 private:
-    void InvalidateDot() const;
-
     POINT m_position{};
     bool m_visible = false;
     DWORD m_lastSendTime = GetTickCount();

@@ -54,7 +54,7 @@ void ApplyTool(CWBControler& board, const TiXmlElement& tool) {
 }
 
 void ApplyRotate(CWBControler& board, const TiXmlElement& rotate) {
-    if (const auto angle = ReadInt(rotate, Attribute::Angle)) board.SetRotation(*angle);
+    if (const auto angle = ReadInt(rotate, Attribute::Angle)) board.ApplyRemoteRotation(*angle);
 }
 
 void ApplyBkColor(CWBControler& board, const TiXmlElement& color) {

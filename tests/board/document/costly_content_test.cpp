@@ -1,6 +1,7 @@
 // Small files and short texts that ask for gigabytes or minutes.
 #include "board/document/doc_fixture.h"
 #include "board/objects/drawing_limits.h"
+#include "board/objects/drawing_styles.h"
 #include "board/objects/picture_header.h"
 #include "board/objects/picture_size.h"
 #include "board/objects/reduced_picture.h"
@@ -176,6 +177,21 @@ TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
     };
     EXPECT_EQ(admitted(1000), 500);
     EXPECT_THAT(admitted(75'000), testing::AllOf(testing::Ge(1), testing::Le(20)));
+}
+
+TEST_F(CostlyContent, AHatchedFillIsPaidForBySeveralTimesTheAreaThatItCovers) {
+    const Canvas view({800, 600});
+    const auto admitted = [&](uint8_t brushStyle) {
+        const auto shape = Drawn(WBObjectType::Ellipse, {{-100, -100}, {1000, 800}}, 1);
+        shape->SetFillMode(FillMode::OutlineAndFill);
+        shape->SetBrushStyle(brushStyle);
+        DrawingAllowance allowance(view.Dc(), {});
+        int count = 0;
+        while (count < 500 && allowance.Admit(*shape)) ++count;
+        return count;
+    };
+    EXPECT_EQ(admitted(kSolidBrushStyle), 500);
+    EXPECT_THAT(admitted(1), testing::AllOf(testing::Ge(8), testing::Le(20)));
 }
 
 TEST_F(CostlyContent, ATextIsPaidForByTheLinesThatCanShowToo) {

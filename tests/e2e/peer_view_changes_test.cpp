@@ -1,0 +1,166 @@
+// A peer's changes of page, zoom, scroll, rotation, colour and pointer, all at once or one at a time.
+#include <gmock/gmock.h>
+
+#include "support/canvas.h"
+#include "support/hosted_whiteboard.h"
+#include "support/pump.h"
+#include "support/shared_xml.h"
+#include "window/base/board_types.h"
+
+namespace {
+
+constexpr char kBoard[] = "WBItem ID=1";
+
+std::string Replace(const std::string& child, const std::string& xml) {
+    return wire::Replace(std::string(kBoard) + "/" + child, xml);
+}
+
+std::string Tool(int page, int zoom) {
+    return Replace(
+        "Tool", R"(<Tool Sel=")" + std::to_string(page) + R"(" Zoom=")" + std::to_string(zoom) + R"(" />)");
+}
+
+std::string Scroll(int x, int y) {
+    return Replace("Scroll",
+                   R"(<Scroll ptX=")" + std::to_string(x) + R"(" ptY=")" + std::to_string(y) + R"(" />)");
+}
+
+std::string Pointer(int x, int y) {
+    return Replace("Indicator",
+                   R"(<Indicator X=")" + std::to_string(x) + R"(" Y=")" + std::to_string(y) + R"(" />)");
+}
+
+std::string Rotate(int degrees) {
+    return Replace("Rotate", R"(<Rotate Angle=")" + std::to_string(degrees) + R"(" />)");
+}
+
+std::string Colour(int index) {
+    return Replace("BkColor", R"(<BkColor color=")" + std::to_string(index) + R"(" />)");
+}
+
+std::string Line(int page, int id, int y) {
+    return wire::Add(std::string(kBoard) + "/Doc/Page Id=" + std::to_string(page), LineXml(id, y));
+}
+
+// Three pages that look different, in a meeting that a listener without rights has joined.
+class Listener {
+public:
+    Listener() {
+        const std::string pages = PageXml(1, LineXml(1, 100)) + PageXml(2, LineXml(2, 300)) +
+                                  PageXml(3, LineXml(3, 500) + LineXml(4, 50));
+        meeting.SetDocument("<Doc>" + ItemXml(1, DocXml(3, pages)) + SelectionXml(1) + "</Doc>");
+        board.Start(WBMode::Meeting);
+        board->SetRights(BoardRights::None);
+        SetWindowPos(board.HostWindow(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        PumpMessages();
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+    ~Listener() { board->Destroy(); }
+
+    HWND View() const { return board.BoardWindow(); }
+    // Toolbars, boxes, scroll bars and board.
+    Canvas Shown() const { return Canvas::Of(board.HostWindow()); }
+    POINT ScrollPosition() const { return {GetScrollPos(View(), SB_HORZ), GetScrollPos(View(), SB_VERT)}; }
+
+    TestMeeting meeting;
+    HostedWhiteboard board{meeting};
+};
+
+// Counts what the view window is sent, and what it takes from the queue, while this lives.
+class ViewMessages {
+public:
+    explicit ViewMessages(HWND view) : m_view(view) {
+        s_counting = this;
+        m_sent = SetWindowsHookExW(WH_CALLWNDPROC, OnSent, nullptr, GetCurrentThreadId());
+        m_taken = SetWindowsHookExW(WH_GETMESSAGE, OnTaken, nullptr, GetCurrentThreadId());
+    }
+    ViewMessages(const ViewMessages&) = delete;
+    ViewMessages& operator=(const ViewMessages&) = delete;
+    ~ViewMessages() {
+        UnhookWindowsHookEx(m_sent);
+        UnhookWindowsHookEx(m_taken);
+        s_counting = nullptr;
+    }
+
+    int sizes = 0;
+    int paints = 0;
+
+private:
+    static LRESULT CALLBACK OnSent(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->hwnd == s_counting->m_view && message->message == WM_SIZE)
+            ++s_counting->sizes;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static LRESULT CALLBACK OnTaken(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* message = reinterpret_cast<const MSG*>(lParam);
+        if (code == HC_ACTION && wParam == PM_REMOVE && message->hwnd == s_counting->m_view &&
+            message->message == WM_PAINT)
+            ++s_counting->paints;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline ViewMessages* s_counting = nullptr;
+    HWND m_view;
+    HHOOK m_sent;
+    HHOOK m_taken;
+};
+
+TEST(PeerViewChanges, AllAtOnceShowWhatTheyShowOneByOne) {
+    const std::string nextStep = Replace("Action", R"(<Action Name="pptNext" />)");
+    const std::vector<std::vector<std::string>> bursts{
+        // Every kind, with lines on the page shown and on others, and a page and a colour that do not exist.
+        {Tool(2, 150),      Scroll(30, 40), Pointer(300, 200), Tool(3, ZoomFitWidth),
+         Line(3, 10, 250),  Rotate(90),     Colour(3),         Scroll(50, 60),
+         Pointer(100, 400), Tool(1, 200),   Line(2, 11, 80),   Scroll(90, 90),
+         Rotate(180),       Colour(5),      Tool(3, 120),      Pointer(500, 150),
+         Colour(9),         Tool(7, 80),    Scroll(20, 70),    Line(3, 12, 400),
+         nextStep},
+        // A scroll is a share of the size that the document has when it comes.
+        {Tool(2, 150), Scroll(90, 90), Tool(2, 50)},
+        // The pointer leaves its place with nothing else changing.
+        {Pointer(300, 200), Pointer(700, 100)},
+        // Back where it began.
+        {Tool(2, 200), Rotate(270), Colour(2), Tool(1, 100), Rotate(0), Colour(0)},
+    };
+    for (const std::vector<std::string>& burst : bursts) {
+        SCOPED_TRACE(burst.size());
+        Canvas oneByOne({1, 1});
+        POINT scrolledOneByOne{};
+        {
+            Listener listener;
+            for (const std::string& frame : burst) listener.board.session.Deliver(frame);
+            oneByOne = listener.Shown();
+            scrolledOneByOne = listener.ScrollPosition();
+        }
+        Listener listener;
+        for (const std::string& frame : burst) listener.board.session.Post(frame);
+        PumpMessages();
+        EXPECT_EQ(listener.Shown().CountDifferences(oneByOne), 0);
+        EXPECT_EQ(listener.ScrollPosition(), scrolledOneByOne);
+    }
+}
+
+TEST(PeerViewChanges, ABurstIsLaidOutAndPaintedOnce) {
+    Listener listener;
+    ViewMessages counted(listener.View());
+    TestSession& peer = listener.board.session;
+    for (int change = 0; change < 200; ++change) {
+        peer.Post(change % 2 ? Tool(1 + change % 3, ZoomFitWidth) : Tool(2, 150));
+        peer.Post(Rotate(change % 4 * 90));
+        peer.Post(Colour(change % 6));
+        peer.Post(Pointer(change, 2 * change));
+    }
+    for (int change = 0; change < 200; ++change) {
+        peer.Post(Scroll(change % 100, 50));
+        peer.Post(Pointer(2 * change, change));
+    }
+    PumpMessages();
+    // The bars may come and go a few times while one layout settles.
+    EXPECT_LE(counted.sizes, 4);
+    EXPECT_EQ(counted.paints, 1);
+}
+
+}  // namespace
