@@ -29,11 +29,6 @@ struct LanguageItem {
 std::vector<std::unique_ptr<LanguageItem>> g_languages;
 const LanguageItem* g_current = nullptr;
 
-bool MayBeLanguageFile(const WIN32_FIND_DATAW& entry) {
-    return (entry.dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE) && entry.nFileSizeHigh == 0 &&
-           entry.nFileSizeLow < kFileSizeLimit;
-}
-
 // The container has no checksum. But a damaged block deciphers to noise, which is hardly ever UTF-8.
 bool IsIntact(const std::string& xml) {
     return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, xml.data(), static_cast<int>(xml.size()),
@@ -64,6 +59,11 @@ std::optional<size_t> IndexOfCodePage(int32_t codePage) {
 }
 
 }  // namespace
+
+bool MayBeLanguageFile(const WIN32_FIND_DATAW& entry) {
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE) && entry.nFileSizeHigh == 0 &&
+           entry.nFileSizeLow < kFileSizeLimit;
+}
 
 bool CLanManager::LoadLanguages(const std::wstring& folder) {
     for (const WIN32_FIND_DATAW& entry : ListFolder(folder)) {

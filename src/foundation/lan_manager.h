@@ -1,6 +1,8 @@
 // The language files: loading them, choosing one, and looking texts up in it.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +13,10 @@ inline constexpr std::wstring_view kWhiteboardSection = L"P-WB";
 // A language is known by its Windows code page.
 inline constexpr int32_t kCodePageChinese = 936;
 inline constexpr int32_t kCodePageWestern = 1252;
+
+// Whether a folder's entry is worth reading as a language: one with the archive bit, of less than 1 GiB. So
+// "." and "..", folders and files whose archive bit was cleared are passed over.
+bool MayBeLanguageFile(const WIN32_FIND_DATAW& entry);
 
 class CLanManager {
 public:

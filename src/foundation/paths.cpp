@@ -77,6 +77,18 @@ std::wstring WithTrailingBackslash(std::wstring folder) {
     return folder;
 }
 
+std::wstring ShortenedFileName(std::wstring_view name, size_t maxLength) {
+    if (name.size() <= maxLength) return std::wstring(name);
+    const size_t dot = name.rfind(L'.');
+    const std::wstring_view extension = dot == std::wstring_view::npos ? L"" : name.substr(dot);
+    // An "extension" that leaves no room for a stem is no extension.
+    const bool keepsExtension = extension.size() < maxLength;
+    const std::wstring_view ending = keepsExtension ? extension : L"";
+    size_t stemLength = maxLength - ending.size();
+    if (stemLength > 0 && IS_HIGH_SURROGATE(name[stemLength - 1])) --stemLength;
+    return std::wstring(name.substr(0, stemLength)) + std::wstring(ending);
+}
+
 bool IsPlainFileName(std::wstring_view name) {
     // Windows drops trailing dots and blanks, so a name of nothing else means a folder.
     if (name.size() > kMaxFileNameLength || name.find_first_not_of(L". ") == std::wstring_view::npos)

@@ -24,6 +24,9 @@ std::wstring FileNameOf(std::wstring_view path);
 std::wstring StemOf(std::wstring_view path);
 std::wstring ExtensionOf(std::wstring_view path);
 std::wstring WithTrailingBackslash(std::wstring folder);
+// The name cut to at most `maxLength` characters before its extension, which it keeps. A pair of UTF-16
+// halves is kept or cut whole.
+std::wstring ShortenedFileName(std::wstring_view name, size_t maxLength);
 
 // The longest file name that boards store and accept, in characters.
 inline constexpr size_t kMaxFileNameLength = 258;

@@ -36,4 +36,5 @@ struct TextId {
 
     static constexpr uint32_t SaveFailed = 35100;
     static constexpr uint32_t TooLongToShare = 35105;
+    static constexpr uint32_t PictureRefused = 35110;
 };

@@ -19,12 +19,17 @@ BoardId CMultiWBControler::NewBoard(const wchar_t* path, BoardKind kind) {
     const std::wstring title = path ? StemOf(path) : NextUntitledName();
     const BoardId id = OpenLocalBoard([&](CWBControler& board) { return board.Open(title, path, kind); });
     if (id == 0) return 0;
+    const bool refused = FindBoard(id)->GetDoc().WasSourceRefused();
     // One that is being converted announces itself when that ends.
     if (FindBoard(id)->IsReady()) {
         m_netDoc.SendWBItem(id, true);
         m_view->UpdateBoard(id);
     }
-    return ShowBoard(id);
+    const BoardId shown = ShowBoard(id);
+    // Over the blank board that stands for the file, so that the user sees what the words are about.
+    if (shown != 0 && refused && m_view)
+        m_view->ShowMessageBox(LanText(TextId::PictureRefused), MB_ICONEXCLAMATION);
+    return shown;
 }
 
 BoardId CMultiWBControler::OpenSharedDoc(const SharedFileInfo& info) {

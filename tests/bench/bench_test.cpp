@@ -157,15 +157,20 @@ Turn FlushedCopies(const std::wstring& path) {
 }
 
 // A peer who flips page and zoom back and forth, and ends where it began, then draws on the board.
+// As paths write it: signed.
+std::string ItemPath(BoardId board) {
+    return "WBItem ID=" + std::to_string(static_cast<int32_t>(board));
+}
+
 Turn ViewChangesThenStroke(Member& member, BoardId board, BoardId changed) {
-    const std::string item = "WBItem ID=" + std::to_string(changed);
+    const std::string item = ItemPath(changed);
     std::vector<std::string> frames;
     for (int change = 0; change < FullOr(20'000, 200); ++change) {
         const bool back = change % 2 == 1;
         frames.push_back(wire::Replace(
             item + "/Tool", back ? R"(<Tool Sel="1" Zoom="-1" />)" : R"(<Tool Sel="2" Zoom="100" />)"));
     }
-    return [&member, frames, page = "WBItem ID=" + std::to_string(board) + "/Doc/Page Id=1"](Times& times) {
+    return [&member, frames, page = ItemPath(board) + "/Doc/Page Id=1"](Times& times) {
         static int stroke = 200'000;
         TestSession& session = member.board.session;
         const HWND view = member.Show();

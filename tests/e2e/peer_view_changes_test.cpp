@@ -118,8 +118,12 @@ TEST(PeerViewChanges, AllAtOnceShowWhatTheyShowOneByOne) {
          Rotate(180),       Colour(5),      Tool(3, 120),      Pointer(500, 150),
          Colour(9),         Tool(7, 80),    Scroll(20, 70),    Line(3, 12, 400),
          nextStep},
-        // A scroll is a share of the size that the document has when it comes.
+        // A scroll is a share of the size that the document has when it comes, and a smaller size after it
+        // moves it back for good.
         {Tool(2, 150), Scroll(90, 90), Tool(2, 50)},
+        {Scroll(90, 90), Tool(1, 200), Tool(1, 50), Rotate(90), Tool(1, 120), Rotate(0), Tool(1, 300)},
+        // A zoom of no size keeps the scale that the zoom before it gave.
+        {Tool(1, 150), Tool(2, 0), Rotate(90), Tool(3, -5)},
         // The pointer leaves its place with nothing else changing.
         {Pointer(300, 200), Pointer(700, 100)},
         // Back where it began.
@@ -155,6 +159,7 @@ TEST(PeerViewChanges, ABurstIsLaidOutAndPaintedOnce) {
     }
     for (int change = 0; change < 200; ++change) {
         peer.Post(Scroll(change % 100, 50));
+        peer.Post(change % 2 ? Tool(2, 150) : Tool(3, ZoomFitWidth));
         peer.Post(Pointer(2 * change, change));
     }
     PumpMessages();

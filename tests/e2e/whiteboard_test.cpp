@@ -3,6 +3,7 @@
 
 #include "support/canvas.h"
 #include "support/hosted_whiteboard.h"
+#include "support/picture_bytes.h"
 #include "support/pump.h"
 #include "support/scripted_converter.h"
 #include "support/temp_folder.h"
@@ -194,6 +195,26 @@ TEST_F(Whiteboard, NamesBoardsInTheChosenLanguage) {
     EXPECT_EQ(board->SetLanguage(12345), S_OK);
     EXPECT_LT(english.at(0), 0x80);
     EXPECT_GT(board.titles[NewBoard()].at(0), 0x4E00);
+}
+
+TEST_F(Whiteboard, APictureThatItRefusesGivesABlankBoardAndOneMessage) {
+    board.Start();
+    temp.Write(L"huge.png", WholePng(12'000, 9'000));
+    temp.Write(L"empty.png", "");
+    temp.Write(L"damaged.bmp", "BM and nothing more");
+    for (const wchar_t* name : {L"huge.png", L"empty.png", L"damaged.bmp"}) {
+        SCOPED_TRACE(name);
+        board.messageBoxes.clear();
+        EXPECT_NE(board->OpenDocument(temp.Path(name).c_str()), 0U);
+        EXPECT_EQ(Canvas::Of(ImageOf(board)).At(200, 200), kWhite);
+        ASSERT_EQ(board.messageBoxes.size(), 1U);
+        EXPECT_STREQ(board.messageBoxes[0].text,
+                     L"This picture cannot be shown: it is too large, empty or damaged.");
+        EXPECT_EQ(board.messageBoxes[0].type, static_cast<UINT>(MB_ICONEXCLAMATION));
+    }
+    board.messageBoxes.clear();
+    board->OpenDocument(WritePicture().c_str());
+    EXPECT_THAT(board.messageBoxes, IsEmpty());
 }
 
 TEST_F(Whiteboard, ADrawingSurvivesSavingAndOpeningAgain) {

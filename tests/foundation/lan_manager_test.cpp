@@ -108,6 +108,26 @@ TEST_F(Languages, AloneHaveTheirWhiteSpaceCondensed) {
     EXPECT_EQ(LanText(1), L"Two lines");
 }
 
+TEST(LanguageFiles, OnlyArchivedOnesOfLessThanAGibibyteAreRead) {
+    struct Case {
+        DWORD attributes;
+        DWORD sizeHigh;
+        DWORD sizeLow;
+        bool read;
+    };
+    for (const Case& row :
+         {Case{FILE_ATTRIBUTE_ARCHIVE, 0, 0, true},
+          Case{FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 0, 0x3FFFFFFF, true},
+          Case{FILE_ATTRIBUTE_NORMAL, 0, 100, false}, Case{FILE_ATTRIBUTE_DIRECTORY, 0, 0, false},
+          Case{FILE_ATTRIBUTE_ARCHIVE, 0, 0x40000000, false},
+          Case{FILE_ATTRIBUTE_ARCHIVE, 0, 0xFFFFFFFF, false}, Case{FILE_ATTRIBUTE_ARCHIVE, 1, 5, false}}) {
+        WIN32_FIND_DATAW entry{
+            .dwFileAttributes = row.attributes, .nFileSizeHigh = row.sizeHigh, .nFileSizeLow = row.sizeLow};
+        EXPECT_EQ(MayBeLanguageFile(entry), row.read)
+            << row.attributes << " " << row.sizeHigh << ":" << row.sizeLow;
+    }
+}
+
 TEST(LanguageText, IsNeverAPrintfFormat) {
     EXPECT_EQ(FillPlaceholder(L"%d%% done", 42), L"42% done");
     EXPECT_EQ(FillPlaceholder(L"%%s %n %999s %s %s %", L"%d%%"), L"%s %n %999s %d%% %s %");

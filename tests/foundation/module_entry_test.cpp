@@ -7,7 +7,9 @@
 #include "foundation/frame_unknown.h"
 #include "foundation/text.h"
 #include "foundation/trace.h"
+#include "support/linux_program.h"
 #include "support/loaded_module.h"
+#include "support/temp_folder.h"
 #include "support/test_host.h"
 
 using namespace FRAMEWORKSDK;
@@ -172,6 +174,25 @@ TEST(BuiltDll, AnswersThroughItsExportAndGivesTheSinkBackAsItUnloads) {
     EXPECT_EQ(host.trace.References(), 1);
     module.Unload();
     EXPECT_EQ(host.trace.References(), 0);
+}
+
+TEST(BuiltDll, UnloadingClearsOldEntriesOutOfItsTemporaryFolder) {
+    const TempFolder temp;
+    const std::wstring folder = temp.Path(L"~zelo.tmp\\");
+    for (const wchar_t* name :
+         {L"old.bmp", L"old group\\1.png", L"hidden\\1.png", L"new.bmp", L"new group\\1.png"})
+        temp.Write(L"~zelo.tmp\\" + std::wstring(name), "x");
+    SetFileAttributesW((folder + L"hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    // Wine takes a creation time from the file's times on the disk, which only the machine can set.
+    for (const wchar_t* name : {L"old.bmp", L"old group", L"hidden"})
+        RunLinuxProgram({"touch", "-d", "40 days ago", LinuxPath(folder + name)});
+    const std::wstring outside = temp.Write(L"old outside.bmp", "x");
+    RunLinuxProgram({"touch", "-d", "40 days ago", LinuxPath(outside)});
+
+    LoadedModule module;
+    module.Unload();
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"old outside.bmp", L"~zelo.tmp\\hidden\\1.png",
+                                             L"~zelo.tmp\\new group\\1.png", L"~zelo.tmp\\new.bmp"));
 }
 
 TEST(BuiltDll, LoadsAgainAndWithoutLanguages) {

@@ -126,6 +126,20 @@ TEST(Paths, PlainFileNameCanOnlyMeanAFileInItsFolder) {
     EXPECT_EQ(ExtensionOf(L"C:\\a.b\\c"), L"");
 }
 
+TEST(Paths, AShortenedNameKeepsItsExtensionAndWholeCharacters) {
+    const std::wstring emoji = L"\xD83D\xDE00";  // One character in two halves.
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"short.png", L"short.png"},
+        {std::wstring(10, L'a') + L".jpeg", L"aaaaa.jpeg"},
+        {std::wstring(20, L'a'), std::wstring(10, L'a')},
+        {L"a.b.c.d.e.f.png", L"a.b.c..png"},
+        {L"aaaa" + emoji + L"bbb.png", L"aaaa" + emoji + L".png"},
+        {L"aaaaa" + emoji + L"bb.png", L"aaaaa.png"},
+        {L"a." + std::wstring(20, L'e'), L"a.eeeeeeee"},
+    };
+    for (const auto& [name, shortened] : cases) EXPECT_EQ(ShortenedFileName(name, 10), shortened) << name;
+}
+
 TEST(Text, GuidIsReadInItsRegistryFormAlone) {
     EXPECT_EQ(GuidToText(GuidFromText(L"{deeb95a4-4E68-4968-9CFE-90C3FCE6FAF4}").value()),
               L"{DEEB95A4-4E68-4968-9CFE-90C3FCE6FAF4}");

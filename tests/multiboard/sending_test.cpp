@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "multiboard/member.h"
 #include "support/scripted_converter.h"
 
@@ -191,6 +193,36 @@ TEST_F(Sending, WhatCannotFitFailsAndIsTraced) {
                 ElementsAre(IsAdd("", "<WBItem"), IsAdd("WBItem ID=7/Doc/Page Id=1", LineXml(2))));
     EXPECT_THAT(ann.host.trace.lines,
                 AllOf(testing::SizeIs(4), testing::Each(StartsWith(L"Doc Message Too Large"))));
+}
+
+// About 70,000 Latin letters pass the limit of one message, which no peer would ever get.
+TEST_F(Sending, APastedTextTooLongToShareIsRefusedAloudButKeptStandAlone) {
+    const std::string text(70000, 'a');
+    const auto paste = [&](BoardId board) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        SetClipboardData(CF_TEXT, block);
+        CloseClipboard();
+        ann->SetTool(board, WBToolId::Paste);
+    };
+    GiveAnn(7, DocXml(1));
+    ann.session.TakeSent();
+    paste(7);
+    EXPECT_THAT(ann.Page(7).GetObjects(), IsEmpty());
+    EXPECT_THAT(ann.session.sent, IsEmpty());
+    EXPECT_THAT(ann.view.messageBoxes,
+                ElementsAre(L"This text is too long to share with the others. Please shorten it."));
+
+    ann->Uninit();
+    ann.StandAlone();
+    const BoardId alone = ann.NewBoard();
+    paste(alone);
+    ASSERT_EQ(ann.Page(alone).GetObjects().size(), 1u);
+    EXPECT_EQ(ann.Page(alone).GetObjects()[0]->GetText().size(), text.size());
+    EXPECT_EQ(ann.view.messageBoxes.size(), 1u);
 }
 
 TEST_F(Sending, AStrokeThatFitsStillDoesWhenItIsMoved) {

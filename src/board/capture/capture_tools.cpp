@@ -1,6 +1,5 @@
 #include "board/capture/capture_tools.h"
 
-#include <algorithm>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -54,42 +53,27 @@ void WaitForRepaint(DWORD milliseconds) {
     }
 }
 
-// The screen's pixels in the rectangle, as far as it lies on the screen. Empty when they cannot be read.
-std::vector<uint32_t> ReadScreen(const RECT& rect) {
-    const CDC display = CDC::Display();
-    if (!display) return {};
-    const RECT area =
-        Intersection(rect, {0, 0, GetDeviceCaps(display, HORZRES), GetDeviceCaps(display, VERTRES)});
-    if (IsEmpty(area)) return {};
-    CBitmapDC copy(display, SizeOf(area));
-    if (!copy || !BitBlt(copy, 0, 0, Width(area), Height(area), display, area.left, area.top, SRCCOPY))
-        return {};
-    const CBitmap bitmap = copy.TakeBitmap();
-    BITMAPINFO info{};
-    info.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
-                      .biWidth = Width(area),
-                      .biHeight = -Height(area),
-                      .biPlanes = 1,
-                      .biBitCount = 32,
-                      .biCompression = BI_RGB};
-    std::vector<uint32_t> pixels(static_cast<size_t>(Width(area)) * static_cast<size_t>(Height(area)));
-    if (!GetDIBits(display, bitmap.Get(), 0, static_cast<UINT>(Height(area)), pixels.data(), &info,
-                   DIB_RGB_COLORS))
-        return {};
-    return pixels;
-}
-
-// Where the desktop is not composed, what the overlay hid shows its grey until the windows under it have
-// painted again, each program in its own time. So the area is read until it holds still without that grey.
-void WaitUntilUncovered(const RECT& area) {
-    const uint32_t overlay =
+// Where the desktop is not composed, what the overlay hid keeps its grey until the windows under it have
+// painted again, each program in its own time. So the area is read until it holds still, with the grey
+// left only where the screen showed it before the overlay came.
+void WaitUntilUncovered(const RECT& area, const ScreenPixels& before) {
+    const uint32_t grey =
         (GetRValue(CWndCap::kColor) << 16) | (GetGValue(CWndCap::kColor) << 8) | GetBValue(CWndCap::kColor);
-    std::vector<uint32_t> before;
+    const auto showsOverlay = [&](const ScreenPixels& now) {
+        for (POINT point{0, now.area.top}; point.y < now.area.bottom; ++point.y) {
+            for (point.x = now.area.left; point.x < now.area.right; ++point.x) {
+                if (now.At(point) == grey && !(Contains(before.area, point) && before.At(point) == grey))
+                    return true;
+            }
+        }
+        return false;
+    };
+    ScreenPixels last;
     for (DWORD waited = 0; waited < kUncoveredRepaintLimitMs; waited += kRepaintStepMs) {
         WaitForRepaint(kRepaintStepMs);
-        std::vector<uint32_t> now = ReadScreen(area);
-        if (now.empty() || (now == before && std::ranges::find(now, overlay) == now.end())) return;
-        before = std::move(now);
+        ScreenPixels now = ReadScreen(area);
+        if (now.pixels.empty() || (now.pixels == last.pixels && !showsOverlay(now))) return;
+        last = std::move(now);
     }
 }
 
@@ -133,6 +117,7 @@ bool CCaptureTool::Begin(bool active) {
     if (!active) return false;
     SetCursor(m_cursor);
     const HiddenHost hidden(GetBoardWindow());
+    m_beforeOverlay = ReadScreen({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
     const std::optional<RECT> chosen = ChooseScreenRect();
     const std::wstring path = NewTempPicturePath();
     if (chosen && SaveScreenRectToBmp(*chosen, path)) InsertPicture(path, true, {0, 0});
@@ -149,7 +134,7 @@ std::optional<RECT> CCapWndTool::ChooseScreenRect() {
     WaitForRepaint(kRaisedWindowRepaintMs);
     RECT rect;
     if (!::GetWindowRect(m_picked, &rect)) return std::nullopt;
-    WaitUntilUncovered(rect);
+    WaitUntilUncovered(rect, m_beforeOverlay);
     return rect;
 }
 
@@ -200,7 +185,7 @@ std::optional<RECT> CCapRectTool::ChooseScreenRect() {
     const bool chosen = DoModal(nullptr) == IDOK;
     const RECT band = RectBetween(m_start, m_corner);
     if (!chosen || IsEmpty(band)) return std::nullopt;
-    WaitUntilUncovered(band);
+    WaitUntilUncovered(band, m_beforeOverlay);
     return band;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "board/capture/screen_capture.h"
 #include "board/capture/wnd_cap.h"
 #include "board/tools/pic_file_tool.h"
 
@@ -15,6 +16,9 @@ protected:
 
     // Runs the overlay. The screen shows what was chosen by the time this returns.
     virtual std::optional<RECT> ChooseScreenRect() = 0;
+
+    // What the overlay came over, to tell its grey from the screen's own.
+    ScreenPixels m_beforeOverlay;
 };
 
 // Captures a window of another program.

@@ -22,6 +22,36 @@ std::wstring NewTempPicturePath() {
     return {};
 }
 
+uint32_t ScreenPixels::At(POINT point) const {
+    return pixels[static_cast<size_t>(point.y - area.top) * static_cast<size_t>(Width(area)) +
+                  static_cast<size_t>(point.x - area.left)];
+}
+
+ScreenPixels ReadScreen(const RECT& screenRect) {
+    const CDC display = CDC::Display();
+    if (!display) return {};
+    const RECT area =
+        Intersection(screenRect, {0, 0, GetDeviceCaps(display, HORZRES), GetDeviceCaps(display, VERTRES)});
+    if (IsEmpty(area)) return {};
+    CBitmapDC copy(display, SizeOf(area));
+    if (!copy || !BitBlt(copy, 0, 0, Width(area), Height(area), display, area.left, area.top, SRCCOPY))
+        return {};
+    const CBitmap bitmap = copy.TakeBitmap();
+    BITMAPINFO info{};
+    info.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
+                      .biWidth = Width(area),
+                      .biHeight = -Height(area),
+                      .biPlanes = 1,
+                      .biBitCount = 32,
+                      .biCompression = BI_RGB};
+    ScreenPixels read{
+        area, std::vector<uint32_t>(static_cast<size_t>(Width(area)) * static_cast<size_t>(Height(area)))};
+    if (!GetDIBits(display, bitmap.Get(), 0, static_cast<UINT>(Height(area)), read.pixels.data(), &info,
+                   DIB_RGB_COLORS))
+        return {};
+    return read;
+}
+
 bool SaveScreenRectToBmp(const RECT& screenRect, const std::wstring& path) {
     const CDC display = CDC::Display();
     if (!display || path.empty()) return false;

@@ -3,10 +3,23 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // A path in the user's temporary folder that no file has yet. Empty when there is none.
 std::wstring NewTempPicturePath();
 
 // Clips to the primary screen. On failure no file is left.
 bool SaveScreenRectToBmp(const RECT& screenRect, const std::wstring& path);
+
+// What the primary screen shows in a rectangle, row by row from the top, as 0x00RRGGBB.
+struct ScreenPixels {
+    RECT area{};  // Clipped to the screen. Empty, with no pixels, when nothing could be read.
+    std::vector<uint32_t> pixels;
+
+    // Of a point inside `area`.
+    uint32_t At(POINT point) const;
+};
+
+ScreenPixels ReadScreen(const RECT& screenRect);

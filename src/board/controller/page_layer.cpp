@@ -4,6 +4,7 @@
 #include <numbers>
 #include <optional>
 
+#include "board/controller/kept_entries.h"
 #include "board/objects/drawing_limits.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
@@ -216,20 +217,29 @@ private:
         MarkStale({kept.right, kept.top, viewport.right, kept.bottom});
     }
 
-    // Objects never change places, so the unchanged ones come in the order of their old entries.
     void ReviseEntries(const CWBPage& page) {
         const std::vector<Entry> previous = std::exchange(m_entries, {});
-        m_entries.reserve(page.GetObjectCount());
-        auto old = previous.begin();
-        for (const auto& object : page.GetObjects()) {
-            if (object->GetRevision() > m_revision) {
-                MarkStale(m_entries.emplace_back(MakeEntry(*object)).ink);
-                continue;
+        std::vector<KeptObject> kept;
+        kept.reserve(previous.size());
+        for (const Entry& entry : previous) kept.push_back({entry.object, entry.revision});
+        std::vector<KeptObject> current;
+        current.reserve(page.GetObjectCount());
+        for (const auto& object : page.GetObjects()) current.push_back({object.get(), object->GetRevision()});
+
+        const std::vector<std::optional<size_t>> places = MatchKeptObjects(kept, current, m_revision);
+        std::vector<bool> stays(previous.size());
+        m_entries.reserve(current.size());
+        for (size_t i = 0; i < current.size(); ++i) {
+            if (places[i]) {
+                stays[*places[i]] = true;
+                m_entries.push_back(previous[*places[i]]);
+            } else {
+                MarkStale(m_entries.emplace_back(MakeEntry(*page.GetObjects()[i])).ink);
             }
-            for (; old->revision != object->GetRevision(); ++old) MarkStale(old->ink);
-            m_entries.push_back(*old++);
         }
-        for (; old != previous.end(); ++old) MarkStale(old->ink);
+        for (size_t i = 0; i < previous.size(); ++i) {
+            if (!stays[i]) MarkStale(previous[i].ink);
+        }
         m_revision = page.GetRevision();
     }
 

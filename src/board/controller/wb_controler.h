@@ -167,6 +167,9 @@ private:
     void ShowPendingLayout();
     void ShowPendingZooms();
     void TurnPageLater(int page);
+    int GetLayoutZoom(int zoom) const;
+    void LayOutLater(PendingView::Layout layout);
+    void LayOut(PendingView::Layout layout);
 
     bool StartConversion(const std::wstring& path, BoardKind kind);
     void OnConvertNotify();

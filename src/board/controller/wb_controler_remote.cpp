@@ -35,13 +35,11 @@ void CWBControler::ApplyRemoteTool(PageAndZoom shown) {
         return;
     }
     if (IsDeferring()) {
-        // The scroll went to a percentage of the size that the document had then.
-        if (m_pending.scroll) ShowPendingLayout();
         TurnPageLater(shown.page);
         m_pending.zoomChanged |= shown.zoom != m_state.zoom;
+        LayOutLater({GetLayoutZoom(shown.zoom), m_state.rotation});
         m_state.zoom = shown.zoom;
         m_pending.zooms[shown.zoom] = ++m_pending.toolChanges;
-        m_pending.layout = true;
         m_pending.toolbar = true;
         return;
     }
@@ -55,6 +53,8 @@ void CWBControler::ApplyRemoteTool(PageAndZoom shown) {
 void CWBControler::ApplyRemoteScroll(POINT percent) {
     if (IsDeferring()) {
         m_pending.scroll = percent;
+        m_pending.scrolledIn = m_pending.layout;
+        m_pending.laterLayouts.clear();
     } else if (m_view) {
         m_view->ScrollToPercent(m_board, percent);
     }
@@ -88,9 +88,8 @@ void CWBControler::ApplyRemoteRotation(int degrees) {
         SetRotation(degrees);
         return;
     }
-    if (m_pending.scroll) ShowPendingLayout();
+    LayOutLater({GetLayoutZoom(m_state.zoom), degrees});
     m_state.rotation = degrees;
-    m_pending.layout = true;
     m_pending.update = true;
 }
 
@@ -106,19 +105,60 @@ void CWBControler::ShowRemoteView() {
 // As SetCurrentPage, but the view learns of it later.
 void CWBControler::TurnPageLater(int page) {
     if (page == m_state.page || !m_doc.GetPage(page)) return;
-    if (!m_pending.pageShown) m_pending.pageShown = m_state.page;
+    if (!m_pending.pageShown) {
+        if (m_tool) m_tool->OnViewChanging();
+        m_pending.pageShown = m_state.page;
+    }
     m_state.page = page;
 }
 
-void CWBControler::ShowPendingLayout() {
-    if (std::exchange(m_pending.layout, false) && m_view) {
-        const bool zoomChanged = std::exchange(m_pending.zoomChanged, false);
-        const bool resized =
-            CalcZoomScale() != m_state.scaleNumerator || m_view->GetDocSize(m_board) != GetShownSize();
-        if (!(resized && UpdateScale()) && zoomChanged && m_tool) m_tool->OnZoomChanged();
+// The zoom as the layout will hold it.
+int CWBControler::GetLayoutZoom(int zoom) const {
+    const auto givesScale = [](int asked) {
+        return asked > 0 || asked == ZoomFitWidth || asked == ZoomFitPage;
+    };
+    if (givesScale(zoom)) return zoom;
+    if (m_pending.layout) return m_pending.layout->zoom;
+    return givesScale(m_state.zoom) ? m_state.zoom : m_state.scaleNumerator;
+}
+
+void CWBControler::LayOutLater(PendingView::Layout layout) {
+    m_pending.layout = layout;
+    if (!m_pending.scroll) return;
+    const SIZE shape = m_doc.GetRotatedSize(layout.rotation);
+    for (PendingView::Layout& later : m_pending.laterLayouts) {
+        if (m_doc.GetRotatedSize(later.rotation) != shape) continue;
+        if (later.zoom > 0 && layout.zoom > 0) {
+            later.zoom = std::min(later.zoom, layout.zoom);
+            return;
+        }
+        if (later.zoom == layout.zoom) return;
     }
-    const std::optional<POINT> scroll = std::exchange(m_pending.scroll, std::nullopt);
-    if (scroll && m_view) m_view->ScrollToPercent(m_board, *scroll);
+    m_pending.laterLayouts.push_back(layout);
+}
+
+// Keeps the zoom and the angle that were asked for, which may differ from those of the layout.
+void CWBControler::LayOut(PendingView::Layout layout) {
+    if (!m_view) return;
+    const int zoom = std::exchange(m_state.zoom, layout.zoom);
+    const int rotation = std::exchange(m_state.rotation, layout.rotation);
+    if (CalcZoomScale() != m_state.scaleNumerator || m_view->GetDocSize(m_board) != GetShownSize()) {
+        if (UpdateScale()) m_pending.zoomChanged = false;
+    }
+    m_state.zoom = zoom;
+    m_state.rotation = rotation;
+}
+
+// Clamping to a size does not depend on the order of the sizes, so the layouts after the scroll are
+// passed through in any order, and only once each.
+void CWBControler::ShowPendingLayout() {
+    if (const std::optional<POINT> scroll = std::exchange(m_pending.scroll, std::nullopt)) {
+        if (const auto layout = std::exchange(m_pending.scrolledIn, std::nullopt)) LayOut(*layout);
+        if (m_view) m_view->ScrollToPercent(m_board, *scroll);
+        for (const PendingView::Layout later : std::exchange(m_pending.laterLayouts, {})) LayOut(later);
+    }
+    if (const auto layout = std::exchange(m_pending.layout, std::nullopt)) LayOut(*layout);
+    if (std::exchange(m_pending.zoomChanged, false) && m_tool) m_tool->OnZoomChanged();
 }
 
 void CWBControler::ShowPendingZooms() {

@@ -45,6 +45,7 @@ void CWBDoc::Init(BoardId board, IWMultiFileManager* files) {
 bool CWBDoc::Open(const DocSource& source) {
     m_name = source.name;
     m_extension = source.extension;
+    m_sourceRefused = false;
     if (source.paths.empty()) return CreateBlank(1);
 
     DocSource located = source;
@@ -52,7 +53,9 @@ bool CWBDoc::Open(const DocSource& source) {
     if (OpenPictures(located)) return true;
     const std::wstring extension = ToLower(ExtensionOf(located.paths.front()));
     if (extension == L"qrb") return LoadQrb(located.paths.front());
-    return (IsWebPage(extension) && OpenWebPage(located)) || CreateBlank(1);
+    if (IsWebPage(extension) && OpenWebPage(located)) return true;
+    m_sourceRefused = true;
+    return CreateBlank(1);
 }
 
 bool CWBDoc::CreateBlank(int pageCount) {

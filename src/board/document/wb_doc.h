@@ -36,6 +36,8 @@ public:
 
     // Falls back to one blank page. Only a qrb file can fail.
     bool Open(const DocSource& source);
+    // Whether the last Open fell back to a blank page for a file that it could not show.
+    bool WasSourceRefused() const { return m_sourceRefused; }
     // The pages get their backgrounds as the files arrive.
     bool InitFromInfo(const SharedFileInfo& info);
     // Appends the pages.
@@ -99,4 +101,5 @@ private:
     BoardKind m_kind = BoardKind::Presentation;
     BackgroundGroup m_background;
     COLORREF m_bkColor = RGB(255, 255, 255);
+    bool m_sourceRefused = false;
 };

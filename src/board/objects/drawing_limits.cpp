@@ -18,6 +18,8 @@ constexpr LONG kMaxStampSide = 1 << 12;
 constexpr double kMaxGlyphSide = 1 << 11;
 constexpr double kMaxGlyphArea = 1 << 27;  // Of all the characters of a text together.
 
+constexpr uint8_t kSolidLineStyle = 0;
+
 // Costs are in pixels blended, and the weights are what the slowest GDI+ that we know of was seen to take.
 constexpr double kSmallCost = 1 << 14;
 constexpr double kLeastAllowedArea = 1 << 20;
@@ -26,6 +28,7 @@ constexpr double kStretchedPixelCost = 2;
 constexpr double kDecodedPixelCost = 1.0 / 4;
 constexpr double kPathPixelCost = 2;
 constexpr double kHatchedPixelCost = 4;
+constexpr double kThinDashCost = 1 << 11;  // For each pen width of a dashed line one pixel wide.
 constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
 constexpr double kGlyphPixelCost = 1.0 / 64;
 constexpr double kCharacterPairCost = 1.0 / 16;  // Wrapping a text is quadratic.
@@ -91,10 +94,9 @@ bool AreHandlesWithinDrawingLimits(const CWBObject& object, Scale scale) {
 }
 
 uint8_t GetAffordableLineStyle(const CWBObject& object, Scale scale) {
-    constexpr uint8_t kSolid = 0;
-    if (object.GetLineStyle() == kSolid) return kSolid;
+    if (object.GetLineStyle() == kSolidLineStyle) return kSolidLineStyle;
     const bool tooMany = PathLength(object, scale) / object.GetPenWidth(scale) > kMaxDashedLengthInPenWidths;
-    return tooMany ? kSolid : object.GetLineStyle();
+    return tooMany ? kSolidLineStyle : object.GetLineStyle();
 }
 
 size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG penWidth, bool opaque) {
@@ -156,6 +158,9 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     default:
         const bool hatched =
             object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
-        return hatched ? path + CoveredBy(object) * kHatchedPixelCost : path;
+        const bool thinDashes =
+            object.GetPenWidth(m_scale) == 1 && GetAffordableLineStyle(object, m_scale) != kSolidLineStyle;
+        return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) +
+               (thinDashes ? length * kThinDashCost : 0);
     }
 }

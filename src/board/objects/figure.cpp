@@ -72,7 +72,10 @@ Figure TraceRoundRect(const RECT& frame, SIZE corner) {
                               {frame.left + radiusX, frame.top + radiusY}};
     const int pieces = CountPieces(std::max(radiusX, radiusY) * kQuarter * kQuarter);
 
+    // Begun and closed halfway along the top, so that no corner is where the outline meets itself: a pen
+    // may join its two ends differently from the other corners, or not at all.
     Figure figure;
+    Append(figure, {(static_cast<double>(frame.left) + frame.right) / 2, static_cast<double>(frame.top)});
     double start = -kQuarter;
     for (const Vector centre : centres) {
         for (int i = 0; i <= pieces; ++i) {

@@ -15,6 +15,6 @@ using Figure = std::vector<Gdiplus::PointF>;
 Gdiplus::PointF ToFigurePoint(double x, double y);
 // Replaces the figure with the cardinal spline of tension 0.5 through two or more points.
 void TraceCurve(std::span<const POINT> points, Figure& figure);
-// Clockwise, to be closed. `corner` is the size of the corners' ellipse: none makes a rectangle, and the
-// frame's own an ellipse.
+// Clockwise from the middle of the top edge, to be closed. `corner` is the size of the corners' ellipse:
+// none makes a rectangle, and the frame's own an ellipse.
 Figure TraceRoundRect(const RECT& frame, SIZE corner);

@@ -28,6 +28,12 @@ void AnchorHatchToPage(Gdiplus::Graphics& graphics, HDC dc) {
     graphics.SetRenderingOrigin(origin.x & (kHatchPeriod - 1), origin.y & (kHatchPeriod - 1));
 }
 
+RECT WithEdgesIncluded(RECT frame) {
+    frame.right = Sum(frame.right, 1);
+    frame.bottom = Sum(frame.bottom, 1);
+    return frame;
+}
+
 }  // namespace
 
 bool CShapeObject::ReadContent(const TiXmlElement& element) {
@@ -95,7 +101,9 @@ void CShapeObject::DrawWithGdi(HDC dc, Scale scale) const {
     const RECT frame = Scaled(GetFrameRect(), scale);
     const POINT corner = Sum(TopLeft(frame), GetViewportOrigin(dc));
     SetBrushOrgEx(dc, corner.x % kHatchPeriod, corner.y % kHatchPeriod, nullptr);
-    OutlineAndFill(dc, frame);
+    // GDI centres an outline on the frame less its right and bottom edges, which makes the corners on those
+    // sides smaller than the others.
+    OutlineAndFill(dc, GetFillMode() == FillMode::Fill ? frame : WithEdgesIncluded(frame));
 }
 
 LONG CShapeObject::GetOvershoot() const {

@@ -48,8 +48,10 @@ std::wstring WithBareLineFeeds(std::wstring text) {
 
 // Lines kept on either side of a band, for glyphs that reach beyond their own line.
 constexpr int kSpareLines = 1;
-// Wrapped paragraphs measured to find where a band begins. Past them the text is drawn from there on.
-constexpr int kMostMeasuredParagraphs = 64;
+// Wrapped paragraphs measured to find where a band begins. Past them the text is drawn from there on, but
+// only so far: a text that is still longer is no text that people write, and is cut.
+constexpr int kMostMeasuredParagraphs = 256;
+constexpr int kMostDrawnParagraphs = 1024;
 
 // The paragraphs of a text that can show in a band of its layout, from `above` to `below` pixels under
 // its top, and how many lines come before the first. Each paragraph takes a line at least.
@@ -77,7 +79,9 @@ ShownPart FindShownPart(std::wstring_view text, double lineHeight, double above,
     for (int line = part.linesBefore;; ++line) {
         const size_t end = text.find(L'\n', part.end);
         if (end == std::wstring_view::npos) return {part.begin, text.size(), part.linesBefore};
-        if ((line + 1 - kSpareLines) * lineHeight >= below) return {part.begin, end, part.linesBefore};
+        const bool beyond = (line + 1 - kSpareLines) * lineHeight >= below;
+        if (beyond || line - part.linesBefore + 1 == kMostDrawnParagraphs)
+            return {part.begin, end, part.linesBefore};
         part.end = end + 1;
     }
 }

@@ -4,8 +4,12 @@
 #include "board/objects/object_id.h"
 #include "board/objects/pic_object.h"
 #include "board/objects/picture_size.h"
+#include "foundation/lan_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/text_ids.h"
+#include "foundation/wbaselib/folders.h"
+#include "window/base/multi_wb_view.h"
 #include "window/base/pick_file.h"
 
 namespace {
@@ -14,6 +18,10 @@ constexpr wchar_t kPictureFilter[] =
     L"Picture Files(*.bmp,*.gif,*.jpg,*.jpeg,*.ico,*.emf,*.png,*.tif,*.tiff)|"
     L"*.bmp;*.gif;*.jpg;*.jpeg;*.ico;*.emf;*.png;*.tif;*.tiff|All Files (*.*)|*.*||";
 
+// Any member has to be able to store the file in a group folder of its own, however deep its temporary
+// folder lies.
+constexpr size_t kMaxSharedFileNameLength = 64;
+
 // Never enlarges, and never shrinks a side to nothing.
 SIZE ShrinkToFit(SIZE picture, SIZE page) {
     const double factor = std::clamp(
@@ -21,6 +29,18 @@ SIZE ShrinkToFit(SIZE picture, SIZE page) {
         1.0);
     const auto shrink = [&](LONG side) { return std::max<LONG>(static_cast<LONG>(side * factor), 1); };
     return {shrink(picture.cx), shrink(picture.cy)};
+}
+
+// The path of a copy, or of the file itself when it is ours to move, in the group's own folder. Nothing when
+// it cannot be placed there.
+std::optional<std::wstring> PlaceUnderShortName(const std::wstring& path, bool temporary, const GUID& group) {
+    const std::wstring folder = GetFileGroupFolder(group);
+    if (folder.empty() || !WBASELIB::CreateDirectoryTree(folder)) return std::nullopt;
+    std::wstring placed = folder + ShortenedFileName(FileNameOf(path), kMaxSharedFileNameLength);
+    const bool done =
+        temporary ? MoveFileW(path.c_str(), placed.c_str()) : CopyFileW(path.c_str(), placed.c_str(), TRUE);
+    if (!done) return std::nullopt;
+    return placed;
 }
 
 }  // namespace
@@ -46,16 +66,30 @@ void CPicFileTool::InsertPicture(const std::wstring& path, bool temporary, POINT
 
 std::unique_ptr<CWBObject> CPicFileTool::RegisterPicture(const std::wstring& path, bool temporary,
                                                          POINT corner) const {
-    const std::wstring folder = FolderOf(path);
-    const std::wstring name = FileNameOf(path);
+    std::wstring folder = FolderOf(path);
+    std::wstring name = FileNameOf(path);
     WIN32_FILE_ATTRIBUTE_DATA file;
     if (folder.size() < 2 || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file))
         return nullptr;
     const std::optional<SIZE> size = GetPictureFileSize(path);
-    if (!size || size->cx < 1 || size->cy < 1) return nullptr;
+    if (!size || size->cx < 1 || size->cy < 1) {
+        if (m_view) m_view->ShowMessageBox(LanText(TextId::PictureRefused), MB_ICONEXCLAMATION);
+        return nullptr;
+    }
 
     const GUID guid = NewGuid();
-    if (!m_fileManager->AddLocalFile(m_board, guid, temporary, folder, name)) return nullptr;
+    bool deleteOnRemove = temporary;
+    if (name.size() > kMaxSharedFileNameLength) {
+        const auto copy = PlaceUnderShortName(path, temporary, guid);
+        if (!copy) return nullptr;
+        folder = FolderOf(*copy);
+        name = FileNameOf(*copy);
+        deleteOnRemove = true;
+    }
+    if (!m_fileManager->AddLocalFile(m_board, guid, deleteOnRemove, folder, name)) {
+        if (deleteOnRemove && !temporary) DeleteFileW((folder + name).c_str());
+        return nullptr;
+    }
     m_fileManager->SendFile(m_board, guid);
 
     auto picture = std::make_unique<CPicObject>(m_fileManager);

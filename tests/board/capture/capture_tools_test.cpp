@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "board/capture/screen_capture.h"
+#include "board/capture/wnd_cap.h"
 #include "board/tools/tool_fixture.h"
 
 namespace {
@@ -8,23 +9,26 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-// A blue window of this process, beside the board.
-class BluePatch : public CWnd {
+// A window of this process, of one colour, beside the board.
+class Patch : public CWnd {
 public:
     static constexpr RECT kRect = {850, 100, 1000, 300};
 
-    BluePatch() {
-        EXPECT_TRUE(CreateEx({.name = L"BluePatch"},
+    explicit Patch(COLORREF color = kBlue) : m_color(color) {
+        EXPECT_TRUE(CreateEx({.name = L"Patch"},
                              {.exStyle = WS_EX_NOACTIVATE, .style = WS_POPUP | WS_VISIBLE, .rect = kRect}));
-        EXPECT_TRUE(PumpUntil([] { return Canvas::OfScreen().At(kRect.left, kRect.top) == kBlue; }));
+        EXPECT_TRUE(PumpUntil([&] { return Canvas::OfScreen().At(kRect.left, kRect.top) == m_color; }));
     }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
-        FillSolidRect(CPaintDC(m_hWnd), GetClientRect(), kBlue);
+        FillSolidRect(CPaintDC(m_hWnd), GetClientRect(), m_color);
         return 0;
     }
+
+private:
+    COLORREF m_color;
 };
 
 class Notepad {
@@ -108,7 +112,7 @@ protected:
 };
 
 TEST_F(CaptureTools, AnAreaDraggedEitherWayLandsInThePagesCorner) {
-    const BluePatch patch;
+    const Patch patch;
     for (const auto& band : {std::pair{POINT{860, 110}, POINT{960, 170}}, {{960, 170}, {860, 110}}}) {
         Capture(WBToolId::CaptureArea, [&] { DragBand(band.first, band.second); });
         EXPECT_THAT(netDoc.TakeSent(), ElementsAre("AddObject"));
@@ -120,7 +124,7 @@ TEST_F(CaptureTools, AnAreaDraggedEitherWayLandsInThePagesCorner) {
 }
 
 TEST_F(CaptureTools, EscapeAClickAndOurOwnWindowsCaptureNothing) {
-    const BluePatch patch;
+    const Patch patch;
     Capture(WBToolId::CaptureArea, [] {
         Mouse(WM_LBUTTONDOWN, {10, 10});
         Mouse(WM_MOUSEMOVE, {90, 90});
@@ -163,6 +167,15 @@ TEST_F(CaptureTools, AnAreaOfAnotherProgramIsCapturedAsItIsNotAsTheOverlayHidIt)
         EXPECT_EQ(captured.Count(RGB(128, 128, 128)), 0);
         EXPECT_GT(captured.Count(kWhite), Width(band) * Height(band) * 9 / 10);
     }
+}
+
+// Grey that the screen showed before the overlay came is its own, and is not waited out.
+TEST_F(CaptureTools, AnAreaOfTheOverlaysOwnGreyIsCapturedAtOnce) {
+    const Patch patch(CWndCap::kColor);
+    const DWORD started = GetTickCount();
+    Capture(WBToolId::CaptureArea, [&] { DragBand({860, 110}, {960, 170}); });
+    EXPECT_LT(GetTickCount() - started, 1500u);
+    EXPECT_EQ(CapturedPicture().CountDifferences(Canvas({100, 60}, CWndCap::kColor)), 0);
 }
 
 TEST_F(CaptureTools, ABoardClosedUnderTheOverlayGetsNothing) {

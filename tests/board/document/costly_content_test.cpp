@@ -194,6 +194,24 @@ TEST_F(CostlyContent, AHatchedFillIsPaidForBySeveralTimesTheAreaThatItCovers) {
     EXPECT_THAT(admitted(1), testing::AllOf(testing::Ge(8), testing::Le(20)));
 }
 
+TEST_F(CostlyContent, AThinDashedLineIsPaidForByItsDashes) {
+    const Canvas view({800, 600});
+    const auto admitted = [&](uint8_t width, uint8_t style) {
+        const auto shape = Drawn(WBObjectType::Rectangle, {{-10, -10}, {4000, 4000}}, width);
+        shape->SetFillMode(FillMode::Outline);
+        shape->SetLineStyle(style);
+        DrawingAllowance allowance(view.Dc(), {});
+        int count = 0;
+        while (count < 500 && allowance.Admit(*shape)) ++count;
+        return count;
+    };
+    constexpr uint8_t kSolid = 0;
+    constexpr uint8_t kDashed = 2;
+    EXPECT_EQ(admitted(1, kSolid), 500);
+    EXPECT_EQ(admitted(4, kDashed), 500);
+    EXPECT_LE(admitted(1, kDashed), 2);
+}
+
 TEST_F(CostlyContent, ATextIsPaidForByTheLinesThatCanShowToo) {
     const Canvas view({300, 3000});
     const auto admitted = [&](const RECT& frame, wchar_t fill) {

@@ -74,6 +74,40 @@ TEST_P(ObjectDrawing, AllFourCornersOfAWideOutlineAreJoined) {
     }
 }
 
+TEST_P(ObjectDrawing, EveryCornerOfAThickOutlineIsDrawnAlike) {
+    struct Case {
+        WBObjectType type;
+        RECT frame;
+        int spread;  // Curves come out a little differently in each quarter.
+    };
+    for (const Case& row :
+         {Case{WBObjectType::Rectangle, {40, 50, 140, 100}, 0}, Case{RoundRectangle, {40, 50, 140, 100}, 15},
+          Case{RoundRectangle, {40, 50, 60, 60}, 15}}) {
+        SCOPED_TRACE(static_cast<int>(row.type));
+        const RECT& frame = row.frame;
+        const auto shape = Drawn(row.type, {TopLeft(frame), BottomRight(frame)}, 20);
+        shape->SetFillMode(FillMode::Outline);
+        const Canvas canvas(kCanvasSize);
+        Gdiplus::Graphics graphics(canvas.Dc());
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+        shape->Draw(WithGdiPlus() ? &graphics : nullptr, canvas.Dc(), {});
+
+        // The 10 x 10 blocks just outside the corners, where the outline's halves meet.
+        std::vector<int> inks;
+        for (const POINT block :
+             {POINT{frame.right, frame.top - 10}, POINT{frame.right, frame.bottom},
+              POINT{frame.left - 10, frame.bottom}, POINT{frame.left - 10, frame.top - 10}}) {
+            int ink = 0;
+            for (LONG y = block.y; y < block.y + 10; ++y) {
+                for (LONG x = block.x; x < block.x + 10; ++x) ink += canvas.At(x, y) == kRed;
+            }
+            inks.push_back(ink);
+        }
+        EXPECT_LE(std::ranges::max(inks) - std::ranges::min(inks), row.spread)
+            << testing::PrintToString(inks);
+    }
+}
+
 TEST_P(ObjectDrawing, TheHighlighterLetsTheGroundShow) {
     const COLORREF mixed =
         Paint(*Drawn(Highlighter, {{10, 50}, {90, 50}}, 8), {}, RGB(100, 0, 200)).At(50, 50);
@@ -144,7 +178,10 @@ TEST(TextDrawing, OnlyTheLinesInViewTakeTime) {
     const auto tall = TextIn({10, 10, 100, 1 << 22}, feeds + L"ab");
     const auto below = TextIn({10, 300, 100, 1 << 22}, feeds + L"ab");
     const auto inMiddle = TextIn({10, -200'000, 100, 1 << 22}, feeds + L"ab");
-    for (const CWBObject* text : {tall.get(), below.get(), inMiddle.get()}) {
+    std::wstring wordsAndFeeds;
+    for (int i = 0; i < 20'000; ++i) wordsAndFeeds += L"ab cd\n\n";
+    const auto wordsAbove = TextIn({10, -1'500'000, 100, 1 << 22}, wordsAndFeeds);
+    for (const CWBObject* text : {tall.get(), below.get(), inMiddle.get(), wordsAbove.get()}) {
         const ULONGLONG start = GetTickCount64();
         TextInBand(*text, {200, 200}, 0, 200);
         EXPECT_LT(GetTickCount64() - start, 1000U);

@@ -46,6 +46,26 @@ TEST_P(DrawToolsShown, InkLandsUnderTheMouseAndNothingStaleIsLeft) {
     }
 }
 
+TEST_F(DrawTools, AThickRectangleHasFourSquareCornersOnScreenAndInAnExport) {
+    board.SetLineWidth(20);
+    board.SetFillMode(FillMode::Outline);
+    Draw(WBToolId::Rectangle, {{100, 100}, {200, 150}, {300, 200}});
+    ASSERT_TRUE(board.GetDoc().Export(BoardSaveFormat::Bmp, temp.Path(L"board.bmp"), 0));
+    const Canvas shown = Pixels();
+    const Canvas exported = Canvas::OfFile(temp.Path(L"board\\board0.bmp"));
+    for (const Canvas* canvas : {&shown, &exported}) {
+        SCOPED_TRACE(canvas == &shown ? "shown" : "exported");
+        // Each corner's 10 x 10 block outside the frame, where the outline's halves meet.
+        for (const POINT block : {POINT{300, 90}, POINT{300, 200}, POINT{90, 200}, POINT{90, 90}}) {
+            int ink = 0;
+            for (LONG y = block.y; y < block.y + 10; ++y) {
+                for (LONG x = block.x; x < block.x + 10; ++x) ink += canvas->At(x, y) == kRed;
+            }
+            EXPECT_EQ(ink, 100) << "at " << block.x << ", " << block.y;
+        }
+    }
+}
+
 TEST_F(DrawTools, AnObjectFollowsTheMouseAndIsSentAtTheReleaseWithTheAttributesOfThePress) {
     board.GotoPage(2);
     board.SetToolAttributes({.lineStyle = 2,

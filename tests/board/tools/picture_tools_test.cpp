@@ -2,6 +2,7 @@
 
 #include "board/tools/tool_fixture.h"
 #include "resources/resource_ids.h"
+#include "support/picture_bytes.h"
 
 namespace {
 
@@ -90,13 +91,17 @@ TEST_F(PictureTools, OnATurnedBoardAPictureIsUprightOnThePage) {
 
 TEST_F(PictureTools, NothingIsInsertedOrRegisteredWithoutAPictureOrWithoutABoard) {
     temp.Write(L"text.bmp", "no picture");
+    temp.Write(L"huge.png", WholePng(12'000, 9'000));
     WritePicture(L"a.bmp", {40, 30});
     Pick(L"none.bmp");
     Pick(L"text.bmp");
+    Pick(L"huge.png");
+    EXPECT_EQ(frame.messageBoxes.size(), 2u) << "once for each";
     Pick(L"a.bmp", [&] { CloseBoard(); });
     EXPECT_THAT(netDoc.sent, IsEmpty());
     EXPECT_THAT(files.GetBoardFiles(kBoardId), IsEmpty());
-    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"a.bmp", L"text.bmp"));
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"a.bmp", L"huge.png", L"text.bmp"));
+    EXPECT_EQ(frame.messageBoxes.size(), 2u);
 }
 
 TEST_F(PictureTools, TheDialogListsEveryKindOfPictureThatTheBoardOpens) {
@@ -107,6 +112,25 @@ TEST_F(PictureTools, TheDialogListsEveryKindOfPictureThatTheBoardOpens) {
         Pick(name);
         EXPECT_EQ(Objects().size(), 1u);
     }
+}
+
+TEST_F(PictureTools, APictureWithALongNameIsSharedUnderAShortOneOfItsOwn) {
+    const std::wstring name = L"P" + std::wstring(180, L'x') + L".bmp";
+    const std::wstring path = WritePicture(name.c_str(), {40, 30});
+    Pick(name.c_str());
+    ASSERT_EQ(Objects().size(), 1u);
+    const PictureSource& source = dynamic_cast<const CPicObject&>(*Objects()[0]).GetSource();
+    EXPECT_EQ(source.name, name.substr(0, 60) + L".bmp");
+    const auto stored = files.GetFilePath(source.guid, source.name);
+    ASSERT_TRUE(stored);
+    EXPECT_NE(*stored, path);
+    EXPECT_EQ(ReadBytes(*stored), ReadBytes(path));
+    EXPECT_EQ(source.len, ReadBytes(path).size());
+    EXPECT_EQ(Pixels().At(20, 15), kBlue);
+
+    CloseBoard();
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(name))
+        << "the copy goes with its picture, the user's file stays";
 }
 
 using PasteShown = ShownToolFixture;

@@ -112,6 +112,26 @@ TEST_F(TextTool, AnotherToolPageOrZoomCommitsTheTextFirst) {
         {"other zoom", [&] { board.SetZoom(150); }},
         {"presenter's page", [&] { board.ApplyRemoteTool({.page = 2, .zoom = 100}); }},
         {"presenter's zoom", [&] { board.ApplyRemoteTool({.page = 1, .zoom = 50}); }},
+        {"presenter's burst",
+         [&] {
+             board.DeferRemoteView();
+             board.ApplyRemoteTool({.page = 1, .zoom = 150});
+             board.ApplyRemoteTool({.page = 2, .zoom = 50});
+             board.ShowRemoteView();
+         }},
+        {"presenter's pages in a burst",
+         [&] {
+             board.DeferRemoteView();
+             board.ApplyRemoteTool({.page = 2, .zoom = 100});
+             board.ApplyRemoteTool({.page = 1, .zoom = 100});
+             board.ShowRemoteView();
+         }},
+        {"presenter's zoom in a burst",
+         [&] {
+             board.DeferRemoteView();
+             board.ApplyRemoteTool({.page = 1, .zoom = 50});
+             board.ShowRemoteView();
+         }},
         {"fitted board resized",
          [&] {
              ResizeView({600, 700});
