@@ -70,7 +70,12 @@ AsyncSocket::AsyncSocket(UINT_PTR accepted, long events) {
     if (m_socket == kNone) return;
     // A member that inherited the relay's socket would keep its port open after the relay has gone.
     SetHandleInformation(reinterpret_cast<HANDLE>(m_socket), HANDLE_FLAG_INHERIT, 0);
-    WSAAsyncSelect(m_socket, SocketEvents::Add(m_socket, *this), WM_SOCKET, events);
+    try {
+        WSAAsyncSelect(m_socket, SocketEvents::Add(m_socket, *this), WM_SOCKET, events);
+    } catch (const std::bad_alloc&) {
+        // Without its events the socket is of no use. Its owner finds it closed, and closes it no further.
+        closesocket(std::exchange(m_socket, kNone));
+    }
 }
 
 AsyncSocket::~AsyncSocket() {

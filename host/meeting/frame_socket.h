@@ -19,7 +19,8 @@ public:
 protected:
     static constexpr UINT_PTR kNone = ~UINT_PTR{0};
 
-    // Takes over an accepted socket, or makes a new one for kNone.
+    // Takes over an accepted socket, or makes a new one for kNone. Throws nothing once the socket is its
+    // own: one that it cannot watch it closes.
     AsyncSocket(UINT_PTR accepted, long events);
     void Close();
     virtual void OnEvent(int event, int error) = 0;
@@ -63,6 +64,7 @@ public:
     uint64_t GetOldestQueued() const { return m_outgoing.empty() ? UINT64_MAX : m_outgoing.front().order; }
     // No handler is called afterwards.
     using AsyncSocket::Close;
+    bool IsOpen() const { return m_socket != kNone; }
 
 private:
     enum class Received { Some, None, End };

@@ -22,9 +22,17 @@ fs::path StoreOf(uint16_t port) {
     return fs::temp_directory_path() / (kStorePrefix + std::to_wstring(port));
 }
 
-HANDLE OpenLock(const fs::path& folder, DWORD disposition) {
-    return CreateFileW((folder / kLockName).c_str(), GENERIC_WRITE, 0, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+HANDLE OpenLock(const fs::path& folder, DWORD disposition, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+    return CreateFileW((folder / kLockName).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, disposition, flags,
+                       nullptr);
+}
+
+// All but the lock, which whoever holds it keeps.
+void ClearFolder(const fs::path& folder) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().filename() != kLockName) RemoveFolder(entry.path());
+    }
 }
 
 // The path of a file holds no quote and ends in no backslash, so quotes alone protect it.
@@ -125,9 +133,13 @@ FolderClaim::FolderClaim(fs::path folder) : m_folder(std::move(folder)) {
         CreateDirectoryW(m_folder.c_str(), nullptr);
         m_lock = KernelHandle(OpenLock(m_folder, CREATE_ALWAYS));
     }
+    // A process whose id was a killed one's would otherwise find that one's files as its own.
+    if (m_lock) ClearFolder(m_folder);
 }
 
 FolderClaim::~FolderClaim() {
+    // A claim that another held from the start owns nothing to remove.
+    if (!m_lock) return;
     m_lock = {};
     RemoveFolder(m_folder);
 }
@@ -137,7 +149,12 @@ void RemoveAbandonedFolders(const fs::path& folder) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::wstring name = entry.path().filename().wstring();
         if (!name.starts_with(kStorePrefix) && !name.starts_with(kMemberPrefix)) continue;
-        if (KernelHandle(OpenLock(entry.path(), OPEN_EXISTING))) RemoveFolder(entry.path());
+        // Held until the folder is empty, so that a new claim waits, and gone with the last handle.
+        KernelHandle lock(OpenLock(entry.path(), OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE));
+        if (!lock) continue;
+        ClearFolder(entry.path());
+        lock = {};
+        RemoveDirectoryW(entry.path().c_str());
     }
 }
 

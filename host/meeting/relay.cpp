@@ -14,8 +14,6 @@ constexpr size_t kPartBytes = 60000;
 constexpr ULONGLONG kJoinMs = 5000;
 constexpr UINT kClockMs = 500;
 constexpr size_t kMaxWaiting = 64;
-// What all members together may have queued: a few documents' worth, far below a 32-bit process's reach.
-constexpr size_t kMaxBacklogBytes = 192 << 20;
 
 void Trace(int member, const std::wstring& what) {
     PrintError(L"The relay closed connection " + std::to_wstring(member) + L": " + what + L'\n');
@@ -23,7 +21,8 @@ void Trace(int member, const std::wstring& what) {
 
 }  // namespace
 
-Relay::Relay(SharedDocument::Size limit) : m_document(limit) {
+Relay::Relay(SharedDocument::Size limit, size_t maxHeldBytes)
+    : m_document(limit), m_maxHeldBytes(maxHeldBytes) {
     m_clock.Create(L"ZeloHostRelayClock", L"");
     SetTimer(m_clock.GetSafeHwnd(), 1, kClockMs, nullptr);
 }
@@ -35,6 +34,7 @@ void Relay::Accept(UINT_PTR socket) {
         Member& member = m_members[id];
         member.connectedAt = GetTickCount64();
         m_waiting.insert(id);
+        // Its constructor throws nothing, so the socket is closed here only when it never got that far.
         member.socket = MakeDeferred<FrameSocket>(
             FrameSocket::Handlers{.onFrame = [this, id](std::string_view frame) { OnFrame(id, frame); },
                                   .onClosed = [this, id] { Drop(id); }},
@@ -43,7 +43,9 @@ void Relay::Accept(UINT_PTR socket) {
         closesocket(socket);
         m_members.erase(id);
         m_waiting.erase(id);
+        return;
     }
+    if (!m_members.at(id).socket->IsOpen()) Drop(id);
 }
 
 void Relay::OnFrame(int sender, std::string_view frame) {
@@ -69,10 +71,13 @@ void Relay::OnFrame(int sender, std::string_view frame) {
 
 void Relay::Change(int sender, const DocMessage& change, std::string_view frame) {
     // Made before the change is applied: a change that the others cannot be sent must not be kept.
-    const FrameSocket::Outgoing outgoing = FrameSocket::Frame(frame);
+    FrameSocket::Outgoing outgoing = Hold(frame);
+    const std::vector<FrameSocket*> receivers = GetReceivers(sender);
     switch (m_document.Apply(change)) {
     case SharedDocument::Outcome::Applied:
-        Forward(sender, outgoing);
+        // Sending allocates nothing that can fail: a receiver that there is no room for is closed.
+        for (FrameSocket* receiver : receivers) receiver->Send(outgoing);
+        outgoing.reset();
         DropFurthestBehind();
         break;
     case SharedDocument::Outcome::Dropped: break;
@@ -84,22 +89,33 @@ void Relay::Change(int sender, const DocMessage& change, std::string_view frame)
     }
 }
 
-void Relay::SendDocument(FrameSocket& socket) const {
+// The frame, counted among the bytes that the relay holds for as long as any member has it queued.
+FrameSocket::Outgoing Relay::Hold(std::string_view frame) {
+    FrameSocket::Outgoing made = FrameSocket::Frame(frame);
+    if (!made) return nullptr;
+    const size_t size = made->size();
+    *m_heldBytes += size;
+    // Should this throw, the deleter runs at once and takes the bytes off again.
+    return {made.get(), [made, size, held = m_heldBytes](const std::string*) { *held -= size; }};
+}
+
+void Relay::SendDocument(FrameSocket& socket) {
     const std::string text = m_document.Print();
     for (size_t at = 0; at < text.size(); at += kPartBytes) {
-        socket.Send(MakeDocumentPartFrame(text.size(), at / kPartBytes,
-                                          std::string_view(text).substr(at, kPartBytes)));
+        socket.Send(Hold(MakeDocumentPartFrame(text.size(), at / kPartBytes,
+                                               std::string_view(text).substr(at, kPartBytes))));
     }
 }
 
-void Relay::Forward(int sender, const FrameSocket::Outgoing& frame) {
-    // A send drops a member that has stalled, so the map cannot be walked meanwhile.
+// A send drops a member that has stalled, so the map cannot be walked while sending.
+std::vector<FrameSocket*> Relay::GetReceivers(int sender) const {
     std::vector<FrameSocket*> receivers;
+    receivers.reserve(m_members.size());
     for (const auto& [id, member] : m_members) {
         // The others will find this change in the document when they ask for it.
         if (id != sender && member.stage == Stage::HasDocument) receivers.push_back(member.socket.get());
     }
-    for (FrameSocket* receiver : receivers) receiver->Send(frame);
+    return receivers;
 }
 
 void Relay::DropLateComers() {
@@ -109,16 +125,15 @@ void Relay::DropLateComers() {
 }
 
 // The one whose oldest unsent frame is the oldest of all: a joiner that is taking in the document is not.
+// Frames that the others share stay held until the last of them has taken them.
 void Relay::DropFurthestBehind() {
-    for (;;) {
-        size_t total = 0;
-        for (const auto& [id, member] : m_members) total += member.socket->GetBacklog();
-        if (total <= kMaxBacklogBytes) return;
-        const int furthest = std::ranges::min_element(m_members, {}, [](const auto& entry) {
-                                 return entry.second.socket->GetOldestQueued();
-                             })->first;
-        Trace(furthest, L"it is the furthest behind of the members, and the relay holds too much for them.");
-        Drop(furthest);
+    while (*m_heldBytes > m_maxHeldBytes && !m_members.empty()) {
+        const auto furthest = std::ranges::min_element(
+            m_members, {}, [](const auto& entry) { return entry.second.socket->GetOldestQueued(); });
+        if (furthest->second.socket->GetOldestQueued() == UINT64_MAX) return;
+        Trace(furthest->first,
+              L"it is the furthest behind of the members, and the relay holds too much for them.");
+        Drop(furthest->first);
     }
 }
 

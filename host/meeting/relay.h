@@ -3,6 +3,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "host/meeting/frame_socket.h"
 #include "host/meeting/shared_document.h"
@@ -12,7 +13,10 @@
 // fall furthest behind once the relay holds too much for the members, are closed.
 class Relay {
 public:
-    explicit Relay(SharedDocument::Size limit = SharedDocument::kLimit);
+    // What all members together may have queued: a few documents' worth, far below a 32-bit process's reach.
+    static constexpr size_t kMaxHeldBytes = 192 << 20;
+
+    explicit Relay(SharedDocument::Size limit = SharedDocument::kLimit, size_t maxHeldBytes = kMaxHeldBytes);
 
     // Port 0 takes a free one. Answers the port, or 0 when it is taken.
     uint16_t Listen(uint16_t port) { return m_listener.Listen(port); }
@@ -31,13 +35,18 @@ private:
     void Accept(UINT_PTR socket);
     void OnFrame(int sender, std::string_view frame);
     void Change(int sender, const DocMessage& change, std::string_view frame);
-    void SendDocument(FrameSocket& socket) const;
-    void Forward(int sender, const FrameSocket::Outgoing& frame);
+    FrameSocket::Outgoing Hold(std::string_view frame);
+    void SendDocument(FrameSocket& socket);
+    std::vector<FrameSocket*> GetReceivers(int sender) const;
     void DropLateComers();
     void DropFurthestBehind();
     void Drop(int member);
 
     SharedDocument m_document;
+    size_t m_maxHeldBytes;
+    // The bytes of the frames that members still have to take, each frame once however many share it.
+    // Frames let go of it as they go, which may be after the relay.
+    std::shared_ptr<size_t> m_heldBytes = std::make_shared<size_t>(0);
     std::map<int, Member> m_members;
     // Connections that have not joined yet, oldest first.
     std::set<int> m_waiting;

@@ -1,5 +1,6 @@
 #include "host/meeting/shared_document.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <memory>
@@ -100,38 +101,78 @@ bool HasWholeSequences(std::string_view text) {
     return due == 0;
 }
 
-// Empty unless the text is a run of sound elements that may stand below that parent.
-Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml) {
+// Members take the first element of the text, or of a run each one up to the first that does not parse.
+// Empty too when one that they take is not sound, or too deep or wide to stand below that parent.
+Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml, bool run) {
     int levels = kMaxDepth;
     for (const TiXmlNode* above = &parent; above; above = above->Parent()) --levels;
     if (!HasWholeSequences(xml)) return {};
 
     Elements elements;
-    for (const char* rest = xml.c_str(); *rest;) {
-        TiXmlElement& element = *elements.emplace_back(std::make_unique<TiXmlElement>(""));
-        rest = element.Parse(rest, nullptr, TIXML_ENCODING_UTF8);
-        if (!rest || !FitsShape(element, levels) || !HasWholeSequences(Printed(element))) return {};
+    for (const char* rest = xml.c_str(); rest && *rest;) {
+        auto element = std::make_unique<TiXmlElement>("");
+        rest = element->Parse(rest, nullptr, TIXML_ENCODING_UTF8);
+        if (!rest) break;
+        if (!FitsShape(*element, levels) || !HasWholeSequences(Printed(*element))) return {};
+        elements.push_back(std::move(element));
+        if (!run) break;
     }
     return elements;
 }
 
-// Takes what comes before the separator off the text, and the separator too.
-std::string_view CutAt(std::string_view& text, char separator) {
-    const std::string_view head = text.substr(0, text.find(separator));
-    text.remove_prefix(std::min(head.size() + 1, text.size()));
-    return head;
+// A path's first segment as members split it, "element attribute=value", with the blanks after the space
+// and after the "=" skipped; and what follows its "/".
+struct Segment {
+    std::string_view element;
+    std::optional<std::string_view> attribute;
+    std::optional<std::string_view> value;
+    std::string_view rest;
+};
+
+// Ends the text before the separator, and answers what followed it.
+std::optional<std::string_view> CutAt(std::string_view& text, char separator) {
+    const size_t at = text.find(separator);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view tail = text.substr(at + 1);
+    text = text.substr(0, at);
+    return tail;
 }
 
-// As members write them: signed decimal, with nothing around it.
-bool IsNumber(std::string_view text) {
-    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-    if (digits.empty() || digits.size() > 10 ||
-        digits.find_first_not_of("0123456789") != std::string_view::npos ||
-        (digits.size() > 1 && digits[0] == '0') || text == "-0") {
-        return false;
+std::optional<std::string_view> SkipBlanks(std::optional<std::string_view> text) {
+    while (text && text->starts_with(' ')) text->remove_prefix(1);
+    return text;
+}
+
+Segment Split(std::string_view path) {
+    Segment segment{.element = path};
+    segment.rest = CutAt(segment.element, '/').value_or("");
+    segment.attribute = SkipBlanks(CutAt(segment.element, ' '));
+    if (segment.attribute) segment.value = SkipBlanks(CutAt(*segment.attribute, '='));
+    return segment;
+}
+
+// As members read a number: past leading blanks, up to the first other character, held to 32 bits.
+// So "abc" is 0 and " 03x" is 3.
+int32_t ReadNumber(std::string_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of(" \t\n\v\f\r"), text.size()));
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+')) text.remove_prefix(1);
+    const int64_t limit = int64_t{INT32_MAX} + (negative ? 1 : 0);
+    int64_t magnitude = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') break;
+        magnitude = std::min(magnitude * 10 + (c - '0'), limit);
     }
-    const int64_t value = std::stoll(std::string(text));
-    return value >= INT32_MIN && value <= INT32_MAX;
+    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::optional<int32_t> NumberOf(const TiXmlElement& element, std::string_view name) {
+    const char* value = element.Attribute(std::string(name).c_str());
+    return value ? std::optional(ReadNumber(value)) : std::nullopt;
+}
+
+bool Has(const TiXmlElement& element, std::string_view name) {
+    return element.Attribute(std::string(name).c_str()) != nullptr;
 }
 
 // In braces, as "{01234567-89AB-CDEF-0123-456789ABCDEF}".
@@ -145,6 +186,10 @@ bool IsGuid(std::string_view text) {
     return true;
 }
 
+bool SameGuid(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
 enum class Key { None, Number, Guid };
 
 // One segment of a path, such as "Page Id=2", or "Tool" for an element that stands once in its parent.
@@ -154,25 +199,28 @@ struct Step {
     Key key = Key::None;
 };
 
-// The value of the segment when it is exactly what the step asks for, else nothing.
-std::optional<std::string_view> KeyOf(const Step& step, std::string_view segment) {
-    if (step.key == Key::None) return segment == step.element ? std::optional(segment) : std::nullopt;
-    if (!segment.starts_with(step.element) || segment.substr(step.element.size()).find(' ') != 0)
-        return std::nullopt;
-    segment.remove_prefix(step.element.size() + 1);
-    if (!segment.starts_with(step.attribute) || segment.substr(step.attribute.size()).find('=') != 0)
-        return std::nullopt;
-    segment.remove_prefix(step.attribute.size() + 1);
-    const bool fits = step.key == Key::Number ? IsNumber(segment) : IsGuid(segment);
-    return fits ? std::optional(segment) : std::nullopt;
+// The key of the segment when it is what the step asks for, else nothing. Members read only the element
+// of a segment without a key, and a key's number like any other.
+std::optional<std::string_view> KeyOf(const Step& step, const Segment& segment) {
+    if (segment.element != step.element) return std::nullopt;
+    if (step.key == Key::None) return segment.element;
+    if (segment.attribute != step.attribute || !segment.value) return std::nullopt;
+    if (step.key == Key::Guid && !IsGuid(*segment.value)) return std::nullopt;
+    return segment.value;
+}
+
+bool HasKey(const TiXmlElement& element, const Step& step, std::string_view key) {
+    if (step.key == Key::None) return true;
+    const char* value = element.Attribute(std::string(step.attribute).c_str());
+    if (!value) return false;
+    return step.key == Key::Number ? ReadNumber(value) == ReadNumber(key) : SameGuid(value, key);
 }
 
 TiXmlElement* FindChild(TiXmlElement& parent, const Step& step, std::string_view key) {
     const std::string name(step.element);
     for (TiXmlElement* child = parent.FirstChildElement(name); child;
          child = child->NextSiblingElement(name)) {
-        const char* value = child->Attribute(std::string(step.attribute).c_str());
-        if (step.key == Key::None || (value && value == key)) return child;
+        if (HasKey(*child, step, key)) return child;
     }
     return nullptr;
 }
@@ -197,26 +245,115 @@ bool OpensWith(std::string_view xml, std::string_view element) {
 using Elem = DocElement;
 using Attr = DocAttribute;
 
-// A member opens no more boards than this from the meeting.
+// A member opens no more boards than this from the meeting, nor more pages in all of them.
 constexpr int kMaxBoards = 500;
+constexpr int64_t kMaxPagesInAll = 200'000;
+constexpr int kMaxPagesOfBoard = 65535;
 constexpr int kMaxBkColorIndex = 5;
+
+// Points as members read them: from the first "Pt", each sibling that has both coordinates and an id.
+int CountPoints(const TiXmlElement& object, int wanted) {
+    int count = 0;
+    for (const TiXmlElement* point = object.FirstChildElement(std::string(Elem::Pt)); point && count < wanted;
+         point = point->NextSiblingElement()) {
+        if (!Has(*point, Attr::X) || !Has(*point, Attr::Y) || !Has(*point, Attr::PointId)) break;
+        ++count;
+    }
+    return count;
+}
+
+bool HasLine(const TiXmlElement& object) {
+    return Has(object, Attr::LineStyle) && Has(object, Attr::LineWidth) && Has(object, Attr::LineColor);
+}
+
+bool HasFrame(const TiXmlElement& object) {
+    return CountPoints(object, 2) == 2;
+}
+
+bool HasText(const TiXmlElement& object) {
+    const TiXmlElement* text = object.FirstChildElement(std::string(Elem::Text));
+    return Has(object, Attr::TextColor) && text && text->FirstChild() && HasFrame(object);
+}
+
+// What each type of object must hold for a member to read it, by its number.
+bool HasContent(const TiXmlElement& object, int32_t type) {
+    switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4: return HasLine(object) && CountPoints(object, 2) == 2;
+    case 5:
+    case 6:
+    case 7:
+        return HasLine(object) && Has(object, Attr::BrushColor) && Has(object, Attr::BrushStyle) &&
+               Has(object, Attr::FillMode) && HasFrame(object);
+    case 8: return HasText(object);
+    case 9: return Has(object, Attr::X) && Has(object, Attr::Y);
+    case 10: return object.FirstChildElement(std::string(Elem::Stream)) && HasFrame(object);
+    default: return false;
+    }
+}
+
+bool IsObject(const TiXmlElement& object) {
+    const std::optional<int32_t> type = NumberOf(object, Attr::Type);
+    return object.ValueStr() == Elem::Obj && Has(object, Attr::Id) && type && HasContent(object, *type);
+}
+
+// A member reads a page's objects from its first "Obj" to its end, whatever their names, and skips those it
+// cannot read. Only a page that holds nothing else there means the same to the document as to them.
+bool IsWholePage(const TiXmlElement& page) {
+    const TiXmlElement* child = page.FirstChildElement(std::string(Elem::Obj));
+    for (; child; child = child->NextSiblingElement()) {
+        if (!IsObject(*child)) return false;
+    }
+    return true;
+}
+
+// A board's pages are numbered by their place, and a member loads each "Page" by its id from the first on.
+// Only pages that stand in their places, all of them and nothing else, mean the same to everyone.
+bool IsWholeDoc(const TiXmlElement& doc) {
+    const int32_t count = NumberOf(doc, Attr::PageCount).value_or(0);
+    if (count < 1 || count > kMaxPagesOfBoard || NumberOf(doc, Attr::Width).value_or(-1) < 0 ||
+        NumberOf(doc, Attr::Height).value_or(-1) < 0) {
+        return false;
+    }
+    int32_t number = 0;
+    for (const TiXmlElement* page = doc.FirstChildElement(std::string(Elem::Page)); page;
+         page = page->NextSiblingElement()) {
+        if (page->ValueStr() != Elem::Page || NumberOf(*page, Attr::PageId) != ++number ||
+            !IsWholePage(*page))
+            return false;
+    }
+    return number == count;
+}
+
+int64_t CountPages(const TiXmlElement& root) {
+    int64_t pages = 0;
+    for (const TiXmlElement* board = root.FirstChildElement(std::string(Elem::WBItem)); board;
+         board = board->NextSiblingElement(std::string(Elem::WBItem))) {
+        const TiXmlElement* doc = board->FirstChildElement(std::string(Elem::Doc));
+        pages += doc ? NumberOf(*doc, Attr::PageCount).value_or(0) : 0;
+    }
+    return pages;
+}
 
 // A board that a member makes when it comes: without these parts it makes none.
 bool IsWholeBoard(const TiXmlElement& board) {
-    const char* id = board.Attribute(std::string(Attr::Id).c_str());
-    return id && IsNumber(id) && board.FirstChildElement(std::string(Elem::FileList)) &&
-           board.FirstChildElement(std::string(Elem::Tool)) &&
-           board.FirstChildElement(std::string(Elem::Doc));
+    const TiXmlElement* doc = board.FirstChildElement(std::string(Elem::Doc));
+    return Has(board, Attr::Id) && Has(board, Attr::Name) &&
+           board.FirstChildElement(std::string(Elem::FileList)) &&
+           board.FirstChildElement(std::string(Elem::Tool)) && doc && IsWholeDoc(*doc);
 }
 
 bool IsBkColor(const TiXmlElement& color) {
-    const char* index = color.Attribute(std::string(Attr::Color).c_str());
-    return index && IsNumber(index) && std::stoi(index) >= 0 && std::stoi(index) <= kMaxBkColorIndex;
+    const std::optional<int32_t> index = NumberOf(color, Attr::Color);
+    return index && *index >= 0 && *index <= kMaxBkColorIndex;
 }
 
-bool HasGuid(const TiXmlElement& file) {
+bool IsFile(const TiXmlElement& file) {
     const char* guid = file.Attribute(std::string(Attr::Guid).c_str());
-    return guid && IsGuid(guid);
+    return file.ValueStr() == Elem::File && guid && IsGuid(guid) && Has(file, Attr::Link) &&
+           Has(file, Attr::AppId) && Has(file, Attr::CheckCode);
 }
 
 constexpr Step kAtBoard{Elem::WBItem, Attr::Id, Key::Number};
@@ -226,13 +363,18 @@ constexpr Step kAtObject{Elem::Obj, Attr::Id, Key::Number};
 
 // What a change does at the end of its path.
 enum class Effect {
-    AddBoard,  // A new board, at the root.
-    Append,    // One or more elements, into the element at the path.
-    SetChild,  // One element, into the element at the path, over the one of its name there.
-    Set,       // One element, over the one at the path, or beside it when it is not there.
-    Replace,   // One element, over the one at the path, which has the same key.
-    Remove,    // The element at the path.
+    AddBoard,     // A new board, at the root.
+    Append,       // Those of the elements that members read, into the element at the path.
+    AppendFiles,  // The files of one list that members read, into the list of the board at the path.
+    SetChild,     // One element, into the element at the path, over the one of its name there.
+    Set,          // One element, over the one at the path, or beside it when it is not there.
+    Replace,      // One element, over the one at the path, which has the same key and type.
+    Remove,       // The element at the path.
+    RemoveFile,   // Every file of that id, on whichever board: members keep one list of files.
 };
+
+// Whether members read what follows the rule's steps. Where they do, the path must end there.
+enum class Tail { Ends, Ignored };
 
 }  // namespace
 
@@ -240,6 +382,7 @@ enum class Effect {
 struct SharedDocument::Rule {
     DocMessage::Type type;
     std::array<Step, 4> path;  // Up to the first step without an element.
+    Tail tail;
     Effect effect;
     std::string_view element = {};               // What the XML holds.
     std::array<std::string_view, 4> needs = {};  // Attributes without which members ignore it.
@@ -251,30 +394,53 @@ namespace {
 using Type = DocMessage::Type;
 
 constexpr SharedDocument::Rule kRules[] = {
-    {Type::Add, {}, Effect::AddBoard, Elem::WBItem, {Attr::Id, Attr::Name}, IsWholeBoard},
-    {Type::Add, {}, Effect::SetChild, Elem::WBSel, {Attr::Sel}},
-    {Type::Replace, {Step{Elem::WBSel}}, Effect::Set, Elem::WBSel, {Attr::Sel}},
-    {Type::Delete, {kAtBoard}, Effect::Remove},
-    {Type::Replace, {kAtBoard, Step{Elem::Tool}}, Effect::Set, Elem::Tool, {Attr::Sel, Attr::Zoom}},
-    {Type::Replace, {kAtBoard, Step{Elem::Rotate}}, Effect::Set, Elem::Rotate, {Attr::Angle}},
-    {Type::Replace, {kAtBoard, Step{Elem::BkColor}}, Effect::Set, Elem::BkColor, {Attr::Color}, IsBkColor},
-    {Type::Replace, {kAtBoard, Step{Elem::Indicator}}, Effect::Set, Elem::Indicator, {Attr::X, Attr::Y}},
-    {Type::Replace, {kAtBoard, Step{Elem::Scroll}}, Effect::Set, Elem::Scroll, {Attr::PtX, Attr::PtY}},
-    {Type::Replace, {kAtBoard, Step{Elem::Action}}, Effect::Set, Elem::Action, {Attr::Name}},
-    {Type::Add,
-     {kAtBoard, Step{Elem::FileList}},
-     Effect::Append,
-     Elem::File,
-     {Attr::Guid, Attr::Link, Attr::AppId, Attr::CheckCode},
-     HasGuid},
-    {Type::Delete, {kAtBoard, Step{Elem::FileList}, kAtFile}, Effect::Remove},
-    {Type::Add, {kAtBoard, Step{Elem::Doc}, kAtPage}, Effect::Append, Elem::Obj, {Attr::Id, Attr::Type}},
+    {Type::Add, {}, Tail::Ends, Effect::AddBoard, Elem::WBItem, {}, IsWholeBoard},
+    {Type::Add, {}, Tail::Ends, Effect::SetChild, Elem::WBSel, {Attr::Sel}},
+    {Type::Replace, {Step{Elem::WBSel}}, Tail::Ignored, Effect::Set, Elem::WBSel, {Attr::Sel}},
+    {Type::Delete, {kAtBoard}, Tail::Ends, Effect::Remove},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, Elem::Tool, {Attr::Sel, Attr::Zoom}},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, Elem::Rotate, {Attr::Angle}},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, Elem::BkColor, {Attr::Color}, IsBkColor},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, Elem::Doc, {}, IsWholeDoc},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::AppendFiles, Elem::FileList},
+    {Type::Replace,
+     {kAtBoard, Step{Elem::Tool}},
+     Tail::Ignored,
+     Effect::Set,
+     Elem::Tool,
+     {Attr::Sel, Attr::Zoom}},
+    {Type::Replace, {kAtBoard, Step{Elem::Rotate}}, Tail::Ignored, Effect::Set, Elem::Rotate, {Attr::Angle}},
+    {Type::Replace,
+     {kAtBoard, Step{Elem::BkColor}},
+     Tail::Ignored,
+     Effect::Set,
+     Elem::BkColor,
+     {Attr::Color},
+     IsBkColor},
+    {Type::Replace,
+     {kAtBoard, Step{Elem::Indicator}},
+     Tail::Ignored,
+     Effect::Set,
+     Elem::Indicator,
+     {Attr::X, Attr::Y}},
+    {Type::Replace,
+     {kAtBoard, Step{Elem::Scroll}},
+     Tail::Ignored,
+     Effect::Set,
+     Elem::Scroll,
+     {Attr::PtX, Attr::PtY}},
+    {Type::Replace, {kAtBoard, Step{Elem::Action}}, Tail::Ignored, Effect::Set, Elem::Action, {Attr::Name}},
+    {Type::Add, {kAtBoard, Step{Elem::FileList}}, Tail::Ignored, Effect::Append, Elem::File, {}, IsFile},
+    {Type::Delete, {kAtBoard, Step{Elem::FileList}, kAtFile}, Tail::Ignored, Effect::RemoveFile},
+    {Type::Add, {kAtBoard, Step{Elem::Doc}, kAtPage}, Tail::Ignored, Effect::Append, Elem::Obj, {}, IsObject},
     {Type::Replace,
      {kAtBoard, Step{Elem::Doc}, kAtPage, kAtObject},
+     Tail::Ignored,
      Effect::Replace,
      Elem::Obj,
-     {Attr::Id, Attr::Type}},
-    {Type::Delete, {kAtBoard, Step{Elem::Doc}, kAtPage, kAtObject}, Effect::Remove},
+     {},
+     IsObject},
+    {Type::Delete, {kAtBoard, Step{Elem::Doc}, kAtPage, kAtObject}, Tail::Ignored, Effect::Remove},
 };
 
 }  // namespace
@@ -288,31 +454,45 @@ struct SharedDocument::Place {
 
 namespace {
 
-std::optional<SharedDocument::Place> Resolve(TiXmlElement& root, const std::array<Step, 4>& steps,
+std::optional<SharedDocument::Place> Resolve(TiXmlElement& root, const SharedDocument::Rule& rule,
                                              std::string_view path) {
     SharedDocument::Place place{.target = &root};
-    for (const Step& step : steps) {
+    for (const Step& step : rule.path) {
         if (step.element.empty()) break;
-        if (!place.target || path.empty()) return std::nullopt;
-        const std::optional<std::string_view> key = KeyOf(step, CutAt(path, '/'));
+        if (!place.target) return std::nullopt;
+        const Segment segment = Split(path);
+        const std::optional<std::string_view> key = KeyOf(step, segment);
         if (!key) return std::nullopt;
         place = {.parent = place.target, .target = FindChild(*place.target, step, *key), .key = *key};
+        path = segment.rest;
     }
-    if (!path.empty()) return std::nullopt;
+    if (rule.tail == Tail::Ends && !path.empty()) return std::nullopt;
     return place;
-}
-
-std::string_view AttributeOf(const TiXmlElement& element, std::string_view name) {
-    const char* value = element.Attribute(std::string(name).c_str());
-    return value ? value : "";
 }
 
 bool HasAll(const TiXmlElement& element, const SharedDocument::Rule& rule) {
     if (element.ValueStr() != rule.element) return false;
     for (const std::string_view name : rule.needs) {
-        if (!name.empty() && !element.Attribute(std::string(name).c_str())) return false;
+        if (!name.empty() && !Has(element, name)) return false;
     }
     return !rule.fits || rule.fits(element);
+}
+
+// The pages of a board that the change makes or loads anew, if any.
+const TiXmlElement* NewDoc(const SharedDocument::Rule& rule, const TiXmlElement& element) {
+    if (rule.effect == Effect::AddBoard) return element.FirstChildElement(std::string(Elem::Doc));
+    return rule.effect == Effect::SetChild && rule.element == Elem::Doc ? &element : nullptr;
+}
+
+// The files of one list, as members take them from a list added to a board.
+Elements TakeFiles(Elements lists) {
+    Elements files;
+    if (lists.empty()) return files;
+    for (const TiXmlElement* file = lists.front()->FirstChildElement(std::string(Elem::File)); file;
+         file = file->NextSiblingElement(std::string(Elem::File))) {
+        files.push_back(std::make_unique<TiXmlElement>(*file));
+    }
+    return files;
 }
 
 }  // namespace
@@ -329,10 +509,9 @@ SharedDocument::Outcome SharedDocument::Apply(const DocMessage& change) {
         return Outcome::Applied;
     }
     for (const Rule& rule : kRules) {
-        if (rule.type != change.type ||
-            (rule.effect != Effect::Remove && !OpensWith(change.xml, rule.element)))
-            continue;
-        if (const std::optional<Place> place = Resolve(m_root, rule.path, change.path))
+        const bool removes = rule.effect == Effect::Remove || rule.effect == Effect::RemoveFile;
+        if (rule.type != change.type || (!removes && !OpensWith(change.xml, rule.element))) continue;
+        if (const std::optional<Place> place = Resolve(m_root, rule, change.path))
             return Change(rule, *place, change);
     }
     return Outcome::Dropped;
@@ -345,25 +524,43 @@ std::string SharedDocument::Print() const {
 SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& place,
                                                const DocMessage& change) {
     if (rule.effect == Effect::Remove) return place.target ? Remove(*place.target) : Outcome::Dropped;
+    if (rule.effect == Effect::RemoveFile) return RemoveFile(place.key);
 
-    TiXmlElement* parent =
-        rule.effect == Effect::Set || rule.effect == Effect::Replace ? place.parent : place.target;
-    TiXmlElement* old = rule.effect == Effect::Set || rule.effect == Effect::Replace ? place.target : nullptr;
+    const bool over = rule.effect == Effect::Set || rule.effect == Effect::Replace;
+    TiXmlElement* parent = over ? place.parent : place.target;
+    if (parent && rule.effect == Effect::AppendFiles)
+        parent = parent->FirstChildElement(std::string(Elem::FileList));
+    if (!parent) return Outcome::Dropped;
+    TiXmlElement* old = over ? place.target : nullptr;
     if (rule.effect == Effect::SetChild) old = parent->FirstChildElement(std::string(rule.element));
-    if (!parent || (rule.effect == Effect::Replace && !old)) return Outcome::Dropped;
+    if (rule.effect == Effect::Replace && !old) return Outcome::Dropped;
     if (change.IsOnlyIfAbsent() && parent->FirstChildElement(std::string(rule.element)))
         return Outcome::Dropped;
 
-    Elements elements = ParseChildrenFor(*parent, change.xml);
-    if (elements.empty() || (rule.effect != Effect::Append && elements.size() != 1)) return Outcome::Dropped;
-    for (const auto& element : elements) {
-        if (!HasAll(*element, rule)) return Outcome::Dropped;
-    }
-    const TiXmlElement& first = *elements.front();
-    if (rule.effect == Effect::Replace && AttributeOf(first, Attr::Id) != place.key) return Outcome::Dropped;
-    if (rule.effect == Effect::AddBoard && (CountChildren(*parent, Elem::WBItem) >= kMaxBoards ||
-                                            FindChild(*parent, kAtBoard, AttributeOf(first, Attr::Id)))) {
+    Elements elements = ParseChildrenFor(*parent, change.xml, rule.effect == Effect::Append);
+    if (rule.effect == Effect::AppendFiles) {
+        elements = TakeFiles(std::move(elements));
+        std::erase_if(elements, [](const auto& element) { return !IsFile(*element); });
+    } else if (rule.effect == Effect::Append) {
+        std::erase_if(elements, [&](const auto& element) { return !HasAll(*element, rule); });
+    } else if (!elements.empty() && !HasAll(*elements.front(), rule)) {
         return Outcome::Dropped;
+    }
+    if (elements.empty()) return Outcome::Dropped;
+
+    const TiXmlElement& first = *elements.front();
+    if (rule.effect == Effect::Replace && (NumberOf(first, Attr::Id) != ReadNumber(place.key) ||
+                                           NumberOf(first, Attr::Type) != NumberOf(*old, Attr::Type))) {
+        return Outcome::Dropped;
+    }
+    if (rule.effect == Effect::AddBoard &&
+        (CountChildren(*parent, Elem::WBItem) >= kMaxBoards ||
+         FindChild(*parent, kAtBoard, first.Attribute(std::string(Attr::Id).c_str())))) {
+        return Outcome::Dropped;
+    }
+    if (const TiXmlElement* doc = NewDoc(rule, first)) {
+        const int64_t others = CountPages(m_root) - (old ? NumberOf(*old, Attr::PageCount).value_or(0) : 0);
+        if (others + NumberOf(*doc, Attr::PageCount).value_or(0) > kMaxPagesInAll) return Outcome::Dropped;
     }
 
     Size added;
@@ -375,6 +572,21 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
         for (auto& element : elements) parent->LinkEndChild(element.release());
     }
     return Outcome::Applied;
+}
+
+// Members keep one list of files for all boards, and forget a file by its id wherever it stood.
+SharedDocument::Outcome SharedDocument::RemoveFile(std::string_view guid) {
+    std::vector<TiXmlElement*> files;
+    for (TiXmlElement* board = m_root.FirstChildElement(std::string(Elem::WBItem)); board;
+         board = board->NextSiblingElement(std::string(Elem::WBItem))) {
+        TiXmlElement* list = board->FirstChildElement(std::string(Elem::FileList));
+        for (TiXmlElement* file = list ? list->FirstChildElement(std::string(Elem::File)) : nullptr; file;
+             file = file->NextSiblingElement(std::string(Elem::File))) {
+            if (HasKey(*file, kAtFile, guid)) files.push_back(file);
+        }
+    }
+    for (TiXmlElement* file : files) Remove(*file);
+    return files.empty() ? Outcome::Dropped : Outcome::Applied;
 }
 
 SharedDocument::Outcome SharedDocument::Remove(TiXmlElement& element) {

@@ -37,6 +37,7 @@ public:
 private:
     Outcome Change(const Rule& rule, const Place& place, const DocMessage& change);
     Outcome Remove(TiXmlElement& element);
+    Outcome RemoveFile(std::string_view guid);
     // Books the change of size, unless it would pass the limit.
     bool Resize(Size added, Size removed);
 

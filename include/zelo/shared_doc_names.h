@@ -19,6 +19,10 @@ struct DocElement {
     static constexpr const char* Doc = "Doc";
     static constexpr const char* Page = "Page";
     static constexpr const char* Obj = "Obj";
+    // Inside an object: its points, a text's text and a picture's bytes.
+    static constexpr const char* Pt = "Pt";
+    static constexpr const char* Text = "Text";
+    static constexpr const char* Stream = "Stream";
 };
 
 // Attributes. Numbers are signed decimal text, GUIDs their text in braces.
@@ -39,4 +43,17 @@ struct DocAttribute {
     static constexpr const char* Y = "Y";
     static constexpr const char* PtX = "ptX";  // The scroll, in percent of the document's size.
     static constexpr const char* PtY = "ptY";
+    // Of a board's document: its page count and its pages' size.
+    static constexpr const char* PageCount = "Count";
+    static constexpr const char* Width = "Width";
+    static constexpr const char* Height = "Height";
+    static constexpr const char* PointId = "Id";  // Of a point, which also has "X" and "Y".
+    // Of an object: its line, its fill and its text colour.
+    static constexpr const char* LineStyle = "LS";
+    static constexpr const char* LineWidth = "LW";
+    static constexpr const char* LineColor = "LC";
+    static constexpr const char* BrushColor = "BC";
+    static constexpr const char* BrushStyle = "BS";
+    static constexpr const char* FillMode = "FM";
+    static constexpr const char* TextColor = "TC";
 };

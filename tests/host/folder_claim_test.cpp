@@ -32,4 +32,19 @@ TEST(FolderClaim, OnlyFoldersWhoseProcessHasEndedAreClearedAway) {
     EXPECT_THAT(temp.AllFiles(), IsEmpty());
 }
 
+TEST(FolderClaim, AFolderThatAnEndedProcessLeftStartsEmptyForItsNextOwner) {
+    const TempFolder temp;
+    temp.Write(L"zelo-member-5\\owner.lock", "");
+    temp.Write(L"zelo-member-5\\0123\\page1.png", "left behind");
+    temp.Write(L"zelo-member-5\\board.qrb", "left behind");
+    {
+        const FolderClaim claim(temp.Path(L"zelo-member-5"));
+        EXPECT_THAT(temp.AllFiles(), ElementsAre(L"zelo-member-5\\owner.lock"));
+        temp.Write(L"zelo-member-5\\board.qrb", "its own");
+        // One that is held keeps what is in it.
+        const FolderClaim again(temp.Path(L"zelo-member-5"));
+        EXPECT_THAT(temp.AllFiles(), ElementsAre(L"zelo-member-5\\board.qrb", L"zelo-member-5\\owner.lock"));
+    }
+}
+
 }  // namespace

@@ -11,11 +11,13 @@
 
 #include "host/meeting/session_service.h"
 #include "support/pump.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace std::string_literals;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 std::string Text(const std::string& text) {
     const size_t count = text.empty() ? 0 : text.size() + 1;
@@ -152,12 +154,20 @@ private:
 // A board as a module sends it, and as the relay prints it.
 std::string Board(int id, const std::string& pages = R"(<Page Id="1" />)", const std::string& files = "") {
     return R"(<WBItem ID=")" + std::to_string(id) + R"(" Name="b">)" +
-           (files.empty() ? "<FileList />" : files) + R"(<Tool Sel="1" Zoom="-1" /><Doc Count="1">)" + pages +
+           (files.empty() ? "<FileList />" : files) +
+           R"(<Tool Sel="1" Zoom="-1" /><Doc Count="1" Width="800" Height="600" Type="1">)" + pages +
            "</Doc></WBItem>";
 }
 
+// A line, with what a module writes of it. `more` goes among its attributes.
 std::string Object(int id, const std::string& more = "") {
-    return R"(<Obj ID=")" + std::to_string(id) + R"(" Type="1")" + more + " />";
+    return R"(<Obj ID=")" + std::to_string(id) + R"(" Type="1" LS="0" LW="4" LC="255")" + more +
+           R"(><Pt Id="1" X="10" Y="20" /><Pt Id="2" X="110" Y="20" /></Obj>)";
+}
+
+std::string TextObject(int id, const std::string& text) {
+    return R"(<Obj ID=")" + std::to_string(id) + R"(" Type="8" TC="0"><Text>)" + text +
+           R"(</Text><Pt Id="1" X="0" Y="0" /><Pt Id="2" X="50" Y="20" /></Obj>)";
 }
 
 std::string PagePath(int board) {
@@ -166,8 +176,9 @@ std::string PagePath(int board) {
 
 class Meeting {
 protected:
-    explicit Meeting(SharedDocument::Size limit = SharedDocument::kLimit)
-        : relay(std::make_unique<Relay>(limit)) {
+    explicit Meeting(SharedDocument::Size limit = SharedDocument::kLimit,
+                     size_t maxHeldBytes = Relay::kMaxHeldBytes)
+        : relay(std::make_unique<Relay>(limit, maxHeldBytes)) {
         alice.Join();
         bob.Join();
     }
@@ -187,18 +198,17 @@ class RelayTest : public Meeting, public testing::Test {};
 
 TEST_F(RelayTest, AppliesEachChangeAndPassesItOnToTheOthersAlone) {
     Share(Add("", Board(-7, R"(<Page Id="1" />)")));
-    Share(Packed(Add(PagePath(-7), Object(1) + Object(2) + Object(3))));
-    Share(Replace(PagePath(-7) + "/Obj ID=2",
-                  R"(<Obj ID="2" Type="8"><Text>  白板 &amp;#x41;&#x0A;</Text></Obj>)"));
+    Share(Packed(Add(PagePath(-7), Object(1) + TextObject(2, "a") + Object(3))));
+    Share(Replace(PagePath(-7) + "/Obj ID=2", TextObject(2, "  白板 &amp;#x41;&#x0A;")));
     Share(Delete(PagePath(-7) + "/Obj ID=1"));
     Share(Replace("WBItem ID=-7/Tool", R"(<Tool Sel="1" Zoom="100"/>)"));
     Share(Replace("WBItem ID=-7/Rotate", R"(<Rotate Angle="90"/>)"));
 
-    EXPECT_EQ(
-        Member(port).Join(),
-        R"(<Doc><WBItem ID="-7" Name="b"><FileList /><Tool Sel="1" Zoom="100" /><Doc Count="1"><Page Id="1">)"
-        R"(<Obj ID="2" Type="8"><Text>  白板 &#38;#x41;&#10;</Text></Obj>)" +
-            Object(3) + R"(</Page></Doc><Rotate Angle="90" /></WBItem></Doc>)");
+    std::string board =
+        Board(-7, R"(<Page Id="1">)" + TextObject(2, "  白板 &#38;#x41;&#10;") + Object(3) + "</Page>");
+    board.replace(board.find(R"(Zoom="-1")"), 9, R"(Zoom="100")");
+    board.insert(board.size() - 9, R"(<Rotate Angle="90" />)");
+    EXPECT_EQ(Member(port).Join(), "<Doc>" + board + "</Doc>");
     EXPECT_TRUE(alice.frames.empty());
 
     Share("\0\x04\x15\0\0"s);
@@ -241,9 +251,9 @@ TEST_F(RelayTest, RubbishIsNeitherKeptNorPassedOn) {
     Share(Add("", Board(1)));
     for (const std::string& frame :
          {""s, "\2\x05\x15"s, "\1 no zlib"s, Add("", "<a/>").substr(0, 12),
-          Add(PagePath(1), "<Obj ID='2' Type='1'>"), Add(PagePath(1), "text"),
-          Add(PagePath(1), "<Obj ID='2' Type='1' b='\xF0'/>"),
-          Add(PagePath(1), "<Obj ID='2' Type='1'>" + Nested(8) + "</Obj>"), Add(PagePath(1), Nested(9000)),
+          Add(PagePath(1), Object(2).substr(0, 60)), Add(PagePath(1), "text"),
+          Add(PagePath(1), Object(2, " b='\xF0'")),
+          Add(PagePath(1), Object(2).insert(Object(2).size() - 6, Nested(8))), Add(PagePath(1), Nested(9000)),
           Add("Missing", "<a/>"), Replace("", "<Doc/>"), Delete(""), Delete("WBItem ID=2"), kJoin,
           kGetDocument}) {
         alice.Send(frame);
@@ -261,46 +271,113 @@ TEST_F(RelayTest, WhatEveryMemberIgnoresIsNeitherKeptNorPassedOn) {
     Share(Add("", board));
     const std::string tool = R"(<Tool Sel="3" Zoom="1"/>)";
     const std::string object = PagePath(1) + "/Obj ID=";
-    for (
-        const std::string& frame : {
-            Replace("WBItem ID=1/Doc", R"(<Doc Count="1"><Page Id="1"><Obj ID="9" Type="3" /></Page></Doc>)"),
-            Replace("WBItem ID=1/FileList", "<FileList />"),
-            Add("", "<Marker/>"),
-            Add("",
-                R"(<WBItem ID="1" Name="again"><FileList /><Tool Sel="1" Zoom="1" /><Doc Count="1" /></WBItem>)"),
-            Add("", R"(<WBItem ID="2" Name="b"><Tool Sel="1" Zoom="1" /><Doc Count="1" /></WBItem>)"),
-            Add("", Board(1) + Board(3)),
-            Add("",
-                R"(<WBItem ID="03" Name="b"><FileList /><Tool Sel="1" Zoom="1" /><Doc Count="1" /></WBItem>)"),
-            Add("", R"(<WBSel />)"),
-            Add("WBItem ID=1", tool),
-            Add("WBItem ID=1/Tool", tool),
-            Replace("WBItem ID=1/Tool", R"(<Rotate Angle="90"/>)"),
-            Replace("WBItem ID=1/Tool", R"(<Tool Sel="3"/>)"),
-            Replace("WBItem ID=1/Tool/More", tool),
-            Replace("WBItem ID=01/Tool", tool),
-            Replace("WBItem ID=2/Tool", tool),
-            Replace("WBItem ID=1/BkColor", R"(<BkColor color="6"/>)"),
-            Replace("WBItem ID=1/Unknown", "<Unknown/>"),
-            Add("WBItem ID=1/Doc/Page Id=2", Object(1)),
-            Add(PagePath(1), "<Other/>"),
-            Add(PagePath(1), Object(1) + "<Other/>"),
-            Replace(object + "5", Object(6)),
-            Replace(object + "7", Object(7)),
-            Replace(object + "5", Object(5) + Object(5)),
-            Add("WBItem ID=1/FileList", R"(<File Guid="none" Link="x" AppID="0" CheckCode="0"/>)"),
-            Add("WBItem ID=1/FileList", R"(<File Guid="{0123ABCD-89AB-CDEF-0123-456789ABCDE0}" Link="x"/>)"),
-            Delete("WBSel"),
-            Delete("WBItem ID=1/Tool"),
-            Delete("WBItem ID=1/FileList/File Guid={0123ABCD-89AB-CDEF-0123-456789ABCDE0}"),
-            Delete(object + "7"),
-        }) {
+    const std::string doc = R"(<Doc Count="1" Width="8" Height="6">)";
+    for (const std::string& frame : {
+             Replace("WBItem ID=1/Doc", doc + R"(<Page Id="1" /></Doc>)"),
+             Replace("WBItem ID=1/FileList", "<FileList />"),
+             Add("", "<Marker/>"),
+             Add("", Board(1)),
+             Add("", Board(1).replace(12, 1, "01")),
+             Add("", R"(<WBItem ID="2" Name="b"><Tool Sel="1" Zoom="1" />)" + doc + "</Doc></WBItem>"),
+             Add("", R"(<WBItem ID="2"><FileList /><Tool Sel="1" Zoom="1" />)" + doc + "</Doc></WBItem>"),
+             Add("", R"(<WBSel />)"),
+             Add("WBItem ID=1/Tool", tool),
+             Add("WBItem ID=1/Indicator", R"(<Indicator X="1" Y="2"/>)"),
+             Add("WBItem ID=1", R"(<Indicator X="1" Y="2"/>)"),
+             Add("WBItem ID=1/x", tool),
+             Add("WBItem ID=2", tool),
+             Replace("WBItem ID=1/Tool", R"(<Rotate Angle="90"/>)"),
+             Replace("WBItem ID=1/Tool", R"(<Tool Sel="3"/>)"),
+             Replace("WBItem ID =1/Tool", tool),
+             Replace("WBItem ID=2/Tool", tool),
+             Replace("WBItem ID=1", tool),
+             Replace("WBItem ID=1/BkColor", R"(<BkColor color="6"/>)"),
+             Replace("WBItem ID=1/Unknown", "<Unknown/>"),
+             Add("WBItem ID=1/Doc/Page Id=2", Object(1)),
+             Add(PagePath(1), "<Other/>"),
+             Add(PagePath(1), R"(<Obj ID="1" Type="1" />)"),
+             Add(PagePath(1), Object(1).replace(Object(1).find("Type=\"1\""), 8, "Type=\"11\"")),
+             Add(PagePath(1), Object(1).replace(Object(1).find(" LC="), 9, "")),
+             Replace(object + "5", Object(6)),
+             Replace(object + "7", Object(7)),
+             Replace(object + "5", TextObject(5, "a")),
+             Replace(object + "5", R"(<Obj ID="5" Type="1" />)"),
+             Add("WBItem ID=1/FileList", R"(<File Guid="none" Link="x" AppID="0" CheckCode="0"/>)"),
+             Add("WBItem ID=1/FileList", R"(<File Guid="{0123ABCD-89AB-CDEF-0123-456789ABCDE0}" Link="x"/>)"),
+             Delete("WBSel"),
+             Delete("WBItem ID=1/Tool"),
+             Delete("WBItem ID=1/FileList/File Guid={0123ABCD-89AB-CDEF-0123-456789ABCDE0}"),
+             Delete(object + "7"),
+             Delete("WBItem ID=1/x"),
+         }) {
         alice.Send(frame);
     }
     Share(Replace("WBItem ID=1/BkColor", R"(<BkColor color="5"/>)"));
     EXPECT_TRUE(alice.frames.empty());
     EXPECT_EQ(Member(port).Join(),
               "<Doc>" + board.substr(0, board.size() - 9) + R"(<BkColor color="5" /></WBItem></Doc>)");
+}
+
+// A member loads a board's pages by their ids, and the objects of a page from its first on, whatever their
+// names. Forms in which the document could not follow what members make of them are nobody's.
+TEST_F(RelayTest, BoardsWhosePagesMembersWouldReadOtherwiseAreRefused) {
+    const std::string doc = R"(<Doc Count="2" Width="8" Height="6">)";
+    const std::string page2 = R"(<Page Id="2" />)";
+    for (const std::string& pages : std::vector<std::string>{
+             R"(<Page Id="1" /><Page Id="1" />)",
+             R"(<Page Id="2" /><Page Id="1" />)",
+             R"(<Page Id="1" />)",
+             R"(<Page Id="1" />)" + page2 + R"(<Page Id="3" />)",
+             R"(<Page Id="1" /><Other Id="2" />)",
+             R"(<Page Id="1">)" + Object(1) + "<Other />" + Object(2) + "</Page>" + page2,
+             R"(<Page Id="1">)" + Object(1) + R"(<Obj ID="2" Type="1" /></Page>)" + page2,
+         }) {
+        SCOPED_TRACE(pages);
+        alice.Send(Add("", R"(<WBItem ID="4" Name="b"><FileList /><Tool Sel="1" Zoom="1" />)" + doc + pages +
+                               "</Doc></WBItem>"));
+    }
+    const std::string counted = R"(<WBItem ID="5" Name="b"><FileList /><Tool Sel="1" Zoom="1" />)";
+    alice.Send(Add("", counted + R"(<Doc Count="1"><Page Id="1" /></Doc></WBItem>)"));
+    alice.Send(Add("", counted + R"(<Doc Count="0" Width="8" Height="6" /></WBItem>)"));
+    Share(Add("", Board(1)));
+    alice.Send(Add("WBItem ID=1", R"(<Doc Count="2" Width="8" Height="6"><Page Id="1" /></Doc>)"));
+    Share(Add("WBItem ID=1", R"(<Tool Sel="1" Zoom="2"/>)"));
+    EXPECT_TRUE(alice.frames.empty());
+    std::string board = Board(1);
+    board.replace(board.find(R"(Zoom="-1")"), 9, R"(Zoom="2")");
+    EXPECT_EQ(Member(port).Join(), "<Doc>" + board + "</Doc>");
+}
+
+// Members split a path at its "/", then at the first blank and "=", skip blanks after those, and read
+// numbers up to the first character that is not a digit; the rest of a path they do not read.
+TEST_F(RelayTest, ChangesAreAppliedInEveryFormThatMembersApply) {
+    const std::string file =
+        R"(<File Guid="{0123ABCD-89AB-CDEF-0123-456789ABCDE1}" Link="1" AppID="0" CheckCode="0" />)";
+    Share(Add("", Board(1, R"(<Page Id="1" />)", kFiles)));
+    Share(Add("", Board(3).replace(12, 1, "03")));
+    for (const std::string& frame : {
+             Add("WBItem ID=1", R"(<Tool Sel="1" Zoom="7"/>)"),
+             Replace("WBItem ID=01/Rotate x=y/More", R"(<Rotate Angle="90"/>)"),
+             Replace("WBItem  ID= 3x/Scroll", R"(<Scroll ptX="1" ptY="2"/>)"),
+             Add("WBItem ID=1/Doc/Page Id=1/Obj ID=4",
+                 Object(1) + "<Other/>" + Object(2) + Object(3) + "<broken"),
+             Add("WBItem ID=1/Doc x/Page Id= +1", Object(4) + "<broken" + Object(5)),
+             Replace("WBItem ID=1/Doc/Page Id=1/Obj ID=02/x", Object(2, R"( A="b")") + "<Other/>"),
+             Replace("WBItem ID=1/Doc/Page Id=1/Obj ID=3", Object(3).replace(9, 1, "03")),
+             Delete("WBItem ID=1/Doc/Page Id=01/Obj ID=1"),
+             Add("WBItem ID=1", "<FileList>" + file + R"(<File Guid="none" /></FileList>)"),
+             Delete("WBItem ID=3/FileList/File Guid={0123abcd-89AB-CDEF-0123-456789ABCDEF}/x"),
+             Delete("WBItem ID=3/"),
+         }) {
+        SCOPED_TRACE(frame);
+        Share(frame);
+    }
+    const std::string changed = Object(2, R"( A="b")") + Object(3).replace(9, 1, "03") + Object(4);
+    std::string board =
+        Board(1, R"(<Page Id="1">)" + changed + "</Page>", "<FileList>" + file + "</FileList>");
+    board.replace(board.find(R"(Zoom="-1")"), 9, R"(Zoom="7")");
+    board.insert(board.size() - 9, R"(<Rotate Angle="90" />)");
+    EXPECT_EQ(Member(port).Join(), "<Doc>" + board + "</Doc>");
 }
 
 TEST_F(RelayTest, AMemberThatStallsBreaksTheFramingOrDiesDisturbsNoOther) {
@@ -375,16 +452,69 @@ TEST_F(RelayTest, MembersThatNeverReadAreDroppedBeforeTheRelayRunsOutOfRoom) {
     const ULONGLONG grown = PeakMemory() - before;
     RecordProperty("GrownMB", std::to_string(grown >> 20));
     EXPECT_LT(grown, 600u << 20);
-    EXPECT_LE(relay->GetMemberCount(), 2u + 5);
+    // They share what they hold, which is far from the relay's bound.
+    EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 32; }));
 }
+
+// Members that never read hold far more than this, unless the frames they share are counted once.
+class BoundedMeeting : public Meeting, public testing::Test {
+protected:
+    BoundedMeeting() : Meeting(SharedDocument::kLimit, 20 << 20) {}
+
+    void ShareObjects(int from, int to) {
+        for (int i = from; i < to; ++i)
+            Share(Add(PagePath(1), Object(i, " A=\"" + std::string(60000, 'a') + '"')));
+    }
+};
+
+TEST_F(BoundedMeeting, WhatTheMembersShareIsCountedOnceAgainstTheRelaysBound) {
+    Share(Add("", Board(1)));
+    std::vector<std::unique_ptr<RawPeer>> stalled;
+    for (int i = 0; i < 10; ++i) {
+        stalled.push_back(std::make_unique<RawPeer>(port));
+        stalled.back()->WriteFrame(kJoin);
+        stalled.back()->WriteFrame(kGetDocument);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 12; }));
+
+    // About 15 MB, which each of the ten holds, and then far more than the bound.
+    ShareObjects(0, 250);
+    EXPECT_EQ(relay->GetMemberCount(), 12u);
+    ShareObjects(250, 1000);
+    EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 2; }));
+    EXPECT_TRUE(stalled.front()->WasClosed());
+    Share(Add(PagePath(1), Object(1000)));
+}
+
+// What the relay writes to the error stream while this lives.
+class TraceCapture {
+public:
+    TraceCapture() { SetStdHandle(STD_ERROR_HANDLE, m_file); }
+    ~TraceCapture() { SetStdHandle(STD_ERROR_HANDLE, m_previous); }
+
+    std::string Text() const {
+        std::string text(GetFileSize(m_file, nullptr), '\0');
+        DWORD read = 0;
+        SetFilePointer(m_file, 0, nullptr, FILE_BEGIN);
+        ReadFile(m_file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+        return text.substr(0, read);
+    }
+
+private:
+    const TempFolder m_folder;
+    const HANDLE m_previous = GetStdHandle(STD_ERROR_HANDLE);
+    const KernelHandle m_file{CreateFileW(m_folder.Path(L"trace.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr)};
+};
 
 // The document holds a board and a few objects.
 class FullMeeting : public Meeting, public testing::Test {
 protected:
-    FullMeeting() : Meeting({.bytes = 1000, .nodes = 1000}) {}
+    FullMeeting() : Meeting({.bytes = 1500, .nodes = 1000}) {}
 };
 
-TEST_F(FullMeeting, AChangeThatTheDocumentHasNoRoomForClosesItsSender) {
+TEST_F(FullMeeting, AChangeThatTheDocumentHasNoRoomForClosesItsSenderWithATrace) {
+    const TraceCapture trace;
     Share(Add("", Board(1)));
     int id = 0;
     std::string objects;
@@ -398,12 +528,14 @@ TEST_F(FullMeeting, AChangeThatTheDocumentHasNoRoomForClosesItsSender) {
     }
     EXPECT_THAT(alice.states, ElementsAre(SessionEventType::Created, SessionEventType::Closed));
     EXPECT_GT(id, 3);
+    EXPECT_THAT(trace.Text(), HasSubstr("the shared document is full"));
 
     // The others go on, and a later joiner sees what they see.
     bob.Send(Delete(PagePath(1) + "/Obj ID=1"));
     Member carol(port);
     EXPECT_EQ(carol.Join(),
-              "<Doc>" + Board(1, R"(<Page Id="1">)" + objects.substr(objects.find("/>") + 2) + "</Page>") +
+              "<Doc>" +
+                  Board(1, R"(<Page Id="1">)" + objects.substr(objects.find("</Obj>") + 6) + "</Page>") +
                   "</Doc>");
     EXPECT_TRUE(bob.frames.empty());
 }

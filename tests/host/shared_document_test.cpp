@@ -11,13 +11,15 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 static_assert(SharedDocument::kLimit.nodes <= kMaxXmlNodes);
 static_assert(SharedDocument::kLimit.bytes <= CDocReassembly::kMaxDocumentBytes);
 
 using Outcome = SharedDocument::Outcome;
 
 constexpr char kBoard[] =
-    R"(<WBItem ID="1" Name="b"><FileList /><Tool Sel="1" Zoom="-1" /><Doc Count="1"><Page Id="1" /></Doc></WBItem>)";
+    R"(<WBItem ID="1" Name="b"><FileList /><Tool Sel="1" Zoom="-1" /><Doc Count="1" Width="8" Height="6"><Page Id="1" /></Doc></WBItem>)";
 constexpr char kPage[] = "WBItem ID=1/Doc/Page Id=1";
 
 bool Add(SharedDocument& document, const std::string& path, const std::string& xml) {
@@ -31,8 +33,16 @@ SharedDocument WithBoard(SharedDocument::Size limit = SharedDocument::kLimit) {
     return document;
 }
 
+constexpr char kPoints[] = "<Pt Id='1' X='1' Y='2'/><Pt Id='2' X='3' Y='4'/>";
+
+// A line with what a module writes of it, and `inner` among its attributes.
 std::string Object(int id, const std::string& inner = "") {
-    return "<Obj ID=\"" + std::to_string(id) + "\" Type=\"1\"" + inner + "/>";
+    return "<Obj ID=\"" + std::to_string(id) + "\" Type=\"1\" LS='0' LW='1' LC='0'" + inner + ">" + kPoints +
+           "</Obj>";
+}
+
+std::string TextObject(const std::string& text) {
+    return "<Obj ID='1' Type='8' TC='0'><Text>" + text + "</Text>" + kPoints + "</Obj>";
 }
 
 bool ModuleReads(const SharedDocument& document) {
@@ -42,23 +52,23 @@ bool ModuleReads(const SharedDocument& document) {
 
 TEST(SharedDocument, TakesAsManyAttributesAsAModuleDoes) {
     std::string attributes;
-    // Besides the two that every object has.
-    for (int i = 2; i < kMaxXmlAttributes; ++i) attributes += " a" + std::to_string(i) + "=''";
+    // Besides the five that every line has.
+    for (int i = 5; i < kMaxXmlAttributes; ++i) attributes += " a" + std::to_string(i) + "=''";
     SharedDocument document = WithBoard();
-    EXPECT_TRUE(Add(document, kPage, "<Obj ID='1' Type='1'" + attributes + "/>"));
-    EXPECT_FALSE(Add(document, kPage, "<Obj ID='2' Type='1'" + attributes + " more=''/>"));
+    EXPECT_TRUE(Add(document, kPage, Object(1, attributes)));
+    EXPECT_FALSE(Add(document, kPage, Object(2, attributes + " more=''")));
     EXPECT_TRUE(ModuleReads(document));
 }
 
 TEST(SharedDocument, CountsElementsAttributesAndTextsAndGetsThemBack) {
-    // The root and the board take 12 nodes, and an object with a text 4.
-    SharedDocument document = WithBoard({.bytes = 1000, .nodes = 16});
-    EXPECT_TRUE(Add(document, kPage, "<Obj ID='1' Type='8'>text</Obj>"));
+    // The root and the board take 14 nodes, and an object with a text 14, as does a line.
+    SharedDocument document = WithBoard({.bytes = 1000, .nodes = 28});
+    EXPECT_TRUE(Add(document, kPage, TextObject("text")));
     EXPECT_EQ(document.Apply({.type = DocMessage::Type::Add, .path = kPage, .xml = Object(2)}),
               Outcome::Full);
     EXPECT_EQ(document.Apply({.type = DocMessage::Type::Replace,
                               .path = std::string(kPage) + "/Obj ID=1",
-                              .xml = "<Obj ID='1' Type='8' More='1' />"}),
+                              .xml = TextObject("other text")}),
               Outcome::Applied);
     EXPECT_EQ(document.Apply({.type = DocMessage::Type::Delete, .path = std::string(kPage) + "/Obj ID=1"}),
               Outcome::Applied);
@@ -84,7 +94,7 @@ TEST(SharedDocument, OddMarkupThatItTakesReadsBack) {
     std::minstd_rand random(1);
     int taken = 0;
     for (int i = 0; i < 20000; ++i) {
-        std::string xml = "<Obj ID='1' Type='1'>";
+        std::string xml = "<Obj ID='1' Type='1' LS='0' LW='1' LC='0'>"s + kPoints;
         for (int count = random() % 7; count > 0; --count) xml += pieces[random() % std::size(pieces)];
         SharedDocument document = WithBoard();
         taken += Add(document, kPage, xml + "</Obj>");

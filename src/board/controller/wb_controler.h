@@ -176,6 +176,8 @@ private:
     void FinishConversion(const std::vector<std::wstring>& pageFiles);
     void EndConversion();
     std::wstring GetTransferText(uint32_t textId, const GUID& guid) const;
+    // Whether every picture that names the group finds its file.
+    bool ArePicturesStored(const GUID& guid) const;
     void ShowStatus(const Status& status);
     void ShowOngoing(Status status);
     void ShowOutcome(const Status& status);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/controller/wb_controler.h"
+#include "board/objects/pic_object.h"
 #include "foundation/lan_text.h"
 #include "foundation/text.h"
 
@@ -82,9 +83,30 @@ void CWBControler::OnFileProgress(const GUID& guid, bool upload, uint32_t total,
 }
 
 void CWBControler::OnFileFinished(const GUID& guid, bool upload) {
-    ShowOutcome(
-        {GetTransferText(upload ? TextId::UploadFinished : TextId::DownloadFinished, guid), kComplete});
-    if (m_view && !upload) m_view->UpdateBoard(m_board);
+    if (upload) {
+        ShowOutcome({GetTransferText(TextId::UploadFinished, guid), kComplete});
+        return;
+    }
+    // A service may end a download whose file it could not store; then the pictures would stay blank.
+    ShowOutcome(ArePicturesStored(guid) ? Status{GetTransferText(TextId::DownloadFinished, guid), kComplete}
+                                        : Status{GetTransferText(TextId::DownloadFailed, guid), 0});
+    if (m_view) m_view->UpdateBoard(m_board);
+}
+
+bool CWBControler::ArePicturesStored(const GUID& guid) const {
+    for (int number = 1; number <= m_doc.GetPageCount(); ++number) {
+        for (const auto& object : m_doc.GetPage(number)->GetObjects()) {
+            const auto* picture = dynamic_cast<const CPicObject*>(object.get());
+            if (!picture || picture->GetSource().guid != guid) continue;
+            const auto path =
+                m_fileManager ? m_fileManager->GetFilePath(guid, picture->GetSource().name) : std::nullopt;
+            // Windows opens no longer path for us.
+            if (!path || path->size() >= MAX_PATH ||
+                GetFileAttributesW(path->c_str()) == INVALID_FILE_ATTRIBUTES)
+                return false;
+        }
+    }
+    return true;
 }
 
 void CWBControler::OnFileFailed(const GUID& guid, bool upload) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "board/objects/drawing_styles.h"
 
@@ -24,9 +25,11 @@ constexpr uint8_t kSolidLineStyle = 0;
 constexpr double kSmallCost = 1 << 14;
 constexpr double kLeastAllowedArea = 1 << 20;
 constexpr double kAllowedCoats = 32;
-constexpr double kStretchedPixelCost = 2;
+constexpr double kStretchedPixelCost = 4;
 constexpr double kDecodedPixelCost = 1.0 / 4;
+constexpr double kDecodeCost = 1 << 20;  // However small the picture.
 constexpr double kPathPixelCost = 2;
+constexpr double kInkPixelCost = 2;  // Of a line as wide as its pen.
 constexpr double kHatchedPixelCost = 4;
 constexpr double kThinDashCost = 1 << 11;  // For each pen width of a dashed line one pixel wide.
 constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
@@ -110,6 +113,18 @@ size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG pen
     return count;
 }
 
+ULONGLONG DrawingGrace::Take(Revision content) {
+    const ULONGLONG now = GetTickCount64();
+    const ULONGLONG back = (now - std::exchange(m_takenAt, now)) * kGraceMs / kRefillMs;
+    m_leftMs = std::min(kGraceMs, m_leftMs + std::min(back, kGraceMs));
+    return m_spentOn == content ? 0 : m_leftMs;
+}
+
+void DrawingGrace::Spend(Revision content, ULONGLONG spentMs, bool leftOut) {
+    m_leftMs -= std::min(m_leftMs, spentMs);
+    if (leftOut) m_spentOn = content;
+}
+
 DrawingAllowance::DrawingAllowance(HDC dc, Scale scale) : m_scale(scale) {
     RECT clip{};
     GetClipBox(dc, &clip);
@@ -121,9 +136,9 @@ DrawingAllowance::DrawingAllowance(HDC dc, Scale scale) : m_scale(scale) {
 bool DrawingAllowance::Admit(const CWBObject& object) {
     const auto* picture = dynamic_cast<const CPicObject*>(&object);
     if (picture && m_left <= 0) return false;
-    if (picture) picture->LoadPicture();
+    const bool decoded = picture && !picture->IsLoaded() && picture->LoadPicture();
 
-    const double cost = picture ? CostOf(*picture) : CostOf(object);
+    const double cost = (picture ? CostOf(*picture) : CostOf(object)) + (decoded ? kDecodeCost : 0);
     if (cost <= kSmallCost) return true;
     if (!picture && cost > m_left) return false;
     m_left -= cost;
@@ -160,7 +175,8 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
             object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
         const bool thinDashes =
             object.GetPenWidth(m_scale) == 1 && GetAffordableLineStyle(object, m_scale) != kSolidLineStyle;
-        return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) +
+        const double ink = length * object.GetPenWidth(m_scale) * kInkPixelCost;
+        return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) + ink +
                (thinDashes ? length * kThinDashCost : 0);
     }
 }

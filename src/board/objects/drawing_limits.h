@@ -20,16 +20,21 @@ size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG pen
 
 // A page's grace for the objects that a pass cannot pay for. Once a pass has left some out, later passes
 // over the same content get none, so that passes one after another, as while receiving and then exporting,
-// add up to one bound.
+// add up to one bound. What a pass spends comes back slowly, so that changes in quick succession, as a
+// selection being dragged, share one grace too.
 class DrawingGrace {
 public:
     static constexpr ULONGLONG kGraceMs = 1000;
+    static constexpr ULONGLONG kRefillMs = 10'000;  // For the whole grace to come back.
 
-    ULONGLONG MsFor(Revision content) const { return m_spentOn == content ? 0 : kGraceMs; }
-    void Spend(Revision content) { m_spentOn = content; }
+    // What a pass over content of that revision may spend, from now on.
+    ULONGLONG Take(Revision content);
+    void Spend(Revision content, ULONGLONG spentMs, bool leftOut);
 
 private:
     std::optional<Revision> m_spentOn;
+    ULONGLONG m_leftMs = kGraceMs;
+    ULONGLONG m_takenAt = 0;
 };
 
 // Bounds the work of one pass over a page's objects, each of which may be within the limits above. It lasts
@@ -54,17 +59,20 @@ public:
         for (size_t i = items.size(); i-- > 0;) {
             if (const CWBObject* object = objectOf(items[i])) inSight.emplace_back(i, Admit(*object));
         }
-        const ULONGLONG deadline = GetTickCount64() + grace.MsFor(content);
+        const ULONGLONG start = GetTickCount64();
+        const ULONGLONG deadline = start + grace.Take(content);
         bool whole = true;
+        bool graced = false;
         for (; !inSight.empty(); inSight.pop_back()) {
             const auto [index, paid] = inSight.back();
             if (paid || GetTickCount64() < deadline) {
+                graced |= !paid;
                 draw(items[index]);
             } else {
                 whole = false;
             }
         }
-        if (!whole) grace.Spend(content);
+        if (graced || !whole) grace.Spend(content, GetTickCount64() - start, !whole);
         return whole;
     }
 

@@ -160,4 +160,33 @@ TEST_F(BoardFiles, ASharedDocumentsFilesAreRequestedAndWordedByItsOwnGuid) {
     files.Uninit();
 }
 
+TEST_F(BoardFiles, APeersPictureThatCouldNotBeStoredIsAFailedDownload) {
+    TestMeeting meeting;
+    TestSession session(meeting);
+    ASSERT_TRUE(files.Init(false, nullptr, &host, &session, &service, nullptr));
+    ASSERT_TRUE(board.Open(L"Plan", nullptr, BoardKind::Ordinary));
+    struct Case {
+        std::wstring name;
+        bool delivered;
+        std::pair<std::wstring, int> status;
+    };
+    const Case cases[] = {
+        {L"plan.png", true, {L"The picture is downloaded", 100}},
+        {L"plan.png", false, {L"The picture could not be downloaded", 0}},
+        {std::wstring(200, L'p') + L".png", true, {L"The picture could not be downloaded", 0}}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name.size());
+        const GUID group = NewGuid();
+        auto picture = std::make_unique<CPicObject>(&files);
+        picture->SetSource(group, row.name, 0, 0);
+        picture->SetFrameRect({10, 10, 50, 40});
+        board.GetDoc().GetPage(1)->AddObject(std::move(picture));
+        ASSERT_TRUE(files.AddRemoteFile(kBoardId, group, false, 1, {"link"}));
+        if (row.delivered) Canvas({40, 30}, kRed).Save(service.transfers.back().path + row.name);
+        board.OnFileFinished(group, false);
+        EXPECT_EQ(Status(), row.status);
+    }
+    files.Uninit();
+}
+
 }  // namespace

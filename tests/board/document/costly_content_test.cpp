@@ -136,7 +136,7 @@ TEST_F(CostlyContent, APaintGivesUpOnlyOnCostlyObjectsThatAreSlowAndThenAnExport
     EXPECT_EQ(ordinary, 200);
 }
 
-TEST_F(CostlyContent, APageSpendsItsGraceOnceUntilItChanges) {
+TEST_F(CostlyContent, APageSpendsItsGraceOnceAndChangesInQuickSuccessionShareIt) {
     const DWORD costlyMs = 10;
     int costly = 0;
     for (int i = 0; i < 200; ++i) {
@@ -161,8 +161,9 @@ TEST_F(CostlyContent, APageSpendsItsGraceOnceUntilItChanges) {
     EXPECT_EQ(costly, paid);
     EXPECT_LT(GetTickCount64() - start, paid * costlyMs + DrawingGrace::kGraceMs / 2);
 
+    // It comes back over seconds, not with each change.
     page.GetObjects().front()->SetLineColor(kBlue);
-    EXPECT_GT(paint(), paid + 20);
+    EXPECT_LT(paint(), (first + paid) / 2);
 }
 
 TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
@@ -194,7 +195,7 @@ TEST_F(CostlyContent, AHatchedFillIsPaidForBySeveralTimesTheAreaThatItCovers) {
     EXPECT_THAT(admitted(1), testing::AllOf(testing::Ge(8), testing::Le(20)));
 }
 
-TEST_F(CostlyContent, AThinDashedLineIsPaidForByItsDashes) {
+TEST_F(CostlyContent, ALineIsPaidForByItsInkAndAThinDashedOneByItsDashes) {
     const Canvas view({800, 600});
     const auto admitted = [&](uint8_t width, uint8_t style) {
         const auto shape = Drawn(WBObjectType::Rectangle, {{-10, -10}, {4000, 4000}}, width);
@@ -207,9 +208,26 @@ TEST_F(CostlyContent, AThinDashedLineIsPaidForByItsDashes) {
     };
     constexpr uint8_t kSolid = 0;
     constexpr uint8_t kDashed = 2;
-    EXPECT_EQ(admitted(1, kSolid), 500);
-    EXPECT_EQ(admitted(4, kDashed), 500);
+    EXPECT_GT(admitted(1, kSolid), 100);
+    EXPECT_LT(admitted(40, kSolid) * 5, admitted(4, kSolid));
+    EXPECT_EQ(admitted(4, kDashed), admitted(4, kSolid));
     EXPECT_LE(admitted(1, kDashed), 2);
+}
+
+TEST_F(CostlyContent, DecodingAPictureIsPaidForHoweverSmallItIs) {
+    const std::string bytes = PictureClaiming(Png, 1, 1);
+    std::vector<const CPicObject*> pictures;
+    for (int i = 0; i < 100; ++i) pictures.push_back(&AddPicture(bytes));
+    const Canvas view({800, 600});
+    const auto admitted = [&] {
+        DrawingAllowance allowance(view.Dc(), {});
+        return std::ranges::count_if(pictures,
+                                     [&](const CPicObject* picture) { return allowance.Admit(*picture); });
+    };
+    const auto first = admitted();
+    EXPECT_THAT(first, testing::AllOf(testing::Ge(10), testing::Le(50)));
+    // Those that are decoded cost little from then on.
+    EXPECT_GT(admitted(), first + 10);
 }
 
 TEST_F(CostlyContent, ATextIsPaidForByTheLinesThatCanShowToo) {

@@ -155,21 +155,28 @@ Canvas TextInBand(const CWBObject& text, SIZE size, LONG top, LONG bottom) {
 }
 
 TEST(TextDrawing, AnyBandOfATallTextShowsWhatTheWholeTextDoes) {
-    std::wstring lines;
-    for (int i = 0; i < 150; ++i)
-        lines += (i % 7 == 0 ? L"ab cd ef gh" : i % 5 == 0 ? L"ij" : L"") + L"\r\n"s;
-    constexpr SIZE kTall = {120, 5000};
-    const auto text = TextIn({10, 10, 60, kTall.cy}, lines);
-    const Canvas whole = TextInBand(*text, kTall, 0, kTall.cy);
-    ASSERT_GT(InkOf(whole).bottom, 2000);
-    for (const LONG top : {0, 5, 300, 1234, 1800, 2500, 4800}) {
-        SCOPED_TRACE(top);
-        const Canvas band = TextInBand(*text, kTall, top, top + 150);
-        int differences = 0;
-        for (LONG y = top; y < std::min(top + 150, kTall.cy); ++y) {
-            for (LONG x = 0; x < kTall.cx; ++x) differences += band.At(x, y) != whole.At(x, y);
+    std::wstring mixed;
+    std::wstring wrapped;
+    for (int i = 0; i < 150; ++i) {
+        mixed += (i % 7 == 0 ? L"ab cd ef gh" : i % 5 == 0 ? L"ij" : L"") + L"\r\n"s;
+        wrapped +=
+            (i % 3 == 0 ? L"line " + std::to_wstring(i) + L" of a long text that wraps in its frame" : L"") +
+            L"\n";
+    }
+    constexpr SIZE kTall = {240, 5000};
+    for (const auto& [lines, right] : {std::pair(mixed, 60), {wrapped, 60}, {wrapped, 200}}) {
+        const auto text = TextIn({10, 10, right, kTall.cy}, lines);
+        const Canvas whole = TextInBand(*text, kTall, 0, kTall.cy);
+        ASSERT_GT(InkOf(whole).bottom, 2000);
+        for (const LONG top : {0, 5, 300, 1234, 1800, 2500, 4800}) {
+            SCOPED_TRACE(top);
+            const Canvas band = TextInBand(*text, kTall, top, top + 150);
+            int differences = 0;
+            for (LONG y = top; y < std::min(top + 150, kTall.cy); ++y) {
+                for (LONG x = 0; x < kTall.cx; ++x) differences += band.At(x, y) != whole.At(x, y);
+            }
+            EXPECT_EQ(differences, 0);
         }
-        EXPECT_EQ(differences, 0);
     }
 }
 
