@@ -393,6 +393,12 @@ namespace {
 
 using Type = DocMessage::Type;
 
+// A board's child that a replace sets whole, at its own path.
+constexpr SharedDocument::Rule ReplacedChild(const char* element, std::array<std::string_view, 4> needs,
+                                             bool (*fits)(const TiXmlElement&) = nullptr) {
+    return {Type::Replace, {kAtBoard, Step{element}}, Tail::Ignored, Effect::Set, element, needs, fits};
+}
+
 constexpr SharedDocument::Rule kRules[] = {
     {Type::Add, {}, Tail::Ends, Effect::AddBoard, Elem::WBItem, {}, IsWholeBoard},
     {Type::Add, {}, Tail::Ends, Effect::SetChild, Elem::WBSel, {Attr::Sel}},
@@ -403,33 +409,12 @@ constexpr SharedDocument::Rule kRules[] = {
     {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, Elem::BkColor, {Attr::Color}, IsBkColor},
     {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, Elem::Doc, {}, IsWholeDoc},
     {Type::Add, {kAtBoard}, Tail::Ends, Effect::AppendFiles, Elem::FileList},
-    {Type::Replace,
-     {kAtBoard, Step{Elem::Tool}},
-     Tail::Ignored,
-     Effect::Set,
-     Elem::Tool,
-     {Attr::Sel, Attr::Zoom}},
-    {Type::Replace, {kAtBoard, Step{Elem::Rotate}}, Tail::Ignored, Effect::Set, Elem::Rotate, {Attr::Angle}},
-    {Type::Replace,
-     {kAtBoard, Step{Elem::BkColor}},
-     Tail::Ignored,
-     Effect::Set,
-     Elem::BkColor,
-     {Attr::Color},
-     IsBkColor},
-    {Type::Replace,
-     {kAtBoard, Step{Elem::Indicator}},
-     Tail::Ignored,
-     Effect::Set,
-     Elem::Indicator,
-     {Attr::X, Attr::Y}},
-    {Type::Replace,
-     {kAtBoard, Step{Elem::Scroll}},
-     Tail::Ignored,
-     Effect::Set,
-     Elem::Scroll,
-     {Attr::PtX, Attr::PtY}},
-    {Type::Replace, {kAtBoard, Step{Elem::Action}}, Tail::Ignored, Effect::Set, Elem::Action, {Attr::Name}},
+    ReplacedChild(Elem::Tool, {Attr::Sel, Attr::Zoom}),
+    ReplacedChild(Elem::Rotate, {Attr::Angle}),
+    ReplacedChild(Elem::BkColor, {Attr::Color}, IsBkColor),
+    ReplacedChild(Elem::Indicator, {Attr::X, Attr::Y}),
+    ReplacedChild(Elem::Scroll, {Attr::PtX, Attr::PtY}),
+    ReplacedChild(Elem::Action, {Attr::Name}),
     {Type::Add, {kAtBoard, Step{Elem::FileList}}, Tail::Ignored, Effect::Append, Elem::File, {}, IsFile},
     {Type::Delete, {kAtBoard, Step{Elem::FileList}, kAtFile}, Tail::Ignored, Effect::RemoveFile},
     {Type::Add, {kAtBoard, Step{Elem::Doc}, kAtPage}, Tail::Ignored, Effect::Append, Elem::Obj, {}, IsObject},
