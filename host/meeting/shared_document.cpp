@@ -120,36 +120,8 @@ Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml, bool 
     return elements;
 }
 
-// A path's first segment as members split it, "element attribute=value", with the blanks after the space
-// and after the "=" skipped; and what follows its "/".
-struct Segment {
-    std::string_view element;
-    std::optional<std::string_view> attribute;
-    std::optional<std::string_view> value;
-    std::string_view rest;
-};
-
-// Ends the text before the separator, and answers what followed it.
-std::optional<std::string_view> CutAt(std::string_view& text, char separator) {
-    const size_t at = text.find(separator);
-    if (at == std::string_view::npos) return std::nullopt;
-    const std::string_view tail = text.substr(at + 1);
-    text = text.substr(0, at);
-    return tail;
-}
-
-std::optional<std::string_view> SkipBlanks(std::optional<std::string_view> text) {
-    while (text && text->starts_with(' ')) text->remove_prefix(1);
-    return text;
-}
-
-Segment Split(std::string_view path) {
-    Segment segment{.element = path};
-    segment.rest = CutAt(segment.element, '/').value_or("");
-    segment.attribute = SkipBlanks(CutAt(segment.element, ' '));
-    if (segment.attribute) segment.value = SkipBlanks(CutAt(*segment.attribute, '='));
-    return segment;
-}
+// A path's first segment, split as members split it.
+using Segment = DocPathParts;
 
 // As members read a number: past leading blanks, up to the first other character, held to 32 bits.
 // So "abc" is 0 and " 03x" is 3.
@@ -445,7 +417,7 @@ std::optional<SharedDocument::Place> Resolve(TiXmlElement& root, const SharedDoc
     for (const Step& step : rule.path) {
         if (step.element.empty()) break;
         if (!place.target) return std::nullopt;
-        const Segment segment = Split(path);
+        const Segment segment = SplitDocPathParts(path);
         const std::optional<std::string_view> key = KeyOf(step, segment);
         if (!key) return std::nullopt;
         place = {.parent = place.target, .target = FindChild(*place.target, step, *key), .key = *key};

@@ -1,6 +1,9 @@
-// The names in a meeting's shared document, which every member and the session's other end must spell alike.
-// docs/formats.md shows where each one stands.
+// The names in a meeting's shared document, and how a path into it splits, which every member and the
+// session's other end must read alike. docs/formats.md shows where each name stands.
 #pragma once
+
+#include <optional>
+#include <string_view>
 
 // Elements. A path segment is one of these, alone or as "Element Attribute=value".
 struct DocElement {
@@ -57,3 +60,32 @@ struct DocAttribute {
     static constexpr const char* FillMode = "FM";
     static constexpr const char* TextColor = "TC";
 };
+
+// A path's first segment: "Element", or "Element Attribute=value" with the blanks after the first blank and
+// after "=" skipped. `rest` is what follows the first "/". All point into the path.
+struct DocPathParts {
+    std::string_view element;
+    std::optional<std::string_view> attribute;
+    std::optional<std::string_view> value;
+    std::string_view rest;
+};
+
+inline DocPathParts SplitDocPathParts(std::string_view path) {
+    // Ends `text` before the first `separator`, and answers what followed it.
+    const auto cutAt = [](std::string_view& text, char separator) -> std::optional<std::string_view> {
+        const size_t at = text.find(separator);
+        if (at == std::string_view::npos) return std::nullopt;
+        const std::string_view tail = text.substr(at + 1);
+        text = text.substr(0, at);
+        return tail;
+    };
+    const auto skipBlanks = [](std::optional<std::string_view> text) {
+        while (text && text->starts_with(' ')) text->remove_prefix(1);
+        return text;
+    };
+    DocPathParts parts{.element = path};
+    parts.rest = cutAt(parts.element, '/').value_or("");
+    parts.attribute = skipBlanks(cutAt(parts.element, ' '));
+    if (parts.attribute) parts.value = skipBlanks(cutAt(*parts.attribute, '='));
+    return parts;
+}

@@ -5,20 +5,6 @@
 
 namespace {
 
-// Ends `text` before the first `separator`, and returns what followed that.
-std::optional<std::string_view> CutAt(std::string_view& text, char separator) {
-    const size_t at = text.find(separator);
-    if (at == std::string_view::npos) return std::nullopt;
-    const std::string_view tail = text.substr(at + 1);
-    text = text.substr(0, at);
-    return tail;
-}
-
-std::optional<std::string_view> SkipBlanks(std::optional<std::string_view> text) {
-    while (text && text->starts_with(' ')) text->remove_prefix(1);
-    return text;
-}
-
 std::string IdText(uint32_t id) {
     return std::to_string(static_cast<int32_t>(id));
 }
@@ -42,12 +28,7 @@ std::optional<int32_t> DocPathSegment::NumberOf(std::string_view wantedElement,
 }
 
 DocPathSegment SplitDocPath(std::string_view path) {
-    DocPathSegment segment;
-    segment.element = path;
-    segment.rest = CutAt(segment.element, '/').value_or("");
-    segment.attribute = SkipBlanks(CutAt(segment.element, ' '));
-    if (segment.attribute) segment.value = SkipBlanks(CutAt(*segment.attribute, '='));
-    return segment;
+    return {SplitDocPathParts(path)};
 }
 
 std::string BoardPath(BoardId board) {
