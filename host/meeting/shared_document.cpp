@@ -216,6 +216,7 @@ bool OpensWith(std::string_view xml, std::string_view element) {
 
 using Elem = DocElement;
 using Attr = DocAttribute;
+using Content = DocContent;
 
 // A member opens no more boards than this from the meeting, nor more pages in all of them.
 constexpr int kMaxBoards = 500;
@@ -226,16 +227,17 @@ constexpr int kMaxBkColorIndex = 5;
 // Points as members read them: from the first "Pt", each sibling that has both coordinates and an id.
 int CountPoints(const TiXmlElement& object, int wanted) {
     int count = 0;
-    for (const TiXmlElement* point = object.FirstChildElement(std::string(Elem::Pt)); point && count < wanted;
-         point = point->NextSiblingElement()) {
-        if (!Has(*point, Attr::X) || !Has(*point, Attr::Y) || !Has(*point, Attr::PointId)) break;
+    for (const TiXmlElement* point = object.FirstChildElement(std::string(Content::Point));
+         point && count < wanted; point = point->NextSiblingElement()) {
+        if (!Has(*point, Attr::X) || !Has(*point, Attr::Y) || !Has(*point, Content::PointId)) break;
         ++count;
     }
     return count;
 }
 
 bool HasLine(const TiXmlElement& object) {
-    return Has(object, Attr::LineStyle) && Has(object, Attr::LineWidth) && Has(object, Attr::LineColor);
+    return Has(object, Content::LineStyle) && Has(object, Content::LineWidth) &&
+           Has(object, Content::LineColor);
 }
 
 bool HasFrame(const TiXmlElement& object) {
@@ -243,8 +245,8 @@ bool HasFrame(const TiXmlElement& object) {
 }
 
 bool HasText(const TiXmlElement& object) {
-    const TiXmlElement* text = object.FirstChildElement(std::string(Elem::Text));
-    return Has(object, Attr::TextColor) && text && text->FirstChild() && HasFrame(object);
+    const TiXmlElement* text = object.FirstChildElement(std::string(Content::Text));
+    return Has(object, Content::TextColor) && text && text->FirstChild() && HasFrame(object);
 }
 
 // What each type of object must hold for a member to read it, by its number.
@@ -257,11 +259,11 @@ bool HasContent(const TiXmlElement& object, int32_t type) {
     case 5:
     case 6:
     case 7:
-        return HasLine(object) && Has(object, Attr::BrushColor) && Has(object, Attr::BrushStyle) &&
-               Has(object, Attr::FillMode) && HasFrame(object);
+        return HasLine(object) && Has(object, Content::BrushColor) && Has(object, Content::BrushStyle) &&
+               Has(object, Content::FillMode) && HasFrame(object);
     case 8: return HasText(object);
     case 9: return Has(object, Attr::X) && Has(object, Attr::Y);
-    case 10: return object.FirstChildElement(std::string(Elem::Stream)) && HasFrame(object);
+    case 10: return object.FirstChildElement(std::string(Content::Stream)) && HasFrame(object);
     default: return false;
     }
 }
@@ -284,9 +286,9 @@ bool IsWholePage(const TiXmlElement& page) {
 // A board's pages are numbered by their place, and a member loads each "Page" by its id from the first on.
 // Only pages that stand in their places, all of them and nothing else, mean the same to everyone.
 bool IsWholeDoc(const TiXmlElement& doc) {
-    const int32_t count = NumberOf(doc, Attr::PageCount).value_or(0);
-    if (count < 1 || count > kMaxPagesOfBoard || NumberOf(doc, Attr::Width).value_or(-1) < 0 ||
-        NumberOf(doc, Attr::Height).value_or(-1) < 0) {
+    const int32_t count = NumberOf(doc, Content::PageCount).value_or(0);
+    if (count < 1 || count > kMaxPagesOfBoard || NumberOf(doc, Content::Width).value_or(-1) < 0 ||
+        NumberOf(doc, Content::Height).value_or(-1) < 0) {
         return false;
     }
     int32_t number = 0;
@@ -304,7 +306,7 @@ int64_t CountPages(const TiXmlElement& root) {
     for (const TiXmlElement* board = root.FirstChildElement(std::string(Elem::WBItem)); board;
          board = board->NextSiblingElement(std::string(Elem::WBItem))) {
         const TiXmlElement* doc = board->FirstChildElement(std::string(Elem::Doc));
-        pages += doc ? NumberOf(*doc, Attr::PageCount).value_or(0) : 0;
+        pages += doc ? NumberOf(*doc, Content::PageCount).value_or(0) : 0;
     }
     return pages;
 }
@@ -516,8 +518,9 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
         return Outcome::Dropped;
     }
     if (const TiXmlElement* doc = NewDoc(rule, first)) {
-        const int64_t others = CountPages(m_root) - (old ? NumberOf(*old, Attr::PageCount).value_or(0) : 0);
-        if (others + NumberOf(*doc, Attr::PageCount).value_or(0) > kMaxPagesInAll) return Outcome::Dropped;
+        const int64_t others =
+            CountPages(m_root) - (old ? NumberOf(*old, Content::PageCount).value_or(0) : 0);
+        if (others + NumberOf(*doc, Content::PageCount).value_or(0) > kMaxPagesInAll) return Outcome::Dropped;
     }
 
     Size added;

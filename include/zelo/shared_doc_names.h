@@ -22,10 +22,6 @@ struct DocElement {
     static constexpr const char* Doc = "Doc";
     static constexpr const char* Page = "Page";
     static constexpr const char* Obj = "Obj";
-    // Inside an object: its points, a text's text and a picture's bytes.
-    static constexpr const char* Pt = "Pt";
-    static constexpr const char* Text = "Text";
-    static constexpr const char* Stream = "Stream";
 };
 
 // Attributes. Numbers are signed decimal text, GUIDs their text in braces.
@@ -46,11 +42,19 @@ struct DocAttribute {
     static constexpr const char* Y = "Y";
     static constexpr const char* PtX = "ptX";  // The scroll, in percent of the document's size.
     static constexpr const char* PtY = "ptY";
-    // Of a board's document: its page count and its pages' size.
+};
+
+// Inside a board's document, which is the board file's XML: what the relay checks before it keeps one.
+struct DocContent {
+    // Of the document: its page count and its pages' size.
     static constexpr const char* PageCount = "Count";
     static constexpr const char* Width = "Width";
     static constexpr const char* Height = "Height";
-    static constexpr const char* PointId = "Id";  // Of a point, which also has "X" and "Y".
+    // Inside an object: its points, each with "Id", "X" and "Y"; a text's text; a picture's bytes.
+    static constexpr const char* Point = "Pt";
+    static constexpr const char* PointId = "Id";
+    static constexpr const char* Text = "Text";
+    static constexpr const char* Stream = "Stream";
     // Of an object: its line, its fill and its text colour.
     static constexpr const char* LineStyle = "LS";
     static constexpr const char* LineWidth = "LW";
