@@ -279,7 +279,7 @@ bool IsObject(const TiXmlElement& object) {
 bool IsWholePage(const TiXmlElement& page) {
     const TiXmlElement* child = page.FirstChildElement(std::string(Elem::Obj));
     for (; child; child = child->NextSiblingElement()) {
-        if (Has(*child, kObjectId) && !IsObject(*child)) return false;
+        if (Has(*child, Attr::Id) && !IsObject(*child)) return false;
     }
     return true;
 }
