@@ -15,9 +15,10 @@ std::string Replace(const std::string& child, const std::string& xml) {
     return wire::Replace(std::string(kBoard) + "/" + child, xml);
 }
 
-std::string Tool(int page, int zoom) {
-    return Replace(
-        "Tool", R"(<Tool Sel=")" + std::to_string(page) + R"(" Zoom=")" + std::to_string(zoom) + R"(" />)");
+std::string Tool(int page, int zoom, int board = 1) {
+    return wire::Replace(
+        "WBItem ID=" + std::to_string(board) + "/Tool",
+        R"(<Tool Sel=")" + std::to_string(page) + R"(" Zoom=")" + std::to_string(zoom) + R"(" />)");
 }
 
 std::string Scroll(int x, int y) {
@@ -46,9 +47,7 @@ std::string Line(int page, int id, int y) {
 class Listener {
 public:
     Listener() {
-        const std::string pages = PageXml(1, LineXml(1, 100)) + PageXml(2, LineXml(2, 300)) +
-                                  PageXml(3, LineXml(3, 500) + LineXml(4, 50));
-        meeting.SetDocument("<Doc>" + ItemXml(1, DocXml(3, pages)) + SelectionXml(1) + "</Doc>");
+        meeting.SetDocument("<Doc>" + ItemXml(1, DocXml(3, Pages())) + SelectionXml(1) + "</Doc>");
         board.Start(WBMode::Meeting);
         board->SetRights(BoardRights::None);
         SetWindowPos(board.HostWindow(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -57,6 +56,11 @@ public:
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
     ~Listener() { board->Destroy(); }
+
+    static std::string Pages() {
+        return PageXml(1, LineXml(1, 100)) + PageXml(2, LineXml(2, 300)) +
+               PageXml(3, LineXml(3, 500) + LineXml(4, 50));
+    }
 
     HWND View() const { return board.BoardWindow(); }
     // Toolbars, boxes, scroll bars and board.
@@ -67,10 +71,11 @@ public:
     HostedWhiteboard board{meeting};
 };
 
-// Counts what the view window is sent, and what it takes from the queue, while this lives.
+// Counts what the view window is sent, and what it takes from the queue, while this lives. With no
+// window, every board's view counts.
 class ViewMessages {
 public:
-    explicit ViewMessages(HWND view) : m_view(view) {
+    explicit ViewMessages(HWND view = nullptr) : m_view(view) {
         s_counting = this;
         m_sent = SetWindowsHookExW(WH_CALLWNDPROC, OnSent, nullptr, GetCurrentThreadId());
         m_taken = SetWindowsHookExW(WH_GETMESSAGE, OnTaken, nullptr, GetCurrentThreadId());
@@ -89,17 +94,24 @@ public:
 private:
     static LRESULT CALLBACK OnSent(int code, WPARAM wParam, LPARAM lParam) {
         const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && message->hwnd == s_counting->m_view && message->message == WM_SIZE)
+        if (code == HC_ACTION && s_counting->Counts(message->hwnd) && message->message == WM_SIZE)
             ++s_counting->sizes;
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
     static LRESULT CALLBACK OnTaken(int code, WPARAM wParam, LPARAM lParam) {
         const auto* message = reinterpret_cast<const MSG*>(lParam);
-        if (code == HC_ACTION && wParam == PM_REMOVE && message->hwnd == s_counting->m_view &&
+        if (code == HC_ACTION && wParam == PM_REMOVE && s_counting->Counts(message->hwnd) &&
             message->message == WM_PAINT)
             ++s_counting->paints;
         return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    bool Counts(HWND window) const {
+        if (m_view) return window == m_view;
+        wchar_t name[16]{};
+        GetClassNameW(window, name, std::size(name));
+        return name == std::wstring_view(L"WBView");
     }
 
     static inline ViewMessages* s_counting = nullptr;
@@ -126,6 +138,10 @@ TEST(PeerViewChanges, AllAtOnceShowWhatTheyShowOneByOne) {
         {Tool(1, 150), Tool(2, 0), Rotate(90), Tool(3, -5)},
         // The pointer leaves its place with nothing else changing.
         {Pointer(300, 200), Pointer(700, 100)},
+        // A board that comes with the changes to its view.
+        {wire::Add("", ItemXml(9, DocXml(3, Listener::Pages()))), wire::Replace("WBSel", SelectionXml(9)),
+         Tool(2, 150, 9), wire::Replace("WBItem ID=9/Scroll", R"(<Scroll ptX="60" ptY="70" />)"),
+         Tool(3, ZoomFitWidth, 9), Tool(3, 200, 9)},
         // Back where it began.
         {Tool(2, 200), Rotate(270), Colour(2), Tool(1, 100), Rotate(0), Colour(0)},
     };
@@ -164,6 +180,21 @@ TEST(PeerViewChanges, ABurstIsLaidOutAndPaintedOnce) {
     }
     PumpMessages();
     // The bars may come and go a few times while one layout settles.
+    EXPECT_LE(counted.sizes, 4);
+    EXPECT_EQ(counted.paints, 1);
+}
+
+// As a joiner sees it: the board comes in the same burst as the changes to its view.
+TEST(PeerViewChanges, ABoardThatComesWithTheBurstIsPaintedOnce) {
+    Listener listener;
+    ViewMessages counted;
+    TestSession& peer = listener.board.session;
+    peer.Post(wire::Add("", ItemXml(9, DocXml(3, Listener::Pages()))));
+    peer.Post(wire::Replace("WBSel", SelectionXml(9)));
+    for (int change = 0; change < 400; ++change) {
+        peer.Post(change % 2 ? Tool(1 + change % 3, ZoomFitWidth, 9) : Tool(2, 150, 9));
+    }
+    PumpMessages();
     EXPECT_LE(counted.sizes, 4);
     EXPECT_EQ(counted.paints, 1);
 }

@@ -84,7 +84,8 @@ POINT CPasteTool::GetPastePoint() const {
 void CPasteTool::PasteText(const std::wstring& text, POINT corner) const {
     std::unique_ptr<CTextObject> object = NewTextObject();
     object->SetText(text);
-    // Measuring a long text takes long, and an object without points has no message to weigh.
+    // Measuring a long text takes long, so what is far too long is refused before. An object without
+    // points has no message to weigh.
     object->SetFrameRect(Moved({0, 0, 1, 1}, corner));
     if (!CanShare(*object)) return;
     const CClientDC screen(GetDesktopWindow());
@@ -96,5 +97,7 @@ void CPasteTool::PasteText(const std::wstring& text, POINT corner) const {
     const SIZE needed = object->MeasureFrame(screen);
     frame = Union(frame, Moved({0, 0, needed.cx, needed.cy}, TopLeft(frame)));
     object->SetFrameRect(Moved(frame, corner));
+    // The measured frame is written with more digits than the first guess.
+    if (!CanShare(*object)) return;
     CommitObject(std::move(object));
 }

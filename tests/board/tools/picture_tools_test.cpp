@@ -131,6 +131,7 @@ TEST_F(PictureTools, APictureWithALongNameIsSharedUnderAShortOneOfItsOwn) {
     CloseBoard();
     EXPECT_THAT(temp.AllFiles(), ElementsAre(name))
         << "the copy goes with its picture, the user's file stays";
+    EXPECT_FALSE(Exists(FolderOf(*stored))) << "and so does the folder made for it";
 }
 
 using PasteShown = ShownToolFixture;
@@ -226,6 +227,16 @@ TEST_F(PictureTools, APastedTextTooLongToShareChangesNothingButSaysSo) {
     EXPECT_EQ(Objects().size(), 1u);
     EXPECT_THAT(netDoc.sent, ElementsAre("AddObject"));
     EXPECT_EQ(frame.messageBoxes.size(), 1u);
+
+    // Its measured frame is what is weighed: one byte short of room for it is too little.
+    const size_t pasted = Objects()[0]->ToXmlString().size();
+    Page().DeleteAllObjects();
+    netDoc.sent.clear();
+    netDoc.maxObjectXmlLength = pasted - 1;
+    Paste();
+    EXPECT_THAT(Objects(), IsEmpty());
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+    EXPECT_EQ(frame.messageBoxes.size(), 2u);
 }
 
 TEST_F(PictureTools, TextIsReadNoFurtherThanItsBlock) {
