@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/meeting/document_names.h"
+#include "zelo/shared_doc_names.h"
 
 namespace {
 
@@ -120,36 +120,8 @@ Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml, bool 
     return elements;
 }
 
-// A path's first segment as members split it, "element attribute=value", with the blanks after the space
-// and after the "=" skipped; and what follows its "/".
-struct Segment {
-    std::string_view element;
-    std::optional<std::string_view> attribute;
-    std::optional<std::string_view> value;
-    std::string_view rest;
-};
-
-// Ends the text before the separator, and answers what followed it.
-std::optional<std::string_view> CutAt(std::string_view& text, char separator) {
-    const size_t at = text.find(separator);
-    if (at == std::string_view::npos) return std::nullopt;
-    const std::string_view tail = text.substr(at + 1);
-    text = text.substr(0, at);
-    return tail;
-}
-
-std::optional<std::string_view> SkipBlanks(std::optional<std::string_view> text) {
-    while (text && text->starts_with(' ')) text->remove_prefix(1);
-    return text;
-}
-
-Segment Split(std::string_view path) {
-    Segment segment{.element = path};
-    segment.rest = CutAt(segment.element, '/').value_or("");
-    segment.attribute = SkipBlanks(CutAt(segment.element, ' '));
-    if (segment.attribute) segment.value = SkipBlanks(CutAt(*segment.attribute, '='));
-    return segment;
-}
+// A path's first segment, split as members split it.
+using Segment = DocPathParts;
 
 // As members read a number: past leading blanks, up to the first other character, held to 32 bits.
 // So "abc" is 0 and " 03x" is 3.
@@ -242,7 +214,9 @@ bool OpensWith(std::string_view xml, std::string_view element) {
     return after < xml.size() && std::string_view(" \t\r\n/>").find(xml[after]) != std::string_view::npos;
 }
 
-using namespace DocNames;
+using Elem = DocElement;
+using Attr = DocAttribute;
+using Content = DocContent;
 
 // A member opens no more boards than this from the meeting, nor more pages in all of them.
 constexpr int kMaxBoards = 500;
@@ -253,16 +227,17 @@ constexpr int kMaxBkColorIndex = 5;
 // Points as members read them: from the first "Pt", each sibling that has both coordinates and an id.
 int CountPoints(const TiXmlElement& object, int wanted) {
     int count = 0;
-    for (const TiXmlElement* point = object.FirstChildElement(std::string(kPoint)); point && count < wanted;
-         point = point->NextSiblingElement()) {
-        if (!Has(*point, kPointX) || !Has(*point, kPointY) || !Has(*point, kPointId)) break;
+    for (const TiXmlElement* point = object.FirstChildElement(std::string(Content::Point));
+         point && count < wanted; point = point->NextSiblingElement()) {
+        if (!Has(*point, Attr::X) || !Has(*point, Attr::Y) || !Has(*point, Content::PointId)) break;
         ++count;
     }
     return count;
 }
 
 bool HasLine(const TiXmlElement& object) {
-    return Has(object, kLineStyle) && Has(object, kLineWidth) && Has(object, kLineColor);
+    return Has(object, Content::LineStyle) && Has(object, Content::LineWidth) &&
+           Has(object, Content::LineColor);
 }
 
 bool HasFrame(const TiXmlElement& object) {
@@ -270,8 +245,8 @@ bool HasFrame(const TiXmlElement& object) {
 }
 
 bool HasText(const TiXmlElement& object) {
-    const TiXmlElement* text = object.FirstChildElement(std::string(kText));
-    return Has(object, kTextColor) && text && text->FirstChild() && HasFrame(object);
+    const TiXmlElement* text = object.FirstChildElement(std::string(Content::Text));
+    return Has(object, Content::TextColor) && text && text->FirstChild() && HasFrame(object);
 }
 
 // What each type of object must hold for a member to read it, by its number.
@@ -284,27 +259,27 @@ bool HasContent(const TiXmlElement& object, int32_t type) {
     case 5:
     case 6:
     case 7:
-        return HasLine(object) && Has(object, kBrushColor) && Has(object, kBrushStyle) &&
-               Has(object, kFillMode) && HasFrame(object);
+        return HasLine(object) && Has(object, Content::BrushColor) && Has(object, Content::BrushStyle) &&
+               Has(object, Content::FillMode) && HasFrame(object);
     case 8: return HasText(object);
-    case 9: return Has(object, kPointX) && Has(object, kPointY);
-    case 10: return object.FirstChildElement(std::string(kPictureStream)) && HasFrame(object);
+    case 9: return Has(object, Attr::X) && Has(object, Attr::Y);
+    case 10: return object.FirstChildElement(std::string(Content::Stream)) && HasFrame(object);
     default: return false;
     }
 }
 
 bool IsObject(const TiXmlElement& object) {
-    const std::optional<int32_t> type = NumberOf(object, kObjectType);
-    return object.ValueStr() == kObject && Has(object, kObjectId) && type && HasContent(object, *type);
+    const std::optional<int32_t> type = NumberOf(object, Attr::Type);
+    return object.ValueStr() == Elem::Obj && Has(object, Attr::Id) && type && HasContent(object, *type);
 }
 
 // A member reads a page's objects from its first "Obj" to its end, whatever their names, and skips those it
 // cannot read. Only a page where each that a path could name is one that they read means the same to the
 // document as to them. A module writes an object that has lost its shape as an empty "Obj".
 bool IsWholePage(const TiXmlElement& page) {
-    const TiXmlElement* child = page.FirstChildElement(std::string(kObject));
+    const TiXmlElement* child = page.FirstChildElement(std::string(Elem::Obj));
     for (; child; child = child->NextSiblingElement()) {
-        if (Has(*child, kObjectId) && !IsObject(*child)) return false;
+        if (Has(*child, Attr::Id) && !IsObject(*child)) return false;
     }
     return true;
 }
@@ -312,15 +287,16 @@ bool IsWholePage(const TiXmlElement& page) {
 // A board's pages are numbered by their place, and a member loads each "Page" by its id from the first on.
 // Only pages that stand in their places, all of them and nothing else, mean the same to everyone.
 bool IsWholeDoc(const TiXmlElement& doc) {
-    const int32_t count = NumberOf(doc, kPageCount).value_or(0);
-    if (count < 1 || count > kMaxPagesOfBoard || NumberOf(doc, kDocWidth).value_or(-1) < 0 ||
-        NumberOf(doc, kDocHeight).value_or(-1) < 0) {
+    const int32_t count = NumberOf(doc, Content::PageCount).value_or(0);
+    if (count < 1 || count > kMaxPagesOfBoard || NumberOf(doc, Content::Width).value_or(-1) < 0 ||
+        NumberOf(doc, Content::Height).value_or(-1) < 0) {
         return false;
     }
     int32_t number = 0;
-    for (const TiXmlElement* page = doc.FirstChildElement(std::string(kPage)); page;
+    for (const TiXmlElement* page = doc.FirstChildElement(std::string(Elem::Page)); page;
          page = page->NextSiblingElement()) {
-        if (page->ValueStr() != kPage || NumberOf(*page, kPageId) != ++number || !IsWholePage(*page))
+        if (page->ValueStr() != Elem::Page || NumberOf(*page, Attr::PageId) != ++number ||
+            !IsWholePage(*page))
             return false;
     }
     return number == count;
@@ -328,37 +304,37 @@ bool IsWholeDoc(const TiXmlElement& doc) {
 
 int64_t CountPages(const TiXmlElement& root) {
     int64_t pages = 0;
-    for (const TiXmlElement* board = root.FirstChildElement(std::string(kBoard)); board;
-         board = board->NextSiblingElement(std::string(kBoard))) {
-        const TiXmlElement* doc = board->FirstChildElement(std::string(kBoardDoc));
-        pages += doc ? NumberOf(*doc, kPageCount).value_or(0) : 0;
+    for (const TiXmlElement* board = root.FirstChildElement(std::string(Elem::WBItem)); board;
+         board = board->NextSiblingElement(std::string(Elem::WBItem))) {
+        const TiXmlElement* doc = board->FirstChildElement(std::string(Elem::Doc));
+        pages += doc ? NumberOf(*doc, Content::PageCount).value_or(0) : 0;
     }
     return pages;
 }
 
 // A board that a member makes when it comes: without these parts it makes none.
 bool IsWholeBoard(const TiXmlElement& board) {
-    const TiXmlElement* doc = board.FirstChildElement(std::string(kBoardDoc));
-    return Has(board, kBoardId) && Has(board, kBoardName) &&
-           board.FirstChildElement(std::string(kFileList)) && board.FirstChildElement(std::string(kTool)) &&
-           doc && IsWholeDoc(*doc);
+    const TiXmlElement* doc = board.FirstChildElement(std::string(Elem::Doc));
+    return Has(board, Attr::Id) && Has(board, Attr::Name) &&
+           board.FirstChildElement(std::string(Elem::FileList)) &&
+           board.FirstChildElement(std::string(Elem::Tool)) && doc && IsWholeDoc(*doc);
 }
 
 bool IsBkColor(const TiXmlElement& color) {
-    const std::optional<int32_t> index = NumberOf(color, kBkColorIndex);
+    const std::optional<int32_t> index = NumberOf(color, Attr::Color);
     return index && *index >= 0 && *index <= kMaxBkColorIndex;
 }
 
 bool IsFile(const TiXmlElement& file) {
-    const char* guid = file.Attribute(std::string(kFileGuid).c_str());
-    return file.ValueStr() == kFile && guid && IsGuid(guid) && Has(file, kFileLink) &&
-           Has(file, kFileAppId) && Has(file, kFileCheckCode);
+    const char* guid = file.Attribute(std::string(Attr::Guid).c_str());
+    return file.ValueStr() == Elem::File && guid && IsGuid(guid) && Has(file, Attr::Link) &&
+           Has(file, Attr::AppId) && Has(file, Attr::CheckCode);
 }
 
-constexpr Step kAtBoard{kBoard, kBoardId, Key::Number};
-constexpr Step kAtFile{kFile, kFileGuid, Key::Guid};
-constexpr Step kAtPage{kPage, kPageId, Key::Number};
-constexpr Step kAtObject{kObject, kObjectId, Key::Number};
+constexpr Step kAtBoard{Elem::WBItem, Attr::Id, Key::Number};
+constexpr Step kAtFile{Elem::File, Attr::Guid, Key::Guid};
+constexpr Step kAtPage{Elem::Page, Attr::PageId, Key::Number};
+constexpr Step kAtObject{Elem::Obj, Attr::Id, Key::Number};
 
 // What a change does at the end of its path.
 enum class Effect {
@@ -392,44 +368,39 @@ namespace {
 
 using Type = DocMessage::Type;
 
+// A board's child that a replace sets whole, at its own path.
+constexpr SharedDocument::Rule ReplacedChild(const char* element, std::array<std::string_view, 4> needs,
+                                             bool (*fits)(const TiXmlElement&) = nullptr) {
+    return {Type::Replace, {kAtBoard, Step{element}}, Tail::Ignored, Effect::Set, element, needs, fits};
+}
+
 constexpr SharedDocument::Rule kRules[] = {
-    {Type::Add, {}, Tail::Ends, Effect::AddBoard, kBoard, {}, IsWholeBoard},
-    {Type::Add, {}, Tail::Ends, Effect::SetChild, kSelection, {kSelectedBoard}},
-    {Type::Replace, {Step{kSelection}}, Tail::Ignored, Effect::Set, kSelection, {kSelectedBoard}},
+    {Type::Add, {}, Tail::Ends, Effect::AddBoard, Elem::WBItem, {}, IsWholeBoard},
+    {Type::Add, {}, Tail::Ends, Effect::SetChild, Elem::WBSel, {Attr::Sel}},
+    {Type::Replace, {Step{Elem::WBSel}}, Tail::Ignored, Effect::Set, Elem::WBSel, {Attr::Sel}},
     {Type::Delete, {kAtBoard}, Tail::Ends, Effect::Remove},
-    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, kTool, {kToolPage, kToolZoom}},
-    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, kRotate, {kRotateAngle}},
-    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, kBkColor, {kBkColorIndex}, IsBkColor},
-    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, kBoardDoc, {}, IsWholeDoc},
-    {Type::Add, {kAtBoard}, Tail::Ends, Effect::AppendFiles, kFileList},
-    {Type::Replace, {kAtBoard, Step{kTool}}, Tail::Ignored, Effect::Set, kTool, {kToolPage, kToolZoom}},
-    {Type::Replace, {kAtBoard, Step{kRotate}}, Tail::Ignored, Effect::Set, kRotate, {kRotateAngle}},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, Elem::Tool, {Attr::Sel, Attr::Zoom}},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, Elem::Rotate, {Attr::Angle}},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, Elem::BkColor, {Attr::Color}, IsBkColor},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::SetChild, Elem::Doc, {}, IsWholeDoc},
+    {Type::Add, {kAtBoard}, Tail::Ends, Effect::AppendFiles, Elem::FileList},
+    ReplacedChild(Elem::Tool, {Attr::Sel, Attr::Zoom}),
+    ReplacedChild(Elem::Rotate, {Attr::Angle}),
+    ReplacedChild(Elem::BkColor, {Attr::Color}, IsBkColor),
+    ReplacedChild(Elem::Indicator, {Attr::X, Attr::Y}),
+    ReplacedChild(Elem::Scroll, {Attr::PtX, Attr::PtY}),
+    ReplacedChild(Elem::Action, {Attr::Name}),
+    {Type::Add, {kAtBoard, Step{Elem::FileList}}, Tail::Ignored, Effect::Append, Elem::File, {}, IsFile},
+    {Type::Delete, {kAtBoard, Step{Elem::FileList}, kAtFile}, Tail::Ignored, Effect::RemoveFile},
+    {Type::Add, {kAtBoard, Step{Elem::Doc}, kAtPage}, Tail::Ignored, Effect::Append, Elem::Obj, {}, IsObject},
     {Type::Replace,
-     {kAtBoard, Step{kBkColor}},
-     Tail::Ignored,
-     Effect::Set,
-     kBkColor,
-     {kBkColorIndex},
-     IsBkColor},
-    {Type::Replace,
-     {kAtBoard, Step{kIndicator}},
-     Tail::Ignored,
-     Effect::Set,
-     kIndicator,
-     {kIndicatorX, kIndicatorY}},
-    {Type::Replace, {kAtBoard, Step{kScroll}}, Tail::Ignored, Effect::Set, kScroll, {kScrollX, kScrollY}},
-    {Type::Replace, {kAtBoard, Step{kAction}}, Tail::Ignored, Effect::Set, kAction, {kActionName}},
-    {Type::Add, {kAtBoard, Step{kFileList}}, Tail::Ignored, Effect::Append, kFile, {}, IsFile},
-    {Type::Delete, {kAtBoard, Step{kFileList}, kAtFile}, Tail::Ignored, Effect::RemoveFile},
-    {Type::Add, {kAtBoard, Step{kBoardDoc}, kAtPage}, Tail::Ignored, Effect::Append, kObject, {}, IsObject},
-    {Type::Replace,
-     {kAtBoard, Step{kBoardDoc}, kAtPage, kAtObject},
+     {kAtBoard, Step{Elem::Doc}, kAtPage, kAtObject},
      Tail::Ignored,
      Effect::Replace,
-     kObject,
+     Elem::Obj,
      {},
      IsObject},
-    {Type::Delete, {kAtBoard, Step{kBoardDoc}, kAtPage, kAtObject}, Tail::Ignored, Effect::Remove},
+    {Type::Delete, {kAtBoard, Step{Elem::Doc}, kAtPage, kAtObject}, Tail::Ignored, Effect::Remove},
 };
 
 }  // namespace
@@ -449,7 +420,7 @@ std::optional<SharedDocument::Place> Resolve(TiXmlElement& root, const SharedDoc
     for (const Step& step : rule.path) {
         if (step.element.empty()) break;
         if (!place.target) return std::nullopt;
-        const Segment segment = Split(path);
+        const Segment segment = SplitDocPathParts(path);
         const std::optional<std::string_view> key = KeyOf(step, segment);
         if (!key) return std::nullopt;
         place = {.parent = place.target, .target = FindChild(*place.target, step, *key), .key = *key};
@@ -469,16 +440,16 @@ bool HasAll(const TiXmlElement& element, const SharedDocument::Rule& rule) {
 
 // The pages of a board that the change makes or loads anew, if any.
 const TiXmlElement* NewDoc(const SharedDocument::Rule& rule, const TiXmlElement& element) {
-    if (rule.effect == Effect::AddBoard) return element.FirstChildElement(std::string(kBoardDoc));
-    return rule.effect == Effect::SetChild && rule.element == kBoardDoc ? &element : nullptr;
+    if (rule.effect == Effect::AddBoard) return element.FirstChildElement(std::string(Elem::Doc));
+    return rule.effect == Effect::SetChild && rule.element == Elem::Doc ? &element : nullptr;
 }
 
 // The files of one list, as members take them from a list added to a board.
 Elements TakeFiles(Elements lists) {
     Elements files;
     if (lists.empty()) return files;
-    for (const TiXmlElement* file = lists.front()->FirstChildElement(std::string(kFile)); file;
-         file = file->NextSiblingElement(std::string(kFile))) {
+    for (const TiXmlElement* file = lists.front()->FirstChildElement(std::string(Elem::File)); file;
+         file = file->NextSiblingElement(std::string(Elem::File))) {
         files.push_back(std::make_unique<TiXmlElement>(*file));
     }
     return files;
@@ -518,7 +489,7 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
     const bool over = rule.effect == Effect::Set || rule.effect == Effect::Replace;
     TiXmlElement* parent = over ? place.parent : place.target;
     if (parent && rule.effect == Effect::AppendFiles)
-        parent = parent->FirstChildElement(std::string(kFileList));
+        parent = parent->FirstChildElement(std::string(Elem::FileList));
     if (!parent) return Outcome::Dropped;
     TiXmlElement* old = over ? place.target : nullptr;
     if (rule.effect == Effect::SetChild) old = parent->FirstChildElement(std::string(rule.element));
@@ -538,18 +509,19 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
     if (elements.empty()) return Outcome::Dropped;
 
     const TiXmlElement& first = *elements.front();
-    if (rule.effect == Effect::Replace && (NumberOf(first, kObjectId) != ReadNumber(place.key) ||
-                                           NumberOf(first, kObjectType) != NumberOf(*old, kObjectType))) {
+    if (rule.effect == Effect::Replace && (NumberOf(first, Attr::Id) != ReadNumber(place.key) ||
+                                           NumberOf(first, Attr::Type) != NumberOf(*old, Attr::Type))) {
         return Outcome::Dropped;
     }
     if (rule.effect == Effect::AddBoard &&
-        (CountChildren(*parent, kBoard) >= kMaxBoards ||
-         FindChild(*parent, kAtBoard, first.Attribute(std::string(kBoardId).c_str())))) {
+        (CountChildren(*parent, Elem::WBItem) >= kMaxBoards ||
+         FindChild(*parent, kAtBoard, first.Attribute(std::string(Attr::Id).c_str())))) {
         return Outcome::Dropped;
     }
     if (const TiXmlElement* doc = NewDoc(rule, first)) {
-        const int64_t others = CountPages(m_root) - (old ? NumberOf(*old, kPageCount).value_or(0) : 0);
-        if (others + NumberOf(*doc, kPageCount).value_or(0) > kMaxPagesInAll) return Outcome::Dropped;
+        const int64_t others =
+            CountPages(m_root) - (old ? NumberOf(*old, Content::PageCount).value_or(0) : 0);
+        if (others + NumberOf(*doc, Content::PageCount).value_or(0) > kMaxPagesInAll) return Outcome::Dropped;
     }
 
     Size added;
@@ -566,11 +538,11 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
 // Members keep one list of files for all boards, and forget a file by its id wherever it stood.
 SharedDocument::Outcome SharedDocument::RemoveFile(std::string_view guid) {
     std::vector<TiXmlElement*> files;
-    for (TiXmlElement* board = m_root.FirstChildElement(std::string(kBoard)); board;
-         board = board->NextSiblingElement(std::string(kBoard))) {
-        TiXmlElement* list = board->FirstChildElement(std::string(kFileList));
-        for (TiXmlElement* file = list ? list->FirstChildElement(std::string(kFile)) : nullptr; file;
-             file = file->NextSiblingElement(std::string(kFile))) {
+    for (TiXmlElement* board = m_root.FirstChildElement(std::string(Elem::WBItem)); board;
+         board = board->NextSiblingElement(std::string(Elem::WBItem))) {
+        TiXmlElement* list = board->FirstChildElement(std::string(Elem::FileList));
+        for (TiXmlElement* file = list ? list->FirstChildElement(std::string(Elem::File)) : nullptr; file;
+             file = file->NextSiblingElement(std::string(Elem::File))) {
             if (HasKey(*file, kAtFile, guid)) files.push_back(file);
         }
     }

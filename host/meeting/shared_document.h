@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "host/meeting/doc_message.h"
+#include "zelo/shared_doc_names.h"
 
 class SharedDocument {
 public:
@@ -40,7 +41,7 @@ private:
     // Books the change of size, unless it would pass the limit.
     bool Resize(Size added, Size removed);
 
-    TiXmlElement m_root{"Doc"};
+    TiXmlElement m_root{DocElement::Root};
     Size m_limit;
     Size m_size;
 };

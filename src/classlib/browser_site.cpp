@@ -36,6 +36,7 @@ HRESULT CBrowserSite::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* para
     }
     return DISP_E_MEMBERNOTFOUND;
 } catch (...) {
+    // The browser control calls this through COM, across which no exception may pass.
     return E_FAIL;
 }
 

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 class CallScope {
@@ -42,4 +44,26 @@ using DeferredPtr = std::unique_ptr<T, DeferredDelete>;
 template <class T, class... Args>
 DeferredPtr<T> MakeDeferred(Args&&... args) {
     return DeferredPtr<T>(new T(std::forward<Args>(args)...));
+}
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// Makes a call that may reach the host or pump messages, then looks again: the one way we do both. The
+// caller goes on only when `stillThere` holds afterwards, and it asks by id or handle, never through what
+// it held before the call. A call with no result answers whether to go on; one with a result answers it
+// in an optional that is empty when the caller must stop, and an optional result comes back unwrapped.
+template <class StillThere, class Call>
+[[nodiscard]] auto CallOut(const StillThere& stillThere, Call&& call) {
+    using Result = std::invoke_result_t<Call>;
+    if constexpr (std::is_void_v<Result>) {
+        std::forward<Call>(call)();
+        return static_cast<bool>(stillThere());
+    } else {
+        Result result = std::forward<Call>(call)();
+        using Answer = std::conditional_t<IsOptional<Result>::value, Result, std::optional<Result>>;
+        return stillThere() ? Answer(std::move(result)) : Answer();
+    }
 }

@@ -19,7 +19,6 @@ public:
     static CFile CreateNew(const std::wstring& path);
 
     explicit operator bool() const { return m_handle.Get() != nullptr; }
-    HANDLE GetHandle() const { return m_handle; }
 
     std::optional<uint64_t> GetLength() const;
     [[nodiscard]] bool Seek(uint64_t offset);

@@ -12,6 +12,7 @@ bool CWinApp::Start() noexcept {
     try {
         return InitInstance();
     } catch (...) {
+        // The loader calls this, and a module that cannot start is simply not loaded.
         return false;
     }
 }

@@ -44,6 +44,10 @@ public:
     void DestroyWindow();
 
     HWND GetSafeHwnd() const { return m_hWnd; }
+    // What CallOut asks after a call that may destroy this window.
+    auto StillOpen() const {
+        return [this] { return m_hWnd != nullptr; };
+    }
     static CWnd* FromHandle(HWND window);
     // So that no class points into a DLL that may be unloaded. Classes with windows left stay.
     static void UnregisterClasses() noexcept;

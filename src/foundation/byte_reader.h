@@ -50,7 +50,6 @@ public:
         m_rest = m_rest.subspan(run.size());
         return run;
     }
-    ByteSpan Rest() { return Bytes(Remaining()); }
 
     // A 16-bit count that includes the terminator, then the bytes. Nothing for a count of 0. The text
     // ends at its first zero, or before its last byte whatever that holds.

@@ -158,9 +158,8 @@ bool CMultiWBControler::OnLeaveMsg() {
 bool CMultiWBControler::OnDocumentMsg(const char* xml, uint32_t length) {
     // Set first, so that a host that destroys the whiteboard as it hears of a board still takes its leave.
     m_joined = true;
-    const CSessionPump* session = m_session.get();
-    m_netDoc.OnDocument(xml, length);
-    if (m_session.get() == session) m_netDoc.SendInitialActiveBoard();
+    const auto inSameSession = [&, session = m_session.get()] { return m_session.get() == session; };
+    if (CallOut(inSameSession, [&] { m_netDoc.OnDocument(xml, length); })) m_netDoc.SendInitialActiveBoard();
     return true;
 }
 

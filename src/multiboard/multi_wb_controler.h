@@ -1,7 +1,7 @@
 // All boards of one whiteboard, and its side of a meeting.
 //
 // The view notifies the host, which may call any operation from there, Uninit included. Callers hold a
-// CallScope, and each operation looks again after every such call.
+// CallScope, and each operation looks again after every such call, through CallOut.
 #pragma once
 
 #include <functional>
@@ -85,22 +85,8 @@ public:
     // Handed on to one board, or to all: multi_wb_controler_forwarding.cpp
 
     const ToolAttributes& GetToolAttributes() const override { return m_attributes; }
-    uint32_t GetLineStyle(BoardId board) const override;
-    void SetLineStyle(uint32_t style) override;
-    uint32_t GetLineWidth(BoardId board) const override;
-    void SetLineWidth(uint32_t width) override;
-    COLORREF GetLineColor(BoardId board) const override;
-    void SetLineColor(COLORREF color) override;
-    uint32_t GetFillMode(BoardId board) const override;
-    void SetFillMode(uint32_t mode) override;
-    uint32_t GetBrushStyle(BoardId board) const override;
-    void SetBrushStyle(uint32_t style) override;
-    COLORREF GetBrushColor(BoardId board) const override;
-    void SetBrushColor(COLORREF color) override;
-    LOGFONTW GetFont(BoardId board) const override;
-    void SetFont(const LOGFONTW& font) override;
-    COLORREF GetTextColor(BoardId board) const override;
-    void SetTextColor(COLORREF color) override;
+    ToolAttributes GetBoardAttributes(BoardId board) const override;
+    void ChangeAttributes(const std::function<void(ToolAttributes&)>& change) override;
 
     void SetTool(BoardId board, WBToolId tool) override;
     WBToolId GetTool(BoardId board) const override;
@@ -173,9 +159,6 @@ private:
     void FinishAllClosing();
     void DropBoard(BoardId id);
     void DropAllBoards();
-
-    template <class Value>
-    void SetOnAllBoards(Value ToolAttributes::*attribute, const Value& value, auto setter);
 
     IWHostContext* m_context = nullptr;
     HostServices m_offered;

@@ -104,9 +104,10 @@ CWBControler* CMultiWBControler::AddBoard(BoardId id, DeferredPtr<CWBControler> 
     }
     // Registered first, so that the host can activate or close it from inside the notice.
     CWBControler* added = (m_boards[id] = std::move(board)).get();
-    const bool hasView = m_view->AddBoard(id, added->GetTitle(), kind);
-    if (FindBoard(id) != added) return nullptr;
-    if (hasView) return added;
+    const auto hasView = CallOut([&] { return FindBoard(id) == added; },
+                                 [&] { return m_view->AddBoard(id, added->GetTitle(), kind); });
+    if (!hasView) return nullptr;
+    if (*hasView) return added;
 
     // The host was told of it all the same.
     CloseRemoteBoard(id);
@@ -129,8 +130,7 @@ BoardId CMultiWBControler::OpenLocalBoard(const std::function<bool(CWBControler&
 
 // 0 when the host closes the board as it hears of this.
 BoardId CMultiWBControler::ShowBoard(BoardId id) {
-    SetActiveBoard(id, true);
-    return FindBoard(id) ? id : 0;
+    return CallOut([&] { return FindBoard(id) != nullptr; }, [&] { SetActiveBoard(id, true); }) ? id : 0;
 }
 
 void CMultiWBControler::CloseBoard(BoardId board) {
@@ -139,9 +139,9 @@ void CMultiWBControler::CloseBoard(BoardId board) {
     FinishClosing(board);
     if (!IsBoardOpen(board)) return;
     const int index = m_view->IndexOfBoard(board);
-    RemoveBoard(board, ClosedBy::ThisMember);
     // The host may have chosen the next board itself, or ended the whiteboard.
-    if (m_activeBoard != board || FindBoard(board)) return;
+    const auto leftToUs = [&] { return m_activeBoard == board && !FindBoard(board); };
+    if (!CallOut(leftToUs, [&] { RemoveBoard(board, ClosedBy::ThisMember); })) return;
     const int next = std::min(index, m_view->GetBoardCount() - 1);
     SetActiveBoard(next < 0 ? 0 : m_view->BoardIdAt(next), true);
 }
@@ -173,8 +173,7 @@ void CMultiWBControler::CloseAllBoards() {
 // The board outlasts the notice of its removal, so that the host can still save it from there.
 void CMultiWBControler::RemoveBoard(BoardId id, ClosedBy closer) {
     m_closing[id] = closer;
-    m_view->RemoveBoard(id);
-    FinishClosing(id);
+    if (CallOut([&] { return m_closing.contains(id); }, [&] { m_view->RemoveBoard(id); })) FinishClosing(id);
 }
 
 // Does nothing when something that the host called inside the notice has done it already.
@@ -203,15 +202,17 @@ void CMultiWBControler::ActivateBoard(BoardId board, bool notifyHost) {
     if (CWBControler* previous = FindBoard(m_activeBoard)) previous->SetActive(false);
 
     m_activeBoard = FindBoard(board) ? board : 0;
-    m_view->ActivateBoard(m_activeBoard, notifyHost);
-    if (CWBControler* shown = FindBoard(board); shown && m_activeBoard == board) shown->SetActive(true);
+    const auto stillChosen = [&] { return m_activeBoard == board && FindBoard(board); };
+    if (CallOut(stillChosen, [&] { m_view->ActivateBoard(m_activeBoard, notifyHost); }))
+        FindBoard(board)->SetActive(true);
 }
 
 void CMultiWBControler::SetActiveBoard(BoardId board, bool notifyHost) {
     const BoardId expected = FindBoard(board) ? board : 0;
-    ActivateBoard(board, notifyHost);
     // A choice that the host made inside the notice is the later one, and has been sent already.
-    if (m_activeBoard == expected && MayControl()) m_netDoc.SendActiveBoard(board);
+    const auto unchanged = [&] { return m_activeBoard == expected; };
+    if (CallOut(unchanged, [&] { ActivateBoard(board, notifyHost); }) && MayControl())
+        m_netDoc.SendActiveBoard(board);
 }
 
 void CMultiWBControler::DownloadFile(BoardId board, const GUID& guid, const FileLink& link) {

@@ -1,81 +1,31 @@
 #include "multiboard/multi_wb_controler.h"
 
-template <class Value>
-void CMultiWBControler::SetOnAllBoards(Value ToolAttributes::*attribute, const Value& value, auto setter) {
-    m_attributes.*attribute = value;
-    for (const auto& [id, board] : m_boards) (*board.*setter)(value);
-}
+namespace {
 
-uint32_t CMultiWBControler::GetLineStyle(BoardId board) const {
+// What the getters answer for an unknown board.
+constexpr ToolAttributes kNoBoardAttributes{.lineStyle = 0,
+                                            .lineWidth = 1,
+                                            .lineColor = 0,
+                                            .font = {},
+                                            .textColor = 0,
+                                            .fillMode = 0,
+                                            .brushStyle = 0,
+                                            .brushColor = 0};
+
+}  // namespace
+
+ToolAttributes CMultiWBControler::GetBoardAttributes(BoardId board) const {
     const CWBControler* found = FindBoard(board);
-    return found ? found->GetLineStyle() : 0;
+    return found ? found->GetToolAttributes() : kNoBoardAttributes;
 }
 
-void CMultiWBControler::SetLineStyle(uint32_t style) {
-    SetOnAllBoards(&ToolAttributes::lineStyle, style, &CWBControler::SetLineStyle);
-}
-
-uint32_t CMultiWBControler::GetLineWidth(BoardId board) const {
-    const CWBControler* found = FindBoard(board);
-    return found ? found->GetLineWidth() : 1;
-}
-
-void CMultiWBControler::SetLineWidth(uint32_t width) {
-    SetOnAllBoards(&ToolAttributes::lineWidth, width, &CWBControler::SetLineWidth);
-}
-
-COLORREF CMultiWBControler::GetLineColor(BoardId board) const {
-    const CWBControler* found = FindBoard(board);
-    return found ? found->GetLineColor() : 0;
-}
-
-void CMultiWBControler::SetLineColor(COLORREF color) {
-    SetOnAllBoards(&ToolAttributes::lineColor, color, &CWBControler::SetLineColor);
-}
-
-uint32_t CMultiWBControler::GetFillMode(BoardId board) const {
-    const CWBControler* found = FindBoard(board);
-    return found ? found->GetFillMode() : 0;
-}
-
-void CMultiWBControler::SetFillMode(uint32_t mode) {
-    SetOnAllBoards(&ToolAttributes::fillMode, mode, &CWBControler::SetFillMode);
-}
-
-uint32_t CMultiWBControler::GetBrushStyle(BoardId board) const {
-    const CWBControler* found = FindBoard(board);
-    return found ? found->GetBrushStyle() : 0;
-}
-
-void CMultiWBControler::SetBrushStyle(uint32_t style) {
-    SetOnAllBoards(&ToolAttributes::brushStyle, style, &CWBControler::SetBrushStyle);
-}
-
-COLORREF CMultiWBControler::GetBrushColor(BoardId board) const {
-    const CWBControler* found = FindBoard(board);
-    return found ? found->GetBrushColor() : 0;
-}
-
-void CMultiWBControler::SetBrushColor(COLORREF color) {
-    SetOnAllBoards(&ToolAttributes::brushColor, color, &CWBControler::SetBrushColor);
-}
-
-LOGFONTW CMultiWBControler::GetFont(BoardId board) const {
-    const CWBControler* found = FindBoard(board);
-    return found ? found->GetFont() : LOGFONTW{};
-}
-
-void CMultiWBControler::SetFont(const LOGFONTW& font) {
-    SetOnAllBoards(&ToolAttributes::font, font, &CWBControler::SetFont);
-}
-
-COLORREF CMultiWBControler::GetTextColor(BoardId board) const {
-    const CWBControler* found = FindBoard(board);
-    return found ? found->GetTextColor() : 0;
-}
-
-void CMultiWBControler::SetTextColor(COLORREF color) {
-    SetOnAllBoards(&ToolAttributes::textColor, color, &CWBControler::SetTextColor);
+void CMultiWBControler::ChangeAttributes(const std::function<void(ToolAttributes&)>& change) {
+    change(m_attributes);
+    for (const auto& [id, board] : m_boards) {
+        ToolAttributes changed = board->GetToolAttributes();
+        change(changed);
+        board->SetToolAttributes(changed);
+    }
 }
 
 void CMultiWBControler::SetTool(BoardId board, WBToolId tool) {

@@ -78,7 +78,9 @@ HRESULT CMultiWhiteBoard::Create(HWND parent, WBMode mode, const GUID* meeting, 
 
 bool CMultiWhiteBoard::Open(WBMode mode, const MeetingAddress& address) {
     m_frame = MakeDeferred<CMultiWBFrame>();
-    if (!m_frame->Create(m_parent, m_controler, m_hostMessage) || !m_frame) {
+    const auto created = CallOut([&] { return m_frame != nullptr; },
+                                 [&] { return m_frame->Create(m_parent, m_controler, m_hostMessage); });
+    if (!created.value_or(false)) {
         Trace(L"Create WhiteBoard Frame Failed.\n");
         return false;
     }

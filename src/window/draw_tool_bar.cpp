@@ -210,14 +210,7 @@ void CWBDrawToolBarEx::RecalcLayout() {
 }
 
 void CWBDrawToolBarEx::ReadAttributes() {
-    const BoardId board = m_controler.GetActiveBoard();
-    m_shown.lineWidth = m_controler.GetLineWidth(board);
-    m_shown.lineStyle = m_controler.GetLineStyle(board);
-    m_shown.fillMode = m_controler.GetFillMode(board);
-    m_shown.brushStyle = m_controler.GetBrushStyle(board);
-    m_shown.brushColor = m_controler.GetBrushColor(board);
-    m_shown.lineColor = m_controler.GetLineColor(board);
-    m_shown.textColor = m_controler.GetTextColor(board);
+    m_shown = m_controler.GetBoardAttributes(m_controler.GetActiveBoard());
 }
 
 void CWBDrawToolBarEx::ShowCaptureTool(const wchar_t* icon, UINT textId) {

@@ -62,7 +62,7 @@ private:
     void ShowCaptureMenu(const WBToolButton& anchor);
     void ShowMenu(DeferredPtr<CMenuBase> menu, const WBToolButton& anchor);
     void CloseMenu();
-    void ShowColorDialog(COLORREF current, COLORREF& shown, void (IWMultiWBControler::*set)(COLORREF));
+    void ShowColorDialog(COLORREF current, COLORREF ToolAttributes::*attribute);
     void ShowFontDialog(const WBToolButton& button);
 
     IWMultiWBControler& m_controler;

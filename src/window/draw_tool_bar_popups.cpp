@@ -51,22 +51,17 @@ struct Setting {
     UINT titleId;
     UINT firstCommand;
     std::span<const Choice> choices;
-    uint32_t ToolAttributes::*shown;
-    void (IWMultiWBControler::*set)(uint32_t);
+    uint32_t ToolAttributes::*attribute;
 };
 
-constexpr Setting kLineWidthSetting{DrawSetGroup::LineWidth,    CommandId::LineWidth,
-                                    CommandId::FirstLineWidth,  kLineWidths,
-                                    &ToolAttributes::lineWidth, &IWMultiWBControler::SetLineWidth};
-constexpr Setting kLineStyleSetting{DrawSetGroup::LineStyle,    CommandId::LineStyle,
-                                    CommandId::FirstLineStyle,  kLineStyles,
-                                    &ToolAttributes::lineStyle, &IWMultiWBControler::SetLineStyle};
-constexpr Setting kFillModeSetting{DrawSetGroup::FillMode,    CommandId::FillMode,
-                                   CommandId::FirstFillMode,  kFillModes,
-                                   &ToolAttributes::fillMode, &IWMultiWBControler::SetFillMode};
-constexpr Setting kBrushStyleSetting{DrawSetGroup::BrushStyle,    CommandId::BrushStyle,
-                                     CommandId::FirstBrushStyle,  kBrushStyles,
-                                     &ToolAttributes::brushStyle, &IWMultiWBControler::SetBrushStyle};
+constexpr Setting kLineWidthSetting{DrawSetGroup::LineWidth, CommandId::LineWidth, CommandId::FirstLineWidth,
+                                    kLineWidths, &ToolAttributes::lineWidth};
+constexpr Setting kLineStyleSetting{DrawSetGroup::LineStyle, CommandId::LineStyle, CommandId::FirstLineStyle,
+                                    kLineStyles, &ToolAttributes::lineStyle};
+constexpr Setting kFillModeSetting{DrawSetGroup::FillMode, CommandId::FillMode, CommandId::FirstFillMode,
+                                   kFillModes, &ToolAttributes::fillMode};
+constexpr Setting kBrushStyleSetting{DrawSetGroup::BrushStyle, CommandId::BrushStyle,
+                                     CommandId::FirstBrushStyle, kBrushStyles, &ToolAttributes::brushStyle};
 
 DeferredPtr<CMenuBase> MakeSettingsMenu(std::initializer_list<Setting> settings,
                                         const ToolAttributes& shown) {
@@ -80,7 +75,7 @@ DeferredPtr<CMenuBase> MakeSettingsMenu(std::initializer_list<Setting> settings,
                            .group = setting.group,
                            .pen = choice.pen,
                            .brush = choice.brush});
-            menu->SetCheck(command++, choice.value == shown.*setting.shown);
+            menu->SetCheck(command++, choice.value == shown.*setting.attribute);
         }
     }
     return menu;
@@ -98,12 +93,10 @@ void CWBDrawToolBarEx::OnCommand(WPARAM command) {
     const BoardId board = m_controler.GetActiveBoard();
     switch (command) {
     case CommandId::LineColor:
-        ShowColorDialog(m_controler.GetLineColor(board), m_shown.lineColor,
-                        &IWMultiWBControler::SetLineColor);
+        ShowColorDialog(m_controler.GetLineColor(board), &ToolAttributes::lineColor);
         return;
     case CommandId::BrushColor:
-        ShowColorDialog(m_controler.GetBrushColor(board), m_shown.brushColor,
-                        &IWMultiWBControler::SetBrushColor);
+        ShowColorDialog(m_controler.GetBrushColor(board), &ToolAttributes::brushColor);
         return;
     }
     if (IsOwnToolCommand(command)) {
@@ -116,8 +109,9 @@ void CWBDrawToolBarEx::OnCommand(WPARAM command) {
         if (command < setting.firstCommand || command >= setting.firstCommand + setting.choices.size())
             continue;
         const uint32_t value = setting.choices[command - setting.firstCommand].value;
-        m_shown.*setting.shown = value;
-        (m_controler.*setting.set)(value);
+        m_shown.*setting.attribute = value;
+        m_controler.ChangeAttributes(
+            [&](ToolAttributes& attributes) { attributes.*setting.attribute = value; });
     }
 }
 
@@ -130,11 +124,10 @@ void CWBDrawToolBarEx::ShowFillSetMenu(const WBToolButton& anchor) {
 }
 
 void CWBDrawToolBarEx::ShowColorMenu(const WBToolButton& anchor) {
-    const BoardId board = m_controler.GetActiveBoard();
+    const ToolAttributes attributes = m_controler.GetBoardAttributes(m_controler.GetActiveBoard());
     auto menu = MakeDeferred<WBColorMenu>();
-    menu->AddColorItem(CommandId::LineColor, LanText(CommandId::LineColor), m_controler.GetLineColor(board));
-    menu->AddColorItem(CommandId::BrushColor, LanText(CommandId::BrushColor),
-                       m_controler.GetBrushColor(board));
+    menu->AddColorItem(CommandId::LineColor, LanText(CommandId::LineColor), attributes.lineColor);
+    menu->AddColorItem(CommandId::BrushColor, LanText(CommandId::BrushColor), attributes.brushColor);
     menu->SetBorderColor(kMenuGrey);
     menu->SetMenuWidth(kColorMenuWidth);
     ShowMenu(std::move(menu), anchor);
@@ -152,8 +145,7 @@ void CWBDrawToolBarEx::ShowCaptureMenu(const WBToolButton& anchor) {
 
 void CWBDrawToolBarEx::ShowMenu(DeferredPtr<CMenuBase> menu, const WBToolButton& anchor) {
     // Closing a menu moves the activation, which the host hears of.
-    CloseMenu();
-    if (!m_hWnd) return;
+    if (!CallOut(StillOpen(), [&] { CloseMenu(); })) return;
     HideToolTip();  // It would cover the first item.
     m_menu = std::move(menu);
     m_menu->SetSeparatorColor(GetHighlightColor());
@@ -165,22 +157,22 @@ void CWBDrawToolBarEx::CloseMenu() {
     if (const DeferredPtr<CMenuBase> menu = std::move(m_menu)) menu->DestroyWindow();
 }
 
-void CWBDrawToolBarEx::ShowColorDialog(COLORREF current, COLORREF& shown,
-                                       void (IWMultiWBControler::*set)(COLORREF)) {
-    const auto color = CColorDialog(current).DoModal(m_hWnd);
-    if (!color || !m_hWnd) return;
-    shown = *color;
+void CWBDrawToolBarEx::ShowColorDialog(COLORREF current, COLORREF ToolAttributes::*attribute) {
+    const auto color = CallOut(StillOpen(), [&] { return CColorDialog(current).DoModal(m_hWnd); });
+    if (!color) return;
+    m_shown.*attribute = *color;
     if (const WBToolButton* button = FindButton(DrawToolButtonKey::Colors)) InvalidateButton(*button);
-    (m_controler.*set)(*color);
+    m_controler.ChangeAttributes([&](ToolAttributes& attributes) { attributes.*attribute = *color; });
 }
 
 void CWBDrawToolBarEx::ShowFontDialog(const WBToolButton& button) {
-    const BoardId board = m_controler.GetActiveBoard();
-    const auto choice =
-        CFontDialog({m_controler.GetFont(board), m_controler.GetTextColor(board)}).DoModal(m_hWnd);
-    if (!choice || !m_hWnd) return;
+    const ToolAttributes attributes = m_controler.GetBoardAttributes(m_controler.GetActiveBoard());
+    const auto choice = CallOut(StillOpen(), [&] {
+        return CFontDialog({attributes.font, attributes.textColor}).DoModal(m_hWnd);
+    });
+    if (!choice) return;
     m_shown.textColor = choice->color;
     InvalidateButton(button);
-    m_controler.SetTextColor(choice->color);
-    if (m_hWnd) m_controler.SetFont(choice->font);
+    if (CallOut(StillOpen(), [&] { m_controler.SetTextColor(choice->color); }))
+        m_controler.SetFont(choice->font);
 }

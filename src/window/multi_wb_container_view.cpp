@@ -32,7 +32,8 @@ bool CMultiWBContainerView::AddBoardView(BoardId board, const std::wstring& titl
     if (!m_hWnd || FindItem(board)) return false;
     DeferredPtr<IWBView> view = MakeView(kind);
     // The browser control may pump messages as it starts, and the window may not outlast them.
-    if (!view->Create(m_hWnd, GetClientRect()) || !m_hWnd) return false;
+    if (!CallOut(StillOpen(), [&] { return view->Create(m_hWnd, GetClientRect()); }).value_or(false))
+        return false;
     view->SetControler(m_controler);
     view->SetBoardId(board);
     m_items.push_back({title, board, std::move(view)});

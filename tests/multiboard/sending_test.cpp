@@ -97,7 +97,8 @@ TEST_F(Sending, EachChangeIsOneMessageAndFailsWhenItsSendDoes) {
         {[&] { return doc.SendModifyObject(-7, 2, line); }, replace("Doc/Page Id=2/Obj ID=-3", LineXml(-3))},
         {[&] { return doc.SendDeleteObject(-7, 2, line); },
          {Type::Delete, "WBItem ID=-7/Doc/Page Id=2/Obj ID=-3"}},
-        {[&] { return doc.SendTool(-7, -2, 3); }, replace("Tool", R"(<Tool Sel="3" Zoom="-2" />)")},
+        {[&] { return doc.SendTool(-7, {.page = 3, .zoom = -2}); },
+         replace("Tool", R"(<Tool Sel="3" Zoom="-2" />)")},
         {[&] {
              return doc.SendScroll(-7, 1, {5, 6});
          },
@@ -127,7 +128,8 @@ TEST_F(Sending, NothingGoesOutStandAlone) {
     const CWBObject& stroke = *ann.Page(board).FindObject(1);
 
     EXPECT_FALSE(NetDoc().SendWBItem(board, true) || NetDoc().SendAddObject(board, 1, stroke) ||
-                 NetDoc().SendDeleteObject(board, 1, stroke) || NetDoc().SendTool(board, 1, 1));
+                 NetDoc().SendDeleteObject(board, 1, stroke) ||
+                 NetDoc().SendTool(board, {.page = 1, .zoom = 1}));
     EXPECT_TRUE(NetDoc().FitsOneMessage(board, 1, stroke));
 }
 

@@ -71,7 +71,7 @@ void BoardFixture::OpenPages(int count, SIZE size) {
     WriteInt(doc, "Width", size.cx);
     WriteInt(doc, "Height", size.cy);
     EXPECT_TRUE(LoadDoc(PrintXml(doc)));
-    board.ApplyRemoteTool(1, 100);
+    board.ApplyRemoteTool({.page = 1, .zoom = 100});
     PumpMessages();
 }
 

@@ -12,22 +12,12 @@ public:
     void SetTool(BoardId, WBToolId tool) override { m_board.SetTool(tool); }
     WBToolId GetTool(BoardId) const override { return m_board.GetTool(); }
 
-    uint32_t GetLineStyle(BoardId) const override { return m_board.GetLineStyle(); }
-    void SetLineStyle(uint32_t style) override { m_board.SetLineStyle(style); }
-    uint32_t GetLineWidth(BoardId) const override { return m_board.GetLineWidth(); }
-    void SetLineWidth(uint32_t width) override { m_board.SetLineWidth(width); }
-    COLORREF GetLineColor(BoardId) const override { return m_board.GetLineColor(); }
-    void SetLineColor(COLORREF color) override { m_board.SetLineColor(color); }
-    uint32_t GetFillMode(BoardId) const override { return m_board.GetFillMode(); }
-    void SetFillMode(uint32_t mode) override { m_board.SetFillMode(mode); }
-    uint32_t GetBrushStyle(BoardId) const override { return m_board.GetBrushStyle(); }
-    void SetBrushStyle(uint32_t style) override { m_board.SetBrushStyle(style); }
-    COLORREF GetBrushColor(BoardId) const override { return m_board.GetBrushColor(); }
-    void SetBrushColor(COLORREF color) override { m_board.SetBrushColor(color); }
-    LOGFONTW GetFont(BoardId) const override { return m_board.GetFont(); }
-    void SetFont(const LOGFONTW& font) override { m_board.SetFont(font); }
-    COLORREF GetTextColor(BoardId) const override { return m_board.GetTextColor(); }
-    void SetTextColor(COLORREF color) override { m_board.SetTextColor(color); }
+    ToolAttributes GetBoardAttributes(BoardId) const override { return m_board.GetToolAttributes(); }
+    void ChangeAttributes(const std::function<void(ToolAttributes&)>& change) override {
+        ToolAttributes changed = m_board.GetToolAttributes();
+        change(changed);
+        m_board.SetToolAttributes(changed);
+    }
 
     int GetPageCount(BoardId) const override { return m_board.GetPageCount(); }
     int GetCurPage(BoardId) const override { return m_board.GetCurPage(); }

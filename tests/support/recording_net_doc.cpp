@@ -31,8 +31,8 @@ bool RecordingNetDoc::SendModifyObject(BoardId, int page, const CWBObject& objec
     return Note("ModifyObject");
 }
 
-bool RecordingNetDoc::SendTool(BoardId, int zoom, int page) {
-    return Note("Tool " + to_string(zoom) + ' ' + to_string(page));
+bool RecordingNetDoc::SendTool(BoardId, PageAndZoom shown) {
+    return Note("Tool " + to_string(shown.zoom) + ' ' + to_string(shown.page));
 }
 
 bool RecordingNetDoc::SendScroll(BoardId, int, POINT percent) {

@@ -21,7 +21,7 @@ public:
     bool SendAddObject(BoardId board, int page, const CWBObject& object) override;
     bool SendDeleteObject(BoardId board, int page, const CWBObject& object) override;
     bool SendModifyObject(BoardId board, int page, const CWBObject& object) override;
-    bool SendTool(BoardId board, int zoom, int page) override;
+    bool SendTool(BoardId board, PageAndZoom shown) override;
     bool SendScroll(BoardId board, int page, POINT percent) override;
     bool SendIndicator(BoardId board, POINT position) override;
     bool SendAction(BoardId board, std::string_view name) override;

@@ -140,6 +140,8 @@ TEST_F(DrawToolBar, AToolPostsItsCommandOnceAndOnlyBoxToolsShowTheFillSettings) 
         EXPECT_THAT(m_parent.commands, ElementsAre(command));
         EXPECT_FALSE(Button(std::exchange(previous, key)).IsChecked());
         EXPECT_EQ(Button(Key::FillSettings).visible, fills);
+        // From the top margin of 6, each of the 16 buttons above takes 25 and a gap of 4, each of the 6
+        // separators 2 and a gap: 6 + 16 * 29 + 6 * 6 = 506, or one button less without fill settings.
         EXPECT_EQ(Button(Key::Capture).rect, RectAt({4, fills ? 506 : 477}, {25, 25}));
     }
     ClickButton(Key::PictureFile);
@@ -249,6 +251,8 @@ TEST_F(DrawToolBar, TheSettingsMenusSetTheAttributesAndTickThemNextTime) {
     EXPECT_EQ(ShownTip(), L"");
     RECT place{};
     GetWindowRect(ShownMenu(), &place);
+    // At the button's top right corner. 200 is the menu's width; 182 its borders of 6 and its taller group,
+    // the six widths: a title of 20 and 26 for each.
     EXPECT_EQ(place, m_bar.ToScreen(RectAt({29, 320}, {200, 182})));
 }
 

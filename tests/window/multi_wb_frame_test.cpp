@@ -179,10 +179,14 @@ protected:
 TEST_F(Frame, LaysItsChildrenOutAroundTheShownBoard) {
     const BoardId first = NewBoard();
     const HWND view = m_frame->GetBoardWindow(first);
+    // The client area is 800 x 600 inside a sunken edge of 2. The main toolbar is 40 high from the edge's
+    // outside, the drawing toolbar 33 wide from 40 down, the status bar 24 high; the view takes the rest.
     EXPECT_EQ(PlaceOf(Child(L"CWBMainToolBarEx")), (RECT{-2, -2, 802, 38}));
     EXPECT_EQ(PlaceOf(Child(L"CWBDrawToolBarEx")), (RECT{-1, 40, 32, 577}));
     EXPECT_EQ(PlaceOf(Child(L"STATUSTOOLBAREX")), (RECT{-2, 577, 801, 601}));
     EXPECT_EQ(PlaceOf(GetParent(view)), (RECT{32, 38, 801, 577}));
+    // From the main toolbar's right edge at 804, leftwards: a margin of 8, the next button 19 x 22 centred
+    // in 40, the page box 81, the previous button 19, a gap of 8, the zoom box 130, a gap, the colour box 80.
     EXPECT_EQ(Bar().FindButton(Key::NextPage)->rect, (RECT{777, 9, 796, 31}));
     EXPECT_EQ(PlaceOf(Box(CommandId::PageBox).GetSafeHwnd()), (RECT{696, 9, 777, 31}));
     EXPECT_EQ(PlaceOf(Box(CommandId::ZoomBox).GetSafeHwnd()), (RECT{539, 9, 669, 31}));
@@ -191,6 +195,7 @@ TEST_F(Frame, LaysItsChildrenOutAroundTheShownBoard) {
     const BoardId second = NewBoard();
     m_frame->MoveWindow({0, 0, 504, 404});
     EXPECT_FALSE(IsWindowVisible(view));
+    // A hidden view keeps its size until it is shown again: 500 x 400 less the toolbars and the status bar.
     EXPECT_EQ(PlaceOf(view), (RECT{0, 0, 769, 539}));
     m_controler.SetActiveBoard(first, false);
     EXPECT_EQ(PlaceOf(view), (RECT{0, 0, 469, 339}));
@@ -279,13 +284,13 @@ TEST_F(Frame, PageControlsFollowEveryWayThatThePageChanges) {
     expectPage(2, " <page>");
     SendMessageW(m_frame->GetBoardWindow(board), WM_KEYDOWN, VK_NEXT, 1);
     expectPage(3, " <page");
-    Board(board).ApplyRemoteTool(1, 50);
+    Board(board).ApplyRemoteTool({.page = 1, .zoom = 50});
     expectPage(1, " page>");
     Choose(CommandId::PageBox, 2);
     expectPage(3, " <page");
 
     const BoardId other = NewBoard();
-    Board(board).ApplyRemoteTool(2, 50);
+    Board(board).ApplyRemoteTool({.page = 2, .zoom = 50});
     expectPage(1, " page");
     m_controler.CloseBoard(other);
     expectPage(2, " <page>");
@@ -309,8 +314,8 @@ TEST_F(Frame, ControlsActOnTheShownBoardAndShowOnlyItsState) {
     EXPECT_EQ(Board(board).GetRotation(), -90);
     EXPECT_EQ(Board(board).GetTool(), WBToolId::Ellipse);
 
-    Board(board).ApplyRemoteTool(1, 120);
-    Board(hidden).ApplyRemoteTool(1, 25);
+    Board(board).ApplyRemoteTool({.page = 1, .zoom = 120});
+    Board(hidden).ApplyRemoteTool({.page = 1, .zoom = 25});
     Board(hidden).ApplyRemoteBkColor(5);
     EXPECT_EQ(Shown(CommandId::ZoomBox), L"150%");
     EXPECT_EQ(Box(CommandId::BkColorBox).GetCurSel(), 3);
@@ -321,8 +326,8 @@ TEST_F(Frame, ControlsActOnTheShownBoardAndShowOnlyItsState) {
 
 TEST_F(Frame, AListClosedWithoutAChoiceShowsTheBoardsStateAgain) {
     const BoardId board = NewBoard(3);
-    Board(board).ApplyRemoteTool(1, 25);
-    Board(board).ApplyRemoteTool(1, 120);
+    Board(board).ApplyRemoteTool({.page = 1, .zoom = 25});
+    Board(board).ApplyRemoteTool({.page = 1, .zoom = 120});
     for (const int id : {CommandId::BkColorBox, CommandId::ZoomBox, CommandId::PageBox}) {
         const CComboBox& box = Box(id);
         box.ShowDropDown(true);
@@ -349,7 +354,7 @@ TEST_F(Frame, FillsThePageBoxOfAHugeBoardOnce) {
     const BoardId board = NewBoard(CWBDoc::kMaxPageCount);
     const CComboBox& box = Box(CommandId::PageBox);
     box.Send(CB_SETITEMDATA, 7, 42);
-    Board(board).ApplyRemoteTool(65535, 100);
+    Board(board).ApplyRemoteTool({.page = 65535, .zoom = 100});
     m_frame->SetPageCount(board, 65535);
     EXPECT_EQ(box.GetItemData(7), 42);
     EXPECT_THAT(Shown(CommandId::PageBox), HasSubstr(L"65535"));
@@ -551,7 +556,7 @@ TEST_F(Frame, IsHarmlessOnceTheHostHasDestroyedItsParent) {
     m_controler.SetRights(BoardRights::Control);
     m_controler.SetFollow(0);
     m_controler.SetBkColor(board, 2);
-    Board(board).ApplyRemoteTool(2, ZoomFitPage);
+    Board(board).ApplyRemoteTool({.page = 2, .zoom = ZoomFitPage});
     m_frame->ReloadTexts();
     m_frame->SetToolBarImages({});
     m_frame->SetPageCount(0, 3);

@@ -55,23 +55,8 @@ public:
 
     // What new objects are drawn with
 
-    void SetToolAttributes(const ToolAttributes& attributes) { m_state.attributes = attributes; }
-    uint32_t GetLineStyle() const override { return m_state.attributes.lineStyle; }
-    void SetLineStyle(uint32_t style) override { m_state.attributes.lineStyle = style; }
-    uint32_t GetLineWidth() const override { return m_state.attributes.lineWidth; }
-    void SetLineWidth(uint32_t width) override { m_state.attributes.lineWidth = width; }
-    COLORREF GetLineColor() const override { return m_state.attributes.lineColor; }
-    void SetLineColor(COLORREF color) override { m_state.attributes.lineColor = color; }
-    uint32_t GetFillMode() const override { return m_state.attributes.fillMode; }
-    void SetFillMode(uint32_t mode) override { m_state.attributes.fillMode = mode; }
-    uint32_t GetBrushStyle() const override { return m_state.attributes.brushStyle; }
-    void SetBrushStyle(uint32_t style) override { m_state.attributes.brushStyle = style; }
-    COLORREF GetBrushColor() const override { return m_state.attributes.brushColor; }
-    void SetBrushColor(COLORREF color) override { m_state.attributes.brushColor = color; }
-    LOGFONTW GetFont() const override { return m_state.attributes.font; }
-    void SetFont(const LOGFONTW& font) override { m_state.attributes.font = font; }
-    COLORREF GetTextColor() const override { return m_state.attributes.textColor; }
-    void SetTextColor(COLORREF color) override { m_state.attributes.textColor = color; }
+    const ToolAttributes& GetToolAttributes() const override { return m_state.attributes; }
+    void SetToolAttributes(const ToolAttributes& attributes) override { m_state.attributes = attributes; }
 
     // Page, zoom, scroll, rotation and colour: wb_controler_view_state.cpp
 
@@ -112,7 +97,7 @@ public:
 
     // Replaces the document with a "Doc" element and makes the board ready. A refusal changes nothing.
     bool ApplyRemoteDoc(const TiXmlElement& element);
-    void ApplyRemoteTool(int page, int zoom);
+    void ApplyRemoteTool(PageAndZoom shown);
     void ApplyRemoteScroll(POINT percent);
     void ApplyRemoteIndicator(POINT position);
     void ApplyRemoteBkColor(int presetIndex);

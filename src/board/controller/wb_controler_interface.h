@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/ports/tool_attributes.h"
 #include "window/base/board_types.h"
 
 class IWBControler {
@@ -18,22 +19,26 @@ public:
     virtual void SetTool(WBToolId tool) = 0;
     virtual WBToolId GetTool() const = 0;
 
-    virtual uint32_t GetLineStyle() const = 0;
-    virtual void SetLineStyle(uint32_t style) = 0;
-    virtual uint32_t GetLineWidth() const = 0;
-    virtual void SetLineWidth(uint32_t width) = 0;
-    virtual COLORREF GetLineColor() const = 0;
-    virtual void SetLineColor(COLORREF color) = 0;
-    virtual uint32_t GetFillMode() const = 0;
-    virtual void SetFillMode(uint32_t mode) = 0;
-    virtual uint32_t GetBrushStyle() const = 0;
-    virtual void SetBrushStyle(uint32_t style) = 0;
-    virtual COLORREF GetBrushColor() const = 0;
-    virtual void SetBrushColor(COLORREF color) = 0;
-    virtual LOGFONTW GetFont() const = 0;
-    virtual void SetFont(const LOGFONTW& font) = 0;
-    virtual COLORREF GetTextColor() const = 0;
-    virtual void SetTextColor(COLORREF color) = 0;
+    // What new objects are drawn with. No range is checked, and nothing is sent or redrawn.
+    virtual const ToolAttributes& GetToolAttributes() const = 0;
+    virtual void SetToolAttributes(const ToolAttributes& attributes) = 0;
+
+    uint32_t GetLineStyle() const { return GetToolAttributes().lineStyle; }
+    void SetLineStyle(uint32_t style) { SetToolAttribute(&ToolAttributes::lineStyle, style); }
+    uint32_t GetLineWidth() const { return GetToolAttributes().lineWidth; }
+    void SetLineWidth(uint32_t width) { SetToolAttribute(&ToolAttributes::lineWidth, width); }
+    COLORREF GetLineColor() const { return GetToolAttributes().lineColor; }
+    void SetLineColor(COLORREF color) { SetToolAttribute(&ToolAttributes::lineColor, color); }
+    uint32_t GetFillMode() const { return GetToolAttributes().fillMode; }
+    void SetFillMode(uint32_t mode) { SetToolAttribute(&ToolAttributes::fillMode, mode); }
+    uint32_t GetBrushStyle() const { return GetToolAttributes().brushStyle; }
+    void SetBrushStyle(uint32_t style) { SetToolAttribute(&ToolAttributes::brushStyle, style); }
+    COLORREF GetBrushColor() const { return GetToolAttributes().brushColor; }
+    void SetBrushColor(COLORREF color) { SetToolAttribute(&ToolAttributes::brushColor, color); }
+    LOGFONTW GetFont() const { return GetToolAttributes().font; }
+    void SetFont(const LOGFONTW& font) { SetToolAttribute(&ToolAttributes::font, font); }
+    COLORREF GetTextColor() const { return GetToolAttributes().textColor; }
+    void SetTextColor(COLORREF color) { SetToolAttribute(&ToolAttributes::textColor, color); }
 
     virtual int GetPageCount() const = 0;
     virtual int GetCurPage() const = 0;
@@ -63,4 +68,12 @@ public:
     virtual void OnRButtonUp(POINT point) = 0;
     virtual void OnMouseMove(POINT point) = 0;
     virtual void OnViewResized() = 0;
+
+private:
+    template <class Value>
+    void SetToolAttribute(Value ToolAttributes::*field, const Value& value) {
+        ToolAttributes changed = GetToolAttributes();
+        changed.*field = value;
+        SetToolAttributes(changed);
+    }
 };

@@ -28,27 +28,27 @@ void CWBControler::OnDocumentLoaded() {
     RequestPageFile();
 }
 
-void CWBControler::ApplyRemoteTool(int page, int zoom) {
+void CWBControler::ApplyRemoteTool(PageAndZoom shown) {
     if (GetPageCount() == 0) {
-        m_state.page = page;
-        m_state.zoom = zoom;
+        m_state.page = shown.page;
+        m_state.zoom = shown.zoom;
         return;
     }
     if (IsDeferring()) {
-        TurnPageLater(page);
-        m_pending.zoomChanged |= zoom != m_state.zoom;
-        LayOutLater({GetLayoutZoom(zoom), m_state.rotation});
-        m_state.zoom = zoom;
-        m_pending.zooms[zoom] = ++m_pending.toolChanges;
+        TurnPageLater(shown.page);
+        m_pending.zoomChanged |= shown.zoom != m_state.zoom;
+        LayOutLater({GetLayoutZoom(shown.zoom), m_state.rotation});
+        m_state.zoom = shown.zoom;
+        m_pending.zooms[shown.zoom] = ++m_pending.toolChanges;
         m_pending.toolbar = true;
         return;
     }
-    SetCurrentPage(page);
+    SetCurrentPage(shown.page);
     if (!m_view) return;
-    ApplyZoom(zoom);
+    ApplyZoom(shown.zoom);
     if (!m_view) return;
     m_view->SetCurPage(m_board, m_state.page);
-    m_view->SetZoom(m_board, zoom);
+    m_view->SetZoom(m_board, shown.zoom);
 }
 
 void CWBControler::ApplyRemoteScroll(POINT percent) {

@@ -42,7 +42,8 @@ int Turned(int degrees, RotateDirection direction) {
 void CWBControler::GotoPage(int page) {
     ShowPendingView();
     if (!SetCurrentPage(page, ViewChange::Asked)) return;
-    if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, m_state.zoom, m_state.page);
+    if (auto* meeting = LedMeeting())
+        meeting->SendTool(m_board, {.page = m_state.page, .zoom = m_state.zoom});
 }
 
 // The tool finishes what is open. False where the view must stay: the tool kept its work through an asked
@@ -80,7 +81,7 @@ void CWBControler::SetZoom(int zoom) {
     m_state.zoom = shown;
     if (rescales && !ViewMayChange(ViewChange::Asked)) return;
     if (!ApplyZoom(zoom)) return;
-    if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, zoom, m_state.page);
+    if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, {.page = m_state.page, .zoom = zoom});
 }
 
 void CWBControler::OnViewResized() {

@@ -52,6 +52,8 @@ std::string CWBObject::ToXmlString() const {
 
 void CWBObject::Draw(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {
     if (!HasShape() || scale.denominator < 1 || !IsWithinDrawingLimits(*this, scale)) return;
+    // The board and its exports always pass a graphics object. Every kind keeps its GDI drawing all the
+    // same, for a caller that draws on a bare device context and passes none.
     if (graphics) {
         DrawWithGdiPlus(*graphics, dc, scale);
     } else {

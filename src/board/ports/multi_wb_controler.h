@@ -1,6 +1,7 @@
 // All boards of one whiteboard, as the frame, the toolbars and the board views reach them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,23 +19,28 @@ public:
     virtual void SetTool(BoardId board, WBToolId tool) = 0;
     virtual WBToolId GetTool(BoardId board) const = 0;
 
-    // Attributes are read from one board and set on all of them.
-    virtual uint32_t GetLineStyle(BoardId board) const = 0;
-    virtual void SetLineStyle(uint32_t style) = 0;
-    virtual uint32_t GetLineWidth(BoardId board) const = 0;
-    virtual void SetLineWidth(uint32_t width) = 0;
-    virtual COLORREF GetLineColor(BoardId board) const = 0;
-    virtual void SetLineColor(COLORREF color) = 0;
-    virtual uint32_t GetFillMode(BoardId board) const = 0;
-    virtual void SetFillMode(uint32_t mode) = 0;
-    virtual uint32_t GetBrushStyle(BoardId board) const = 0;
-    virtual void SetBrushStyle(uint32_t style) = 0;
-    virtual COLORREF GetBrushColor(BoardId board) const = 0;
-    virtual void SetBrushColor(COLORREF color) = 0;
-    virtual LOGFONTW GetFont(BoardId board) const = 0;
-    virtual void SetFont(const LOGFONTW& font) = 0;
-    virtual COLORREF GetTextColor(BoardId board) const = 0;
-    virtual void SetTextColor(COLORREF color) = 0;
+    // Attributes are read from one board and set on all of them, and on the record kept for new boards.
+    // An unknown board's are all zero, but a line width of 1.
+    virtual ToolAttributes GetBoardAttributes(BoardId board) const = 0;
+    // Boards keep the fields that `change` leaves alone, so a peer's board keeps its own until they change.
+    virtual void ChangeAttributes(const std::function<void(ToolAttributes&)>& change) = 0;
+
+    uint32_t GetLineStyle(BoardId board) const { return GetBoardAttributes(board).lineStyle; }
+    void SetLineStyle(uint32_t style) { SetOnAllBoards(&ToolAttributes::lineStyle, style); }
+    uint32_t GetLineWidth(BoardId board) const { return GetBoardAttributes(board).lineWidth; }
+    void SetLineWidth(uint32_t width) { SetOnAllBoards(&ToolAttributes::lineWidth, width); }
+    COLORREF GetLineColor(BoardId board) const { return GetBoardAttributes(board).lineColor; }
+    void SetLineColor(COLORREF color) { SetOnAllBoards(&ToolAttributes::lineColor, color); }
+    uint32_t GetFillMode(BoardId board) const { return GetBoardAttributes(board).fillMode; }
+    void SetFillMode(uint32_t mode) { SetOnAllBoards(&ToolAttributes::fillMode, mode); }
+    uint32_t GetBrushStyle(BoardId board) const { return GetBoardAttributes(board).brushStyle; }
+    void SetBrushStyle(uint32_t style) { SetOnAllBoards(&ToolAttributes::brushStyle, style); }
+    COLORREF GetBrushColor(BoardId board) const { return GetBoardAttributes(board).brushColor; }
+    void SetBrushColor(COLORREF color) { SetOnAllBoards(&ToolAttributes::brushColor, color); }
+    LOGFONTW GetFont(BoardId board) const { return GetBoardAttributes(board).font; }
+    void SetFont(const LOGFONTW& font) { SetOnAllBoards(&ToolAttributes::font, font); }
+    COLORREF GetTextColor(BoardId board) const { return GetBoardAttributes(board).textColor; }
+    void SetTextColor(COLORREF color) { SetOnAllBoards(&ToolAttributes::textColor, color); }
 
     virtual int GetPageCount(BoardId board) const = 0;
     virtual int GetCurPage(BoardId board) const = 0;
@@ -86,4 +92,10 @@ public:
     virtual void SetFolder(const std::wstring& folder) = 0;
     virtual const std::wstring& GetFolder() const = 0;
     virtual const ToolAttributes& GetToolAttributes() const = 0;
+
+private:
+    template <class Value>
+    void SetOnAllBoards(Value ToolAttributes::*field, const Value& value) {
+        ChangeAttributes([&](ToolAttributes& attributes) { attributes.*field = value; });
+    }
 };

@@ -19,7 +19,7 @@ public:
     virtual bool SendAddObject(BoardId board, int page, const CWBObject& object) = 0;
     virtual bool SendDeleteObject(BoardId board, int page, const CWBObject& object) = 0;
     virtual bool SendModifyObject(BoardId board, int page, const CWBObject& object) = 0;
-    virtual bool SendTool(BoardId board, int zoom, int page) = 0;
+    virtual bool SendTool(BoardId board, PageAndZoom shown) = 0;
     virtual bool SendScroll(BoardId board, int page, POINT percent) = 0;
     virtual bool SendIndicator(BoardId board, POINT position) = 0;
     virtual bool SendAction(BoardId board, std::string_view name) = 0;

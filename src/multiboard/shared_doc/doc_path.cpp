@@ -1,25 +1,17 @@
 #include "multiboard/shared_doc/doc_path.h"
 
 #include "foundation/text.h"
+#include "zelo/shared_doc_names.h"
 
 namespace {
 
-// Ends `text` before the first `separator`, and returns what followed that.
-std::optional<std::string_view> CutAt(std::string_view& text, char separator) {
-    const size_t at = text.find(separator);
-    if (at == std::string_view::npos) return std::nullopt;
-    const std::string_view tail = text.substr(at + 1);
-    text = text.substr(0, at);
-    return tail;
-}
-
-std::optional<std::string_view> SkipBlanks(std::optional<std::string_view> text) {
-    while (text && text->starts_with(' ')) text->remove_prefix(1);
-    return text;
-}
-
 std::string IdText(uint32_t id) {
     return std::to_string(static_cast<int32_t>(id));
+}
+
+// "Element Attribute=value".
+std::string Segment(const char* element, const char* attribute, const std::string& value) {
+    return std::string(element).append(" ").append(attribute).append("=").append(value);
 }
 
 }  // namespace
@@ -36,16 +28,11 @@ std::optional<int32_t> DocPathSegment::NumberOf(std::string_view wantedElement,
 }
 
 DocPathSegment SplitDocPath(std::string_view path) {
-    DocPathSegment segment;
-    segment.element = path;
-    segment.rest = CutAt(segment.element, '/').value_or("");
-    segment.attribute = SkipBlanks(CutAt(segment.element, ' '));
-    if (segment.attribute) segment.value = SkipBlanks(CutAt(*segment.attribute, '='));
-    return segment;
+    return {SplitDocPathParts(path)};
 }
 
 std::string BoardPath(BoardId board) {
-    return "WBItem ID=" + IdText(board);
+    return Segment(DocElement::WBItem, DocAttribute::Id, IdText(board));
 }
 
 std::string BoardChildPath(BoardId board, std::string_view element) {
@@ -53,13 +40,15 @@ std::string BoardChildPath(BoardId board, std::string_view element) {
 }
 
 std::string FilePath(BoardId board, const GUID& file) {
-    return BoardChildPath(board, "FileList/File Guid=") + ToUtf8(GuidToText(file));
+    return BoardChildPath(board, DocElement::FileList) + "/" +
+           Segment(DocElement::File, DocAttribute::Guid, ToUtf8(GuidToText(file)));
 }
 
 std::string PagePath(BoardId board, int page) {
-    return BoardChildPath(board, "Doc/Page Id=") + std::to_string(page);
+    return BoardChildPath(board, DocElement::Doc) + "/" +
+           Segment(DocElement::Page, DocAttribute::PageId, std::to_string(page));
 }
 
 std::string ObjectPath(BoardId board, int page, uint32_t object) {
-    return PagePath(board, page) + "/Obj ID=" + IdText(object);
+    return PagePath(board, page) + "/" + Segment(DocElement::Obj, DocAttribute::Id, IdText(object));
 }

@@ -5,15 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "zelo/shared_doc_names.h"
 #include "zelo/types.h"
 
 // A path's first segment, and what follows its "/". All point into the path.
-struct DocPathSegment {
-    std::string_view element;
-    std::optional<std::string_view> attribute;
-    std::optional<std::string_view> value;
-    std::string_view rest;
-
+struct DocPathSegment : DocPathParts {
     // The value, when the segment is "element attribute=value" with these names.
     std::optional<std::string_view> ValueOf(std::string_view wantedElement,
                                             std::string_view wantedAttribute) const;

@@ -9,8 +9,20 @@
 #include "foundation/xml.h"
 #include "multiboard/multi_wb_controler.h"
 #include "multiboard/shared_doc/net_doc_processor.h"
+#include "zelo/shared_doc_names.h"
+
+// A board's child that comes whole: added to the board, or replacing the one at its path.
+struct BoardChild {
+    const char* element;
+    bool whenAdded;  // The rest count only as a replace.
+    bool followed;   // A member who does not follow keeps these once the board shows a page.
+    void (*apply)(CWBControler& board, const TiXmlElement& child);
+};
 
 namespace {
+
+using Element = DocElement;
+using Attribute = DocAttribute;
 
 constexpr size_t kMaxTitleLength = 258;
 
@@ -36,40 +48,43 @@ std::optional<POINT> ReadPoint(const TiXmlElement& element, const char* xName, c
 }
 
 void ApplyTool(CWBControler& board, const TiXmlElement& tool) {
-    const auto page = ReadInt(tool, "Sel");
-    const auto zoom = ReadInt(tool, "Zoom");
-    if (page && zoom) board.ApplyRemoteTool(*page, *zoom);
+    const auto page = ReadInt(tool, Attribute::Sel);
+    const auto zoom = ReadInt(tool, Attribute::Zoom);
+    if (page && zoom) board.ApplyRemoteTool({.page = *page, .zoom = *zoom});
 }
 
 void ApplyRotate(CWBControler& board, const TiXmlElement& rotate) {
-    if (const auto angle = ReadInt(rotate, "Angle")) board.ApplyRemoteRotation(*angle);
+    if (const auto angle = ReadInt(rotate, Attribute::Angle)) board.ApplyRemoteRotation(*angle);
 }
 
 void ApplyBkColor(CWBControler& board, const TiXmlElement& color) {
-    const auto index = ReadInt(color, "color");
+    const auto index = ReadInt(color, Attribute::Color);
     if (index && BkColorFromIndex(*index)) board.ApplyRemoteBkColor(*index);
 }
 
 void ApplyScroll(CWBControler& board, const TiXmlElement& scroll) {
-    if (const auto percent = ReadPoint(scroll, "ptX", "ptY")) board.ApplyRemoteScroll(*percent);
+    if (const auto percent = ReadPoint(scroll, Attribute::PtX, Attribute::PtY))
+        board.ApplyRemoteScroll(*percent);
 }
 
 void ApplyAction(CWBControler& board, const TiXmlElement& action) {
-    if (const char* name = action.Attribute("Name")) board.OnAction(name);
+    if (const char* name = action.Attribute(Attribute::Name)) board.OnAction(name);
 }
 
 void ApplyIndicator(CWBControler& board, const TiXmlElement& indicator) {
-    if (const auto position = ReadPoint(indicator, "X", "Y")) board.ApplyRemoteIndicator(*position);
+    if (const auto position = ReadPoint(indicator, Attribute::X, Attribute::Y))
+        board.ApplyRemoteIndicator(*position);
 }
 
 // The paths of these three begin after the board's "Doc".
 
 void ApplyAddObjects(CWBControler& board, std::string_view path, const char* xml) {
-    CWBPage* page = board.GetDoc().GetPage(SplitDocPath(path).NumberOf("Page", "Id").value_or(kNoPage));
+    CWBPage* page = board.GetDoc().GetPage(
+        SplitDocPath(path).NumberOf(Element::Page, Attribute::PageId).value_or(kNoPage));
     if (!page) return;
 
     RECT changed{};
-    ForEachElement(xml, "Obj", [&](const TiXmlElement& element) {
+    ForEachElement(xml, Element::Obj, [&](const TiXmlElement& element) {
         if (CWBObject* object = page->LoadObjectXml(element))
             changed = Union(changed, board.GetRepaintRectOf(*object));
     });
@@ -83,8 +98,8 @@ struct ObjectAddress {
 
 std::optional<ObjectAddress> ReadObjectAddress(std::string_view path) {
     const DocPathSegment first = SplitDocPath(path);
-    const auto page = first.NumberOf("Page", "Id");
-    const auto id = SplitDocPath(first.rest).NumberOf("Obj", "ID");
+    const auto page = first.NumberOf(Element::Page, Attribute::PageId);
+    const auto id = SplitDocPath(first.rest).NumberOf(Element::Obj, Attribute::Id);
     if (!page || !id) return std::nullopt;
     return ObjectAddress{*page, static_cast<uint32_t>(*id)};
 }
@@ -112,9 +127,25 @@ struct BoardAddress {
 
 std::optional<BoardAddress> ReadBoardAddress(const char* path) {
     const DocPathSegment first = SplitDocPath(path ? path : "");
-    const auto id = first.NumberOf("WBItem", "ID");
+    const auto id = first.NumberOf(Element::WBItem, Attribute::Id);
     if (!id) return std::nullopt;
     return BoardAddress{static_cast<BoardId>(*id), first.rest.empty(), SplitDocPath(first.rest)};
+}
+
+constexpr BoardChild kBoardChildren[] = {
+    {.element = Element::Tool, .whenAdded = true, .followed = true, .apply = ApplyTool},
+    {.element = Element::Rotate, .whenAdded = true, .followed = true, .apply = ApplyRotate},
+    {.element = Element::BkColor, .whenAdded = true, .followed = true, .apply = ApplyBkColor},
+    {.element = Element::Indicator, .whenAdded = false, .followed = false, .apply = ApplyIndicator},
+    {.element = Element::Scroll, .whenAdded = false, .followed = false, .apply = ApplyScroll},
+    {.element = Element::Action, .whenAdded = false, .followed = false, .apply = ApplyAction},
+};
+
+const BoardChild* FindBoardChild(std::string_view element) {
+    for (const BoardChild& child : kBoardChildren) {
+        if (element == child.element) return &child;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -129,12 +160,13 @@ bool CMultiWBNetDocProcessor::OnDocument(const char* xml, uint32_t length) {
     TiXmlElement root("");
     if (!ParseXmlElement(xml, root)) return false;
 
-    const uint32_t resetCount = m_resetCount;
-    for (auto* item = root.FirstChildElement("WBItem"); item; item = item->NextSiblingElement("WBItem")) {
-        ApplyWBItem(*item);
-        if (m_resetCount != resetCount) return false;
+    // A new board's notice may end the meeting, which resets this processor.
+    const auto inSameMeeting = [&, resetCount = m_resetCount] { return m_resetCount == resetCount; };
+    for (auto* item = root.FirstChildElement(Element::WBItem); item;
+         item = item->NextSiblingElement(Element::WBItem)) {
+        if (!CallOut(inSameMeeting, [&] { ApplyWBItem(*item); })) return false;
     }
-    const TiXmlElement* selection = root.FirstChildElement("WBSel");
+    const TiXmlElement* selection = root.FirstChildElement(Element::WBSel);
     if (selection) ApplyWBSel(*selection);
     return selection != nullptr;
 }
@@ -147,21 +179,21 @@ bool CMultiWBNetDocProcessor::OnAddNode(uint8_t /*firstFlag*/, uint8_t /*secondF
     const auto address = ReadBoardAddress(path);
     if (!address) return false;
     if (address->isBoardItself) return AddToBoard(address->id, xml);
-
-    if (address->child.element == "FileList") {
-        ForEachElement(xml, "File", [&](const TiXmlElement& file) { ApplyFile(address->id, file); });
-    } else if (CWBControler* board = m_controler->FindBoard(address->id);
-               board && address->child.element == "Doc") {
-        ApplyAddObjects(*board, address->child.rest, xml);
-    }
+    ApplyBelowChild(Change::Add, address->id, address->child, xml);
     return true;
 }
 
 bool CMultiWBNetDocProcessor::AddToRoot(const char* xml) {
+    using Apply = void (CMultiWBNetDocProcessor::*)(const TiXmlElement&);
+    static constexpr std::pair<const char*, Apply> kRootChildren[] = {
+        {Element::WBSel, &CMultiWBNetDocProcessor::ApplyWBSel},
+        {Element::WBItem, &CMultiWBNetDocProcessor::ApplyWBItem},
+    };
     TiXmlElement element("");
     if (!ParseXmlElement(xml, element)) return false;
-    if (element.ValueStr() == "WBSel") ApplyWBSel(element);
-    if (element.ValueStr() == "WBItem") ApplyWBItem(element);
+    for (const auto& [name, apply] : kRootChildren) {
+        if (element.ValueStr() == name) (this->*apply)(element);
+    }
     return true;
 }
 
@@ -172,19 +204,19 @@ bool CMultiWBNetDocProcessor::AddToBoard(BoardId id, const char* xml) {
     if (!board) return true;
 
     const std::string& name = element.ValueStr();
-    if (name == "FileList") {
+    if (name == Element::FileList) {
         ApplyFileList(id, element);
-    } else if (name == "Doc") {
+    } else if (name == Element::Doc) {
         if (HasRoomFor(element, board)) board->ApplyRemoteDoc(element);
-    } else {
-        ApplyIfFollowing(*board, name, element);
+    } else if (const BoardChild* child = FindBoardChild(name); child && child->whenAdded) {
+        ApplyBoardChild(*board, *child, element);
     }
     return true;
 }
 
 bool CMultiWBNetDocProcessor::OnReplaceNode(const char* path, const char* xml) {
     if (!path || !xml || !m_controler) return false;
-    if (SplitDocPath(path).element == "WBSel") {
+    if (SplitDocPath(path).element == Element::WBSel) {
         TiXmlElement selection("");
         if (!ParseXmlElement(xml, selection)) return false;
         ApplyWBSel(selection);
@@ -196,27 +228,13 @@ bool CMultiWBNetDocProcessor::OnReplaceNode(const char* path, const char* xml) {
     CWBControler* board = m_controler->FindBoard(address->id);
     if (!board) return true;
 
-    if (address->child.element == "Doc") {
-        ApplyModifyObjects(*board, address->child.rest, xml);
+    if (const BoardChild* child = FindBoardChild(address->child.element)) {
+        TiXmlElement element("");
+        if (ParseXmlElement(xml, element)) ApplyBoardChild(*board, *child, element);
     } else {
-        ReplaceInBoard(*board, address->child.element, xml);
+        ApplyBelowChild(Change::Replace, address->id, address->child, xml);
     }
     return true;
-}
-
-void CMultiWBNetDocProcessor::ReplaceInBoard(CWBControler& board, std::string_view child, const char* xml) {
-    TiXmlElement element("");
-    if (!ParseXmlElement(xml, element)) return;
-
-    if (child == "Indicator") {
-        ApplyIndicator(board, element);
-    } else if (child == "Scroll") {
-        ApplyScroll(board, element);
-    } else if (child == "Action") {
-        ApplyAction(board, element);
-    } else {
-        ApplyIfFollowing(board, child, element);
-    }
 }
 
 bool CMultiWBNetDocProcessor::OnDeleteNode(const char* path) {
@@ -225,25 +243,61 @@ bool CMultiWBNetDocProcessor::OnDeleteNode(const char* path) {
 
     if (address->isBoardItself) {
         m_controler->CloseRemoteBoard(address->id);
-    } else if (address->child.element == "FileList") {
-        ApplyDeleteFile(address->child.rest);
-    } else if (CWBControler* board = m_controler->FindBoard(address->id);
-               board && address->child.element == "Doc") {
-        ApplyDeleteObject(*board, address->child.rest);
+    } else {
+        ApplyBelowChild(Change::Delete, address->id, address->child, nullptr);
     }
     return true;
 }
 
+// The changes whose path leads on into a board's files or its document.
+void CMultiWBNetDocProcessor::ApplyBelowChild(Change change, BoardId boardId, const DocPathSegment& child,
+                                              const char* fragment) {
+    using Apply =
+        void (*)(CMultiWBNetDocProcessor & self, BoardId id, std::string_view rest, const char* xml);
+    struct Route {
+        Change change;
+        const char* element;
+        Apply apply;
+    };
+    static constexpr Route kRoutes[] = {
+        {Change::Add, Element::FileList,
+         [](CMultiWBNetDocProcessor& self, BoardId id, std::string_view, const char* xml) {
+             ForEachElement(xml, Element::File, [&](const TiXmlElement& file) { self.ApplyFile(id, file); });
+         }},
+        {Change::Add, Element::Doc,
+         [](CMultiWBNetDocProcessor& self, BoardId id, std::string_view rest, const char* xml) {
+             if (CWBControler* board = self.m_controler->FindBoard(id)) ApplyAddObjects(*board, rest, xml);
+         }},
+        {Change::Replace, Element::Doc,
+         [](CMultiWBNetDocProcessor& self, BoardId id, std::string_view rest, const char* xml) {
+             if (CWBControler* board = self.m_controler->FindBoard(id)) ApplyModifyObjects(*board, rest, xml);
+         }},
+        {Change::Delete, Element::FileList,
+         [](CMultiWBNetDocProcessor& self, BoardId, std::string_view rest, const char*) {
+             self.ApplyDeleteFile(rest);
+         }},
+        {Change::Delete, Element::Doc,
+         [](CMultiWBNetDocProcessor& self, BoardId id, std::string_view rest, const char*) {
+             if (CWBControler* board = self.m_controler->FindBoard(id)) ApplyDeleteObject(*board, rest);
+         }},
+    };
+    for (const Route& route : kRoutes) {
+        if (route.change == change && child.element == route.element)
+            route.apply(*this, boardId, child.rest, fragment);
+    }
+}
+
 void CMultiWBNetDocProcessor::ApplyWBItem(const TiXmlElement& item) {
-    const auto number = ReadInt(item, "ID");
-    const TiXmlElement* files = item.FirstChildElement("FileList");
-    const TiXmlElement* tool = item.FirstChildElement("Tool");
-    const TiXmlElement* doc = item.FirstChildElement("Doc");
-    if (!number || !item.Attribute("Name") || !files || !tool || !doc || !HasRoomFor(*doc, nullptr)) return;
+    const auto number = ReadInt(item, Attribute::Id);
+    const TiXmlElement* files = item.FirstChildElement(Element::FileList);
+    const TiXmlElement* tool = item.FirstChildElement(Element::Tool);
+    const TiXmlElement* doc = item.FirstChildElement(Element::Doc);
+    if (!number || !item.Attribute(Attribute::Name) || !files || !tool || !doc || !HasRoomFor(*doc, nullptr))
+        return;
 
     const auto id = static_cast<BoardId>(*number);
-    const std::wstring title = ReadText(item, "Name", kMaxTitleLength).value_or(L"");
-    const auto kind = ReadInt(*doc, "Type").value_or(static_cast<int32_t>(BoardKind::Ordinary));
+    const std::wstring title = ReadText(item, Attribute::Name, kMaxTitleLength).value_or(L"");
+    const auto kind = ReadInt(*doc, Attribute::Type).value_or(static_cast<int32_t>(BoardKind::Ordinary));
     CWBControler* board = m_controler->CreateRemoteBoard(id, title, static_cast<BoardKind>(kind));
     if (!board) return;
 
@@ -251,28 +305,29 @@ void CMultiWBNetDocProcessor::ApplyWBItem(const TiXmlElement& item) {
     board->ApplyRemoteDoc(*doc);
     ApplyFileList(id, *files);
     ApplyTool(*board, *tool);
-    if (const TiXmlElement* scroll = item.FirstChildElement("Scroll")) ApplyScroll(*board, *scroll);
-    if (const TiXmlElement* action = item.FirstChildElement("Action")) ApplyAction(*board, *action);
-    if (const TiXmlElement* rotate = item.FirstChildElement("Rotate")) ApplyRotate(*board, *rotate);
-    if (const TiXmlElement* color = item.FirstChildElement("BkColor")) ApplyBkColor(*board, *color);
+    if (const TiXmlElement* scroll = item.FirstChildElement(Element::Scroll)) ApplyScroll(*board, *scroll);
+    if (const TiXmlElement* action = item.FirstChildElement(Element::Action)) ApplyAction(*board, *action);
+    if (const TiXmlElement* rotate = item.FirstChildElement(Element::Rotate)) ApplyRotate(*board, *rotate);
+    if (const TiXmlElement* color = item.FirstChildElement(Element::BkColor)) ApplyBkColor(*board, *color);
 }
 
 void CMultiWBNetDocProcessor::ApplyWBSel(const TiXmlElement& selection) {
-    const auto id = ReadInt(selection, "Sel");
+    const auto id = ReadInt(selection, Attribute::Sel);
     const bool keepsOwnBoard = !m_controler->GetFollow() && m_controler->GetActiveBoard() != 0;
     if (id && !keepsOwnBoard) m_controler->ActivateBoard(static_cast<BoardId>(*id), true);
 }
 
 void CMultiWBNetDocProcessor::ApplyFileList(BoardId id, const TiXmlElement& list) {
-    for (auto* file = list.FirstChildElement("File"); file; file = file->NextSiblingElement("File"))
+    for (auto* file = list.FirstChildElement(Element::File); file;
+         file = file->NextSiblingElement(Element::File))
         ApplyFile(id, *file);
 }
 
 void CMultiWBNetDocProcessor::ApplyFile(BoardId id, const TiXmlElement& file) {
-    const auto guid = ReadGuid(file, "Guid");
-    const char* link = file.Attribute("Link");
-    const auto appId = ReadInt(file, "AppID");
-    const auto checkCode = ReadInt(file, "CheckCode");
+    const auto guid = ReadGuid(file, Attribute::Guid);
+    const char* link = file.Attribute(Attribute::Link);
+    const auto appId = ReadInt(file, Attribute::AppId);
+    const auto checkCode = ReadInt(file, Attribute::CheckCode);
     if (!m_controler || !guid || !link || !appId || !checkCode) return;
 
     m_controler->DownloadFile(id, *guid,
@@ -280,18 +335,15 @@ void CMultiWBNetDocProcessor::ApplyFile(BoardId id, const TiXmlElement& file) {
 }
 
 void CMultiWBNetDocProcessor::ApplyDeleteFile(std::string_view path) {
-    const auto text = SplitDocPath(path).ValueOf("File", "Guid");
+    const auto text = SplitDocPath(path).ValueOf(Element::File, Attribute::Guid);
     const auto guid = text ? GuidFromText(FromUtf8(*text)) : std::nullopt;
     if (guid) m_fileManager->RemoveFile(*guid);
 }
 
-// A member who does not follow keeps the page, zoom, rotation and colour of a board that shows a page.
-void CMultiWBNetDocProcessor::ApplyIfFollowing(CWBControler& board, std::string_view name,
-                                               const TiXmlElement& element) {
-    if (!m_controler->GetFollow() && board.GetCurPage() != kNoPage) return;
-    if (name == "Tool") ApplyTool(board, element);
-    if (name == "Rotate") ApplyRotate(board, element);
-    if (name == "BkColor") ApplyBkColor(board, element);
+void CMultiWBNetDocProcessor::ApplyBoardChild(CWBControler& board, const BoardChild& child,
+                                              const TiXmlElement& element) {
+    if (child.followed && !m_controler->GetFollow() && board.GetCurPage() != kNoPage) return;
+    child.apply(board, element);
 }
 
 // `replaced` is the board that the document is for, or null for a new one.

@@ -8,6 +8,7 @@
 
 class CMultiWBControler;
 class CWBControler;
+struct BoardChild;
 class IXMLDocMsgWriter;
 class TiXmlElement;
 
@@ -35,7 +36,7 @@ public:
     bool SendAddObject(BoardId board, int page, const CWBObject& object) override;
     bool SendDeleteObject(BoardId board, int page, const CWBObject& object) override;
     bool SendModifyObject(BoardId board, int page, const CWBObject& object) override;
-    bool SendTool(BoardId board, int zoom, int page) override;
+    bool SendTool(BoardId board, PageAndZoom shown) override;
     bool SendScroll(BoardId board, int page, POINT percent) override;
     bool SendIndicator(BoardId board, POINT position) override;
     bool SendAction(BoardId board, std::string_view name) override;
@@ -62,15 +63,17 @@ private:
     bool ReplaceBoardChild(BoardId board, const TiXmlElement& child);
     bool Delete(const std::string& path);
 
+    enum class Change { Add, Replace, Delete };
+
     bool AddToRoot(const char* xml);
     bool AddToBoard(BoardId id, const char* xml);
-    void ReplaceInBoard(CWBControler& board, std::string_view child, const char* xml);
+    void ApplyBelowChild(Change change, BoardId boardId, const DocPathSegment& child, const char* fragment);
+    void ApplyBoardChild(CWBControler& board, const BoardChild& child, const TiXmlElement& element);
     void ApplyWBItem(const TiXmlElement& item);
     void ApplyWBSel(const TiXmlElement& selection);
     void ApplyFileList(BoardId id, const TiXmlElement& list);
     void ApplyFile(BoardId id, const TiXmlElement& file);
     void ApplyDeleteFile(std::string_view path);
-    void ApplyIfFollowing(CWBControler& board, std::string_view name, const TiXmlElement& element);
     bool HasRoomFor(const TiXmlElement& doc, const CWBControler* replaced) const;
 
     CMultiWBControler* m_controler = nullptr;

@@ -10,8 +10,12 @@
 #include "multiboard/multi_wb_controler.h"
 #include "multiboard/packets/doc_msg.h"
 #include "multiboard/shared_doc/net_doc_processor.h"
+#include "zelo/shared_doc_names.h"
 
 namespace {
+
+using Element = DocElement;
+using Attribute = DocAttribute;
 
 // The flags of an add are for the other end of the session; no member reads them.
 constexpr uint8_t kFirstAddFlag = 2;
@@ -23,53 +27,53 @@ constexpr size_t kMovedCoordinateChars = 5;
 
 using IntAttribute = std::pair<const char*, int32_t>;
 
-TiXmlElement Element(const char* name, std::initializer_list<IntAttribute> attributes) {
+TiXmlElement MakeElement(const char* name, std::initializer_list<IntAttribute> attributes) {
     TiXmlElement element(name);
     for (const auto& [attribute, value] : attributes) WriteInt(element, attribute, value);
     return element;
 }
 
-TiXmlElement ToolElement(int page, int zoom) {
-    return Element("Tool", {{"Sel", page}, {"Zoom", zoom}});
+TiXmlElement ToolElement(PageAndZoom shown) {
+    return MakeElement(Element::Tool, {{Attribute::Sel, shown.page}, {Attribute::Zoom, shown.zoom}});
 }
 
 TiXmlElement RotateElement(int degrees) {
-    return Element("Rotate", {{"Angle", degrees}});
+    return MakeElement(Element::Rotate, {{Attribute::Angle, degrees}});
 }
 
 TiXmlElement BkColorElement(int presetIndex) {
-    return Element("BkColor", {{"color", presetIndex}});
+    return MakeElement(Element::BkColor, {{Attribute::Color, presetIndex}});
 }
 
 TiXmlElement IndicatorElement(POINT position) {
-    return Element("Indicator", {{"X", position.x}, {"Y", position.y}});
+    return MakeElement(Element::Indicator, {{Attribute::X, position.x}, {Attribute::Y, position.y}});
 }
 
 TiXmlElement ScrollElement(POINT percent) {
-    return Element("Scroll", {{"ptX", percent.x}, {"ptY", percent.y}});
+    return MakeElement(Element::Scroll, {{Attribute::PtX, percent.x}, {Attribute::PtY, percent.y}});
 }
 
 TiXmlElement ActionElement(std::string_view name) {
-    TiXmlElement action("Action");
-    action.SetAttribute("Name", std::string(name).c_str());
+    TiXmlElement action(Element::Action);
+    action.SetAttribute(Attribute::Name, std::string(name).c_str());
     return action;
 }
 
 std::string SelectionXml(BoardId board) {
-    return PrintXml(Element("WBSel", {{"Sel", static_cast<int32_t>(board)}}));
+    return PrintXml(MakeElement(Element::WBSel, {{Attribute::Sel, static_cast<int32_t>(board)}}));
 }
 
 void SaveBoardItem(BoardId id, const CWBControler& board, TiXmlElement& item) {
     const std::string title = ToUtf8(board.GetTitle());
-    WriteInt(item, "ID", static_cast<int32_t>(id));
-    item.SetAttribute("Name", title.size() <= kMaxTitleBytes ? title.c_str() : "");
+    WriteInt(item, Attribute::Id, static_cast<int32_t>(id));
+    item.SetAttribute(Attribute::Name, title.size() <= kMaxTitleBytes ? title.c_str() : "");
 
-    AppendChild(item, "FileList");
-    item.InsertEndChild(ToolElement(board.GetCurPage(), board.GetZoom()));
+    AppendChild(item, Element::FileList);
+    item.InsertEndChild(ToolElement({.page = board.GetCurPage(), .zoom = board.GetZoom()}));
     item.InsertEndChild(RotateElement(board.GetRotation()));
     item.InsertEndChild(BkColorElement(board.GetBkColorIndex()));
     item.InsertEndChild(IndicatorElement(board.GetIndicatorPosition()));
-    board.GetDoc().SaveXml(AppendChild(item, "Doc"));
+    board.GetDoc().SaveXml(AppendChild(item, Element::Doc));
     item.InsertEndChild(ScrollElement(board.GetScroll()));
     item.InsertEndChild(ActionElement(""));
 }
@@ -82,9 +86,10 @@ struct PageObject {
 // Bottom to top within each page.
 std::vector<PageObject> TakeObjects(TiXmlElement& doc) {
     std::vector<PageObject> objects;
-    for (auto* page = doc.FirstChildElement("Page"); page; page = page->NextSiblingElement("Page")) {
-        const int number = ReadInt(*page, "Id").value_or(kNoPage);
-        while (TiXmlElement* object = page->FirstChildElement("Obj")) {
+    for (auto* page = doc.FirstChildElement(Element::Page); page;
+         page = page->NextSiblingElement(Element::Page)) {
+        const int number = ReadInt(*page, Attribute::PageId).value_or(kNoPage);
+        while (TiXmlElement* object = page->FirstChildElement(Element::Obj)) {
             objects.push_back({number, PrintXml(*object)});
             page->RemoveChild(object);
         }
@@ -133,7 +138,7 @@ bool CMultiWBNetDocProcessor::SendWBItem(BoardId board, bool withFiles) {
     }
     if (source->GetTitle().empty()) return false;
 
-    TiXmlElement item("WBItem");
+    TiXmlElement item(Element::WBItem);
     SaveBoardItem(board, *source, item);
     const std::string xml = PrintXml(item);
     const bool fits = AddBodyBytes(nullptr, nullptr, xml.c_str()) <= kMaxBodyBytes;
@@ -143,7 +148,7 @@ bool CMultiWBNetDocProcessor::SendWBItem(BoardId board, bool withFiles) {
 }
 
 bool CMultiWBNetDocProcessor::SendBoardInPieces(BoardId board, TiXmlElement& item) {
-    const std::vector<PageObject> objects = TakeObjects(*item.FirstChildElement("Doc"));
+    const std::vector<PageObject> objects = TakeObjects(*item.FirstChildElement(Element::Doc));
     if (!Add(nullptr, PrintXml(item))) return false;
 
     // One object that cannot go is no reason to withhold the rest.
@@ -153,12 +158,12 @@ bool CMultiWBNetDocProcessor::SendBoardInPieces(BoardId board, TiXmlElement& ite
 }
 
 bool CMultiWBNetDocProcessor::SendAddFile(BoardId board, const GUID& guid, const FileLink& link) {
-    TiXmlElement file("File");
-    WriteGuid(file, "Guid", guid);
-    file.SetAttribute("Link", link.link.c_str());
-    WriteInt(file, "AppID", link.appId);
-    WriteInt(file, "CheckCode", static_cast<int32_t>(link.checkCode));
-    return Add(BoardChildPath(board, "FileList").c_str(), PrintXml(file));
+    TiXmlElement file(Element::File);
+    WriteGuid(file, Attribute::Guid, guid);
+    file.SetAttribute(Attribute::Link, link.link.c_str());
+    WriteInt(file, Attribute::AppId, link.appId);
+    WriteInt(file, Attribute::CheckCode, static_cast<int32_t>(link.checkCode));
+    return Add(BoardChildPath(board, Element::FileList).c_str(), PrintXml(file));
 }
 
 bool CMultiWBNetDocProcessor::SendRemoveFile(BoardId board, const GUID& guid) {
@@ -189,7 +194,7 @@ bool CMultiWBNetDocProcessor::SendModifyObject(BoardId board, int page, const CW
 }
 
 bool CMultiWBNetDocProcessor::FitsOneMessage(BoardId board, int page, const CWBObject& object) const {
-    TiXmlElement element("Obj");
+    TiXmlElement element(Element::Obj);
     if (!m_writer || !object.SaveXml(element)) return true;
 
     // A replace is the longer of the two messages, because its path names the object.
@@ -198,8 +203,8 @@ bool CMultiWBNetDocProcessor::FitsOneMessage(BoardId board, int page, const CWBO
            kMaxBodyBytes;
 }
 
-bool CMultiWBNetDocProcessor::SendTool(BoardId board, int zoom, int page) {
-    return ReplaceBoardChild(board, ToolElement(page, zoom));
+bool CMultiWBNetDocProcessor::SendTool(BoardId board, PageAndZoom shown) {
+    return ReplaceBoardChild(board, ToolElement(shown));
 }
 
 bool CMultiWBNetDocProcessor::SendScroll(BoardId board, int /*page*/, POINT percent) {
@@ -227,7 +232,7 @@ bool CMultiWBNetDocProcessor::SendCloseBoard(BoardId board) {
 }
 
 bool CMultiWBNetDocProcessor::SendActiveBoard(BoardId board) {
-    return Replace("WBSel", SelectionXml(board));
+    return Replace(Element::WBSel, SelectionXml(board));
 }
 
 bool CMultiWBNetDocProcessor::SendInitialActiveBoard() {

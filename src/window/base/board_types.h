@@ -13,6 +13,12 @@ inline constexpr int ZoomFitPage = -2;
 // Pages count from 1.
 inline constexpr int kNoPage = -1;
 
+// What a board shows, which a meeting sends as one.
+struct PageAndZoom {
+    int page;
+    int zoom;
+};
+
 enum class RotateDirection { Clockwise = 0, CounterClockwise = 1 };
 
 // The parameters of a WM_KEYDOWN.

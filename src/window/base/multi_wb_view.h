@@ -6,7 +6,8 @@
 #include "window/base/board_types.h"
 
 // For a board without a view nothing happens and a getter answers zero. Operations marked "notifies"
-// call the host, which may close any board, or the whole whiteboard, before they return.
+// call the host, which may close any board, or the whole whiteboard, before they return. A caller that
+// goes on afterwards makes them through CallOut.
 class IWMultiWBView {
 public:
     // The follow button shows unless these are all rights.

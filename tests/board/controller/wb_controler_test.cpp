@@ -84,7 +84,7 @@ TEST_F(WBControler, TheScaleIsNeverZeroAndNoSizeOverflows) {
             SCOPED_TRACE(testing::Message() << "side " << side << ", zoom " << zoom);
             const std::string size = std::to_string(side);
             LoadDoc("<Doc Count='1' Width='" + size + "' Height='" + size + "'/>");
-            board.ApplyRemoteTool(1, zoom);
+            board.ApplyRemoteTool({.page = 1, .zoom = zoom});
             board.SetActive(true);
             board.ApplyRemoteScroll({INT_MAX, 50});
             board.Rotate90(RotateDirection::Clockwise);
@@ -115,7 +115,7 @@ TEST_F(WBControler, OnlyALeaderSendsItsViewAndNothingOfAPeersGoesBack) {
     EXPECT_THAT(netDoc.TakeSent(), ElementsAre("Tool 100 2", "Tool 50 2", "Scroll 10 20", "Rotate -90",
                                                "BkColor 2", "Action pptNext"));
 
-    board.ApplyRemoteTool(3, 200);
+    board.ApplyRemoteTool({.page = 3, .zoom = 200});
     board.ApplyRemoteScroll({10, 10});
     board.SetRotation(180);
     board.ApplyRemoteBkColor(3);
@@ -190,7 +190,7 @@ TEST_F(WBControler, ToolsNeedALoadedBoardAndTheRightToDraw) {
 }
 
 TEST_F(WBControler, APeersEarlyPageWaitsForTheDocumentAndStaysWithinIt) {
-    board.ApplyRemoteTool(3, 50);
+    board.ApplyRemoteTool({.page = 3, .zoom = 50});
     ASSERT_TRUE(LoadDoc("<Doc Count='4' Width='400' Height='200'/>"));
     EXPECT_EQ(frame.page, 3);
     EXPECT_EQ(view->GetDocSize(), (SIZE{200, 100}));

@@ -1,5 +1,5 @@
 #include "board/document/doc_fixture.h"
-#include "classlib/file.h"
+#include "classlib/handles.h"
 #include "support/picture_bytes.h"
 
 namespace {
@@ -271,12 +271,15 @@ TEST_F(QrbFile, AFailedSaveLeavesTheFileThatWasThere) {
     EXPECT_FALSE(NewDoc().SaveQrb(path));
 
     // This takes no room on the disk, but the format's offsets cannot hold it.
-    CFile huge = CFile::CreateAlways(temp.Path(L"huge.bmp"));
-    DWORD ignored = 0;
-    constexpr DWORD kSetSparse = 0x900C4;
-    DeviceIoControl(huge.GetHandle(), kSetSparse, nullptr, 0, nullptr, 0, &ignored, nullptr);
-    ASSERT_TRUE(huge.Seek(0xFFFFFFF0) && huge.Write("x", 1));
-    huge.Close();
+    {
+        const KernelHandle huge(CreateFileW(temp.Path(L"huge.bmp").c_str(), GENERIC_WRITE, 0, nullptr,
+                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD ignored = 0;
+        constexpr DWORD kSetSparse = 0x900C4;
+        DeviceIoControl(huge, kSetSparse, nullptr, 0, nullptr, 0, &ignored, nullptr);
+        ASSERT_TRUE(SetFilePointerEx(huge, {.QuadPart = 0xFFFFFFF0}, nullptr, FILE_BEGIN) &&
+                    WriteFile(huge, "x", 1, &ignored, nullptr));
+    }
     CWBDoc& doc = OpenDoc({});
     InsertPicture(doc, 1, temp.Path(L"huge.bmp"));
     EXPECT_FALSE(doc.SaveQrb(path));

@@ -123,8 +123,8 @@ TEST_F(DrawTools, AnInterruptedGestureLeavesNothingBehind) {
              RightClick({200, 200});
          }},
         {"other tool", [&] { Use(WBToolId::Line); }},
-        {"other page", [&] { board.ApplyRemoteTool(2, 100); }},
-        {"other zoom", [&] { board.ApplyRemoteTool(2, 120); }},
+        {"other page", [&] { board.ApplyRemoteTool({.page = 2, .zoom = 100}); }},
+        {"other zoom", [&] { board.ApplyRemoteTool({.page = 2, .zoom = 120}); }},
         {"other document", [&] { OpenPages(); }},
     };
     for (const auto& [name, interrupt] : interruptions) {

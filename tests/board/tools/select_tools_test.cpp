@@ -190,7 +190,7 @@ TEST_F(SelectTool, AnotherPageOrToolEndsTheSelection) {
 
 TEST_F(SelectTool, ThePeersHearWhereAnInterruptedDragLeftTheObject) {
     const std::pair<const char*, std::function<void()>> interruptions[] = {
-        {"other page", [&] { board.ApplyRemoteTool(2, 100); }},
+        {"other page", [&] { board.ApplyRemoteTool({.page = 2, .zoom = 100}); }},
         {"other tool", [&] { Use(WBToolId::Pen); }},
         {"no right to draw", [&] { board.SetRights(BoardRights::None); }},
     };

@@ -115,26 +115,26 @@ TEST_F(TextTool, AnotherToolPageOrZoomCommitsTheTextFirst) {
         {"other tool", [&] { Use(WBToolId::Pen); }},
         {"other page", [&] { board.GotoPage(2); }},
         {"other zoom", [&] { board.SetZoom(150); }},
-        {"presenter's page", [&] { board.ApplyRemoteTool(2, 100); }},
-        {"presenter's zoom", [&] { board.ApplyRemoteTool(1, 50); }},
+        {"presenter's page", [&] { board.ApplyRemoteTool({.page = 2, .zoom = 100}); }},
+        {"presenter's zoom", [&] { board.ApplyRemoteTool({.page = 1, .zoom = 50}); }},
         {"presenter's burst",
          [&] {
              board.DeferRemoteView();
-             board.ApplyRemoteTool(1, 150);
-             board.ApplyRemoteTool(2, 50);
+             board.ApplyRemoteTool({.page = 1, .zoom = 150});
+             board.ApplyRemoteTool({.page = 2, .zoom = 50});
              board.ShowRemoteView();
          }},
         {"presenter's pages in a burst",
          [&] {
              board.DeferRemoteView();
-             board.ApplyRemoteTool(2, 100);
-             board.ApplyRemoteTool(1, 100);
+             board.ApplyRemoteTool({.page = 2, .zoom = 100});
+             board.ApplyRemoteTool({.page = 1, .zoom = 100});
              board.ShowRemoteView();
          }},
         {"presenter's zoom in a burst",
          [&] {
              board.DeferRemoteView();
-             board.ApplyRemoteTool(1, 50);
+             board.ApplyRemoteTool({.page = 1, .zoom = 50});
              board.ShowRemoteView();
          }},
         {"fitted board resized",
@@ -227,8 +227,8 @@ TEST_F(TextTool, ATypedTextTooLongToShareStaysInItsBoxUntilItIsShortened) {
     frame.messageBoxes.clear();
     Drag({{10, 10}, {780, 500}});
     SetWindowTextW(Box(), text.c_str());
-    board.ApplyRemoteTool(2, 150);
-    board.ApplyRemoteTool(2, ZoomFitWidth);
+    board.ApplyRemoteTool({.page = 2, .zoom = 150});
+    board.ApplyRemoteTool({.page = 2, .zoom = ZoomFitWidth});
     ResizeView({600, 700});
     ResizeView(kViewSize);
     board.ApplyRemoteRotation(90);
@@ -254,7 +254,7 @@ TEST_F(TextTool, ABoardClosedUnderTheTooLongMessageChangesNoView) {
         {"page", [&] { board.GotoPage(2); }},
         {"zoom", [&] { board.SetZoom(150); }},
         {"turn", [&] { board.Rotate90(RotateDirection::Clockwise); }},
-        {"presenter's page and zoom", [&] { board.ApplyRemoteTool(2, 150); }},
+        {"presenter's page and zoom", [&] { board.ApplyRemoteTool({.page = 2, .zoom = 150}); }},
         {"presenter's turn", [&] { board.ApplyRemoteRotation(90); }},
     };
     for (const auto& [name, change] : changes) {

@@ -120,7 +120,7 @@ TEST_F(Indicator, SurvivesAnyPositionAndZoom) {
     board.SetRights(BoardRights::None);
     for (const POINT position : {POINT{INT_MAX, INT_MIN}, {INT_MIN, 0}, {INT_MAX, INT_MAX}, {0, 0}}) {
         for (const int zoom : {1, 100, 100000, INT_MAX}) {
-            board.ApplyRemoteTool(1, zoom);
+            board.ApplyRemoteTool({.page = 1, .zoom = zoom});
             board.ApplyRemoteIndicator(position);
             EXPECT_EQ(StalePixels(), 0);
         }

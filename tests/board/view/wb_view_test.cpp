@@ -145,7 +145,7 @@ TEST_F(WBView, TheRealThumbReachesBeyondSixteenBits) {
 TEST_F(WBView, APeersScrollHoldsThroughWhatHappensBeforeTheBoardIsShown) {
     UseView(MakeDeferred<CWBView>());
     ASSERT_TRUE(LoadDoc("<Doc Count='1' Width='2000' Height='500'/>"));
-    board.ApplyRemoteTool(1, ZoomFitWidth);
+    board.ApplyRemoteTool({.page = 1, .zoom = ZoomFitWidth});
     board.ApplyRemoteScroll({0, 50});
     board.SetRotation(90);
     ResizeView({500 + GetSystemMetrics(SM_CXVSCROLL), 400});

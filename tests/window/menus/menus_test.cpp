@@ -190,6 +190,9 @@ TEST_F(Menus, SettingsStandInPairsOfGroupsAndFireOnThePress) {
     }
     menu.SetCheck(104, true);
     const HWND window = Show(menu);
+    // A group is a title of 20 and 26 for each item; a row of two groups is as high as the higher one.
+    // Height: borders of 6, then rows of 20 + 7 * 26 = 202 and 20 + 2 * 26 = 72. Each column is half the
+    // width, and the rows start 3 down.
     EXPECT_EQ(SizeOf(menu.GetWindowRect()), (SIZE{200, 280}));
     EXPECT_EQ(menu.GetItems()[3].rect, (RECT{100, 23, 200, 49}));
     EXPECT_EQ(menu.GetItems()[10].rect, (RECT{0, 225, 100, 251}));

@@ -1,0 +1,95 @@
+// The names in a meeting's shared document, and how a path into it splits, which every member and the
+// session's other end must read alike. docs/formats.md shows where each name stands.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+// Elements. A path segment is one of these, alone or as "Element Attribute=value".
+struct DocElement {
+    static constexpr const char* Root = "Doc";           // The document itself, which holds the rest.
+    static constexpr const char* WBItem = "WBItem";      // One board.
+    static constexpr const char* WBSel = "WBSel";        // The presenter's active board.
+    static constexpr const char* FileList = "FileList";  // A board's shared files.
+    static constexpr const char* File = "File";          // One of them.
+    static constexpr const char* Tool = "Tool";          // A board's page and zoom.
+    static constexpr const char* Rotate = "Rotate";
+    static constexpr const char* BkColor = "BkColor";
+    static constexpr const char* Indicator = "Indicator";  // The presenter's pointer.
+    static constexpr const char* Scroll = "Scroll";
+    static constexpr const char* Action = "Action";  // A one-shot step, such as the next slide.
+    // A board's own document. What lies inside is the board file's XML; paths reach into it by these two.
+    static constexpr const char* Doc = "Doc";
+    static constexpr const char* Page = "Page";
+    static constexpr const char* Obj = "Obj";
+};
+
+// Attributes. Numbers are signed decimal text, GUIDs their text in braces.
+struct DocAttribute {
+    static constexpr const char* Id = "ID";      // Of a board and of an object.
+    static constexpr const char* PageId = "Id";  // Of a page: its number from 1.
+    static constexpr const char* Type = "Type";  // Of an object, and of a board's document.
+    static constexpr const char* Name = "Name";  // A board's title, an action's name; UTF-8.
+    static constexpr const char* Guid = "Guid";  // Of a file.
+    static constexpr const char* Link = "Link";  // Where the file service keeps a file.
+    static constexpr const char* AppId = "AppID";
+    static constexpr const char* CheckCode = "CheckCode";
+    static constexpr const char* Sel = "Sel";      // The page of a "Tool", the board of a "WBSel".
+    static constexpr const char* Zoom = "Zoom";    // Percent; -1 fits the width, -2 the page.
+    static constexpr const char* Angle = "Angle";  // Degrees.
+    static constexpr const char* Color = "color";  // A background preset's index.
+    static constexpr const char* X = "X";          // The pointer, in page units.
+    static constexpr const char* Y = "Y";
+    static constexpr const char* PtX = "ptX";  // The scroll, in percent of the document's size.
+    static constexpr const char* PtY = "ptY";
+};
+
+// Inside a board's document, which is the board file's XML: what the relay checks before it keeps one.
+struct DocContent {
+    // Of the document: its page count and its pages' size.
+    static constexpr const char* PageCount = "Count";
+    static constexpr const char* Width = "Width";
+    static constexpr const char* Height = "Height";
+    // Inside an object: its points, each with "Id", "X" and "Y"; a text's text; a picture's bytes.
+    static constexpr const char* Point = "Pt";
+    static constexpr const char* PointId = "Id";
+    static constexpr const char* Text = "Text";
+    static constexpr const char* Stream = "Stream";
+    // Of an object: its line, its fill and its text colour.
+    static constexpr const char* LineStyle = "LS";
+    static constexpr const char* LineWidth = "LW";
+    static constexpr const char* LineColor = "LC";
+    static constexpr const char* BrushColor = "BC";
+    static constexpr const char* BrushStyle = "BS";
+    static constexpr const char* FillMode = "FM";
+    static constexpr const char* TextColor = "TC";
+};
+
+// A path's first segment: "Element", or "Element Attribute=value" with the blanks after the first blank and
+// after "=" skipped. `rest` is what follows the first "/". All point into the path.
+struct DocPathParts {
+    std::string_view element;
+    std::optional<std::string_view> attribute;
+    std::optional<std::string_view> value;
+    std::string_view rest;
+};
+
+inline DocPathParts SplitDocPathParts(std::string_view path) {
+    // Ends `text` before the first `separator`, and answers what followed it.
+    const auto cutAt = [](std::string_view& text, char separator) -> std::optional<std::string_view> {
+        const size_t at = text.find(separator);
+        if (at == std::string_view::npos) return std::nullopt;
+        const std::string_view tail = text.substr(at + 1);
+        text = text.substr(0, at);
+        return tail;
+    };
+    const auto skipBlanks = [](std::optional<std::string_view> text) {
+        while (text && text->starts_with(' ')) text->remove_prefix(1);
+        return text;
+    };
+    DocPathParts parts{.element = path};
+    parts.rest = cutAt(parts.element, '/').value_or("");
+    parts.attribute = skipBlanks(cutAt(parts.element, ' '));
+    if (parts.attribute) parts.value = skipBlanks(cutAt(*parts.attribute, '='));
+    return parts;
+}
