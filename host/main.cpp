@@ -1,4 +1,5 @@
 // zelo-host.exe: a stand-in for the meeting client, and the example of how to host ZELO.dll.
+#include <algorithm>
 #include <optional>
 
 #include "classlib/gdi_plus.h"
@@ -44,10 +45,11 @@ bool RunMember(const Options& options) {
 }  // namespace
 
 int wmain(int count, wchar_t** words) {
-    bool chinese = false;
+    const std::vector<std::wstring> arguments(words + 1, words + count);
+    // Known before parsing, so that what is wrong with the other options is said in Chinese too.
+    const bool chinese = std::ranges::find(arguments, L"--chinese") != arguments.end();
     try {
-        const Options options = ParseOptions(std::vector<std::wstring>(words + 1, words + count));
-        chinese = options.chinese;
+        const Options options = ParseOptions(arguments);
         if (options.help) {
             Print(Usage());
             return 0;

@@ -28,14 +28,15 @@ public:
     }
 
     const std::wstring& TakeValue(const std::wstring& option) {
-        if (Empty()) throw HostFailure{option + L" needs a value."};
+        if (Empty()) throw HostFailure{option + L" needs a value.", option + L" 需要一个值。"};
         return Take();
     }
 
     int TakeNumber(const std::wstring& option, int max) {
         const long number = NumberFollows() ? wcstol(Take().c_str(), nullptr, 10) : 0;
         if (number < 1 || number > max)
-            throw HostFailure{option + L" needs a number from 1 to " + std::to_wstring(max) + L'.'};
+            throw HostFailure{option + L" needs a number from 1 to " + std::to_wstring(max) + L'.',
+                              option + L" 需要一个 1 到 " + std::to_wstring(max) + L" 之间的数字。"};
         return number;
     }
 
@@ -47,7 +48,8 @@ private:
 std::wstring FullPath(const std::wstring& path) {
     wchar_t full[MAX_PATH]{};
     const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH) throw HostFailure{L"This path cannot be used: " + path};
+    if (length == 0 || length >= MAX_PATH)
+        throw HostFailure{L"This path cannot be used: " + path, L"无法使用此路径：" + path};
     return full;
 }
 
@@ -75,7 +77,8 @@ void TakeArgument(Arguments& arguments, Options& options) {
     } else if (word == L"--unattended") {
         options.unattended = true;
     } else if (word.starts_with(L"--")) {
-        throw HostFailure{L"There is no option " + word + L"; try --help."};
+        throw HostFailure{L"There is no option " + word + L"; try --help.",
+                          L"没有选项 " + word + L"；请试试 --help。"};
     } else {
         options.files.push_back(FullPath(word));
     }
@@ -97,9 +100,13 @@ std::wstring Usage() {
 Options ParseOptions(std::span<const std::wstring> all) {
     Options options;
     for (Arguments arguments(all); !arguments.Empty();) TakeArgument(arguments, options);
-    if (options.meetingSize && options.joinPort) throw HostFailure{L"Give --meeting or --join, not both."};
+    if (options.meetingSize && options.joinPort) {
+        throw HostFailure{L"Give --meeting or --join, not both.",
+                          L"请给出 --meeting 或 --join，不要两者都给。"};
+    }
     if (options.joinPort && !options.presenter && !options.files.empty()) {
-        throw HostFailure{L"Only a presenter can open files: add --presenter."};
+        throw HostFailure{L"Only a presenter can open files: add --presenter.",
+                          L"只有主讲人可以打开文件：请加上 --presenter。"};
     }
     return options;
 }

@@ -58,7 +58,7 @@ public:
         PROCESS_INFORMATION started{};
         if (!CreateProcessW(ProgramPath().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                             nullptr, &startup, &started)) {
-            throw HostFailure{L"Could not start a member of the meeting."};
+            throw HostFailure{L"Could not start a member of the meeting.", L"无法启动会议的一名成员。"};
         }
         const KernelHandle thread(started.hThread);
         m_process = KernelHandle(started.hProcess);
@@ -102,7 +102,8 @@ bool RunMeeting(const Options& options) {
     Relay relay;
     const uint16_t port = relay.Listen(options.port);
     if (!port)
-        throw HostFailure{L"The meeting cannot listen on port " + std::to_wstring(options.port) + L'.'};
+        throw HostFailure{L"The meeting cannot listen on port " + std::to_wstring(options.port) + L'.',
+                          L"会议无法在端口 " + std::to_wstring(options.port) + L" 上监听。"};
     const FolderClaim store(StoreOf(port));
     Print(L"The meeting is open. To join it from another terminal: scripts/run --join " +
           std::to_wstring(port) + L'\n');

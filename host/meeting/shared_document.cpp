@@ -299,11 +299,12 @@ bool IsObject(const TiXmlElement& object) {
 }
 
 // A member reads a page's objects from its first "Obj" to its end, whatever their names, and skips those it
-// cannot read. Only a page that holds nothing else there means the same to the document as to them.
+// cannot read. Only a page where each that a path could name is one that they read means the same to the
+// document as to them. A module writes an object that has lost its shape as an empty "Obj".
 bool IsWholePage(const TiXmlElement& page) {
     const TiXmlElement* child = page.FirstChildElement(std::string(kObject));
     for (; child; child = child->NextSiblingElement()) {
-        if (!IsObject(*child)) return false;
+        if (Has(*child, kObjectId) && !IsObject(*child)) return false;
     }
     return true;
 }

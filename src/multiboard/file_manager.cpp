@@ -209,6 +209,8 @@ void CFileManager::RemoveRecord(const FileTransferRecord& record) {
         WBASELIB::DeleteDirectoryTree(record.folder);
     } else {
         DeleteFileW((record.folder + record.fileName).c_str());
+        // A copy made for its group alone leaves the group's folder empty; one that still holds files stays.
+        if (record.folder == GetFileGroupFolder(record.guid)) RemoveDirectoryW(record.folder.c_str());
     }
 }
 

@@ -73,6 +73,7 @@ LRESULT CDlgPaintView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         FillSolidRect(reinterpret_cast<HDC>(wParam), GetClientRect(), RGB(255, 255, 255));
         return TRUE;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
     case WM_KEYDOWN: PassInput(message, wParam, lParam); break;
@@ -154,7 +155,9 @@ void CDlgPaintView::OnPaint() {
 void CDlgPaintView::PassInput(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_board) return;
     switch (message) {
-    case WM_LBUTTONDOWN: m_board->OnLButtonDown(PointFromLParam(lParam)); break;
+    // The class asks for double clicks, so the second press of one comes as its own message.
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: m_board->OnLButtonDown(PointFromLParam(lParam)); break;
     case WM_LBUTTONUP: m_board->OnLButtonUp(PointFromLParam(lParam)); break;
     case WM_MOUSEMOVE: m_board->OnMouseMove(PointFromLParam(lParam)); break;
     case WM_KEYDOWN: m_board->OnKeyDown(KeyPress::FromMessage(wParam, lParam)); break;

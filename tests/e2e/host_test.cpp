@@ -66,7 +66,9 @@ TEST_F(Host, WhatGoesWrongIsSaidAndEndsInAFailure) {
     const std::wstring unattended = L" --screenshot" + Quoted(L"picture.png");
     const std::pair<std::wstring, const char*> cases[] = {
         {L"--bogus", "There is no option --bogus"},
+        {L"--chinese --bogus", "没有选项 --bogus"},
         {L"--meeting 99", "--meeting needs a number from 1 to 8"},
+        {L"--chinese --join 1 --meeting", "请给出 --meeting 或 --join"},
         {Quoted(L"broken.qrb") + unattended, "The whiteboard could not open"},
         {L"--chinese" + Quoted(L"broken.qrb") + unattended, "白板无法打开"},
         {L"--chinese" + Quoted(L"broken.pdf") + unattended, "无法转换 broken.pdf。它不是可读的 PDF 文件。"},

@@ -16,8 +16,9 @@ std::string Replace(const std::string& child, const std::string& xml) {
 }
 
 std::string Tool(int page, int zoom, int board = 1) {
-    return wire::Replace("WBItem ID=" + std::to_string(board) + "/Tool",
-                         R"(<Tool Sel=")" + std::to_string(page) + R"(" Zoom=")" + std::to_string(zoom) + R"(" />)");
+    return wire::Replace(
+        "WBItem ID=" + std::to_string(board) + "/Tool",
+        R"(<Tool Sel=")" + std::to_string(page) + R"(" Zoom=")" + std::to_string(zoom) + R"(" />)");
 }
 
 std::string Scroll(int x, int y) {

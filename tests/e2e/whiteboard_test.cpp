@@ -212,9 +212,14 @@ TEST_F(Whiteboard, APictureThatItRefusesGivesABlankBoardAndOneMessage) {
                      L"This picture cannot be shown: it is too large, empty or damaged.");
         EXPECT_EQ(board.messageBoxes[0].type, static_cast<UINT>(MB_ICONEXCLAMATION));
     }
+    // Neither a good picture, nor a file that is missing or no picture at all, is a refused picture.
+    temp.Write(L"notes", "plain words");
     board.messageBoxes.clear();
-    board->OpenDocument(WritePicture().c_str());
-    EXPECT_THAT(board.messageBoxes, IsEmpty());
+    for (const std::wstring& path : {WritePicture(), temp.Path(L"gone.png"), temp.Path(L"notes")}) {
+        SCOPED_TRACE(testing::PrintToString(path));
+        board->OpenDocument(path.c_str());
+        EXPECT_THAT(board.messageBoxes, IsEmpty());
+    }
 }
 
 TEST_F(Whiteboard, ADrawingSurvivesSavingAndOpeningAgain) {

@@ -329,8 +329,8 @@ TEST_F(RelayTest, BoardsWhosePagesMembersWouldReadOtherwiseAreRefused) {
              R"(<Page Id="1" />)",
              R"(<Page Id="1" />)" + page2 + R"(<Page Id="3" />)",
              R"(<Page Id="1" /><Other Id="2" />)",
-             R"(<Page Id="1">)" + Object(1) + "<Other />" + Object(2) + "</Page>" + page2,
              R"(<Page Id="1">)" + Object(1) + R"(<Obj ID="2" Type="1" /></Page>)" + page2,
+             R"(<Page Id="1">)" + Object(1) + R"(<Other ID="2" /></Page>)" + page2,
          }) {
         SCOPED_TRACE(pages);
         alice.Send(Add("", R"(<WBItem ID="4" Name="b"><FileList /><Tool Sel="1" Zoom="1" />)" + doc + pages +
@@ -339,11 +339,12 @@ TEST_F(RelayTest, BoardsWhosePagesMembersWouldReadOtherwiseAreRefused) {
     const std::string counted = R"(<WBItem ID="5" Name="b"><FileList /><Tool Sel="1" Zoom="1" />)";
     alice.Send(Add("", counted + R"(<Doc Count="1"><Page Id="1" /></Doc></WBItem>)"));
     alice.Send(Add("", counted + R"(<Doc Count="0" Width="8" Height="6" /></WBItem>)"));
-    Share(Add("", Board(1)));
+    // What a module writes of an object that has lost its shape, which every member skips.
+    Share(Add("", Board(1, R"(<Page Id="1"><Obj />)" + Object(1) + "<Obj /></Page>")));
     alice.Send(Add("WBItem ID=1", R"(<Doc Count="2" Width="8" Height="6"><Page Id="1" /></Doc>)"));
     Share(Add("WBItem ID=1", R"(<Tool Sel="1" Zoom="2"/>)"));
     EXPECT_TRUE(alice.frames.empty());
-    std::string board = Board(1);
+    std::string board = Board(1, R"(<Page Id="1"><Obj />)" + Object(1) + "<Obj /></Page>");
     board.replace(board.find(R"(Zoom="-1")"), 9, R"(Zoom="2")");
     EXPECT_EQ(Member(port).Join(), "<Doc>" + board + "</Doc>");
 }

@@ -1,4 +1,5 @@
 #include "multiboard/member.h"
+#include "support/picture_bytes.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -115,6 +116,9 @@ TEST_F(Reentrancy, AnythingMayGoFromInsideAnyNotice) {
     info.groupGuid = NewGuid();
     info.name[0] = L'n';
     info.fileCount = 1;
+    // Refused for its size, so that its board opens with a message box over it.
+    temp.Write(L"huge.png", WholePng(12'000, 9'000));
+    const std::wstring refused = temp.Path(L"huge.png");
 
     const Step operations[] = {
         [](Member& m) { m.NewBoard(); },
@@ -133,6 +137,10 @@ TEST_F(Reentrancy, AnythingMayGoFromInsideAnyNotice) {
             m.session.Deliver(wire::Delete("WBItem ID=7"));
         },
         [](Member& m) { m.session.Deliver(wire::ClearAll()); },
+        [&](Member& m) {
+            const BoardId opened = m.NewBoard(refused.c_str());
+            EXPECT_TRUE(opened == 0 || m->FindBoard(opened)) << opened;
+        },
     };
     const Step answers[] = {
         [](Member& m) {

@@ -141,25 +141,50 @@ TEST_F(ScreenPaint, EachOfTheFiveToolsWorksWithTheChosenWidthAndColour) {
     EXPECT_TRUE(PumpUntil([&] { return Canvas::OfScreen().CountDifferences(frozen) == 0; }));
 }
 
+TEST_F(ScreenPaint, TheSecondPressOfADoubleClickStartsAStrokeToo) {
+    paint->SetPainting(TRUE);
+    paint->SetTool(WBToolId::Pen);
+    paint->SetLineColor(kRed);
+    paint->SetLineWidth(3);
+    SetCursorPos(200, 300);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    PumpMessages();
+    Drag({200, 300}, {400, 300});
+    EXPECT_TRUE(ScreenComesToShow({300, 300}, kRed));
+}
+
 TEST_F(ScreenPaint, ALostMouseEndsTheLineWhereItHadGot) {
     paint->SetPainting(TRUE);
     paint->SetTool(WBToolId::Line);
     paint->SetLineColor(kRed);
     paint->SetLineWidth(3);
     const Canvas frozen = Canvas::OfScreen();
-    SetCursorPos(200, 400);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    PumpMessages();
-    SetCursorPos(400, 400);
-    PumpMessages();
-    ASSERT_NE(GetCapture(), nullptr);
-    SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0);
-    SetCursorPos(400, 500);
-    PumpMessages();
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-    PumpMessages();
-    EXPECT_TRUE(ScreenComesToShow({300, 400}, kRed));
-    EXPECT_EQ(Canvas::OfScreen().At(300, 450), frozen.At(300, 450));
+    const std::function<void()> losses[] = {
+        [] { SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0); },
+        // Another window of the host takes the mouse for a while, as a dialog of its own does.
+        [this] {
+            SetCapture(owner.GetSafeHwnd());
+            ReleaseCapture();
+        },
+    };
+    for (const auto& lose : losses) {
+        SCOPED_TRACE(&lose - losses);
+        const int y = 200 + 200 * static_cast<int>(&lose - losses);
+        SetCursorPos(200, y);
+        mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+        PumpMessages();
+        SetCursorPos(400, y);
+        PumpMessages();
+        ASSERT_NE(GetCapture(), nullptr);
+        lose();
+        SetCursorPos(400, y + 100);
+        PumpMessages();
+        mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+        PumpMessages();
+        EXPECT_TRUE(ScreenComesToShow({300, y}, kRed));
+        EXPECT_EQ(Canvas::OfScreen().At(300, y + 50), frozen.At(300, y + 50));
+    }
 }
 
 TEST_F(ScreenPaint, EveryWayOfEndingNotifiesOnceAndCleansUp) {

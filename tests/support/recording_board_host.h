@@ -1,6 +1,8 @@
 // The frame's part for a single board: it passes view work on, and keeps what its bars would show.
 #pragma once
 
+#include <functional>
+
 #include <vector>
 
 #include "board/view/wb_view_interface.h"
@@ -60,6 +62,8 @@ public:
     bool AddBoard(BoardId, const std::wstring&, BoardKind) override { return false; }
     int ShowMessageBox(const std::wstring& text, UINT) override {
         messageBoxes.push_back(text);
+        // A real message box pumps messages, under which anything may happen.
+        if (onMessageBox) onMessageBox();
         return IDOK;
     }
 
@@ -76,4 +80,5 @@ public:
     std::vector<WBToolId> toolChanges;
     std::vector<RECT> invalidated;
     std::vector<std::wstring> messageBoxes;
+    std::function<void()> onMessageBox;
 };

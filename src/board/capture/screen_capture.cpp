@@ -22,9 +22,12 @@ std::wstring NewTempPicturePath() {
     return {};
 }
 
+// The screen's fourth byte is no colour, and some displays fill it.
 uint32_t ScreenPixels::At(POINT point) const {
-    return pixels[static_cast<size_t>(point.y - area.top) * static_cast<size_t>(Width(area)) +
-                  static_cast<size_t>(point.x - area.left)];
+    constexpr uint32_t kColourBytes = 0x00FFFFFF;
+    const size_t row = static_cast<size_t>(point.y - area.top);
+    return kColourBytes &
+           pixels[row * static_cast<size_t>(Width(area)) + static_cast<size_t>(point.x - area.left)];
 }
 
 ScreenPixels ReadScreen(const RECT& screenRect) {

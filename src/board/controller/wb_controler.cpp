@@ -103,7 +103,7 @@ void CWBControler::SetRights(uint32_t rights) {
     m_indicator.SetVisible(!HasRight(BoardRights::All));
     // The tool would wait for ever, holding the mouse, for a release that no longer reaches it.
     if (couldDraw && !HasRight(BoardRights::Draw)) {
-        if (m_tool) m_tool->Begin(false);
+        if (m_tool) m_tool->OnDrawRightLost();
         ResetTool();
         InvalidateView();
     }

@@ -84,8 +84,8 @@ public:
     void SetScroll(POINT percent) override;
     int GetRotation() const override { return m_state.rotation; }
     void Rotate90(RotateDirection direction);
-    // Sends nothing, so it also serves for a peer's angle.
-    void SetRotation(int degrees);
+    // Sends nothing, so it also serves for a peer's angle. False where the angle stays.
+    bool SetRotation(int degrees, ViewChange change = ViewChange::Imposed);
     int GetBkColorIndex() const;
     void SetBkColor(int presetIndex);
     void NextAnimation() override;
@@ -159,7 +159,8 @@ private:
     void ResetTool();
     void ReleasePictures();
 
-    bool SetCurrentPage(int page);
+    bool ViewMayChange(ViewChange change);
+    bool SetCurrentPage(int page, ViewChange change = ViewChange::Imposed);
     void RequestPageFile();
     bool ApplyZoom(int zoom);
     int CalcZoomScale() const;

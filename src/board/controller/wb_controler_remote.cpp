@@ -44,6 +44,7 @@ void CWBControler::ApplyRemoteTool(int page, int zoom) {
         return;
     }
     SetCurrentPage(page);
+    if (!m_view) return;
     ApplyZoom(zoom);
     if (!m_view) return;
     m_view->SetCurPage(m_board, m_state.page);
@@ -88,6 +89,7 @@ void CWBControler::ApplyRemoteRotation(int degrees) {
         SetRotation(degrees);
         return;
     }
+    if (degrees != m_state.rotation && !ViewMayChange(ViewChange::Imposed)) return;
     LayOutLater({GetLayoutZoom(m_state.zoom), degrees});
     m_state.rotation = degrees;
     m_pending.update = true;
@@ -106,7 +108,7 @@ void CWBControler::ShowRemoteView() {
 void CWBControler::TurnPageLater(int page) {
     if (page == m_state.page || !m_doc.GetPage(page)) return;
     if (!m_pending.pageShown) {
-        if (m_tool) m_tool->OnViewChanging();
+        if (!ViewMayChange(ViewChange::Imposed)) return;
         m_pending.pageShown = m_state.page;
     }
     m_state.page = page;

@@ -41,13 +41,26 @@ int Turned(int degrees, RotateDirection direction) {
 
 void CWBControler::GotoPage(int page) {
     ShowPendingView();
-    if (!SetCurrentPage(page)) return;
+    if (!SetCurrentPage(page, ViewChange::Asked)) return;
     if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, m_state.zoom, m_state.page);
 }
 
-bool CWBControler::SetCurrentPage(int page) {
+// The tool finishes what is open. False where the view must stay: the tool kept its work through an asked
+// change, or the board closed under the tool's word to the user.
+bool CWBControler::ViewMayChange(ViewChange change) {
+    if (!m_tool) return true;
+    const CWBTool* used = m_tool.get();
+    const bool finished = m_tool->OnViewChanging(change);
+    if (m_tool.get() != used || !m_view) return false;
+    if (finished || change == ViewChange::Imposed) return true;
+    m_view->SetCurPage(m_board, m_state.page);
+    m_view->SetZoom(m_board, m_state.zoom);
+    return false;
+}
+
+bool CWBControler::SetCurrentPage(int page, ViewChange change) {
     if (page == m_state.page || !m_doc.GetPage(page)) return false;
-    if (m_tool) m_tool->OnViewChanging();
+    if (!ViewMayChange(change)) return false;
     ReleasePictures();
     m_state.page = page;
     if (m_tool) m_tool->OnPageChanged();
@@ -62,6 +75,10 @@ void CWBControler::RequestPageFile() {
 
 void CWBControler::SetZoom(int zoom) {
     ShowPendingView();
+    const int shown = std::exchange(m_state.zoom, zoom);
+    const bool rescales = CalcZoomScale() != m_state.scaleNumerator;
+    m_state.zoom = shown;
+    if (rescales && !ViewMayChange(ViewChange::Asked)) return;
     if (!ApplyZoom(zoom)) return;
     if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, zoom, m_state.page);
 }
@@ -94,7 +111,7 @@ int CWBControler::CalcZoomScale() const {
 // Takes the zoom's scale and gives the view the size that goes with it. True when the scale has changed.
 bool CWBControler::UpdateScale() {
     const int before = m_state.scaleNumerator;
-    if (m_tool && CalcZoomScale() != before) m_tool->OnViewChanging();
+    if (CalcZoomScale() != before && !ViewMayChange(ViewChange::Imposed)) return false;
     const auto show = [this](int numerator) {
         m_state.scaleNumerator = numerator;
         if (m_view) m_view->SetDocSize(m_board, GetShownSize());
@@ -137,15 +154,18 @@ void CWBControler::SetScroll(POINT percent) {
 
 void CWBControler::Rotate90(RotateDirection direction) {
     ShowPendingView();
-    SetRotation(Turned(m_state.rotation, direction));
+    if (!SetRotation(Turned(m_state.rotation, direction), ViewChange::Asked)) return;
     if (auto* meeting = LedMeeting()) meeting->SendRotate(m_board, m_state.rotation);
 }
 
-void CWBControler::SetRotation(int degrees) {
+// What is open is finished while the page still lies at the angle it was made at.
+bool CWBControler::SetRotation(int degrees, ViewChange change) {
+    if (degrees != m_state.rotation && !ViewMayChange(change)) return false;
     const SIZE before = m_doc.GetRotatedSize(m_state.rotation);
     m_state.rotation = degrees;
-    if (m_doc.GetRotatedSize(degrees) != before) UpdateScale();
+    if (m_doc.GetRotatedSize(degrees) != before && !UpdateScale() && !m_view) return false;
     if (m_view) m_view->UpdateBoard(m_board);
+    return true;
 }
 
 int CWBControler::GetBkColorIndex() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/document/picture_file.h"
 #include "board/document/ppt_mht_file.h"
 #include "board/document/wb_page.h"
 #include "board/objects/picture_size.h"
@@ -54,7 +55,10 @@ bool CWBDoc::Open(const DocSource& source) {
     const std::wstring extension = ToLower(ExtensionOf(located.paths.front()));
     if (extension == L"qrb") return LoadQrb(located.paths.front());
     if (IsWebPage(extension) && OpenWebPage(located)) return true;
-    m_sourceRefused = true;
+    // Only a picture that is there to be read was refused; a missing file or another kind was never one.
+    const DWORD attributes = GetFileAttributesW(located.paths.front().c_str());
+    m_sourceRefused = IsPictureFile(extension) && attributes != INVALID_FILE_ATTRIBUTES &&
+                      !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     return CreateBlank(1);
 }
 

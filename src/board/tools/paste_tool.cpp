@@ -1,10 +1,15 @@
 #include "board/tools/paste_tool.h"
 
+#include <cstdint>
+#include <optional>
 #include <variant>
 
 #include "board/capture/screen_capture.h"
 #include "board/tools/clipboard.h"
 #include "classlib/gdi.h"
+#include "foundation/lan_text.h"
+#include "foundation/text_ids.h"
+#include "window/base/multi_wb_view.h"
 
 namespace {
 
@@ -19,14 +24,24 @@ struct PictureFile {
 
 using Content = std::variant<std::monostate, std::wstring, PictureFile>;
 
-bool IsSmallFile(const std::wstring& path) {
+std::optional<uint64_t> FileSizeOf(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA file;
-    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file) && file.nFileSizeHigh == 0 &&
-           file.nFileSizeLow <= kMaxDroppedFileBytes;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file)) return std::nullopt;
+    return (uint64_t{file.nFileSizeHigh} << 32) | file.nFileSizeLow;
 }
 
-// The first format that yields anything wins.
-Content ReadClipboard() {
+bool IsSmallFile(const std::wstring& path) {
+    const auto size = FileSizeOf(path);
+    return size && *size <= kMaxDroppedFileBytes;
+}
+
+bool IsLargeFile(const std::wstring& path) {
+    const auto size = FileSizeOf(path);
+    return size && *size > kMaxDroppedFileBytes;
+}
+
+// The first format that yields anything wins. Says whether a file was passed over for its size.
+Content ReadClipboard(bool& skippedLarge) {
     const CClipboard clipboard(nullptr);
     for (const UINT format : clipboard.GetFormats()) {
         switch (format) {
@@ -39,8 +54,10 @@ Content ReadClipboard() {
                 return PictureFile{path, true};
             break;
         case CF_HDROP:
-            for (const std::wstring& path : clipboard.GetDroppedFiles())
+            for (const std::wstring& path : clipboard.GetDroppedFiles()) {
                 if (IsSmallFile(path)) return PictureFile{path, false};
+                skippedLarge = skippedLarge || IsLargeFile(path);
+            }
             break;
         }
     }
@@ -64,10 +81,13 @@ Gdiplus::RectF MeasureGlyphs(HDC dc, const LOGFONTW& description, const std::wst
 }  // namespace
 
 bool CPasteTool::Begin(bool /*active*/) {
-    const Content content = ReadClipboard();
+    bool skippedLarge = false;
+    const Content content = ReadClipboard(skippedLarge);
     if (const auto* text = std::get_if<std::wstring>(&content)) PasteText(*text, GetPastePoint());
     if (const auto* file = std::get_if<PictureFile>(&content))
         InsertPicture(file->path, file->temporary, GetPastePoint());
+    // Last, since the box pumps messages and the board may be gone after it.
+    if (skippedLarge && m_view) m_view->ShowMessageBox(LanText(TextId::PictureRefused), MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -84,7 +104,8 @@ POINT CPasteTool::GetPastePoint() const {
 void CPasteTool::PasteText(const std::wstring& text, POINT corner) const {
     std::unique_ptr<CTextObject> object = NewTextObject();
     object->SetText(text);
-    // Measuring a long text takes long, and an object without points has no message to weigh.
+    // Measuring a long text takes long, so what is far too long is refused before. An object without
+    // points has no message to weigh.
     object->SetFrameRect(Moved({0, 0, 1, 1}, corner));
     if (!CanShare(*object)) return;
     const CClientDC screen(GetDesktopWindow());
@@ -96,5 +117,7 @@ void CPasteTool::PasteText(const std::wstring& text, POINT corner) const {
     const SIZE needed = object->MeasureFrame(screen);
     frame = Union(frame, Moved({0, 0, needed.cx, needed.cy}, TopLeft(frame)));
     object->SetFrameRect(Moved(frame, corner));
+    // The measured frame is written with more digits than the first guess.
+    if (!CanShare(*object)) return;
     CommitObject(std::move(object));
 }

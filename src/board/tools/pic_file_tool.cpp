@@ -8,6 +8,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/text_ids.h"
+#include "foundation/trace.h"
 #include "foundation/wbaselib/folders.h"
 #include "window/base/multi_wb_view.h"
 #include "window/base/pick_file.h"
@@ -39,7 +40,11 @@ std::optional<std::wstring> PlaceUnderShortName(const std::wstring& path, bool t
     std::wstring placed = folder + ShortenedFileName(FileNameOf(path), kMaxSharedFileNameLength);
     const bool done =
         temporary ? MoveFileW(path.c_str(), placed.c_str()) : CopyFileW(path.c_str(), placed.c_str(), TRUE);
-    if (!done) return std::nullopt;
+    if (!done) {
+        Trace(L"A picture could not be placed in its group folder, error %lu.\n", GetLastError());
+        RemoveDirectoryW(folder.c_str());
+        return std::nullopt;
+    }
     return placed;
 }
 
@@ -78,16 +83,19 @@ std::unique_ptr<CWBObject> CPicFileTool::RegisterPicture(const std::wstring& pat
     }
 
     const GUID guid = NewGuid();
-    bool deleteOnRemove = temporary;
+    // Ours alone, moved or copied in, and so taken back with its folder if the picture goes no further.
+    std::optional<std::wstring> placed;
     if (name.size() > kMaxSharedFileNameLength) {
-        const auto copy = PlaceUnderShortName(path, temporary, guid);
-        if (!copy) return nullptr;
-        folder = FolderOf(*copy);
-        name = FileNameOf(*copy);
-        deleteOnRemove = true;
+        placed = PlaceUnderShortName(path, temporary, guid);
+        if (!placed) return nullptr;
+        folder = FolderOf(*placed);
+        name = FileNameOf(*placed);
     }
-    if (!m_fileManager->AddLocalFile(m_board, guid, deleteOnRemove, folder, name)) {
-        if (deleteOnRemove && !temporary) DeleteFileW((folder + name).c_str());
+    if (!m_fileManager->AddLocalFile(m_board, guid, temporary || placed, folder, name)) {
+        if (placed) {
+            DeleteFileW(placed->c_str());
+            RemoveDirectoryW(folder.c_str());
+        }
         return nullptr;
     }
     m_fileManager->SendFile(m_board, guid);

@@ -60,18 +60,35 @@ void CTextTool::OnMouseMove(POINT point) {
     if (m_dragging) DragTo(point);
 }
 
-void CTextTool::Finish(bool commit) {
+bool CTextTool::OnViewChanging(ViewChange change) {
+    if (!m_object) return true;
+    if (change == ViewChange::Asked) {
+        Finish(true);
+        return !m_object;
+    }
+    if (!m_kept) m_kept = Placement{m_state->page, ViewToPageRect(GetBoxRect(), Frame::Shown)};
+    Finish(true, !m_told);
+    return !m_object;
+}
+
+void CTextTool::Finish(bool commit, bool tell) {
     if (!m_object) return;
     if (m_dragging) EndDrag();
     m_object->SetText(m_box.GetText());
-    m_object->SetFrameRect(ViewToPageRect(GetBoxRect(), Frame::Shown));
+    const int page = m_kept ? m_kept->page : m_state->page;
+    m_object->SetFrameRect(m_kept ? m_kept->frame : ViewToPageRect(GetBoxRect(), Frame::Shown));
     commit = commit && !m_object->GetText().empty();
     // The box stays open with the text, which the user may shorten. Nothing may follow the message box,
     // under which the board can close.
-    if (commit && !CanShare(*m_object)) return;
+    if (commit && !CanShare(*m_object, page, tell)) {
+        m_told = true;
+        return;
+    }
     std::unique_ptr<CWBObject> text = std::move(m_object);
+    m_kept.reset();
+    m_told = false;
     m_box.DestroyWindow();
-    if (commit) CommitObject(std::move(text));
+    if (commit) CommitObject(std::move(text), page);
 }
 
 std::unique_ptr<CWBObject> CTextTool::CreateObject(POINT point) {

@@ -1,6 +1,8 @@
 // Drags out a box, lets the user type into it, and makes a text of that at the next click.
 #pragma once
 
+#include <optional>
+
 #include "board/tools/draw_tools.h"
 #include "board/tools/wb_edit.h"
 
@@ -18,13 +20,15 @@ public:
     void OnRButtonUp(POINT /*point*/) override {}
     void OnMouseMove(POINT point) override;
 
-    void OnViewChanging() override { Finish(true); }
+    bool OnViewChanging(ViewChange change) override;
     // A text that could not be committed before the change stays open, for the user to shorten.
     void OnPageChanged() override {}
     void OnZoomChanged() override {}
+    void OnDrawRightLost() override { Finish(false); }
 
 protected:
-    void Finish(bool commit) override;
+    void Finish(bool commit) override { Finish(commit, true); }
+    void Finish(bool commit, bool tell);
     std::unique_ptr<CWBObject> CreateObject(POINT point) override;
 
 private:
@@ -43,4 +47,12 @@ private:
     // In pixels from the document's corner, because the view may scroll during the drag.
     POINT m_boxStart{};
     POINT m_boxEnd{};
+    // Where a text kept open through a change it could not stop will land: where it was typed.
+    struct Placement {
+        int page = 0;
+        RECT frame{};
+    };
+    std::optional<Placement> m_kept;
+    // The user has been told once that this text is too long to share.
+    bool m_told = false;
 };

@@ -77,15 +77,23 @@ std::unique_ptr<CTextObject> CWBTool::NewTextObject() const {
 }
 
 void CWBTool::CommitObject(std::unique_ptr<CWBObject> object) const {
-    CWBPage* page = GetCurrentPage();
+    CommitObject(std::move(object), m_state->page);
+}
+
+void CWBTool::CommitObject(std::unique_ptr<CWBObject> object, int pageNumber) const {
+    CWBPage* page = m_doc->GetPage(pageNumber);
     if (!page) return;
     CWBObject& added = page->AddObject(std::move(object));
-    InvalidateView(GetViewArea(added));
-    if (m_netDoc) m_netDoc->SendAddObject(m_board, m_state->page, added);
+    if (pageNumber == m_state->page) InvalidateView(GetViewArea(added));
+    if (m_netDoc) m_netDoc->SendAddObject(m_board, pageNumber, added);
 }
 
 bool CWBTool::CanShare(const CWBObject& object) const {
-    if (!m_netDoc || m_netDoc->FitsOneMessage(m_board, m_state->page, object)) return true;
-    m_view->ShowMessageBox(LanText(TextId::TooLongToShare), MB_ICONEXCLAMATION);
+    return CanShare(object, m_state->page, true);
+}
+
+bool CWBTool::CanShare(const CWBObject& object, int pageNumber, bool tell) const {
+    if (!m_netDoc || m_netDoc->FitsOneMessage(m_board, pageNumber, object)) return true;
+    if (tell) m_view->ShowMessageBox(LanText(TextId::TooLongToShare), MB_ICONEXCLAMATION);
     return false;
 }

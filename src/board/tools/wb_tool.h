@@ -16,6 +16,9 @@ class IWMultiFileManager;
 class IWMultiWBNetDocProcessor;
 class IWMultiWBView;
 
+// An asked change of the view may be given up; an imposed one, a peer's or the window's, goes ahead.
+enum class ViewChange { Asked, Imposed };
+
 // Borrowed from the board's controller. Only `netDoc` may be null, which keeps every change local.
 struct ToolBindings {
     BoardId board = 0;
@@ -54,9 +57,10 @@ public:
     virtual void OnRButtonUp(POINT /*point*/) {}
     virtual void OnMouseMove(POINT /*point*/) {}
 
-    // The page or the scale is about to change. What the user has left open is finished as a click
-    // elsewhere would finish it, while it can still be placed where it was made.
-    virtual void OnViewChanging() {}
+    // The page, the scale or the angle is about to change. What the user has left open is finished as a
+    // click elsewhere would finish it, while it can still be placed where it was made. False where it
+    // stays open.
+    virtual bool OnViewChanging(ViewChange /*change*/) { return true; }
     virtual void OnPageChanged() {}
     virtual void OnZoomChanged() {}
     // The view lost the mouse while the left button held it, so no release will come. `last` is where
@@ -65,6 +69,8 @@ public:
     // A peer deletes the current page's first object with this id. It is still there during the call.
     virtual void OnObjectRemoved(uint32_t /*objectId*/) {}
     virtual void OnClose() {}
+    // The user may no longer draw: what is under way ends, and what was never committed is dropped.
+    virtual void OnDrawRightLost() { Begin(false); }
 
     HCURSOR GetCursor() const { return m_cursor; }
     virtual bool IsDrawing() const { return false; }
@@ -94,10 +100,14 @@ protected:
     RECT GetViewArea(CWBObject& object) const;
     // Empty, with a new id and the board's font and text colour.
     std::unique_ptr<CTextObject> NewTextObject() const;
-    // Puts a new object on top of the current page and tells the peers. Without a page it is dropped.
+    // Puts a new object on top of the page, the current one by default, and tells the peers. Without a
+    // page it is dropped.
     void CommitObject(std::unique_ptr<CWBObject> object) const;
-    // False, once the user has been told, for an object that no message could carry to the peers.
+    void CommitObject(std::unique_ptr<CWBObject> object, int pageNumber) const;
+    // False, once the user has been told where `tell`, for an object that no message could carry to the
+    // peers.
     bool CanShare(const CWBObject& object) const;
+    bool CanShare(const CWBObject& object, int pageNumber, bool tell) const;
 
     const WBToolId m_id;
     HCURSOR m_cursor;

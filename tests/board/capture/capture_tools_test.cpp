@@ -195,6 +195,12 @@ TEST_F(CaptureTools, TheHostsWindowMayBeDestroyedUnderTheOverlay) {
     ExpectNothingCaptured();
 }
 
+TEST(ScreenCapture, APixelIsItsColourWhateverTheFourthByteHolds) {
+    const ScreenPixels read{{10, 20, 12, 21}, {0xFF808080, 0x00123456}};
+    EXPECT_EQ(read.At({10, 20}), 0x808080u);
+    EXPECT_EQ(read.At({11, 20}), 0x123456u);
+}
+
 TEST(ScreenCapture, ClipsToTheScreenAndLeavesNoFileWhenItFails) {
     const TempFolder temp;
     const LONG right = GetSystemMetrics(SM_CXSCREEN);

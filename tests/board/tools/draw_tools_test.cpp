@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -47,21 +48,44 @@ TEST_P(DrawToolsShown, InkLandsUnderTheMouseAndNothingStaleIsLeft) {
 }
 
 TEST_F(DrawTools, AThickRectangleHasFourSquareCornersOnScreenAndInAnExport) {
+    // Each outline, 20 wide on a frame 200 x 100, reaches 10 past it. Each corner's block there holds the
+    // same ink, a rounded one give or take its edge's rounding; a square corner fills its block.
+    struct Row {
+        WBToolId tool;
+        LONG left;
+        LONG block;
+        int leastInk;
+        int spread;
+    };
+    const Row rows[] = {
+        {WBToolId::Rectangle, 100, 10, 100, 0},
+        {WBToolId::RoundRectangle, 400, 40, 200, 60},
+    };
     board.SetLineWidth(20);
     board.SetFillMode(FillMode::Outline);
-    Draw(WBToolId::Rectangle, {{100, 100}, {200, 150}, {300, 200}});
+    for (const Row& row : rows)
+        Draw(row.tool, {{row.left, 100}, {row.left + 100, 150}, {row.left + 200, 200}});
     ASSERT_TRUE(board.GetDoc().Export(BoardSaveFormat::Bmp, temp.Path(L"board.bmp"), 0));
     const Canvas shown = Pixels();
     const Canvas exported = Canvas::OfFile(temp.Path(L"board\\board0.bmp"));
-    for (const Canvas* canvas : {&shown, &exported}) {
-        SCOPED_TRACE(canvas == &shown ? "shown" : "exported");
-        // Each corner's 10 x 10 block outside the frame, where the outline's halves meet.
-        for (const POINT block : {POINT{300, 90}, POINT{300, 200}, POINT{90, 200}, POINT{90, 90}}) {
-            int ink = 0;
-            for (LONG y = block.y; y < block.y + 10; ++y) {
-                for (LONG x = block.x; x < block.x + 10; ++x) ink += canvas->At(x, y) == kRed;
+    for (const Row& row : rows) {
+        for (const Canvas* canvas : {&shown, &exported}) {
+            SCOPED_TRACE(testing::Message()
+                         << static_cast<int>(row.tool) << (canvas == &shown ? " shown" : " exported"));
+            const LONG left = row.left - 10;
+            const LONG right = row.left + 210 - row.block;
+            const LONG bottom = 210 - row.block;
+            std::vector<int> inks;
+            for (const POINT block :
+                 {POINT{right, 90}, POINT{right, bottom}, POINT{left, bottom}, POINT{left, 90}}) {
+                int& ink = inks.emplace_back(0);
+                for (LONG y = block.y; y < block.y + row.block; ++y) {
+                    for (LONG x = block.x; x < block.x + row.block; ++x) ink += canvas->At(x, y) == kRed;
+                }
             }
-            EXPECT_EQ(ink, 100) << "at " << block.x << ", " << block.y;
+            const auto [least, most] = std::ranges::minmax(inks);
+            EXPECT_GE(least, row.leastInk) << testing::PrintToString(inks);
+            EXPECT_LE(most - least, row.spread) << testing::PrintToString(inks);
         }
     }
 }

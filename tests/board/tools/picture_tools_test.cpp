@@ -131,6 +131,7 @@ TEST_F(PictureTools, APictureWithALongNameIsSharedUnderAShortOneOfItsOwn) {
     CloseBoard();
     EXPECT_THAT(temp.AllFiles(), ElementsAre(name))
         << "the copy goes with its picture, the user's file stays";
+    EXPECT_FALSE(Exists(FolderOf(*stored))) << "and so does the folder made for it";
 }
 
 using PasteShown = ShownToolFixture;
@@ -226,6 +227,16 @@ TEST_F(PictureTools, APastedTextTooLongToShareChangesNothingButSaysSo) {
     EXPECT_EQ(Objects().size(), 1u);
     EXPECT_THAT(netDoc.sent, ElementsAre("AddObject"));
     EXPECT_EQ(frame.messageBoxes.size(), 1u);
+
+    // Its measured frame is what is weighed: one byte short of room for it is too little.
+    const size_t pasted = Objects()[0]->ToXmlString().size();
+    Page().DeleteAllObjects();
+    netDoc.sent.clear();
+    netDoc.maxObjectXmlLength = pasted - 1;
+    Paste();
+    EXPECT_THAT(Objects(), IsEmpty());
+    EXPECT_THAT(netDoc.sent, IsEmpty());
+    EXPECT_EQ(frame.messageBoxes.size(), 2u);
 }
 
 TEST_F(PictureTools, TextIsReadNoFurtherThanItsBlock) {
@@ -241,11 +252,21 @@ TEST_F(PictureTools, OfDroppedFilesTheFirstThatExistsAndIsSmallEnoughIsPasted) {
     const auto padded = [&](const wchar_t* name, size_t size) {
         return temp.Write(name, picture + std::string(size - picture.size(), '\0'));
     };
-    PutOnClipboard({{CF_HDROP, DropOf({temp.Path(L"gone.bmp"), padded(L"over.bmp", 10485761),
+    ASSERT_TRUE(CLanManager::LoadLanguages(GetModuleFolder() + L"lan\\"));
+    ASSERT_TRUE(CLanManager::SelectLanguage(kCodePageWestern));
+    const std::wstring refused = L"This picture cannot be shown: it is too large, empty or damaged.";
+    PutOnClipboard({{CF_HDROP, DropOf({padded(L"over.bmp", 10485761), temp.Path(L"gone.bmp")})}});
+    Paste();
+    EXPECT_THAT(Objects(), IsEmpty());
+    EXPECT_THAT(frame.messageBoxes, ElementsAre(refused))
+        << "a file too large to paste is not passed over in silence";
+
+    PutOnClipboard({{CF_HDROP, DropOf({temp.Path(L"gone.bmp"), temp.Path(L"over.bmp"),
                                        padded(L"limit.bmp", 10485760), temp.Path(L"a.bmp")})}});
     Paste();
     ASSERT_EQ(Objects().size(), 1u);
     EXPECT_EQ(dynamic_cast<const CPicObject&>(*Objects()[0]).GetSource().name, L"limit.bmp");
+    EXPECT_THAT(frame.messageBoxes, ElementsAre(refused, refused));
     CloseBoard();
     EXPECT_EQ(temp.AllFiles().size(), 3u);
 }

@@ -89,11 +89,15 @@ TEST_F(TextTool, AClickOpensABoxOfMinimumSizeAndTheNextOnlyEndsIt) {
 TEST_F(TextTool, EscOrAClosedBoardDropsTheText) {
     const std::pair<const char*, std::function<void()>> interruptions[] = {
         {"Esc", [&] { PressKey(VK_ESCAPE); }},
+        {"right to draw lost", [&] { board.SetRights(BoardRights::None); }},
         {"board closed", [&] { CloseBoard(); }},
     };
     for (const auto& [name, interrupt] : interruptions) {
         SCOPED_TRACE(name);
+        board.SetRights(BoardRights::All);
         Use(WBToolId::Text);
+        netDoc.added.clear();
+        netDoc.sent.clear();
         Click({100, 100});
         Type(L"abc");
         const HWND box = Box();
@@ -101,6 +105,7 @@ TEST_F(TextTool, EscOrAClosedBoardDropsTheText) {
         interrupt();
         EXPECT_FALSE(IsWindow(box));
         EXPECT_THAT(netDoc.added, IsEmpty());
+        EXPECT_THAT(netDoc.sent, IsEmpty());
     }
 }
 
@@ -136,13 +141,25 @@ TEST_F(TextTool, AnotherToolPageOrZoomCommitsTheTextFirst) {
          [&] {
              ResizeView({600, 700});
          }},
+        {"turn", [&] { board.Rotate90(RotateDirection::Clockwise); }},
+        {"turn at fit page", [&] { board.Rotate90(RotateDirection::CounterClockwise); }},
+        {"presenter's turn", [&] { board.ApplyRemoteRotation(90); }},
+        {"presenter's turn in a burst",
+         [&] {
+             board.DeferRemoteView();
+             board.ApplyRemoteRotation(-90);
+             board.ShowRemoteView();
+         }},
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
         const auto openBox = [&] {
             OpenPages(2);
             ResizeView(kViewSize);
+            board.ApplyRemoteRotation(0);
+            board.SetZoom(100);
             if (name == std::string_view("fitted board resized")) board.SetZoom(ZoomFitWidth);
+            if (name == std::string_view("turn at fit page")) board.SetZoom(ZoomFitPage);
             Use(WBToolId::Text);
             netDoc.added.clear();
             Click({100, 100});
@@ -187,7 +204,11 @@ TEST_F(TextTool, ATypedTextTooLongToShareStaysInItsBoxUntilItIsShortened) {
         ASSERT_TRUE(IsWindowVisible(Box()));
         EXPECT_EQ(BoxText(), text);
         EXPECT_EQ(board.GetTool(), WBToolId::Text);
+        EXPECT_EQ(board.GetCurPage(), 1);
+        EXPECT_EQ(board.GetZoom(), 100);
+        EXPECT_EQ(board.GetRotation(), 0);
         EXPECT_THAT(netDoc.added, IsEmpty());
+        EXPECT_THAT(netDoc.sent, IsEmpty());
     }
     for (int page = 1; page <= board.GetPageCount(); ++page)
         EXPECT_THAT(board.GetDoc().GetPage(page)->GetObjects(), IsEmpty());
@@ -198,6 +219,65 @@ TEST_F(TextTool, ATypedTextTooLongToShareStaysInItsBoxUntilItIsShortened) {
     ASSERT_EQ(netDoc.added.size(), 1u);
     EXPECT_EQ(Objects().at(0)->GetText(), L"shorter");
     EXPECT_EQ(frame.messageBoxes.size(), 1u);
+
+    // What the board cannot refuse goes ahead; the user hears of it once, and the text stays for the page
+    // and the place it was typed on.
+    Page().DeleteAllObjects();
+    netDoc.added.clear();
+    frame.messageBoxes.clear();
+    Drag({{10, 10}, {780, 500}});
+    SetWindowTextW(Box(), text.c_str());
+    board.ApplyRemoteTool(2, 150);
+    board.ApplyRemoteTool(2, ZoomFitWidth);
+    ResizeView({600, 700});
+    ResizeView(kViewSize);
+    board.ApplyRemoteRotation(90);
+    EXPECT_EQ(board.GetCurPage(), 2);
+    EXPECT_THAT(frame.messageBoxes, ElementsAre(message));
+    ASSERT_TRUE(IsWindowVisible(Box()));
+    SetWindowTextW(Box(), L"shorter");
+    Click({500, 500});
+    EXPECT_EQ(Box(), nullptr);
+    ASSERT_EQ(netDoc.added.size(), 1u);
+    EXPECT_EQ(netDoc.added[0].page, 1);
+    EXPECT_THAT(board.GetDoc().GetPage(2)->GetObjects(), IsEmpty());
+    const auto& onFirstPage = board.GetDoc().GetPage(1)->GetObjects();
+    ASSERT_EQ(onFirstPage.size(), 1u);
+    EXPECT_EQ(onFirstPage[0]->GetText(), L"shorter");
+    EXPECT_THAT(FrameOf(*onFirstPage[0]), IsAbout({10, 10, 780, 500}, 4));
+}
+
+// The message box lets the host close the board; nothing of the change may follow.
+TEST_F(TextTool, ABoardClosedUnderTheTooLongMessageChangesNoView) {
+    netDoc.maxObjectXmlLength = 400;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"page", [&] { board.GotoPage(2); }},
+        {"zoom", [&] { board.SetZoom(150); }},
+        {"turn", [&] { board.Rotate90(RotateDirection::Clockwise); }},
+        {"presenter's page and zoom", [&] { board.ApplyRemoteTool(2, 150); }},
+        {"presenter's turn", [&] { board.ApplyRemoteRotation(90); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        OpenPages(2);
+        Use(WBToolId::Text);
+        Drag({{10, 10}, {780, 500}});
+        SetWindowTextW(Box(), std::wstring(400, L'x').c_str());
+        netDoc.sent.clear();
+        frame.messageBoxes.clear();
+        frame.onMessageBox = [&] { board.Close(); };
+        {
+            // As the host's call into the component would hold it.
+            const CallScope scope;
+            change();
+        }
+        frame.onMessageBox = nullptr;
+        EXPECT_EQ(frame.messageBoxes.size(), 1u);
+        EXPECT_EQ(board.GetPageCount(), 0);
+        EXPECT_NE(board.GetCurPage(), 2);
+        EXPECT_EQ(board.GetRotation(), 0);
+        EXPECT_THAT(netDoc.sent, IsEmpty());
+    }
 }
 
 // A double click's second press comes as a message of its own.
