@@ -172,8 +172,9 @@ Turn ViewChangesThenStroke(Member& member, BoardId board, BoardId changed) {
             const int page = (count - 1 - change) % 2 == 0 ? last : 3 - last;
             // Fitted at the end, so that the stroke shows wherever it falls.
             const int zoom = page == 1 || change == count - 1 ? -1 : 100;
-            frames.push_back(wire::Replace(item + "/Tool", "<Tool Sel=\"" + std::to_string(page) + "\" Zoom=\"" +
-                                                               std::to_string(zoom) + "\" />"));
+            frames.push_back(wire::Replace(
+                item + "/Tool",
+                "<Tool Sel=\"" + std::to_string(page) + "\" Zoom=\"" + std::to_string(zoom) + "\" />"));
         }
         return frames;
     };

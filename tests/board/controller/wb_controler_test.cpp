@@ -143,8 +143,15 @@ TEST_F(WBControler, APaintOrAClickInTheMiddleOfABurstSeesItSoFar) {
     board.SetTool(WBToolId::Select);
     const std::pair<const char*, std::function<void()>> midway[] = {
         {"paint", [&] { RedrawWindow(ViewWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }},
-        {"click", [&] { board.OnLButtonDown({5, 5}), board.OnLButtonUp({5, 5}); }},
-        {"move", [&] { board.OnMouseMove({5, 5}); }},
+        {"click",
+         [&] {
+             board.OnLButtonDown({5, 5});
+             board.OnLButtonUp({5, 5});
+         }},
+        {"move",
+         [&] {
+             board.OnMouseMove({5, 5});
+         }},
     };
     for (const auto& [name, happen] : midway) {
         SCOPED_TRACE(name);
