@@ -156,31 +156,44 @@ Turn FlushedCopies(const std::wstring& path) {
     };
 }
 
-// A peer who flips page and zoom back and forth, and ends where it began, then draws on the board.
 // As paths write it: signed.
 std::string ItemPath(BoardId board) {
     return "WBItem ID=" + std::to_string(static_cast<int32_t>(board));
 }
 
+// A peer who flips page and zoom back and forth, and ends on the other page than at the turn before,
+// then draws on the board. So each turn pays for one new page.
 Turn ViewChangesThenStroke(Member& member, BoardId board, BoardId changed) {
     const std::string item = ItemPath(changed);
-    std::vector<std::string> frames;
-    for (int change = 0; change < FullOr(20'000, 200); ++change) {
-        const bool back = change % 2 == 1;
-        frames.push_back(wire::Replace(
-            item + "/Tool", back ? R"(<Tool Sel="1" Zoom="-1" />)" : R"(<Tool Sel="2" Zoom="100" />)"));
-    }
-    return [&member, frames, page = ItemPath(board) + "/Doc/Page Id=1"](Times& times) {
+    const int count = FullOr(20'000, 200);
+    const auto endingOn = [&](int last) {
+        std::vector<std::string> frames;
+        for (int change = 0; change < count; ++change) {
+            const int page = (count - 1 - change) % 2 == 0 ? last : 3 - last;
+            // Fitted at the end, so that the stroke shows wherever it falls.
+            const int zoom = page == 1 || change == count - 1 ? -1 : 100;
+            frames.push_back(wire::Replace(
+                item + "/Tool",
+                "<Tool Sel=\"" + std::to_string(page) + "\" Zoom=\"" + std::to_string(zoom) + "\" />"));
+        }
+        return frames;
+    };
+    // The stroke goes on both pages, so that it shows whichever page the dropped messages leave shown.
+    return [&member, onPage = std::array{endingOn(2), endingOn(1)}, turn = 0,
+            pages = std::array{ItemPath(board) + "/Doc/Page Id=1", ItemPath(board) + "/Doc/Page Id=2"}](
+               Times& times) mutable {
         static int stroke = 200'000;
         TestSession& session = member.board.session;
         const HWND view = member.Show();
         const Canvas before = Canvas::Of(view);
+        const std::vector<std::string>& frames = onPage[turn++ % 2];
         times.Take([&] {
             for (const std::string& frame : frames) session.Post(frame);
-            session.Post(wire::Add(page, ScribbleXml(++stroke)));
+            for (const std::string& page : pages) session.Post(wire::Add(page, ScribbleXml(++stroke)));
         });
         EXPECT_GT(Canvas::Of(view).CountDifferences(before), 0);
-        session.Deliver(wire::Delete(page + "/Obj ID=" + std::to_string(stroke)));
+        session.Deliver(wire::Delete(pages[0] + "/Obj ID=" + std::to_string(stroke - 1)));
+        session.Deliver(wire::Delete(pages[1] + "/Obj ID=" + std::to_string(stroke)));
     };
 }
 

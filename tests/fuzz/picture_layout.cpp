@@ -7,7 +7,7 @@ namespace {
 using Fields = std::vector<LayoutField>;
 
 void AddIfInside(Fields& fields, const std::string& file, LayoutField field) {
-    if (field.offset + field.size <= file.size()) fields.push_back(field);
+    if (uint64_t{field.offset} + field.size <= file.size()) fields.push_back(field);
 }
 
 Fields BmpFields(const std::string& file) {
@@ -21,8 +21,10 @@ Fields TiffFields(const std::string& file) {
     const bool big = file[0] == 'M';
     Fields fields;
     AddIfInside(fields, file, {4, 4, big});
-    const size_t directory = ReadField(file, {4, 4, big});
-    if (directory + 2 > file.size()) return fields;
+    // In 64 bits, so that a directory near 4 GB cannot wrap round to the start.
+    const uint64_t directory64 = ReadField(file, {4, 4, big});
+    if (directory64 + 2 > file.size()) return fields;
+    const auto directory = static_cast<size_t>(directory64);
     AddIfInside(fields, file, {directory, 2, big});
     const uint32_t count = ReadField(file, {directory, 2, big});
     for (uint32_t i = 0; i < count && directory + 2 + 12 * (i + 1) <= file.size(); ++i) {
@@ -39,7 +41,10 @@ Fields PngFields(const std::string& file, size_t start) {
     Fields fields;
     for (size_t at = start + 8; at + 12 <= file.size();) {
         fields.push_back({at, 4, true});
-        at += 12 + size_t{ReadField(file, {at, 4, true})};
+        // A length that runs past the end ends the walk before it can wrap the offset round.
+        const uint64_t length = ReadField(file, {at, 4, true});
+        if (length > file.size() - at - 12) break;
+        at += 12 + static_cast<size_t>(length);
     }
     return fields;
 }

@@ -22,7 +22,9 @@ void CWBControler::TurnPage(UINT key) {
     if (m_view && m_state.page != page) m_view->SetCurPage(m_board, m_state.page);
 }
 
+// The mouse works on the view that is shown, so what a peer has changed so far is shown first.
 void CWBControler::OnLButtonDown(POINT point) {
+    ShowPendingView();
     CWBTool* tool = GetToolForMouse();
     if (!tool) return;
     m_gestureEnd = point;
@@ -31,19 +33,23 @@ void CWBControler::OnLButtonDown(POINT point) {
 
 // The tool's own release of the mouse comes after the gesture has ended.
 void CWBControler::OnLButtonUp(POINT point) {
+    ShowPendingView();
     m_gestureEnd.reset();
     if (CWBTool* tool = GetToolForMouse()) tool->OnLButtonUp(point);
 }
 
 void CWBControler::OnRButtonDown(POINT point) {
+    ShowPendingView();
     if (CWBTool* tool = GetToolForMouse()) tool->OnRButtonDown(point);
 }
 
 void CWBControler::OnRButtonUp(POINT point) {
+    ShowPendingView();
     if (CWBTool* tool = GetToolForMouse()) tool->OnRButtonUp(point);
 }
 
 void CWBControler::OnMouseMove(POINT point) {
+    ShowPendingView();
     if (CWBTool* tool = GetToolForMouse()) {
         if (m_gestureEnd) m_gestureEnd = point;
         tool->OnMouseMove(point);

@@ -12,6 +12,8 @@ bool IsDrawingFreehand(const CWBTool* tool) {
 }  // namespace
 
 void CWBControler::Draw(HDC dc, const RECT& clip) {
+    // A paint in the middle of a peer's burst shows its state so far whole, never a new page at an old scale.
+    ShowPendingView();
     CWBPage* page = GetCurrentPage();
     if (page && m_view) {
         page->SetBkColor(m_bkColor);

@@ -132,6 +132,46 @@ TEST_F(WBControler, OnlyALeaderSendsItsViewAndNothingOfAPeersGoesBack) {
     EXPECT_THAT(netDoc.sent, IsEmpty());
 }
 
+// Whatever runs while a peer's burst is still arriving sees its changes so far whole, never a new page
+// at the old scale.
+TEST_F(WBControler, APaintOrAClickInTheMiddleOfABurstSeesItSoFar) {
+    OpenPages(2);
+    AddBox(1, {10, 10}, {300, 200});
+    board.ApplyRemoteTool(2, 200);
+    AddBox(2, {20, 20}, {100, 100});
+    // A click that leaves no trace, so that the two ways can be compared.
+    board.SetTool(WBToolId::Select);
+    const std::pair<const char*, std::function<void()>> midway[] = {
+        {"paint", [&] { RedrawWindow(ViewWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }},
+        {"click",
+         [&] {
+             board.OnLButtonDown({5, 5});
+             board.OnLButtonUp({5, 5});
+         }},
+        {"move",
+         [&] {
+             board.OnMouseMove({5, 5});
+         }},
+    };
+    for (const auto& [name, happen] : midway) {
+        SCOPED_TRACE(name);
+        const auto changeAnd = [&, &happen = happen](bool inBurst) {
+            board.ApplyRemoteTool(1, 100);
+            if (inBurst) board.DeferRemoteView();
+            board.ApplyRemoteTool(2, 200);
+            happen();
+            UpdateWindow(ViewWindow());
+        };
+        changeAnd(false);
+        const Canvas oneByOne = Pixels();
+        const SIZE docSize = view->GetDocSize();
+        changeAnd(true);
+        EXPECT_EQ(view->GetDocSize(), docSize);
+        EXPECT_EQ(Pixels().CountDifferences(oneByOne), 0);
+        board.ShowRemoteView();
+    }
+}
+
 TEST_F(WBControler, TurnsInQuartersFromAnyAngle) {
     OpenPages();
     const auto turned = [&](int from, RotateDirection direction) {
