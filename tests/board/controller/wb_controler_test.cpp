@@ -137,7 +137,7 @@ TEST_F(WBControler, OnlyALeaderSendsItsViewAndNothingOfAPeersGoesBack) {
 TEST_F(WBControler, APaintOrAClickInTheMiddleOfABurstSeesItSoFar) {
     OpenPages(2);
     AddBox(1, {10, 10}, {300, 200});
-    board.ApplyRemoteTool(2, 200);
+    board.ApplyRemoteTool({.page = 2, .zoom = 200});
     AddBox(2, {20, 20}, {100, 100});
     // A click that leaves no trace, so that the two ways can be compared.
     board.SetTool(WBToolId::Select);
@@ -156,9 +156,9 @@ TEST_F(WBControler, APaintOrAClickInTheMiddleOfABurstSeesItSoFar) {
     for (const auto& [name, happen] : midway) {
         SCOPED_TRACE(name);
         const auto changeAnd = [&, &happen = happen](bool inBurst) {
-            board.ApplyRemoteTool(1, 100);
+            board.ApplyRemoteTool({.page = 1, .zoom = 100});
             if (inBurst) board.DeferRemoteView();
-            board.ApplyRemoteTool(2, 200);
+            board.ApplyRemoteTool({.page = 2, .zoom = 200});
             happen();
             UpdateWindow(ViewWindow());
         };
