@@ -6,6 +6,7 @@
 
 #include "classlib/call_scope.h"
 #include "support/pump.h"
+#include "support/raw_peer.h"
 
 namespace {
 
@@ -15,24 +16,6 @@ std::string Framed(const std::string& frame) {
     const auto size = static_cast<uint32_t>(frame.size());
     return std::string(reinterpret_cast<const char*>(&size), 4) + frame;
 }
-
-// The other end, writing with plain blocking calls.
-class Peer {
-public:
-    explicit Peer(uint16_t port) {
-        sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    }
-    ~Peer() { closesocket(m_socket); }
-
-    void Write(const std::string& bytes) const {
-        send(m_socket, bytes.data(), static_cast<int>(bytes.size()), 0);
-    }
-
-private:
-    SOCKET m_socket = socket(AF_INET, SOCK_STREAM, 0);
-};
 
 struct Connection {
     DeferredPtr<FrameSocket> socket;
@@ -59,9 +42,9 @@ TEST(FrameSocket, AFrameWhoseHandlerFailsIsTakenOnceAndEndsOnlyItsOwnConnection)
                 accepted);
         });
         const uint16_t port = listener.Listen(0);
-        const Peer failing(port);
+        const RawPeer failing(port);
         ASSERT_TRUE(PumpUntil([&] { return connections.size() == 1; }));
-        const Peer other(port);
+        const RawPeer other(port);
         ASSERT_TRUE(PumpUntil([&] { return connections.size() == 2; }));
         Connection& first = *connections[0];
         Connection& second = *connections[1];

@@ -11,6 +11,7 @@
 
 #include "host/meeting/session_service.h"
 #include "support/pump.h"
+#include "support/raw_peer.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -116,39 +117,6 @@ private:
     CNotifyWindow m_window{WM_SESSION_NOTIFY, [this](WPARAM, LPARAM id) { return Fetch(id); }};
     ComPtr<SessionService> m_service = MakeCom<SessionService>([this] { ++joins; });
     uint16_t m_id = 0;
-};
-
-// Writes whatever it is told to, and never reads.
-class RawPeer {
-public:
-    explicit RawPeer(uint16_t port) {
-        sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    }
-    ~RawPeer() { closesocket(m_socket); }
-
-    void Write(const std::string& bytes) const {
-        send(m_socket, bytes.data(), static_cast<int>(bytes.size()), 0);
-    }
-    void WriteFrame(const std::string& frame) const {
-        const auto size = static_cast<uint32_t>(frame.size());
-        Write(std::string(reinterpret_cast<const char*>(&size), 4) + frame);
-    }
-
-    // True once the relay has closed its end. Reads and drops whatever came before.
-    bool WasClosed() const {
-        u_long waiting = 1;
-        ioctlsocket(m_socket, FIONBIO, &waiting);
-        char chunk[4096];
-        int received = 0;
-        while ((received = recv(m_socket, chunk, sizeof(chunk), 0)) > 0) {
-        }
-        return received == 0 || WSAGetLastError() != WSAEWOULDBLOCK;
-    }
-
-private:
-    SOCKET m_socket = socket(AF_INET, SOCK_STREAM, 0);
 };
 
 // A board as a module sends it, and as the relay prints it.
