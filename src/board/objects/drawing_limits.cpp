@@ -18,8 +18,12 @@ constexpr LONG kMaxPenWidth = 1 << 12;
 constexpr LONG kMaxStampSide = 1 << 12;
 constexpr double kMaxGlyphSide = 1 << 11;
 constexpr double kMaxGlyphArea = 1 << 27;  // Of all the characters of a text together.
+// GDI+ measures the rest of a paragraph again for each line that it wraps, so a long paragraph in a narrow
+// frame costs its characters times its lines.
+constexpr double kMaxWrappingWork = 1 << 22;
 
 constexpr uint8_t kSolidLineStyle = 0;
+constexpr wchar_t kFirstWideCharacter = 0x1100;  // Where the scripts of East Asia begin.
 
 // Costs are in pixels blended, and the weights are what the slowest GDI+ that we know of was seen to take.
 constexpr double kSmallCost = 1 << 14;
@@ -36,6 +40,7 @@ constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in on
 constexpr double kGlyphPixelCost = 1.0 / 64;
 constexpr double kCharacterPairCost = 1.0 / 16;  // Wrapping a text is quadratic.
 constexpr double kTextLineCost = 1 << 12;        // Even an empty one.
+constexpr double kWrappingWorkCost = 4;
 
 double AreaOf(const RECT& rect) {
     return static_cast<double>(Extent(rect).cx) * Extent(rect).cy;
@@ -60,20 +65,51 @@ double GlyphSide(const CWBObject& text, Scale scale) {
     return std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)), std::fabs(text.GetFont().lfWidth));
 }
 
+constexpr double kPartLines = 2;  // At the top and at the bottom of a frame or an area.
+
+double FrameLines(const CWBObject& text, Scale scale, double lineHeight) {
+    return static_cast<double>(Extent(Scaled(text.GetBoundRect(), scale)).cy) / lineHeight + kPartLines;
+}
+
 // Those of a text that can show in its frame and in an area of that height. Each takes a glyph's height at
 // least, and a paragraph at least one.
 double CountShownLines(const CWBObject& text, Scale scale, double areaHeight) {
     const double lineHeight = std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)), 1.0);
-    const auto frameHeight = static_cast<double>(Extent(Scaled(text.GetBoundRect(), scale)).cy);
     const auto paragraphs = static_cast<double>(1 + std::ranges::count(text.GetText(), L'\n'));
-    constexpr double kPartLines = 2;  // At the top and at the bottom.
-    return std::min(
-        {paragraphs, frameHeight / lineHeight + kPartLines, areaHeight / lineHeight + kPartLines});
+    return std::min({paragraphs, FrameLines(text, scale, lineHeight), areaHeight / lineHeight + kPartLines});
+}
+
+// Of the paragraph that costs most: its characters times the lines that it wraps to in the frame. A wide
+// character is taken to be as wide as the glyph's side, any other as half of it.
+double WrappingWork(const CWBObject& text, Scale scale) {
+    const double side = std::max(GlyphSide(text, scale), 1.0);
+    const double lineHeight = std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)), 1.0);
+    const double frameWidth = std::max<double>(Extent(Scaled(text.GetBoundRect(), scale)).cx, 1);
+    const double frameLines = FrameLines(text, scale, lineHeight);
+    double work = 0;
+    double characters = 0;
+    double width = 0;
+    const auto endParagraph = [&] {
+        work = std::max(work,
+                        characters * std::min({characters, 1 + std::floor(width / frameWidth), frameLines}));
+        characters = width = 0;
+    };
+    for (const wchar_t character : text.GetText()) {
+        if (character == L'\n') {
+            endParagraph();
+            continue;
+        }
+        ++characters;
+        width += character >= kFirstWideCharacter ? side : side / 2;
+    }
+    endParagraph();
+    return work;
 }
 
 bool IsTextWithinLimits(const CWBObject& text, Scale scale) {
     const double side = GlyphSide(text, scale);
-    return side <= kMaxGlyphSide && side * side * text.GetText().size() <= kMaxGlyphArea;
+    return side <= kMaxGlyphSide && side * side * text.GetText().size() <= kMaxGlyphArea &&
+           WrappingWork(text, scale) <= kMaxWrappingWork;
 }
 
 }  // namespace
@@ -164,7 +200,8 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
         const double side = GlyphSide(object, m_scale);
         const auto count = static_cast<double>(object.GetText().size());
         return count * (side * side * kGlyphPixelCost + count * kCharacterPairCost) +
-               CountShownLines(object, m_scale, m_height) * kTextLineCost;
+               CountShownLines(object, m_scale, m_height) * kTextLineCost +
+               WrappingWork(object, m_scale) * kWrappingWorkCost;
     }
     case WBObjectType::HandStamp: return AreaOf(Scaled(object.GetBoundRect(), m_scale));
     case WBObjectType::Highlighter:

@@ -104,9 +104,13 @@ void DrawShownPart(Gdiplus::Graphics& graphics, const std::wstring& text, const 
                                                           visible.GetBottom() - layout.Y, linesOf)
                                           : ShownPart{0, text.size(), 0};
     const Gdiplus::REAL skipped = part.linesBefore * box.Height;
+    // GDI+ lays a paragraph out to the bottom of its rectangle, so that ends a line below what can show.
+    Gdiplus::REAL height = layout.Height - skipped;
+    if (box.Height > 0) {
+        height = std::min(height, visible.GetBottom() - layout.Y - skipped + kSpareLines * box.Height);
+    }
     graphics.DrawString(text.c_str() + part.begin, static_cast<INT>(part.end - part.begin), &font,
-                        Gdiplus::RectF(layout.X, layout.Y + skipped, layout.Width, layout.Height - skipped),
-                        &format, &brush);
+                        Gdiplus::RectF(layout.X, layout.Y + skipped, layout.Width, height), &format, &brush);
 }
 
 }  // namespace

@@ -163,8 +163,11 @@ TEST(TextDrawing, AnyBandOfATallTextShowsWhatTheWholeTextDoes) {
             (i % 3 == 0 ? L"line " + std::to_wstring(i) + L" of a long text that wraps in its frame" : L"") +
             L"\n";
     }
+    std::wstring oneParagraph;
+    for (int i = 0; i < 100; ++i) oneParagraph += L"a paragraph that wraps " + std::to_wstring(i) + L" ";
     constexpr SIZE kTall = {240, 5000};
-    for (const auto& [lines, right] : {std::pair(mixed, 60), {wrapped, 60}, {wrapped, 200}}) {
+    for (const auto& [lines, right] :
+         {std::pair(mixed, 60), {wrapped, 60}, {wrapped, 200}, {oneParagraph, 90}}) {
         const auto text = TextIn({10, 10, right, kTall.cy}, lines);
         const Canvas whole = TextInBand(*text, kTall, 0, kTall.cy);
         ASSERT_GT(InkOf(whole).bottom, 2000);
@@ -188,7 +191,11 @@ TEST(TextDrawing, OnlyTheLinesInViewTakeTime) {
     std::wstring wordsAndFeeds;
     for (int i = 0; i < 20'000; ++i) wordsAndFeeds += L"ab cd\n\n";
     const auto wordsAbove = TextIn({10, -1'500'000, 100, 1 << 22}, wordsAndFeeds);
-    for (const CWBObject* text : {tall.get(), below.get(), inMiddle.get(), wordsAbove.get()}) {
+    // One paragraph that wraps to thousands of lines.
+    const auto narrow = TextIn({32, 194, 124, 1 << 22}, std::wstring(20'000, L'白'));
+    const auto longParagraph = TextIn({10, 10, 100, 1 << 22}, std::wstring(4000, L'白'));
+    for (const CWBObject* text :
+         {tall.get(), below.get(), inMiddle.get(), wordsAbove.get(), narrow.get(), longParagraph.get()}) {
         const ULONGLONG start = GetTickCount64();
         TextInBand(*text, {200, 200}, 0, 200);
         EXPECT_LT(GetTickCount64() - start, 1000U);
