@@ -79,8 +79,9 @@ double CountShownLines(const CWBObject& text, Scale scale, double areaHeight) {
     return std::min({paragraphs, FrameLines(text, scale, lineHeight), areaHeight / lineHeight + kPartLines});
 }
 
-// Of the paragraph that costs most: its characters times the lines that it wraps to in the frame. A wide
-// character is taken to be as wide as the glyph's side, any other as half of it.
+// The characters of each paragraph times the lines that it wraps to in the frame, summed: each is measured
+// whole to learn where a band begins. A wide character is taken to be as wide as the glyph's side, any
+// other as half of it.
 double WrappingWork(const CWBObject& text, Scale scale) {
     const double side = std::max(GlyphSide(text, scale), 1.0);
     const double lineHeight = std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)), 1.0);
@@ -90,8 +91,7 @@ double WrappingWork(const CWBObject& text, Scale scale) {
     double characters = 0;
     double width = 0;
     const auto endParagraph = [&] {
-        work = std::max(work,
-                        characters * std::min({characters, 1 + std::floor(width / frameWidth), frameLines}));
+        work += characters * std::min({characters, 1 + std::floor(width / frameWidth), frameLines});
         characters = width = 0;
     };
     for (const wchar_t character : text.GetText()) {

@@ -281,6 +281,10 @@ TEST_F(CostlyContent, AParagraphThatWrapsIsPaidForByItsCharactersTimesItsLines) 
     EXPECT_TRUE(drawable({32, 194, 124, 300}, hostile));
     EXPECT_TRUE(drawable({0, 0, 400'000, 20}, hostile));
     EXPECT_TRUE(drawable({0, 0, 100, 1 << 22}, std::wstring(4000, L'白')));
+    // Each paragraph is measured, so their work adds up.
+    std::wstring paragraphs;
+    for (int i = 0; i < 200; ++i) paragraphs += std::wstring(1000, L'白') + L"\n";
+    EXPECT_FALSE(drawable({0, 0, 100, 1 << 22}, paragraphs));
 }
 
 TEST_F(CostlyContent, ALargePageIsExportedWithoutSeams) {

@@ -194,8 +194,11 @@ TEST(TextDrawing, OnlyTheLinesInViewTakeTime) {
     // One paragraph that wraps to thousands of lines.
     const auto narrow = TextIn({32, 194, 124, 1 << 22}, std::wstring(20'000, L'白'));
     const auto longParagraph = TextIn({10, 10, 100, 1 << 22}, std::wstring(4000, L'白'));
-    for (const CWBObject* text :
-         {tall.get(), below.get(), inMiddle.get(), wordsAbove.get(), narrow.get(), longParagraph.get()}) {
+    std::wstring wrappingParagraphs;
+    for (int i = 0; i < 200; ++i) wrappingParagraphs += std::wstring(1000, L'白') + L"\n";
+    const auto wrappingAbove = TextIn({10, -3'000'000, 100, 1 << 22}, wrappingParagraphs);
+    for (const CWBObject* text : {tall.get(), below.get(), inMiddle.get(), wordsAbove.get(), narrow.get(),
+                                  longParagraph.get(), wrappingAbove.get()}) {
         const ULONGLONG start = GetTickCount64();
         TextInBand(*text, {200, 200}, 0, 200);
         EXPECT_LT(GetTickCount64() - start, 1000U);
