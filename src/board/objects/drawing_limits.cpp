@@ -35,7 +35,7 @@ constexpr double kDecodeCost = 1 << 20;  // However small the picture.
 constexpr double kPathPixelCost = 2;
 constexpr double kInkPixelCost = 2;  // Of a line as wide as its pen.
 constexpr double kHatchedPixelCost = 4;
-constexpr double kThinDashCost = 1 << 11;  // For each pen width of a dashed line one pixel wide.
+constexpr double kDashCost = 1 << 11;  // For each pen width along a dashed line, however wide.
 constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
 constexpr double kGlyphPixelCost = 1.0 / 64;
 constexpr double kCharacterPairCost = 1.0 / 16;  // Wrapping a text is quadratic.
@@ -194,7 +194,9 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     if (!IsWithinDrawingLimits(object, m_scale)) return 0;
 
     const double length = PathLength(object, m_scale);
-    const double path = length * kPathPixelCost;
+    const bool dashed = GetAffordableLineStyle(object, m_scale) != kSolidLineStyle;
+    const double path =
+        length * kPathPixelCost + (dashed ? length / object.GetPenWidth(m_scale) * kDashCost : 0);
     switch (object.GetType()) {
     case WBObjectType::Text: {
         const double side = GlyphSide(object, m_scale);
@@ -210,10 +212,7 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     default:
         const bool hatched =
             object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
-        const bool thinDashes =
-            object.GetPenWidth(m_scale) == 1 && GetAffordableLineStyle(object, m_scale) != kSolidLineStyle;
         const double ink = length * object.GetPenWidth(m_scale) * kInkPixelCost;
-        return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) + ink +
-               (thinDashes ? length * kThinDashCost : 0);
+        return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) + ink;
     }
 }

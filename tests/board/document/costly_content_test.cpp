@@ -201,7 +201,7 @@ TEST_F(CostlyContent, AHatchedFillIsPaidForBySeveralTimesTheAreaThatItCovers) {
     EXPECT_THAT(admitted(1), testing::AllOf(testing::Ge(8), testing::Le(20)));
 }
 
-TEST_F(CostlyContent, ALineIsPaidForByItsInkAndAThinDashedOneByItsDashes) {
+TEST_F(CostlyContent, ALineIsPaidForByItsInkAndADashedOneByItsDashes) {
     const Canvas view({800, 600});
     const auto admitted = [&](uint8_t width, uint8_t style) {
         const auto shape = Drawn(WBObjectType::Rectangle, {{-10, -10}, {4000, 4000}}, width);
@@ -216,8 +216,18 @@ TEST_F(CostlyContent, ALineIsPaidForByItsInkAndAThinDashedOneByItsDashes) {
     constexpr uint8_t kDashed = 2;
     EXPECT_GT(admitted(1, kSolid), 100);
     EXPECT_LT(admitted(40, kSolid) * 5, admitted(4, kSolid));
-    EXPECT_EQ(admitted(4, kDashed), admitted(4, kSolid));
     EXPECT_LE(admitted(1, kDashed), 2);
+    EXPECT_THAT(admitted(4, kDashed), testing::AllOf(testing::Ge(3), testing::Le(8)));
+    EXPECT_GT(admitted(4, kSolid), 10 * admitted(4, kDashed));
+
+    // A translucent stroke too: this one took a quarter of a second a draw.
+    CMaskPencilObject stroke;
+    stroke.SetLineWidth(6);
+    stroke.SetLineStyle(3);
+    Drag(stroke, {{83'602, 33}, {114, 52}, {312, 203}, {7, 65}});
+    DrawingAllowance allowance(view.Dc(), {});
+    EXPECT_TRUE(allowance.Admit(stroke));
+    EXPECT_FALSE(allowance.Admit(stroke));
 }
 
 TEST_F(CostlyContent, DecodingAPictureIsPaidForHoweverSmallItIs) {
