@@ -31,7 +31,8 @@ constexpr double kLeastAllowedArea = 1 << 20;
 constexpr double kAllowedCoats = 32;
 constexpr double kStretchedPixelCost = 4;
 constexpr double kDecodedPixelCost = 1.0 / 4;
-constexpr double kDecodeCost = 1 << 20;  // However small the picture.
+constexpr double kDecodeCost = 1 << 20;    // However small the picture, and refused or not.
+constexpr double kReadByteCost = 1.0 / 4;  // Of the file, which is read and hashed at every attempt.
 constexpr double kPathPixelCost = 2;
 constexpr double kInkPixelCost = 2;  // Of a line as wide as its pen.
 constexpr double kHatchedPixelCost = 4;
@@ -172,9 +173,14 @@ DrawingAllowance::DrawingAllowance(HDC dc, Scale scale) : m_scale(scale) {
 bool DrawingAllowance::Admit(const CWBObject& object) {
     const auto* picture = dynamic_cast<const CPicObject*>(&object);
     if (picture && m_left <= 0) return false;
-    const bool decoded = picture && !picture->IsLoaded() && picture->LoadPicture();
-
-    const double cost = (picture ? CostOf(*picture) : CostOf(object)) + (decoded ? kDecodeCost : 0);
+    uint64_t read = 0;
+    if (picture && !picture->IsLoaded()) {
+        picture->LoadPicture();
+        read = picture->GetLastReadBytes();
+    }
+    // A file that is there costs its reading, even when its picture is refused.
+    const double attempt = read > 0 ? kDecodeCost + static_cast<double>(read) * kReadByteCost : 0;
+    const double cost = picture ? CostOf(*picture) + attempt : CostOf(object);
     if (cost <= kSmallCost) return true;
     if (!picture && cost > m_left) return false;
     m_left -= cost;

@@ -121,6 +121,7 @@ bool CPicObject::LoadOlePicture() const {
 }
 
 bool CPicObject::Decode(Decoder decoder) const {
+    m_lastReadBytes = 0;
     if (!m_fileManager) return false;
     const PictureSource& source = GetSource();
     GlobalMemory memory = m_fileManager->LoadFileData(source.guid, source.name, source.pos, source.len);
@@ -132,6 +133,7 @@ bool CPicObject::Decode(Decoder decoder) const {
     {
         const LockedGlobal locked(memory);
         const ByteSpan bytes = locked.Span<const uint8_t>();
+        m_lastReadBytes = bytes.size();
         attempt.second = std::hash<std::string_view>()(AsText(bytes));
         if (attempt == m_failedAttempt) return false;
         decoded->raster = IsRasterPicture(bytes);

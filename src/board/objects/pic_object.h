@@ -30,6 +30,8 @@ public:
     void ReleasePicture() const;
     // What decoding took, whether it succeeded or not, with the file's bytes counted in. 0 once released.
     uint64_t GetDecodedPixels() const { return m_decodedPixels; }
+    // The bytes of the file that the last attempt to decode read, whether it succeeded or not.
+    uint64_t GetLastReadBytes() const { return m_lastReadBytes; }
 
     ToolResult OnLButtonDown(POINT point) override;
     ToolResult OnMouseMove(POINT /*point*/) override { return ToolResult::Commit; }
@@ -53,6 +55,7 @@ private:
     std::optional<PictureSource> m_source;
     mutable std::unique_ptr<Decoded> m_decoded;
     mutable uint64_t m_decodedPixels = 0;
+    mutable uint64_t m_lastReadBytes = 0;
     // With the hash of the bytes. Every paint asks again, and a large picture may fail only in its last row.
     mutable std::pair<Decoder, size_t> m_failedAttempt;
 };

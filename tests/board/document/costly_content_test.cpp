@@ -246,6 +246,19 @@ TEST_F(CostlyContent, DecodingAPictureIsPaidForHoweverSmallItIs) {
     EXPECT_GT(admitted(), first + 10);
 }
 
+TEST_F(CostlyContent, ReadingAFileIsPaidForEvenWhenItsPictureIsRefused) {
+    std::string refused = PictureClaiming(Png, 8000, 8000);
+    refused.resize(20'000'000);
+    const GUID group = InsertPicture(doc, 1, temp.Write(L"refused.png", refused));
+    for (int i = 0; i < 99; ++i) AddObject(doc, 1, PictureXml(group, L"refused.png"));
+    ASSERT_EQ(page.GetObjectCount(), 100U);
+    const Canvas view({800, 600});
+    DrawingAllowance allowance(view.Dc(), {});
+    const auto tried = std::ranges::count_if(page.GetObjects(),
+                                             [&](const auto& object) { return allowance.Admit(*object); });
+    EXPECT_THAT(tried, testing::AllOf(testing::Ge(1), testing::Le(10)));
+}
+
 TEST_F(CostlyContent, ATextIsPaidForByTheLinesThatCanShowToo) {
     const Canvas view({300, 3000});
     const auto admitted = [&](const RECT& frame, wchar_t fill) {
