@@ -148,7 +148,8 @@ private:
     bool SetCurrentPage(int page, ViewChange change = ViewChange::Imposed);
     void RequestPageFile();
     bool ApplyZoom(int zoom);
-    int CalcZoomScale() const;
+    int CalcZoomScale() const { return ScaleOfZoom(m_state.zoom); }
+    int ScaleOfZoom(int zoom) const;
     bool UpdateScale();
     void FitAfterLoad();
     void RefreshBoardView();

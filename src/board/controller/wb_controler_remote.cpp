@@ -36,8 +36,11 @@ void CWBControler::ApplyRemoteTool(PageAndZoom shown) {
     }
     if (IsDeferring()) {
         TurnPageLater(shown.page);
-        m_pending.zoomChanged |= shown.zoom != m_state.zoom;
-        LayOutLater({GetLayoutZoom(shown.zoom), m_state.rotation});
+        // As one by one, the tool hears of a zoom only where it gives another scale.
+        const int before = ScaleOfZoom(m_pending.layout ? m_pending.layout->zoom : m_state.zoom);
+        const int zoom = GetLayoutZoom(shown.zoom);
+        m_pending.zoomChanged |= ScaleOfZoom(zoom) != before;
+        LayOutLater({zoom, m_state.rotation});
         m_state.zoom = shown.zoom;
         m_pending.zooms[shown.zoom] = ++m_pending.toolChanges;
         m_pending.toolbar = true;

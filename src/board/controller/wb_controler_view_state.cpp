@@ -95,15 +95,15 @@ bool CWBControler::ApplyZoom(int zoom) {
 }
 
 // The numerator that the zoom asks for. Where it gives none, or 0, the present one stays.
-int CWBControler::CalcZoomScale() const {
-    if (m_state.zoom > 0) return m_state.zoom;
+int CWBControler::ScaleOfZoom(int zoom) const {
+    if (zoom > 0) return zoom;
 
     const SIZE page = m_doc.GetRotatedSize(m_state.rotation);
     const SIZE client = m_view ? m_view->GetClientSize(m_board) : SIZE{};
     int fitted = 0;
-    if (m_state.zoom == ZoomFitWidth) {
+    if (zoom == ZoomFitWidth) {
         fitted = PercentToFit(page.cx, client.cx);
-    } else if (m_state.zoom == ZoomFitPage) {
+    } else if (zoom == ZoomFitPage) {
         fitted = std::min(PercentToFit(page.cx, client.cx), PercentToFit(page.cy, client.cy));
     }
     return fitted > 0 ? fitted : m_state.scaleNumerator;

@@ -172,6 +172,31 @@ TEST_F(WBControler, APaintOrAClickInTheMiddleOfABurstSeesItSoFar) {
     }
 }
 
+// A zoom that gives the scale that is shown does not end the stroke that is being drawn; another one does.
+TEST_F(WBControler, ABurstEndsAStrokeOnlyWhereTheSameChangesOneByOneWould) {
+    OpenPages(1, view->GetClientSize());
+    board.ApplyRemoteTool({.page = 1, .zoom = ZoomFitPage});
+    ASSERT_EQ(view->GetDocSize(), view->GetClientSize());
+    board.SetTool(WBToolId::Pen);
+    for (const auto& [zoom, kept] : {std::pair(100, true), {200, false}}) {
+        SCOPED_TRACE(zoom);
+        const auto drawAcross = [&](bool inBurst) {
+            board.OnLButtonDown({20, 20});
+            board.OnMouseMove({40, 30});
+            if (inBurst) board.DeferRemoteView();
+            board.ApplyRemoteTool({.page = 1, .zoom = zoom});
+            board.ApplyRemoteTool({.page = 1, .zoom = ZoomFitPage});
+            if (inBurst) board.ShowRemoteView();
+            board.OnMouseMove({60, 50});
+            board.OnLButtonUp({60, 50});
+            return netDoc.TakeSent();
+        };
+        const std::vector<std::string> oneByOne = drawAcross(false);
+        EXPECT_EQ(oneByOne == std::vector<std::string>{"AddObject"}, kept);
+        EXPECT_EQ(drawAcross(true), oneByOne);
+    }
+}
+
 TEST_F(WBControler, TurnsInQuartersFromAnyAngle) {
     OpenPages();
     const auto turned = [&](int from, RotateDirection direction) {
