@@ -26,6 +26,15 @@ struct Counted : CMaskPencilObject {
     const DWORD& takesMs;
 };
 
+// How many times over one pass pays for the object on a view of that size, up to 500.
+int Admissions(SIZE view, const CWBObject& object) {
+    const Canvas canvas(view);
+    DrawingAllowance allowance(canvas.Dc(), {});
+    int count = 0;
+    while (count < 500 && allowance.Admit(object)) ++count;
+    return count;
+}
+
 class CostlyContent : public DocFixture {
 protected:
     CPicObject& AddPicture(const std::string& bytes) {
@@ -173,44 +182,32 @@ TEST_F(CostlyContent, APageSpendsItsGraceOnceAndChangesInQuickSuccessionShareIt)
 }
 
 TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
-    const Canvas view({300, 400});
     const auto admitted = [&](LONG length) {
         CMaskPencilObject stroke;
         Drag(stroke, {{0, 0}, {length, 20}});
-        DrawingAllowance allowance(view.Dc(), {});
-        int count = 0;
-        while (count < 500 && allowance.Admit(stroke)) ++count;
-        return count;
+        return Admissions({300, 400}, stroke);
     };
     EXPECT_EQ(admitted(1000), 500);
     EXPECT_THAT(admitted(75'000), testing::AllOf(testing::Ge(1), testing::Le(20)));
 }
 
 TEST_F(CostlyContent, AHatchedFillIsPaidForBySeveralTimesTheAreaThatItCovers) {
-    const Canvas view({800, 600});
     const auto admitted = [&](uint8_t brushStyle) {
         const auto shape = Drawn(WBObjectType::Ellipse, {{-100, -100}, {1000, 800}}, 1);
         shape->SetFillMode(FillMode::OutlineAndFill);
         shape->SetBrushStyle(brushStyle);
-        DrawingAllowance allowance(view.Dc(), {});
-        int count = 0;
-        while (count < 500 && allowance.Admit(*shape)) ++count;
-        return count;
+        return Admissions({800, 600}, *shape);
     };
     EXPECT_EQ(admitted(kSolidBrushStyle), 500);
     EXPECT_THAT(admitted(1), testing::AllOf(testing::Ge(8), testing::Le(20)));
 }
 
 TEST_F(CostlyContent, ALineIsPaidForByItsInkAndADashedOneByItsDashes) {
-    const Canvas view({800, 600});
     const auto admitted = [&](uint8_t width, uint8_t style) {
         const auto shape = Drawn(WBObjectType::Rectangle, {{-10, -10}, {4000, 4000}}, width);
         shape->SetFillMode(FillMode::Outline);
         shape->SetLineStyle(style);
-        DrawingAllowance allowance(view.Dc(), {});
-        int count = 0;
-        while (count < 500 && allowance.Admit(*shape)) ++count;
-        return count;
+        return Admissions({800, 600}, *shape);
     };
     constexpr uint8_t kSolid = 0;
     constexpr uint8_t kDashed = 2;
@@ -225,6 +222,7 @@ TEST_F(CostlyContent, ALineIsPaidForByItsInkAndADashedOneByItsDashes) {
     stroke.SetLineWidth(6);
     stroke.SetLineStyle(3);
     Drag(stroke, {{83'602, 33}, {114, 52}, {312, 203}, {7, 65}});
+    const Canvas view({800, 600});
     DrawingAllowance allowance(view.Dc(), {});
     EXPECT_TRUE(allowance.Admit(stroke));
     EXPECT_FALSE(allowance.Admit(stroke));
@@ -260,13 +258,8 @@ TEST_F(CostlyContent, ReadingAFileIsPaidForEvenWhenItsPictureIsRefused) {
 }
 
 TEST_F(CostlyContent, ATextIsPaidForByTheLinesThatCanShowToo) {
-    const Canvas view({300, 3000});
     const auto admitted = [&](const RECT& frame, wchar_t fill) {
-        const auto text = TextIn(frame, std::wstring(3000, fill));
-        DrawingAllowance allowance(view.Dc(), {});
-        int count = 0;
-        while (count < 500 && allowance.Admit(*text)) ++count;
-        return count;
+        return Admissions({300, 3000}, *TextIn(frame, std::wstring(3000, fill)));
     };
     const int inOneLine = admitted({0, 0, 30'000, 60'000}, L'x');
     EXPECT_THAT(inOneLine, testing::AllOf(testing::Ge(20), testing::Lt(500)));
@@ -279,13 +272,8 @@ TEST_F(CostlyContent, ATextIsPaidForByTheLinesThatCanShowToo) {
 
 // Each wrapped line measures the rest of its paragraph again.
 TEST_F(CostlyContent, AParagraphThatWrapsIsPaidForByItsCharactersTimesItsLines) {
-    const Canvas view({800, 600});
     const auto admitted = [&](const RECT& frame, const std::wstring& text) {
-        const auto object = TextIn(frame, text);
-        DrawingAllowance allowance(view.Dc(), {});
-        int count = 0;
-        while (count < 500 && allowance.Admit(*object)) ++count;
-        return count;
+        return Admissions({800, 600}, *TextIn(frame, text));
     };
     const std::wstring wide(2000, L'白');
     const int inOneLine = admitted({0, 0, 40'000, 20}, wide);
