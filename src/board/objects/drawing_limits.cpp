@@ -68,16 +68,20 @@ double GlyphSide(const CWBObject& text, Scale scale) {
 
 constexpr double kPartLines = 2;  // At the top and at the bottom of a frame or an area.
 
-double FrameLines(const CWBObject& text, Scale scale, double lineHeight) {
-    return static_cast<double>(Extent(Scaled(text.GetBoundRect(), scale)).cy) / lineHeight + kPartLines;
+double LineHeight(const CWBObject& text, Scale scale) {
+    return std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)), 1.0);
+}
+
+double FrameLines(const CWBObject& text, Scale scale) {
+    return static_cast<double>(Extent(Scaled(text.GetBoundRect(), scale)).cy) / LineHeight(text, scale) +
+           kPartLines;
 }
 
 // Those of a text that can show in its frame and in an area of that height. Each takes a glyph's height at
 // least, and a paragraph at least one.
 double CountShownLines(const CWBObject& text, Scale scale, double areaHeight) {
-    const double lineHeight = std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)), 1.0);
     const auto paragraphs = static_cast<double>(1 + std::ranges::count(text.GetText(), L'\n'));
-    return std::min({paragraphs, FrameLines(text, scale, lineHeight), areaHeight / lineHeight + kPartLines});
+    return std::min({paragraphs, FrameLines(text, scale), areaHeight / LineHeight(text, scale) + kPartLines});
 }
 
 // The characters of each paragraph times the lines that it wraps to in the frame, summed: each is measured
@@ -85,9 +89,8 @@ double CountShownLines(const CWBObject& text, Scale scale, double areaHeight) {
 // other as half of it.
 double WrappingWork(const CWBObject& text, Scale scale) {
     const double side = std::max(GlyphSide(text, scale), 1.0);
-    const double lineHeight = std::max(std::fabs(Scaled(text.GetFont().lfHeight, scale)), 1.0);
     const double frameWidth = std::max<double>(Extent(Scaled(text.GetBoundRect(), scale)).cx, 1);
-    const double frameLines = FrameLines(text, scale, lineHeight);
+    const double frameLines = FrameLines(text, scale);
     double work = 0;
     double characters = 0;
     double width = 0;

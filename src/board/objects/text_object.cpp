@@ -100,17 +100,18 @@ void DrawShownPart(Gdiplus::Graphics& graphics, const std::wstring& text, const 
                                &measured, nullptr, &lines);
         return static_cast<int>(lines);
     };
-    const ShownPart part = box.Height > 0 ? FindShownPart(text, box.Height, visible.Y - layout.Y,
-                                                          visible.GetBottom() - layout.Y, linesOf)
-                                          : ShownPart{0, text.size(), 0};
-    const Gdiplus::REAL skipped = part.linesBefore * box.Height;
+    ShownPart part{0, text.size(), 0};
     // GDI+ lays a paragraph out to the bottom of its rectangle, so that ends a line below what can show.
-    Gdiplus::REAL height = layout.Height - skipped;
+    Gdiplus::REAL bottom = static_cast<Gdiplus::REAL>(layout.Height);
     if (box.Height > 0) {
-        height = std::min(height, visible.GetBottom() - layout.Y - skipped + kSpareLines * box.Height);
+        const Gdiplus::REAL below = visible.GetBottom() - layout.Y;
+        part = FindShownPart(text, box.Height, visible.Y - layout.Y, below, linesOf);
+        bottom = std::min(bottom, below + kSpareLines * box.Height);
     }
+    const Gdiplus::REAL skipped = part.linesBefore * box.Height;
     graphics.DrawString(text.c_str() + part.begin, static_cast<INT>(part.end - part.begin), &font,
-                        Gdiplus::RectF(layout.X, layout.Y + skipped, layout.Width, height), &format, &brush);
+                        Gdiplus::RectF(layout.X, layout.Y + skipped, layout.Width, bottom - skipped), &format,
+                        &brush);
 }
 
 }  // namespace
