@@ -170,6 +170,19 @@ bool IsRasterPicture(ByteSpan start) {
     return FindFormat(start) != nullptr;
 }
 
+bool IsPictureStart(ByteSpan start) {
+    const Fields fields{start};
+    constexpr uint32_t kEmfHeaderRecord = 1;
+    constexpr uint64_t kEmfSignatureAt = 40;
+    constexpr uint32_t kPlaceableWmfKey = 0x9AC6CDD7;
+    constexpr uint16_t kWmfHeaderWords = 9;
+    const bool emf =
+        fields.U32(0) == kEmfHeaderRecord && AsText(fields.From(kEmfSignatureAt)).starts_with(" EMF");
+    const bool wmf = fields.U32(0) == kPlaceableWmfKey ||
+                     ((fields.U16(0) == 1 || fields.U16(0) == 2) && fields.U16(2) == kWmfHeaderWords);
+    return IsRasterPicture(start) || emf || wmf;
+}
+
 uint64_t CountClaimedPixels(ByteSpan file) {
     const RasterFormat* format = FindFormat(file);
     return format ? format->count(file) : 0;

@@ -9,6 +9,9 @@ inline constexpr uint64_t kMaxPicturePixels = 50'000'000;
 
 // Whether a file that starts like this is of a format that holds pixels. Four bytes are enough.
 bool IsRasterPicture(ByteSpan start);
+// Whether they can begin a picture that GDI+ decodes, raster or metafile. The first 44 bytes tell.
+inline constexpr size_t kPictureStartBytes = 44;
+bool IsPictureStart(ByteSpan start);
 // How many pixels decoding the file may take. 0 for a metafile, and for what is no picture.
 uint64_t CountClaimedPixels(ByteSpan file);
 // False when the file points past its own end where decoders follow it without looking: a bitmap's pixel

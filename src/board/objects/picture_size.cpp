@@ -21,13 +21,17 @@ LONG ToScreenPixels(UINT pixels, double resolution, double screenResolution, LON
     return length >= 1 ? static_cast<LONG>(std::min<double>(length, LONG_MAX)) : fallback;
 }
 
-// Nothing when the file cannot be read whole, or is too large to be a picture worth decoding.
+// Nothing when the file cannot be read whole, or is too large to be a picture worth decoding. A board
+// file is asked about too, so only one that begins like a picture is read on.
 std::optional<std::vector<uint8_t>> ReadPictureFile(const std::wstring& path) {
     CFile file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
     const uint64_t length = file.GetLength().value_or(UINT64_MAX);
     if (length > kMaxFileBytes) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (!file.Read(bytes.data(), bytes.size())) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(length, kPictureStartBytes)));
+    if (!file.Read(bytes.data(), bytes.size()) || !IsPictureStart(bytes)) return std::nullopt;
+    const size_t start = bytes.size();
+    bytes.resize(static_cast<size_t>(length));
+    if (!file.Read(bytes.data() + start, bytes.size() - start)) return std::nullopt;
     return bytes;
 }
 

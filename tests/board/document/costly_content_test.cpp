@@ -64,6 +64,19 @@ TEST(PictureHeader, TellsWhatEachFormatClaims) {
     EXPECT_EQ(count(PictureClaiming(Jpeg, 3000, 2000).insert(20, "ab\xFF\xFF")), 6'000'000U);
 }
 
+// Only such a file is read whole to learn its size: a board file is asked about too.
+TEST(PictureHeader, TellsAPictureFromOtherFilesByItsStart) {
+    for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, Icon, PngIcon, Emf, Wmf}) {
+        const std::string file = PictureClaiming(format, 10, 10);
+        EXPECT_TRUE(IsPictureStart(AsBytes(file).first(std::min(file.size(), kPictureStartBytes))))
+            << static_cast<int>(format);
+    }
+    for (const std::string& other :
+         {"QRB " + std::string(40, '\0'), std::string("MIME-Version: 1.0\r\n"), std::string()}) {
+        EXPECT_FALSE(IsPictureStart(AsBytes(other))) << other;
+    }
+}
+
 TEST_F(CostlyContent, APictureThatClaimsTooManyPixelsIsNeverDecoded) {
     for (const std::string& bytes : {WholePng(8000, 8000), PictureClaiming(RunLengthBmp, 8000, 8000),
                                      PictureClaiming(Jpeg, 8000, 8000)}) {
