@@ -111,6 +111,11 @@ TEST_F(TextTool, EscOrAClosedBoardDropsTheText) {
 
 // What is typed lands where it was typed, on its page, before the board shows something else.
 TEST_F(TextTool, AnotherToolPageOrZoomCommitsTheTextFirst) {
+    const auto burst = [&](std::initializer_list<PageAndZoom> shown) {
+        board.DeferRemoteView();
+        for (const PageAndZoom each : shown) board.ApplyRemoteTool(each);
+        board.ShowRemoteView();
+    };
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"other tool", [&] { Use(WBToolId::Pen); }},
         {"other page", [&] { board.GotoPage(2); }},
@@ -119,24 +124,13 @@ TEST_F(TextTool, AnotherToolPageOrZoomCommitsTheTextFirst) {
         {"presenter's zoom", [&] { board.ApplyRemoteTool({.page = 1, .zoom = 50}); }},
         {"presenter's burst",
          [&] {
-             board.DeferRemoteView();
-             board.ApplyRemoteTool({.page = 1, .zoom = 150});
-             board.ApplyRemoteTool({.page = 2, .zoom = 50});
-             board.ShowRemoteView();
+             burst({{.page = 1, .zoom = 150}, {.page = 2, .zoom = 50}});
          }},
         {"presenter's pages in a burst",
          [&] {
-             board.DeferRemoteView();
-             board.ApplyRemoteTool({.page = 2, .zoom = 100});
-             board.ApplyRemoteTool({.page = 1, .zoom = 100});
-             board.ShowRemoteView();
+             burst({{.page = 2, .zoom = 100}, {.page = 1, .zoom = 100}});
          }},
-        {"presenter's zoom in a burst",
-         [&] {
-             board.DeferRemoteView();
-             board.ApplyRemoteTool({.page = 1, .zoom = 50});
-             board.ShowRemoteView();
-         }},
+        {"presenter's zoom in a burst", [&] { burst({{.page = 1, .zoom = 50}}); }},
         {"fitted board resized",
          [&] {
              ResizeView({600, 700});
