@@ -1,5 +1,11 @@
 #include "classlib/file.h"
 
+std::optional<uint64_t> SizeOnDisk(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+}
+
 CFile::CFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD attributes)
     : m_handle(CreateFileW(path.c_str(), access, share, nullptr, disposition, attributes, nullptr)) {}
 

@@ -7,6 +7,9 @@
 
 #include "classlib/handles.h"
 
+// Of the file at the path. Nothing when there is none, or it cannot be asked about.
+std::optional<uint64_t> SizeOnDisk(const std::wstring& path);
+
 class CFile {
 public:
     CFile() = default;

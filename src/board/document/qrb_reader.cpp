@@ -1,5 +1,7 @@
 #include "board/document/qrb_reader.h"
 
+#include "classlib/file.h"
+
 #include "foundation/paths.h"
 #include "foundation/wbaselib/folders.h"
 
@@ -7,12 +9,6 @@ namespace {
 
 // One to a picture, so far beyond any real board. Each costs a folder and a record but only 40 bytes.
 constexpr uint32_t kMaxGroupCount = 5000;
-
-std::optional<uint64_t> SizeOnDisk(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
-}
 
 }  // namespace
 

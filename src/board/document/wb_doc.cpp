@@ -6,6 +6,7 @@
 #include "board/document/ppt_mht_file.h"
 #include "board/document/wb_page.h"
 #include "board/objects/picture_size.h"
+#include "classlib/file.h"
 #include "foundation/xml.h"
 
 namespace {
@@ -24,9 +25,7 @@ std::wstring FullPathOf(const std::wstring& path) {
 }
 
 uint32_t LengthOf(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
-    return data.nFileSizeLow;
+    return static_cast<uint32_t>(SizeOnDisk(path).value_or(0));
 }
 
 void WriteNameIfReadable(TiXmlElement& element, const char* attribute, const std::wstring& name) {

@@ -6,6 +6,7 @@
 
 #include "board/capture/screen_capture.h"
 #include "board/tools/clipboard.h"
+#include "classlib/file.h"
 #include "classlib/gdi.h"
 #include "foundation/lan_text.h"
 #include "foundation/text_ids.h"
@@ -24,22 +25,6 @@ struct PictureFile {
 
 using Content = std::variant<std::monostate, std::wstring, PictureFile>;
 
-std::optional<uint64_t> FileSizeOf(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA file;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file)) return std::nullopt;
-    return (uint64_t{file.nFileSizeHigh} << 32) | file.nFileSizeLow;
-}
-
-bool IsSmallFile(const std::wstring& path) {
-    const auto size = FileSizeOf(path);
-    return size && *size <= kMaxDroppedFileBytes;
-}
-
-bool IsLargeFile(const std::wstring& path) {
-    const auto size = FileSizeOf(path);
-    return size && *size > kMaxDroppedFileBytes;
-}
-
 // The first format that yields anything wins. Says whether a file was passed over for its size.
 Content ReadClipboard(bool& skippedLarge) {
     const CClipboard clipboard(nullptr);
@@ -55,8 +40,9 @@ Content ReadClipboard(bool& skippedLarge) {
             break;
         case CF_HDROP:
             for (const std::wstring& path : clipboard.GetDroppedFiles()) {
-                if (IsSmallFile(path)) return PictureFile{path, false};
-                skippedLarge = skippedLarge || IsLargeFile(path);
+                const std::optional<uint64_t> size = SizeOnDisk(path);
+                if (size && *size <= kMaxDroppedFileBytes) return PictureFile{path, false};
+                skippedLarge = skippedLarge || size.has_value();
             }
             break;
         }
