@@ -133,7 +133,10 @@ void FrameSocket::OnEvent(int event, int error) {
         if (m_handlers.onConnected) m_handlers.onConnected();
         break;
     case FD_READ: Receive(); break;
-    case FD_WRITE: Flush(); break;
+    case FD_WRITE:
+        m_refused = false;
+        Flush();
+        break;
     case FD_CLOSE: {
         // What was sent before the end still counts. A socket that still has nothing to read did not end:
         // the message was meant for an earlier one that had the same handle.
@@ -186,11 +189,12 @@ void FrameSocket::TakeFrames() {
     m_incoming.erase(0, taken);
 }
 
-// Sends until the socket refuses, for only that brings another FD_WRITE. A broken connection is not
-// reported from here: its FD_CLOSE follows.
+// Sends until the socket refuses, for only that brings another FD_WRITE; until then nothing is tried, so
+// that a member who has stopped reading costs no copying. A broken connection is not reported from here:
+// its FD_CLOSE follows.
 void FrameSocket::Flush() {
     char chunk[kChunkBytes];
-    while (m_socket != kNone && !m_outgoing.empty()) {
+    while (m_socket != kNone && !m_refused && !m_outgoing.empty()) {
         size_t size = 0;
         size_t offset = m_sentOfFirst;
         for (auto frame = m_outgoing.begin(); frame != m_outgoing.end() && size < sizeof(chunk); ++frame) {
@@ -200,7 +204,8 @@ void FrameSocket::Flush() {
             offset = 0;
         }
         const int sent = send(m_socket, chunk, static_cast<int>(size), 0);
-        if (sent <= 0) break;
+        m_refused = sent <= 0;
+        if (m_refused) break;
         m_backlog -= sent;
         for (size_t left = sent; left > 0;) {
             const size_t part = std::min(m_outgoing.front().frame->size() - m_sentOfFirst, left);

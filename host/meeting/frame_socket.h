@@ -58,8 +58,6 @@ public:
     // or that there is no memory for, closes it.
     bool Send(std::string_view frame) { return Send(Frame(frame)); }
     bool Send(const Outgoing& frame);
-    // Bytes queued and not yet taken by the other end's socket.
-    size_t GetBacklog() const { return m_backlog; }
     // When the oldest of them was queued, counted in frames sent by all sockets. The largest number for none.
     uint64_t GetOldestQueued() const { return m_outgoing.empty() ? UINT64_MAX : m_outgoing.front().order; }
     // No handler is called afterwards.
@@ -83,7 +81,8 @@ private:
     std::string m_incoming;
     std::deque<Queued> m_outgoing;
     size_t m_sentOfFirst = 0;
-    size_t m_backlog = 0;
+    size_t m_backlog = 0;  // Bytes queued and not yet taken by the other end's socket.
+    bool m_refused = false;
 };
 
 class ListeningSocket : public AsyncSocket {
