@@ -156,6 +156,17 @@ protected:
         EXPECT_EQ(bob.Receive(), frame);
     }
 
+    // Members that join and ask for the document, and then read nothing.
+    std::vector<std::unique_ptr<RawPeer>> StalledReaders(int count) const {
+        std::vector<std::unique_ptr<RawPeer>> stalled;
+        for (int i = 0; i < count; ++i) {
+            stalled.push_back(std::make_unique<RawPeer>(port));
+            stalled.back()->WriteFrame(kJoin);
+            stalled.back()->WriteFrame(kGetDocument);
+        }
+        return stalled;
+    }
+
     std::unique_ptr<Relay> relay;
     uint16_t port = relay->Listen(0);
     Member alice{port};
@@ -399,12 +410,7 @@ ULONGLONG PeakMemory() {
 
 TEST_F(RelayTest, MembersThatNeverReadAreDroppedBeforeTheRelayRunsOutOfRoom) {
     Share(Add("", Board(1)));
-    std::vector<std::unique_ptr<RawPeer>> stalled;
-    for (int i = 0; i < 30; ++i) {
-        stalled.push_back(std::make_unique<RawPeer>(port));
-        stalled.back()->WriteFrame(kJoin);
-        stalled.back()->WriteFrame(kGetDocument);
-    }
+    const std::vector<std::unique_ptr<RawPeer>> stalled = StalledReaders(30);
     ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 32; }));
 
     // About 50 MB, each change once at each member that reads, in the order sent.
@@ -438,12 +444,7 @@ protected:
 
 TEST_F(BoundedMeeting, WhatTheMembersShareIsCountedOnceAgainstTheRelaysBound) {
     Share(Add("", Board(1)));
-    std::vector<std::unique_ptr<RawPeer>> stalled;
-    for (int i = 0; i < 10; ++i) {
-        stalled.push_back(std::make_unique<RawPeer>(port));
-        stalled.back()->WriteFrame(kJoin);
-        stalled.back()->WriteFrame(kGetDocument);
-    }
+    const std::vector<std::unique_ptr<RawPeer>> stalled = StalledReaders(10);
     ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 12; }));
 
     // About 15 MB, which each of the ten holds, and then far more than the bound.
