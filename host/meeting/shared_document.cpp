@@ -123,39 +123,13 @@ Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml, bool 
 // A path's first segment, split as members split it.
 using Segment = DocPathParts;
 
-// As members read a number: past leading blanks, up to the first other character, held to 32 bits.
-// So "abc" is 0 and " 03x" is 3.
-int32_t ReadNumber(std::string_view text) {
-    text.remove_prefix(std::min(text.find_first_not_of(" \t\n\v\f\r"), text.size()));
-    const bool negative = text.starts_with('-');
-    if (negative || text.starts_with('+')) text.remove_prefix(1);
-    const int64_t limit = int64_t{INT32_MAX} + (negative ? 1 : 0);
-    int64_t magnitude = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') break;
-        magnitude = std::min(magnitude * 10 + (c - '0'), limit);
-    }
-    return static_cast<int32_t>(negative ? -magnitude : magnitude);
-}
-
 std::optional<int32_t> NumberOf(const TiXmlElement& element, std::string_view name) {
     const char* value = element.Attribute(std::string(name).c_str());
-    return value ? std::optional(ReadNumber(value)) : std::nullopt;
+    return value ? std::optional(ParseDocNumber(value)) : std::nullopt;
 }
 
 bool Has(const TiXmlElement& element, std::string_view name) {
     return element.Attribute(std::string(name).c_str()) != nullptr;
-}
-
-// In braces, as "{01234567-89AB-CDEF-0123-456789ABCDEF}".
-bool IsGuid(std::string_view text) {
-    constexpr std::string_view kShape = "{........-....-....-....-............}";
-    if (text.size() != kShape.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (kShape[i] == '.' ? !std::isxdigit(static_cast<unsigned char>(text[i])) : text[i] != kShape[i])
-            return false;
-    }
-    return true;
 }
 
 bool SameGuid(std::string_view a, std::string_view b) {
@@ -177,7 +151,7 @@ std::optional<std::string_view> KeyOf(const Step& step, const Segment& segment) 
     if (segment.element != step.element) return std::nullopt;
     if (step.key == Key::None) return segment.element;
     if (segment.attribute != step.attribute || !segment.value) return std::nullopt;
-    if (step.key == Key::Guid && !IsGuid(*segment.value)) return std::nullopt;
+    if (step.key == Key::Guid && !HasGuidShape(*segment.value)) return std::nullopt;
     return segment.value;
 }
 
@@ -185,7 +159,7 @@ bool HasKey(const TiXmlElement& element, const Step& step, std::string_view key)
     if (step.key == Key::None) return true;
     const char* value = element.Attribute(std::string(step.attribute).c_str());
     if (!value) return false;
-    return step.key == Key::Number ? ReadNumber(value) == ReadNumber(key) : SameGuid(value, key);
+    return step.key == Key::Number ? ParseDocNumber(value) == ParseDocNumber(key) : SameGuid(value, key);
 }
 
 TiXmlElement* FindChild(TiXmlElement& parent, const Step& step, std::string_view key) {
@@ -327,8 +301,8 @@ bool IsBkColor(const TiXmlElement& color) {
 
 bool IsFile(const TiXmlElement& file) {
     const char* guid = file.Attribute(std::string(Attr::Guid).c_str());
-    return file.ValueStr() == Elem::File && guid && IsGuid(guid) && Has(file, Attr::Link) &&
-           Has(file, Attr::AppId) && Has(file, Attr::CheckCode);
+    return file.ValueStr() == Elem::File && guid && HasGuidShape(std::string_view(guid)) &&
+           Has(file, Attr::Link) && Has(file, Attr::AppId) && Has(file, Attr::CheckCode);
 }
 
 constexpr Step kAtBoard{Elem::WBItem, Attr::Id, Key::Number};
@@ -509,7 +483,7 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
     if (elements.empty()) return Outcome::Dropped;
 
     const TiXmlElement& first = *elements.front();
-    if (rule.effect == Effect::Replace && (NumberOf(first, Attr::Id) != ReadNumber(place.key) ||
+    if (rule.effect == Effect::Replace && (NumberOf(first, Attr::Id) != ParseDocNumber(place.key) ||
                                            NumberOf(first, Attr::Type) != NumberOf(*old, Attr::Type))) {
         return Outcome::Dropped;
     }

@@ -2,6 +2,8 @@
 // session's other end must read alike. docs/formats.md shows where each name stands.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -92,4 +94,29 @@ inline DocPathParts SplitDocPathParts(std::string_view path) {
     parts.attribute = skipBlanks(cutAt(parts.element, ' '));
     if (parts.attribute) parts.value = skipBlanks(cutAt(*parts.attribute, '='));
     return parts;
+}
+
+// A number as every member reads one in the document: past leading blanks, up to the first other character,
+// held to 32 bits. So "abc" is 0 and " 03x" is 3.
+inline int32_t ParseDocNumber(std::string_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of(" \t\n\v\f\r"), text.size()));
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+')) text.remove_prefix(1);
+    const int64_t limit = int64_t{INT32_MAX} + (negative ? 1 : 0);
+    int64_t magnitude = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') break;
+        magnitude = std::min(magnitude * 10 + (c - '0'), limit);
+    }
+    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+// In braces, as "{01234567-89AB-CDEF-0123-456789ABCDEF}", in either case.
+template <class Char>
+bool HasGuidShape(std::basic_string_view<Char> text) {
+    constexpr std::string_view kShape = "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}";
+    return std::ranges::equal(text, kShape, [](Char c, char expected) {
+        if (expected != 'x') return c == static_cast<Char>(expected);
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
 }

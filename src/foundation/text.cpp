@@ -2,22 +2,14 @@
 
 #include <objbase.h>
 
-#include <limits>
 #include <stdexcept>
+
+#include "zelo/shared_doc_names.h"
 
 namespace {
 
 wchar_t FoldCase(wchar_t c) {
     return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
-// The system is more lenient than this, and differently so from version to version.
-bool HasGuidShape(std::wstring_view text) {
-    constexpr std::wstring_view kShape = L"{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}";
-    return std::ranges::equal(text, kShape, [](wchar_t c, wchar_t expected) {
-        if (expected != L'x') return c == expected;
-        return (c >= L'0' && c <= L'9') || (FoldCase(c) >= L'a' && FoldCase(c) <= L'f');
-    });
 }
 
 }  // namespace
@@ -66,17 +58,7 @@ bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
 }
 
 int32_t ParseInteger(std::string_view text) {
-    text.remove_prefix(std::min(text.find_first_not_of(" \t\n\v\f\r"), text.size()));
-    const bool negative = text.starts_with('-');
-    if (negative || text.starts_with('+')) text.remove_prefix(1);
-
-    const int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + (negative ? 1 : 0);
-    int64_t magnitude = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') break;
-        magnitude = std::min(magnitude * 10 + (c - '0'), limit);
-    }
-    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+    return ParseDocNumber(text);
 }
 
 GUID NewGuid() {
@@ -93,6 +75,7 @@ std::wstring GuidToText(const GUID& guid) {
 
 std::optional<GUID> GuidFromText(std::wstring_view text) {
     GUID guid{};
+    // The system is more lenient than this, and differently so from version to version.
     if (!HasGuidShape(text) || FAILED(IIDFromString(std::wstring(text).data(), &guid))) return std::nullopt;
     return guid;
 }
