@@ -201,8 +201,8 @@ constexpr int kMaxBkColorIndex = 5;
 // Points as members read them: from the first "Pt", each sibling that has both coordinates and an id.
 int CountPoints(const TiXmlElement& object, int wanted) {
     int count = 0;
-    for (const TiXmlElement* point = object.FirstChildElement(std::string(Content::Point));
-         point && count < wanted; point = point->NextSiblingElement()) {
+    for (const TiXmlElement* point = object.FirstChildElement(Content::Point); point && count < wanted;
+         point = point->NextSiblingElement()) {
         if (!Has(*point, Attr::X) || !Has(*point, Attr::Y) || !Has(*point, Content::PointId)) break;
         ++count;
     }
@@ -219,7 +219,7 @@ bool HasFrame(const TiXmlElement& object) {
 }
 
 bool HasText(const TiXmlElement& object) {
-    const TiXmlElement* text = object.FirstChildElement(std::string(Content::Text));
+    const TiXmlElement* text = object.FirstChildElement(Content::Text);
     return Has(object, Content::TextColor) && text && text->FirstChild() && HasFrame(object);
 }
 
@@ -237,7 +237,7 @@ bool HasContent(const TiXmlElement& object, int32_t type) {
                Has(object, Content::FillMode) && HasFrame(object);
     case 8: return HasText(object);
     case 9: return Has(object, Attr::X) && Has(object, Attr::Y);
-    case 10: return object.FirstChildElement(std::string(Content::Stream)) && HasFrame(object);
+    case 10: return object.FirstChildElement(Content::Stream) && HasFrame(object);
     default: return false;
     }
 }
@@ -251,7 +251,7 @@ bool IsObject(const TiXmlElement& object) {
 // cannot read. Only a page where each that a path could name is one that they read means the same to the
 // document as to them. A module writes an object that has lost its shape as an empty "Obj".
 bool IsWholePage(const TiXmlElement& page) {
-    const TiXmlElement* child = page.FirstChildElement(std::string(Elem::Obj));
+    const TiXmlElement* child = page.FirstChildElement(Elem::Obj);
     for (; child; child = child->NextSiblingElement()) {
         if (Has(*child, Attr::Id) && !IsObject(*child)) return false;
     }
@@ -267,7 +267,7 @@ bool IsWholeDoc(const TiXmlElement& doc) {
         return false;
     }
     int32_t number = 0;
-    for (const TiXmlElement* page = doc.FirstChildElement(std::string(Elem::Page)); page;
+    for (const TiXmlElement* page = doc.FirstChildElement(Elem::Page); page;
          page = page->NextSiblingElement()) {
         if (page->ValueStr() != Elem::Page || NumberOf(*page, Attr::PageId) != ++number ||
             !IsWholePage(*page))
@@ -278,9 +278,9 @@ bool IsWholeDoc(const TiXmlElement& doc) {
 
 int64_t CountPages(const TiXmlElement& root) {
     int64_t pages = 0;
-    for (const TiXmlElement* board = root.FirstChildElement(std::string(Elem::WBItem)); board;
-         board = board->NextSiblingElement(std::string(Elem::WBItem))) {
-        const TiXmlElement* doc = board->FirstChildElement(std::string(Elem::Doc));
+    for (const TiXmlElement* board = root.FirstChildElement(Elem::WBItem); board;
+         board = board->NextSiblingElement(Elem::WBItem)) {
+        const TiXmlElement* doc = board->FirstChildElement(Elem::Doc);
         pages += doc ? NumberOf(*doc, Content::PageCount).value_or(0) : 0;
     }
     return pages;
@@ -288,10 +288,9 @@ int64_t CountPages(const TiXmlElement& root) {
 
 // A board that a member makes when it comes: without these parts it makes none.
 bool IsWholeBoard(const TiXmlElement& board) {
-    const TiXmlElement* doc = board.FirstChildElement(std::string(Elem::Doc));
-    return Has(board, Attr::Id) && Has(board, Attr::Name) &&
-           board.FirstChildElement(std::string(Elem::FileList)) &&
-           board.FirstChildElement(std::string(Elem::Tool)) && doc && IsWholeDoc(*doc);
+    const TiXmlElement* doc = board.FirstChildElement(Elem::Doc);
+    return Has(board, Attr::Id) && Has(board, Attr::Name) && board.FirstChildElement(Elem::FileList) &&
+           board.FirstChildElement(Elem::Tool) && doc && IsWholeDoc(*doc);
 }
 
 bool IsBkColor(const TiXmlElement& color) {
@@ -300,7 +299,7 @@ bool IsBkColor(const TiXmlElement& color) {
 }
 
 bool IsFile(const TiXmlElement& file) {
-    const char* guid = file.Attribute(std::string(Attr::Guid).c_str());
+    const char* guid = file.Attribute(Attr::Guid);
     return file.ValueStr() == Elem::File && guid && HasGuidShape(std::string_view(guid)) &&
            Has(file, Attr::Link) && Has(file, Attr::AppId) && Has(file, Attr::CheckCode);
 }
@@ -414,7 +413,7 @@ bool HasAll(const TiXmlElement& element, const SharedDocument::Rule& rule) {
 
 // The pages of a board that the change makes or loads anew, if any.
 const TiXmlElement* NewDoc(const SharedDocument::Rule& rule, const TiXmlElement& element) {
-    if (rule.effect == Effect::AddBoard) return element.FirstChildElement(std::string(Elem::Doc));
+    if (rule.effect == Effect::AddBoard) return element.FirstChildElement(Elem::Doc);
     return rule.effect == Effect::SetChild && rule.element == Elem::Doc ? &element : nullptr;
 }
 
@@ -422,8 +421,8 @@ const TiXmlElement* NewDoc(const SharedDocument::Rule& rule, const TiXmlElement&
 Elements TakeFiles(Elements lists) {
     Elements files;
     if (lists.empty()) return files;
-    for (const TiXmlElement* file = lists.front()->FirstChildElement(std::string(Elem::File)); file;
-         file = file->NextSiblingElement(std::string(Elem::File))) {
+    for (const TiXmlElement* file = lists.front()->FirstChildElement(Elem::File); file;
+         file = file->NextSiblingElement(Elem::File)) {
         files.push_back(std::make_unique<TiXmlElement>(*file));
     }
     return files;
@@ -462,8 +461,7 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
 
     const bool over = rule.effect == Effect::Set || rule.effect == Effect::Replace;
     TiXmlElement* parent = over ? place.parent : place.target;
-    if (parent && rule.effect == Effect::AppendFiles)
-        parent = parent->FirstChildElement(std::string(Elem::FileList));
+    if (parent && rule.effect == Effect::AppendFiles) parent = parent->FirstChildElement(Elem::FileList);
     if (!parent) return Outcome::Dropped;
     TiXmlElement* old = over ? place.target : nullptr;
     if (rule.effect == Effect::SetChild) old = parent->FirstChildElement(std::string(rule.element));
@@ -487,9 +485,8 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
                                            NumberOf(first, Attr::Type) != NumberOf(*old, Attr::Type))) {
         return Outcome::Dropped;
     }
-    if (rule.effect == Effect::AddBoard &&
-        (CountChildren(*parent, Elem::WBItem) >= kMaxBoards ||
-         FindChild(*parent, kAtBoard, first.Attribute(std::string(Attr::Id).c_str())))) {
+    if (rule.effect == Effect::AddBoard && (CountChildren(*parent, Elem::WBItem) >= kMaxBoards ||
+                                            FindChild(*parent, kAtBoard, first.Attribute(Attr::Id)))) {
         return Outcome::Dropped;
     }
     if (const TiXmlElement* doc = NewDoc(rule, first)) {
@@ -512,11 +509,11 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
 // Members keep one list of files for all boards, and forget a file by its id wherever it stood.
 SharedDocument::Outcome SharedDocument::RemoveFile(std::string_view guid) {
     std::vector<TiXmlElement*> files;
-    for (TiXmlElement* board = m_root.FirstChildElement(std::string(Elem::WBItem)); board;
-         board = board->NextSiblingElement(std::string(Elem::WBItem))) {
-        TiXmlElement* list = board->FirstChildElement(std::string(Elem::FileList));
-        for (TiXmlElement* file = list ? list->FirstChildElement(std::string(Elem::File)) : nullptr; file;
-             file = file->NextSiblingElement(std::string(Elem::File))) {
+    for (TiXmlElement* board = m_root.FirstChildElement(Elem::WBItem); board;
+         board = board->NextSiblingElement(Elem::WBItem)) {
+        TiXmlElement* list = board->FirstChildElement(Elem::FileList);
+        for (TiXmlElement* file = list ? list->FirstChildElement(Elem::File) : nullptr; file;
+             file = file->NextSiblingElement(Elem::File)) {
             if (HasKey(*file, kAtFile, guid)) files.push_back(file);
         }
     }
