@@ -4,6 +4,7 @@
 #include "board/objects/picture_formats/gif_format.h"
 #include "board/objects/picture_formats/icon_format.h"
 #include "board/objects/picture_formats/jpeg_format.h"
+#include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/png_format.h"
 #include "board/objects/picture_formats/tiff_format.h"
 
@@ -65,16 +66,12 @@ bool IsPictureStart(ByteSpan start) {
     return FindFormat(start) != nullptr;
 }
 
-std::optional<PictureCost> WalkPicture(ByteSpan file) {
+std::optional<PictureCost> PriceDecoding(ByteSpan file) {
     const PictureFormat* format = FindFormat(file);
-    return format ? format->walk(file) : PictureCost{};
-}
-
-uint64_t CountClaimedPixels(ByteSpan file) {
-    const auto cost = WalkPicture(file);
-    return cost ? cost->work : 0;
-}
-
-bool IsLaidOutWithinFile(ByteSpan file) {
-    return WalkPicture(file).has_value();
+    auto cost = format ? format->walk(file) : std::nullopt;
+    if (!cost) return std::nullopt;
+    *cost += {file.size(), 0};
+    if (cost->memoryBytes > picture_cost::kMaxMemoryBytes || cost->work > picture_cost::kMaxWork)
+        return std::nullopt;
+    return cost;
 }
