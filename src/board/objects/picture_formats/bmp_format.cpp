@@ -83,15 +83,16 @@ std::optional<PictureCost> WalkBitmap(ByteSpan dib, std::optional<uint64_t> pixe
     const uint64_t start = pixelsAt.value_or(PaletteEnd(header));
     const uint64_t rows =
         static_cast<uint64_t>(header.height < 0 ? -header.height : header.height) / (inIcon ? 2 : 1);
-    const uint64_t unpacked = Stride(header.width, header.bits) * rows;
+    const uint64_t unpacked = SaturatingProduct(Stride(header.width, header.bits), rows);
     const bool runLength = header.compression == BI_RLE8 || header.compression == BI_RLE4;
-    if (start > dib.size() || (!runLength && start + unpacked > dib.size())) return std::nullopt;
+    if (start > dib.size() || (!runLength && unpacked > dib.size() - start)) return std::nullopt;
 
     // Run-length pixels are unpacked into a second copy first.
     const uint64_t pixels = ClaimedArea(header.width, rows);
+    const uint64_t copies = runLength ? 2 : 1;
     return PictureCost{
-        unpacked + pixels * kBitmapPixelBytes * (runLength ? 2 : 1),
-        pixels * (runLength ? kBmpRunLengthPixelWork : kBmpPixelWork),
+        SaturatingSum(unpacked, SaturatingProduct(pixels, kBitmapPixelBytes * copies)),
+        SaturatingProduct(pixels, runLength ? kBmpRunLengthPixelWork : kBmpPixelWork),
     };
 }
 
