@@ -8,7 +8,7 @@
 
 namespace {
 
-// A file beside the target that is removed on every way out, unless it was put in place.
+// A file beside the target that is removed on every way out.
 class Draft {
 public:
     // Its name is short, so that it fits wherever the target's does.
@@ -24,10 +24,9 @@ public:
 
     explicit operator bool() const { return m_created; }
     const std::wstring& Path() const { return m_path; }
-    // Moved to the path, so that nothing is left to remove.
-    bool MoveTo(const std::wstring& path, DWORD flags) {
-        m_created = !MoveFileExW(m_path.c_str(), path.c_str(), flags | MOVEFILE_WRITE_THROUGH);
-        return !m_created;
+    // What the destructor removes afterwards is gone already.
+    bool MoveTo(const std::wstring& path, DWORD flags) const {
+        return MoveFileExW(m_path.c_str(), path.c_str(), flags | MOVEFILE_WRITE_THROUGH);
     }
     // The name stays taken, for a file that is moved over it.
     std::wstring Keep() {
@@ -51,7 +50,7 @@ struct Replaced {
     std::optional<std::wstring> old;
 };
 
-bool ReplaceOne(const std::wstring& target, Draft& draft, std::deque<Replaced>& replaced) {
+bool ReplaceOne(const std::wstring& target, const Draft& draft, std::deque<Replaced>& replaced) {
     std::optional<std::wstring> old;
     if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
         Draft aside(target);
@@ -81,7 +80,7 @@ void PutBack(const std::deque<Replaced>& replaced) {
 
 bool SaveSafely(const std::wstring& target, const std::function<bool(const std::wstring& draft)>& write) {
     if (target.empty()) return false;
-    Draft draft(target);
+    const Draft draft(target);
     return draft && write(draft.Path()) && FlushToDisk(draft.Path()) &&
            draft.MoveTo(target, MOVEFILE_REPLACE_EXISTING);
 }

@@ -25,7 +25,8 @@ struct SaveResult {
     enum Outcome { Saved, Failed, TooLarge };
     Outcome outcome;
 
-    SaveResult(Outcome value) : outcome(value) {}  // NOLINT(google-explicit-constructor): an outcome is one.
+    // Implicit, so that an outcome can be returned as it is.
+    SaveResult(Outcome value) : outcome(value) {}
     explicit operator bool() const { return outcome == Saved; }
 };
 
