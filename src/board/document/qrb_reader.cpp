@@ -7,7 +7,7 @@
 
 namespace {
 
-// One to a picture, so far beyond any real board. Each costs a folder and a record but only 40 bytes.
+// One to a picture, so far beyond any real board. Only those that the board names cost a folder and a record.
 constexpr uint32_t kMaxGroupCount = 5000;
 
 }  // namespace
