@@ -185,7 +185,9 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     const double attempt = read > 0 ? kDecodeCost + static_cast<double>(read) * kReadByteCost : 0;
     const double cost = picture ? CostOf(*picture) + attempt : CostOf(object);
     if (cost <= kSmallCost) return true;
-    if (!picture && cost > m_left) return false;
+    // A raster picture is drawn in part, so its decoding is what it costs; a metafile is played whole.
+    const bool paysToDraw = !picture || picture->GetPlaybackWork() > 0;
+    if (paysToDraw && cost > m_left) return false;
     m_left -= cost;
     return true;
 }
@@ -196,7 +198,9 @@ double DrawingAllowance::CoveredBy(const CWBObject& object) const {
 
 double DrawingAllowance::CostOf(const CPicObject& picture) const {
     const auto pixels = static_cast<double>(picture.GetDecodedPixels());
-    return pixels == 0 ? 0 : CoveredBy(picture) * kStretchedPixelCost + pixels * kDecodedPixelCost;
+    if (pixels == 0) return 0;
+    return CoveredBy(picture) * kStretchedPixelCost + pixels * kDecodedPixelCost +
+           static_cast<double>(picture.GetPlaybackWork());
 }
 
 double DrawingAllowance::CostOf(const CWBObject& object) const {

@@ -130,6 +130,7 @@ bool CPicObject::Decode(Decoder decoder) const {
     std::pair attempt(decoder, size_t{0});
     auto decoded = std::make_unique<Decoded>();
     uint64_t pixels = 0;
+    uint64_t playbackWork = 0;
     {
         const LockedGlobal locked(memory);
         const ByteSpan bytes = locked.Span<const uint8_t>();
@@ -139,11 +140,13 @@ bool CPicObject::Decode(Decoder decoder) const {
         decoded->raster = IsRasterPicture(bytes);
         pixels = CountClaimedPixels(bytes);
         if (pixels > kMaxPicturePixels) return false;
-        if (!IsLaidOutWithinFile(bytes)) {
+        const auto playback = WalkMetafile(bytes);
+        if (!playback || !IsLaidOutWithinFile(bytes)) {
             m_failedAttempt = attempt;
             return false;
         }
-        pixels += bytes.size() / sizeof(Gdiplus::ARGB);
+        playbackWork = playback->work;
+        pixels += (bytes.size() + playback->memoryBytes) / sizeof(Gdiplus::ARGB);
         decoded->stream = CreateMemoryStream(bytes);
     }
     memory.Reset();
@@ -151,6 +154,7 @@ bool CPicObject::Decode(Decoder decoder) const {
     ReleasePicture();
     MakeRoomFor(pixels);
     m_decodedPixels = pixels;
+    m_playbackWork = playbackWork;
 
     if (!decoder(*decoded, source.len)) {
         m_failedAttempt = attempt;
@@ -165,6 +169,7 @@ void CPicObject::ReleasePicture() const {
     if (m_decoded) std::erase(g_decoded, this);
     m_decoded.reset();
     m_decodedPixels = 0;
+    m_playbackWork = 0;
     m_failedAttempt = {};
 }
 

@@ -30,6 +30,9 @@ public:
     void ReleasePicture() const;
     // What decoding took, whether it succeeded or not, with the file's bytes counted in. 0 once released.
     uint64_t GetDecodedPixels() const { return m_decodedPixels; }
+    // What playing a metafile back costs at each draw, in the pixels blended that the paint allowance
+    // counts; 0 for a raster picture and once released.
+    uint64_t GetPlaybackWork() const { return m_playbackWork; }
     // The bytes of the file that the last attempt to decode read, whether it succeeded or not.
     uint64_t GetLastReadBytes() const { return m_lastReadBytes; }
 
@@ -55,6 +58,7 @@ private:
     std::optional<PictureSource> m_source;
     mutable std::unique_ptr<Decoded> m_decoded;
     mutable uint64_t m_decodedPixels = 0;
+    mutable uint64_t m_playbackWork = 0;
     mutable uint64_t m_lastReadBytes = 0;
     // With the hash of the bytes. Every paint asks again, and a large picture may fail only in its last row.
     mutable std::pair<Decoder, size_t> m_failedAttempt;

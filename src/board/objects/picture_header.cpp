@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "board/objects/picture_formats/emf_format.h"
+#include "board/objects/picture_formats/wmf_format.h"
+
 using namespace std::string_view_literals;
 
 namespace {
@@ -164,6 +167,21 @@ const RasterFormat* FindFormat(ByteSpan file) {
     return format == std::end(kFormats) ? nullptr : format;
 }
 
+// The walk of a metafile's records, or null for any other file.
+PictureWalk FindMetafileWalk(ByteSpan start) {
+    const Fields fields{start};
+    constexpr uint32_t kEmfHeaderRecord = 1;
+    constexpr uint64_t kEmfSignatureAt = 40;
+    constexpr uint32_t kPlaceableWmfKey = 0x9AC6CDD7;
+    constexpr uint16_t kWmfHeaderWords = 9;
+    // Either mark makes some decoder take it for one.
+    if (fields.U32(0) == kEmfHeaderRecord || AsText(fields.From(kEmfSignatureAt)).starts_with(" EMF"))
+        return WalkEmf;
+    const bool wmf = fields.U32(0) == kPlaceableWmfKey ||
+                     ((fields.U16(0) == 1 || fields.U16(0) == 2) && fields.U16(2) == kWmfHeaderWords);
+    return wmf ? WalkWmf : nullptr;
+}
+
 }  // namespace
 
 bool IsRasterPicture(ByteSpan start) {
@@ -171,16 +189,15 @@ bool IsRasterPicture(ByteSpan start) {
 }
 
 bool IsPictureStart(ByteSpan start) {
-    const Fields fields{start};
-    constexpr uint32_t kEmfHeaderRecord = 1;
-    constexpr uint64_t kEmfSignatureAt = 40;
-    constexpr uint32_t kPlaceableWmfKey = 0x9AC6CDD7;
-    constexpr uint16_t kWmfHeaderWords = 9;
-    const bool emf =
-        fields.U32(0) == kEmfHeaderRecord && AsText(fields.From(kEmfSignatureAt)).starts_with(" EMF");
-    const bool wmf = fields.U32(0) == kPlaceableWmfKey ||
-                     ((fields.U16(0) == 1 || fields.U16(0) == 2) && fields.U16(2) == kWmfHeaderWords);
-    return IsRasterPicture(start) || emf || wmf;
+    return IsRasterPicture(start) || FindMetafileWalk(start) != nullptr;
+}
+
+std::optional<PictureCost> WalkMetafile(ByteSpan file) {
+    const PictureWalk walk = IsRasterPicture(file) ? nullptr : FindMetafileWalk(file);
+    if (!walk) return PictureCost{};
+    const auto cost = walk(file);
+    if (!cost || cost->work > kMaxPlaybackWork) return std::nullopt;
+    return cost;
 }
 
 uint64_t CountClaimedPixels(ByteSpan file) {
@@ -193,5 +210,7 @@ bool IsLaidOutWithinFile(ByteSpan file) {
     if (start.starts_with("BM")) return IsBmpWithinFile(file);
     if (start.starts_with("II") || start.starts_with("MM")) return IsTiffWithinFile(file);
     if (start.starts_with("\x89PNG")) return IsPngWithinFile(file);
-    return true;
+    if (IsRasterPicture(file)) return true;
+    // Anything else reaches a decoder only as a metafile whose records were walked.
+    return FindMetafileWalk(file) != nullptr && WalkMetafile(file).has_value();
 }

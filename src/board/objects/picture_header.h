@@ -2,6 +2,7 @@
 // set those aside before they tell the size, so it has to be read here first.
 #pragma once
 
+#include "board/objects/picture_formats/picture_walk.h"
 #include "foundation/byte_reader.h"
 
 // Enough for a 48-megapixel photograph, and about what a 32-bit host can spare.
@@ -14,7 +15,13 @@ inline constexpr size_t kPictureStartBytes = 44;
 bool IsPictureStart(ByteSpan start);
 // How many pixels decoding the file may take. 0 for a metafile, and for what is no picture.
 uint64_t CountClaimedPixels(ByteSpan file);
+// The most that playing one metafile back may cost, in the pixels blended that the paint allowance counts:
+// about a second at the slowest.
+inline constexpr uint64_t kMaxPlaybackWork = uint64_t{1} << 30;
+// What playing the file back costs. Zero for a raster file, and nothing for a metafile whose records lie or
+// that costs more than the most.
+std::optional<PictureCost> WalkMetafile(ByteSpan file);
 // False when the file points past its own end where decoders follow it without looking: a bitmap's pixel
-// offset, a TIFF's first directory, a PNG chunk before the last. Such a file is refused like any unreadable
-// one.
+// offset, a TIFF's first directory, a PNG chunk before the last, a metafile's records. Such a file is
+// refused like any unreadable one.
 bool IsLaidOutWithinFile(ByteSpan file);

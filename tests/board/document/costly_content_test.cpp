@@ -97,6 +97,8 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
     // Nothing after the end chunk's type is needed, so losing its sum is no reason to refuse.
     readable.push_back(PictureClaiming(Png, 1, 1));
     readable.back().resize(readable.back().size() - 4);
+    readable.push_back(RecordedEmf());
+    readable.push_back(RecordedWmf());
     for (const std::string& bytes : readable) {
         SCOPED_TRACE(bytes.substr(0, 4) + std::to_string(bytes.size()));
         EXPECT_TRUE(IsLaidOutWithinFile(AsBytes(bytes)));
@@ -104,7 +106,8 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
         EXPECT_TRUE(GetPictureFileSize(temp.Write(L"opened", bytes)));
     }
     const std::string lying[] = {PicturePointingPastItsEnd(Bmp), PicturePointingPastItsEnd(Tiff),
-                                 PicturePointingPastItsEnd(Png)};
+                                 PicturePointingPastItsEnd(Png), PicturePointingPastItsEnd(Emf),
+                                 EmfWithRecordSize(4),           PicturePointingPastItsEnd(Wmf)};
     const size_t before = page.GetObjectCount();
     for (const std::string& bytes : lying) {
         SCOPED_TRACE(bytes.substr(0, 2));
@@ -112,7 +115,8 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
         const CPicObject& picture = AddPicture(bytes);
         EXPECT_FALSE(picture.LoadPicture());
         EXPECT_FALSE(picture.LoadOlePicture());
-        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened", bytes)));
+        // Whatever its name says.
+        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened.png", bytes)));
         // Not even the paper under it is drawn.
         const Canvas view({60, 40}, kRed);
         Gdiplus::Graphics graphics(view.Dc());
@@ -121,6 +125,21 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
         EXPECT_EQ(view.Count(kRed), 60 * 40);
     }
     EXPECT_EQ(page.GetObjectCount(), before + std::size(lying));
+}
+
+TEST_F(CostlyContent, AMetafileThatLiesLeavesTheRestOfThePageToShow) {
+    for (const std::string& honest : {RecordedEmf(), RecordedWmf()}) {
+        CWBDoc& shown = OpenDoc({});
+        InsertPicture(shown, 1, temp.Write(L"lying.emf", EmfWithRecordSize(0)), {0, 0, 40, 30});
+        InsertPicture(shown, 1, temp.Write(L"honest", honest), {50, 0, 90, 30});
+        InsertPicture(shown, 1, temp.Write(L"lying.wmf", PicturePointingPastItsEnd(Wmf)), {100, 0, 140, 30});
+        const Canvas shot = std::move(Render(shown).front());
+        EXPECT_EQ(shot.At(20, 10), kWhite);
+        EXPECT_EQ(shot.At(60, 10), kRed);
+        EXPECT_EQ(shot.At(80, 10), kRed);  // Where its bitmaps are.
+        EXPECT_EQ(shot.At(70, 28), kWhite);
+        EXPECT_EQ(shot.At(120, 10), kWhite);
+    }
 }
 
 TEST_F(CostlyContent, PicturesTakeTurnsAtTheMemoryOfTheLargest) {

@@ -1,0 +1,38 @@
+#include "board/objects/picture_formats/playback_cost.h"
+
+#include <algorithm>
+
+namespace {
+
+// As measured in the 32-bit build, against what a stretched picture's pixel costs the paint allowance.
+constexpr uint64_t kRecordWork = 64;
+constexpr uint64_t kPointWork = 4;
+constexpr uint64_t kCharacterWork = 64;
+constexpr uint64_t kBitmapPixelWork = 2;
+constexpr uint64_t kPaintedPixelWork = 1;
+// The platform keeps a copy of the file and one of each bitmap that it plays, and a table of handles.
+constexpr uint64_t kCopiesOfTheFile = 2;
+constexpr uint64_t kBitmapPixelBytes = 4;
+constexpr uint64_t kHandleBytes = 16;
+
+uint64_t Side(LONG from, LONG to) {
+    return to > from ? static_cast<uint64_t>(int64_t{to} - from) : 0;
+}
+
+}  // namespace
+
+void PlaybackWork::AddPainted(const RECT& box, const RECT& bounds) {
+    const RECT normal = {std::min(box.left, box.right), std::min(box.top, box.bottom),
+                         std::max(box.left, box.right), std::max(box.top, box.bottom)};
+    const uint64_t width = Side(std::max(normal.left, bounds.left), std::min(normal.right, bounds.right) + 1);
+    const uint64_t height =
+        Side(std::max(normal.top, bounds.top), std::min(normal.bottom, bounds.bottom) + 1);
+    paintedPixels += width * height;
+}
+
+PictureCost PlaybackWork::Cost(uint64_t fileBytes, uint64_t largestBitmap, uint64_t handles) const {
+    return {.memoryBytes =
+                fileBytes * kCopiesOfTheFile + largestBitmap * kBitmapPixelBytes + handles * kHandleBytes,
+            .work = records * kRecordWork + points * kPointWork + characters * kCharacterWork +
+                    bitmapPixels * kBitmapPixelWork + paintedPixels * kPaintedPixelWork};
+}

@@ -1,0 +1,19 @@
+// What playing a metafile back asks of the platform, counted as its records are walked.
+#pragma once
+
+#include <windows.h>
+
+#include "board/objects/picture_formats/picture_walk.h"
+
+struct PlaybackWork {
+    uint64_t records = 0;
+    uint64_t points = 0;
+    uint64_t characters = 0;
+    uint64_t bitmapPixels = 0;   // Of the bitmaps that records stretch, at their own size.
+    uint64_t paintedPixels = 0;  // Of what records fill or stroke, at the picture's own size.
+
+    // A box that the picture's bounds clip, so that a lying box costs no more than the whole picture.
+    void AddPainted(const RECT& box, const RECT& bounds);
+    // In the pixels blended that the paint allowance counts.
+    PictureCost Cost(uint64_t fileBytes, uint64_t largestBitmap, uint64_t handles) const;
+};
