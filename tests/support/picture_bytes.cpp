@@ -193,7 +193,7 @@ void RecordEverything(HDC dc, bool stretched) {
 
 }  // namespace
 
-std::string RecordedEmf() {
+std::string RecordedEmf(int squares) {
     const HDC screen = GetDC(nullptr);
     // In hundredths of a millimetre, for 40 x 30 pixels of the screen.
     const RECT frame = {0, 0, 40 * 2540 / GetDeviceCaps(screen, LOGPIXELSX),
@@ -201,6 +201,7 @@ std::string RecordedEmf() {
     const HDC dc = CreateEnhMetaFileW(screen, nullptr, &frame, nullptr);
     ReleaseDC(nullptr, screen);
     RecordEverything(dc, true);
+    for (int i = 0; i < squares; ++i) Rectangle(dc, i % 36, i % 26, i % 36 + 4, i % 26 + 4);
     const HENHMETAFILE metafile = CloseEnhMetaFile(dc);
     std::string bytes(GetEnhMetaFileBits(metafile, 0, nullptr), '\0');
     GetEnhMetaFileBits(metafile, bytes.size(), reinterpret_cast<BYTE*>(bytes.data()));

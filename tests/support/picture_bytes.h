@@ -18,6 +18,7 @@ std::string PicturePointingPastItsEnd(PictureFormat format);
 std::string EmfWithRecordSize(uint32_t size);
 
 // Metafiles made by the platform's own recorder, with shapes, a region, text and a bitmap, filled red on
-// white. The one of 16-bit records has a placeable header.
-std::string RecordedEmf();
+// white. The one of 16-bit records has a placeable header. The enhanced one may have that many more small
+// squares, each a record.
+std::string RecordedEmf(int squares = 0);
 std::string RecordedWmf();

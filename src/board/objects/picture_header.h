@@ -16,8 +16,8 @@ bool IsPictureStart(ByteSpan start);
 // How many pixels decoding the file may take. 0 for a metafile, and for what is no picture.
 uint64_t CountClaimedPixels(ByteSpan file);
 // The most that playing one metafile back may cost, in the pixels blended that the paint allowance counts:
-// about a second at the slowest.
-inline constexpr uint64_t kMaxPlaybackWork = uint64_t{1} << 30;
+// about a second in the 32-bit build, some 250,000 simple records.
+inline constexpr uint64_t kMaxPlaybackWork = uint64_t{1} << 23;
 // What playing the file back costs. Zero for a raster file, and nothing for a metafile whose records lie or
 // that costs more than the most.
 std::optional<PictureCost> WalkMetafile(ByteSpan file);

@@ -276,6 +276,27 @@ TEST_F(CostlyContent, DecodingAPictureIsPaidForHoweverSmallItIs) {
     EXPECT_GT(admitted(), first + 10);
 }
 
+// A raster picture is drawn in part and pays at its decoding; a metafile is played whole at each draw.
+TEST_F(CostlyContent, APageOfHeavyMetafilesLeavesSomeOutWhereRasterPicturesAllShow) {
+    const auto admitted = [&](const std::wstring& path) {
+        constexpr RECT kFrame = {0, 0, 400, 300};
+        const GUID group = InsertPicture(doc, 1, path, kFrame);
+        for (int i = 0; i < 9; ++i) AddObject(doc, 1, PictureXml(group, FileNameOf(path), kFrame));
+        const Canvas view({800, 600});
+        DrawingAllowance allowance(view.Dc(), {});
+        const auto count = std::ranges::count_if(
+            page.GetObjects(), [&](const auto& object) { return allowance.Admit(*object); });
+        page.Clear();
+        return count;
+    };
+    EXPECT_EQ(admitted(temp.Write(L"light.emf", RecordedEmf())), 10);
+    EXPECT_EQ(admitted(WritePicture(L"raster.png", kRed, {400, 300})), 10);
+    EXPECT_THAT(admitted(temp.Write(L"heavy.emf", RecordedEmf(150'000))),
+                testing::AllOf(testing::Ge(2), testing::Le(6)));
+    // One that would take seconds at each draw is not drawn at all.
+    EXPECT_FALSE(AddPicture(RecordedEmf(300'000)).LoadPicture());
+}
+
 TEST_F(CostlyContent, ReadingAFileIsPaidForEvenWhenItsPictureIsRefused) {
     std::string refused = PictureClaiming(Png, 8000, 8000);
     refused.resize(20'000'000);

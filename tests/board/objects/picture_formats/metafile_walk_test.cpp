@@ -66,8 +66,8 @@ TEST(MetafileWalk, TakesWhatTheRecordersWriteAndCountsTheirWork) {
     EXPECT_GT(emfCost->work, WalkEmf(AsBytes(Emf()))->work);
     EXPECT_GE(emfCost->memoryBytes, 2 * emf.size());
     // A bitmap costs its pixels.
-    EXPECT_GT(WalkEmf(AsBytes(EmfWithBitmap(1000, 1000)))->work,
-              WalkEmf(AsBytes(EmfWithBitmap()))->work + 1000);
+    EXPECT_GT(WalkEmf(AsBytes(EmfWithBitmap(100'000, 100'000)))->work,
+              WalkEmf(AsBytes(EmfWithBitmap()))->work + 10'000);
 }
 
 TEST(MetafileWalk, RefusesEveryRecordThatLiesAboutItsSize) {
