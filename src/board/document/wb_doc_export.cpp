@@ -4,7 +4,7 @@
 #include "board/document/tiff_file.h"
 #include "board/document/wb_doc.h"
 #include "board/document/wb_page.h"
-#include "board/objects/picture_header.h"
+#include "board/objects/picture_formats/picture_formats.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
 #include "foundation/wbaselib/folders.h"

@@ -4,7 +4,7 @@
 #include "board/objects/figure.h"
 #include "board/objects/object_id.h"
 #include "board/objects/object_xml.h"
-#include "board/objects/picture_header.h"
+#include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/reduced_picture.h"
 #include "board/ports/multi_file_manager.h"
 #include "classlib/gdi.h"
@@ -140,13 +140,17 @@ bool CPicObject::Decode(Decoder decoder) const {
         decoded->raster = IsRasterPicture(bytes);
         pixels = CountClaimedPixels(bytes);
         if (pixels > kMaxPicturePixels) return false;
-        const auto playback = WalkMetafile(bytes);
-        if (!playback || !IsLaidOutWithinFile(bytes)) {
+        const auto cost = WalkPicture(bytes);
+        if (!cost) {
             m_failedAttempt = attempt;
             return false;
         }
-        playbackWork = playback->work;
-        pixels += (bytes.size() + playback->memoryBytes) / sizeof(Gdiplus::ARGB);
+        // A metafile's walk prices its playback, which is paid at each draw, and the copies that it keeps.
+        if (!decoded->raster) {
+            playbackWork = cost->work;
+            pixels += cost->memoryBytes / sizeof(Gdiplus::ARGB);
+        }
+        pixels += bytes.size() / sizeof(Gdiplus::ARGB);
         decoded->stream = CreateMemoryStream(bytes);
     }
     memory.Reset();

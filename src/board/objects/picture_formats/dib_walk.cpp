@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "board/objects/picture_header.h"
+#include "board/objects/picture_formats/picture_formats.h"
 
 namespace {
 

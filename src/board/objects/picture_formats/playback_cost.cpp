@@ -32,9 +32,13 @@ void PlaybackWork::AddPainted(const RECT& box, const RECT& bounds) {
     paintedPixels += width * height;
 }
 
-PictureCost PlaybackWork::Cost(uint64_t fileBytes, uint64_t largestBitmap, uint64_t handles) const {
-    return {.memoryBytes =
-                fileBytes * kCopiesOfTheFile + largestBitmap * kBitmapPixelBytes + handles * kHandleBytes,
-            .work = records * kRecordWork + points * kPointWork + characters * kCharacterWork +
-                    bitmapPixels / kBitmapPixelsPerWork + paintedPixels / kPaintedPixelsPerWork};
+std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t largestBitmap,
+                                              uint64_t handles) const {
+    const PictureCost cost = {
+        .memoryBytes =
+            fileBytes * kCopiesOfTheFile + largestBitmap * kBitmapPixelBytes + handles * kHandleBytes,
+        .work = records * kRecordWork + points * kPointWork + characters * kCharacterWork +
+                bitmapPixels / kBitmapPixelsPerWork + paintedPixels / kPaintedPixelsPerWork};
+    if (cost.work > kMaxPlaybackWork) return std::nullopt;
+    return cost;
 }

@@ -5,6 +5,10 @@
 
 #include "board/objects/picture_formats/picture_walk.h"
 
+// The most that playing one metafile back may cost: about a second in the 32-bit build, some 250,000 simple
+// records.
+inline constexpr uint64_t kMaxPlaybackWork = uint64_t{1} << 23;
+
 struct PlaybackWork {
     uint64_t records = 0;
     uint64_t points = 0;
@@ -14,6 +18,7 @@ struct PlaybackWork {
 
     // A box that the picture's bounds clip, so that a lying box costs no more than the whole picture.
     void AddPainted(const RECT& box, const RECT& bounds);
-    // In the pixels blended that the paint allowance counts.
-    PictureCost Cost(uint64_t fileBytes, uint64_t largestBitmap, uint64_t handles) const;
+    // In the pixels blended that the paint allowance counts. Nothing when playback would cost more than the
+    // most.
+    std::optional<PictureCost> Cost(uint64_t fileBytes, uint64_t largestBitmap, uint64_t handles) const;
 };

@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "board/objects/picture_formats/emf_format.h"
+#include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/picture_formats/wmf_format.h"
-#include "board/objects/picture_header.h"
 #include "support/doc_frames.h"
 #include "support/picture_bytes.h"
 
