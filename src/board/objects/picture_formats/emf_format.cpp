@@ -51,7 +51,6 @@ struct Walk {
     uint32_t handles = 0;
     RECT bounds{};
     PlaybackWork work;
-    uint64_t largestBitmap = 0;
 };
 
 using Check = bool (*)(const Record& record, Walk& walk);
@@ -100,8 +99,7 @@ bool CheckBitmapAt(const Record& record, Walk& walk, uint64_t usageAt, uint64_t 
     if (!header || !bits) return false;
     const auto pixels = WalkDib(*header, *bits, record.U32(usageAt), rows);
     if (!pixels) return false;
-    walk.work.bitmapPixels += *pixels;
-    walk.largestBitmap = std::max(walk.largestBitmap, *pixels);
+    walk.work.AddBitmap(*pixels);
     return true;
 }
 
@@ -462,5 +460,5 @@ std::optional<PictureCost> WalkEmf(ByteSpan file) {
         if ((record->type == EMR_EOF) != (index + 1 == count)) return std::nullopt;
     }
     if (!rest.empty()) return std::nullopt;
-    return walk->work.Cost(length, walk->largestBitmap, walk->handles);
+    return walk->work.Cost(length, walk->handles);
 }

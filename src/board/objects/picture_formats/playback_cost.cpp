@@ -23,6 +23,11 @@ uint64_t Side(LONG from, LONG to) {
 
 }  // namespace
 
+void PlaybackWork::AddBitmap(uint64_t pixels) {
+    bitmapPixels += pixels;
+    largestBitmap = std::max(largestBitmap, pixels);
+}
+
 void PlaybackWork::AddPainted(const RECT& box, const RECT& bounds) {
     const RECT normal = {std::min(box.left, box.right), std::min(box.top, box.bottom),
                          std::max(box.left, box.right), std::max(box.top, box.bottom)};
@@ -32,8 +37,7 @@ void PlaybackWork::AddPainted(const RECT& box, const RECT& bounds) {
     paintedPixels += width * height;
 }
 
-std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t largestBitmap,
-                                              uint64_t handles) const {
+std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handles) const {
     const PictureCost cost = {
         .memoryBytes =
             fileBytes * kCopiesOfTheFile + largestBitmap * kBitmapPixelBytes + handles * kHandleBytes,

@@ -37,7 +37,6 @@ struct Walk {
     int64_t live = 0;
     RECT bounds{};
     PlaybackWork work;
-    uint64_t largestBitmap = 0;
 };
 
 using Check = bool (*)(const Record& record, Walk& walk);
@@ -90,11 +89,11 @@ bool CheckEscape(const Record& record, Walk& /*walk*/) {
     return record.Holds(2 + (uint64_t{record.Word(1)} + 1) / 2);
 }
 
-bool CheckBitmapAt(const Record& record, Walk& walk, uint64_t dibAt, uint32_t colourUse) {
-    const auto pixels = WalkPackedDib(record.From(dibAt), colourUse);
+bool CheckBitmapAt(const Record& record, Walk& walk, uint64_t dibAt, uint32_t colourUse,
+                   std::optional<uint32_t> rows = std::nullopt) {
+    const auto pixels = WalkPackedDib(record.From(dibAt), colourUse, rows);
     if (!pixels) return false;
-    walk.work.bitmapPixels += *pixels;
-    walk.largestBitmap = std::max(walk.largestBitmap, *pixels);
+    walk.work.AddBitmap(*pixels);
     return true;
 }
 
@@ -108,12 +107,9 @@ bool CheckStretchedBitmap(const Record& record, Walk& walk) {
     return CheckBitmapAt(record, walk, 11, record.Word(2));
 }
 
+// Only the rows that it names are given.
 bool CheckScanLines(const Record& record, Walk& walk) {
-    const auto pixels = WalkPackedDib(record.From(9), record.Word(0), record.Word(1));
-    if (!pixels) return false;
-    walk.work.bitmapPixels += *pixels;
-    walk.largestBitmap = std::max(walk.largestBitmap, *pixels);
-    return true;
+    return CheckBitmapAt(record, walk, 9, record.Word(0), record.Word(1));
 }
 
 // A region is its header, then bands of rows, each with its count of edges before and after them.
@@ -302,7 +298,7 @@ std::optional<PictureCost> WalkWmf(ByteSpan file) {
         // The end record must be the last, and come where the header says that the metafile ends.
         if (function == kEndFunction) {
             if (!rest.empty()) return std::nullopt;
-            return walk.work.Cost(start + bytes, walk.largestBitmap, walk.objects);
+            return walk.work.Cost(start + bytes, walk.objects);
         }
         if (!CheckRecord(record, walk)) return std::nullopt;
     }
