@@ -185,7 +185,9 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     const double attempt = read > 0 ? kDecodeCost + static_cast<double>(read) * kReadByteCost : 0;
     const double cost = picture ? CostOf(*picture) + attempt : CostOf(object);
     if (cost <= kSmallCost) return true;
-    if (!picture && cost > m_left) return false;
+    // A raster picture is drawn in part, so its decoding is what it costs; a metafile is played whole.
+    const bool paysToDraw = !picture || picture->GetDecodeCost().playbackWork > 0;
+    if (paysToDraw && cost > m_left) return false;
     m_left -= cost;
     return true;
 }
@@ -197,7 +199,8 @@ double DrawingAllowance::CoveredBy(const CWBObject& object) const {
 double DrawingAllowance::CostOf(const CPicObject& picture) const {
     const PictureCost& decoding = picture.GetDecodeCost();
     if (decoding.memoryBytes == 0) return 0;
-    return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost;
+    return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost +
+           static_cast<double>(decoding.playbackWork);
 }
 
 double DrawingAllowance::CostOf(const CWBObject& object) const {

@@ -93,6 +93,8 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
     // Nothing after the end chunk's type is needed, so losing its sum is no reason to refuse.
     readable.push_back(PictureClaiming(Png, 1, 1));
     readable.back().resize(readable.back().size() - 4);
+    readable.push_back(RecordedEmf());
+    readable.push_back(RecordedWmf());
     for (const std::string& bytes : readable) {
         SCOPED_TRACE(bytes.substr(0, 4) + std::to_string(bytes.size()));
         EXPECT_TRUE(PriceDecoding(AsBytes(bytes)));
@@ -100,7 +102,8 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
         EXPECT_TRUE(GetPictureFileSize(temp.Write(L"opened", bytes)));
     }
     const std::string lying[] = {PicturePointingPastItsEnd(Bmp), PicturePointingPastItsEnd(Tiff),
-                                 PicturePointingPastItsEnd(Png)};
+                                 PicturePointingPastItsEnd(Png), PicturePointingPastItsEnd(Emf),
+                                 EmfWithRecordSize(4),           PicturePointingPastItsEnd(Wmf)};
     const size_t before = page.GetObjectCount();
     for (const std::string& bytes : lying) {
         SCOPED_TRACE(bytes.substr(0, 2));
@@ -108,7 +111,8 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
         const CPicObject& picture = AddPicture(bytes);
         EXPECT_FALSE(picture.LoadPicture());
         EXPECT_FALSE(picture.LoadOlePicture());
-        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened", bytes)));
+        // Whatever its name says.
+        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened.png", bytes)));
         // Not even the paper under it is drawn.
         const Canvas view({60, 40}, kRed);
         Gdiplus::Graphics graphics(view.Dc());
@@ -117,6 +121,21 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
         EXPECT_EQ(view.Count(kRed), 60 * 40);
     }
     EXPECT_EQ(page.GetObjectCount(), before + std::size(lying));
+}
+
+TEST_F(CostlyContent, AMetafileThatLiesLeavesTheRestOfThePageToShow) {
+    for (const std::string& honest : {RecordedEmf(), RecordedWmf()}) {
+        CWBDoc& shown = OpenDoc({});
+        InsertPicture(shown, 1, temp.Write(L"lying.emf", EmfWithRecordSize(0)), {0, 0, 40, 30});
+        InsertPicture(shown, 1, temp.Write(L"honest", honest), {50, 0, 90, 30});
+        InsertPicture(shown, 1, temp.Write(L"lying.wmf", PicturePointingPastItsEnd(Wmf)), {100, 0, 140, 30});
+        const Canvas shot = std::move(Render(shown).front());
+        EXPECT_EQ(shot.At(20, 10), kWhite);
+        EXPECT_EQ(shot.At(60, 10), kRed);
+        EXPECT_EQ(shot.At(80, 10), kRed);  // Where its bitmaps are.
+        EXPECT_EQ(shot.At(70, 28), kWhite);
+        EXPECT_EQ(shot.At(120, 10), kWhite);
+    }
 }
 
 TEST_F(CostlyContent, PicturesTakeTurnsAtTheMemoryOfTheLargest) {
@@ -251,6 +270,27 @@ TEST_F(CostlyContent, DecodingAPictureIsPaidForHoweverSmallItIs) {
     EXPECT_THAT(first, testing::AllOf(testing::Ge(10), testing::Le(50)));
     // Those that are decoded cost little from then on.
     EXPECT_GT(admitted(), first + 10);
+}
+
+// A raster picture is drawn in part and pays at its decoding; a metafile is played whole at each draw.
+TEST_F(CostlyContent, APageOfHeavyMetafilesLeavesSomeOutWhereRasterPicturesAllShow) {
+    const auto admitted = [&](const std::wstring& path) {
+        constexpr RECT kFrame = {0, 0, 400, 300};
+        const GUID group = InsertPicture(doc, 1, path, kFrame);
+        for (int i = 0; i < 9; ++i) AddObject(doc, 1, PictureXml(group, FileNameOf(path), kFrame));
+        const Canvas view({800, 600});
+        DrawingAllowance allowance(view.Dc(), {});
+        const auto count = std::ranges::count_if(
+            page.GetObjects(), [&](const auto& object) { return allowance.Admit(*object); });
+        page.Clear();
+        return count;
+    };
+    EXPECT_EQ(admitted(temp.Write(L"light.emf", RecordedEmf())), 10);
+    EXPECT_EQ(admitted(WritePicture(L"raster.png", kRed, {400, 300})), 10);
+    EXPECT_THAT(admitted(temp.Write(L"heavy.emf", RecordedEmf(150'000))),
+                testing::AllOf(testing::Ge(2), testing::Le(6)));
+    // One that would take seconds at each draw is not drawn at all.
+    EXPECT_FALSE(AddPicture(RecordedEmf(300'000)).LoadPicture());
 }
 
 TEST_F(CostlyContent, ReadingAFileIsPaidForEvenWhenItsPictureIsRefused) {

@@ -9,7 +9,9 @@
 // What decoding a picture will ask of the process, found by walking the file's own structure.
 struct PictureCost {
     uint64_t memoryBytes = 0;
-    uint64_t work = 0;
+    uint64_t work = 0;  // In nanoseconds of decoding.
+    // What each draw of a metafile costs, in the pixels blended that the paint allowance counts; 0 for pixels.
+    uint64_t playbackWork = 0;
 };
 // Nothing when the structure lies: a size or offset out of the file, a count past its bound.
 using PictureWalk = std::optional<PictureCost> (*)(ByteSpan file);
@@ -41,6 +43,7 @@ inline uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
 inline PictureCost& operator+=(PictureCost& total, const PictureCost& more) {
     total.memoryBytes = SaturatingSum(total.memoryBytes, more.memoryBytes);
     total.work = SaturatingSum(total.work, more.work);
+    total.playbackWork = SaturatingSum(total.playbackWork, more.playbackWork);
     return total;
 }
 
