@@ -6,6 +6,7 @@
 #include "foundation/wbaselib/container_format.h"
 #include "foundation/wbaselib/file_encrypt.h"
 #include "fuzz/picture_layout.h"
+#include "fuzz/pictures/picture_formats.h"
 #include "support/doc_frames.h"
 #include "support/picture_bytes.h"
 #include "support/shared_xml.h"
@@ -59,7 +60,14 @@ std::string LieInLayout(Mutator& mutator, std::string file) {
     return file;
 }
 
+// A whole file of any format, which may lie in its structure and then in its layout's fields too.
+std::string StructuredPicture(Mutator& mutator, const PictureGenerator& generator) {
+    std::string file = generator.make(mutator);
+    return mutator.OneIn(4) ? LieInLayout(mutator, std::move(file)) : file;
+}
+
 std::string Picture(Mutator& mutator) {
+    if (mutator.OneIn(2)) return StructuredPicture(mutator, mutator.Pick(PictureGenerators()));
     constexpr uint32_t kSides[] = {1, 32, 2000, 5000, 7000, 12'000, 20'000, 32'767, 65'535};
     const auto format = static_cast<PictureFormat>(mutator.Below(static_cast<size_t>(PictureFormat::Count)));
     if (mutator.OneIn(3)) {
@@ -260,6 +268,14 @@ SessionInput MakeSession(Mutator& mutator) {
     }
     for (const char* name : kFileNames) input.files.push_back({FromUtf8(name), Picture(mutator)});
     return input;
+}
+
+NamedFile MakePictureFile(Mutator& mutator) {
+    const std::span<const PictureGenerator> generators = PictureGenerators();
+    const PictureGenerator& generator = mutator.Pick(generators);
+    // Now and then under another format's name, since a board may go by the name or by the bytes.
+    const wchar_t* extension = mutator.OneIn(8) ? mutator.Pick(generators).extension : generator.extension;
+    return {std::wstring(L"input.") + extension, StructuredPicture(mutator, generator)};
 }
 
 std::string MakeQrb(Mutator& mutator) {

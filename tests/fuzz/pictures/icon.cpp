@@ -1,0 +1,57 @@
+// Icons and cursors: a table of entries, each pointing at a bitmap with its mask or at a whole PNG file,
+// and perhaps thousands of entries sharing one image.
+#include <algorithm>
+#include <vector>
+
+#include "fuzz/pictures/picture_formats.h"
+#include "fuzz/pictures/picture_parts.h"
+
+namespace {
+
+constexpr size_t kLies = 8;
+constexpr size_t kHeaderBytes = 6;
+constexpr size_t kEntryBytes = 16;
+constexpr uint16_t kIconType = 1, kCursorType = 2;
+
+std::string MakeIconFile(Mutator& mutator, uint16_t type) {
+    const LyingScope scope(mutator);
+    std::vector<std::string> images;
+    for (uint32_t count = 1 + mutator.Below(3); count > 0; --count) {
+        if (mutator.OneIn(2)) {
+            images.push_back(MakePng(mutator));
+        } else {
+            const Dib dib = MakeDib(mutator, true);
+            images.push_back(dib.info + dib.bits);
+        }
+    }
+    const uint32_t shares = mutator.OneIn(4) ? Repeats(mutator, kEntryBytes) : 0;
+    const auto entries = static_cast<uint32_t>(std::min<size_t>(images.size() + shares, UINT16_MAX));
+
+    std::string table;
+    std::string data;
+    size_t at = kHeaderBytes + kEntryBytes * entries;
+    for (uint32_t i = 0; i < entries; ++i) {
+        // The ones past the images' own point at the first.
+        const bool own = i < images.size();
+        const std::string& image = images[own ? i : 0];
+        const size_t offset = own ? at + data.size() : at;
+        const auto side = static_cast<char>(mutator.Below(256));
+        table += std::string{side, side, static_cast<char>(mutator.Below(3) * 16), '\0'};
+        table += type == kCursorType ? Le16(mutator.Below(64)) + Le16(mutator.Below(64)) : Le16(1) + Le16(32);
+        table += Le32(MaybeLie(mutator, static_cast<uint32_t>(image.size()), kLies));
+        table += Le32(MaybeLie(mutator, static_cast<uint32_t>(offset), kLies));
+        if (own) data += image;
+    }
+    return Le16(0) + Le16(MaybeLie(mutator, type, kLies * 2)) + Le16(MaybeLie(mutator, entries, kLies)) +
+           table + data;
+}
+
+}  // namespace
+
+std::string MakeIcon(Mutator& mutator) {
+    return MakeIconFile(mutator, kIconType);
+}
+
+std::string MakeCursor(Mutator& mutator) {
+    return MakeIconFile(mutator, kCursorType);
+}
