@@ -250,6 +250,22 @@ std::string AppendQrbGroup(Mutator& mutator, const GUID& guid, std::string& file
     return row;
 }
 
+// Thousands of groups of one one-byte file each: a reader may spend a file or a folder on each.
+std::string AppendSmallGroups(uint32_t count, std::string& file) {
+    const std::string name = Utf16(std::wstring(L"a.png") + L'\0');
+    std::string rows;
+    for (uint32_t i = 0; i < count; ++i) {
+        GUID guid = kPictures;
+        guid.Data1 += 1 + i;
+        const std::string table = U32(file.size()) + U32(1) + U32(name.size() / 2) + name;
+        file += 'x';
+        rows += std::string(reinterpret_cast<const char*>(&guid), sizeof(guid)) + U32(1) + U32(file.size()) +
+                U32(table.size());
+        file += table;
+    }
+    return rows;
+}
+
 }  // namespace
 
 SessionInput MakeSession(Mutator& mutator) {
@@ -286,12 +302,17 @@ std::string MakeQrb(Mutator& mutator) {
     std::string file = std::string(kHeaderBytes, '\0') + xml;
     std::string rows;
     for (const GUID& guid : {kBackgrounds, kPictures}) rows += AppendQrbGroup(mutator, guid, file);
+    constexpr uint32_t kSmallGroupCounts[] = {100, 5000, 20'000};
+    const uint32_t smallGroups = mutator.OneIn(20) ? mutator.Pick(kSmallGroupCounts) : 0;
+    const std::string smallRows = AppendSmallGroups(smallGroups, file);
     const size_t tableOffset = file.size();
     const size_t copies = mutator.OneIn(20) ? 1000 : 1;
     for (size_t i = 0; i < copies; ++i) file += rows;
+    file += smallRows;
 
     std::string header = "QRB " + U32(0);
-    for (const size_t field : {file.size(), kHeaderBytes, xml.size(), tableOffset, 2 * copies}) {
+    for (const size_t field :
+         {file.size(), kHeaderBytes, xml.size(), tableOffset, 2 * copies + smallGroups}) {
         header += U32(mutator.Field(field, 40));
     }
     file.replace(0, kHeaderBytes, header);
