@@ -93,7 +93,7 @@ std::string MakeEmf(Mutator& mutator) {
     uint32_t recordCount = 0;
     for (uint32_t runs = 1 + mutator.Below(5); runs > 0 && records.size() < kMaxPictureBytes; --runs) {
         const std::string record = AnyRecord(mutator, side);
-        const uint32_t repeats = mutator.OneIn(3) ? Repeats(mutator, record.size()) : 1;
+        const uint32_t repeats = mutator.OneIn(3) ? Repeats(mutator, record.size(), records.size()) : 1;
         starts.push_back(kHeaderBytes + records.size());
         records += Repeated(record, repeats);
         recordCount += repeats;

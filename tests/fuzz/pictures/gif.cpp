@@ -105,7 +105,7 @@ std::string MakeGif(Mutator& mutator) {
     // Runs of one extension or one frame, some of them thousands long.
     for (uint32_t runs = 1 + mutator.Below(4); runs > 0 && file.size() < kMaxPictureBytes; --runs) {
         const std::string part = mutator.OneIn(2) ? Extension(mutator) : Frame(mutator, width, height);
-        file += Repeated(part, Repeats(mutator, part.size()));
+        file += Repeated(part, Repeats(mutator, part.size(), file.size()));
     }
     file += Frame(mutator, width, height);
     return Lies(mutator, kLies) ? file : file + ';';

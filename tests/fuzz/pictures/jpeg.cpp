@@ -181,7 +181,7 @@ std::string Scans(Mutator& mutator, const Frame& frame, bool progressive) {
     std::string joined;
     for (const std::string& scan : all) joined += scan;
     // The last scan again, perhaps thousands of times.
-    if (mutator.OneIn(3)) joined += Repeated(all.back(), Repeats(mutator, all.back().size()));
+    if (mutator.OneIn(3)) joined += Repeated(all.back(), Repeats(mutator, all.back().size(), joined.size()));
     return joined;
 }
 

@@ -39,11 +39,12 @@ std::string Repeated(const std::string& part, size_t count) {
     return whole;
 }
 
-uint32_t Repeats(Mutator& mutator, size_t partBytes) {
+uint32_t Repeats(Mutator& mutator, size_t partBytes, size_t usedBytes) {
     constexpr uint32_t kFew[] = {0, 1, 1, 1, 2, 3, 8};
     constexpr uint32_t kMany[] = {100, 1000, 2000, 5000, 20'000, 50'000, 100'000, 700'000};
     const uint32_t count = mutator.OneIn(4) ? mutator.Pick(kMany) : mutator.Pick(kFew);
-    return static_cast<uint32_t>(std::min<size_t>(count, kMaxPictureBytes / std::max<size_t>(partBytes, 1)));
+    const size_t left = kMaxPictureBytes - std::min(usedBytes, kMaxPictureBytes);
+    return static_cast<uint32_t>(std::min<size_t>(count, left / std::max<size_t>(partBytes, 1)));
 }
 
 uint32_t Side(Mutator& mutator, uint32_t largest) {

@@ -15,8 +15,9 @@ std::string Le16(uint32_t value);
 std::string Le32(uint32_t value);
 std::string Repeated(const std::string& part, size_t count);
 
-// How often a part comes: mostly once or a few times, now and then as often as kMaxPictureBytes allows.
-uint32_t Repeats(Mutator& mutator, size_t partBytes);
+// How often a part comes: mostly once or a few times, now and then as often as what is left of
+// kMaxPictureBytes allows, once a file has so many bytes.
+uint32_t Repeats(Mutator& mutator, size_t partBytes, size_t usedBytes = 0);
 // An honest side, small, at a block's or a byte's edge, or now and then large.
 uint32_t Side(Mutator& mutator, uint32_t largest);
 // While the outermost lives, the picture being made is honest all through or lies where the chances say:

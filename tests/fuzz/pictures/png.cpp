@@ -116,6 +116,6 @@ std::string MakePng(Mutator& mutator) {
     if (mutator.OneIn(2)) file += OtherChunks(mutator);
     if (!Lies(mutator, kLies)) file += Chunk("IEND", "");
     if (Lies(mutator, kLies))
-        file += Repeated(Chunk("IDAT", data.substr(0, 64)), Repeats(mutator, kChunkBytes + 64));
+        file += Repeated(Chunk("IDAT", data.substr(0, 64)), Repeats(mutator, kChunkBytes + 64, file.size()));
     return file;
 }

@@ -87,7 +87,7 @@ std::string MakeWmf(Mutator& mutator) {
     for (uint32_t runs = 1 + mutator.Below(5); runs > 0 && records.size() < kMaxPictureBytes; --runs) {
         const std::string record = AnyRecord(mutator, side);
         starts.push_back(headerBytes + records.size());
-        records += Repeated(record, mutator.OneIn(3) ? Repeats(mutator, record.size()) : 1);
+        records += Repeated(record, mutator.OneIn(3) ? Repeats(mutator, record.size(), records.size()) : 1);
         largest = std::max(largest, record.size() / 2);
     }
     if (!Lies(mutator, kLies)) records += Record(0, "");
