@@ -28,7 +28,9 @@ uint32_t Stride(uint32_t width, uint32_t bits) {
 }
 
 Shape PickShape(Mutator& mutator, bool withMask) {
-    Shape shape{.header = mutator.Pick(kHeaderSizes), .bits = mutator.Pick(kBitCounts)};
+    // An icon's image has the common header; the oldest header knows no 16 or 32 bits.
+    Shape shape{.header = withMask ? kInfoHeader : mutator.Pick(kHeaderSizes),
+                .bits = mutator.Pick(kBitCounts)};
     shape.width = Side(mutator, 4096);
     shape.height = Side(mutator, 4096);
     if (shape.header != kCoreHeader && !withMask) {
@@ -37,7 +39,7 @@ Shape PickShape(Mutator& mutator, bool withMask) {
         if ((shape.bits == 16 || shape.bits == 32) && mutator.OneIn(2)) shape.compression = kBitFields;
         shape.topDown = shape.compression == kRgb && mutator.OneIn(4);
     }
-    if (shape.header == kCoreHeader) shape.bits = std::min(shape.bits, 24U);
+    if (shape.header == kCoreHeader && (shape.bits == 16 || shape.bits == 32)) shape.bits = 24;
     if (shape.bits <= 8) shape.colours = 1 << shape.bits;
     return shape;
 }

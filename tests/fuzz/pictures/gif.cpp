@@ -95,7 +95,8 @@ std::string MakeGif(Mutator& mutator) {
     const LyingScope scope(mutator);
     const uint32_t width = Side(mutator, 4096);
     const uint32_t height = Side(mutator, 4096);
-    const bool global = !mutator.OneIn(4);
+    // With no palette at all, a decoder has no colours to give an index.
+    const bool global = !Lies(mutator, 4);
     const uint32_t paletteBits = 1 + mutator.Below(7);
     std::string file = (mutator.OneIn(4) ? "GIF87a" : "GIF89a") + Le16(MaybeLie(mutator, width, kLies)) +
                        Le16(MaybeLie(mutator, height, kLies)) +

@@ -13,6 +13,20 @@ constexpr size_t kHeaderBytes = 6;
 constexpr size_t kEntryBytes = 16;
 constexpr uint16_t kIconType = 1, kCursorType = 2;
 
+// An entry's width or height, which 0 gives as 256: a PNG holds it at 16 or 20, a bitmap at 4 or 8, where
+// the height counts the mask too.
+char Side(Mutator& mutator, const std::string& image, size_t which) {
+    if (Lies(mutator, kLies) || image.size() < 24) return static_cast<char>(mutator.Below(256));
+    const bool png = image.starts_with("\x89PNG");
+    const size_t at = png ? 16 + 4 * which : 4 + 4 * which;
+    uint32_t side = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        side |= uint32_t{static_cast<uint8_t>(image[at + i])} << 8 * (png ? 3 - i : i);
+    }
+    if (!png && which == 1) side /= 2;
+    return static_cast<char>(side >= 256 ? 0 : side);
+}
+
 std::string MakeIconFile(Mutator& mutator, uint16_t type) {
     const LyingScope scope(mutator);
     std::vector<std::string> images;
@@ -35,8 +49,8 @@ std::string MakeIconFile(Mutator& mutator, uint16_t type) {
         const bool own = i < images.size();
         const std::string& image = images[own ? i : 0];
         const size_t offset = own ? at + data.size() : at;
-        const auto side = static_cast<char>(mutator.Below(256));
-        table += std::string{side, side, static_cast<char>(mutator.Below(3) * 16), '\0'};
+        table += std::string{Side(mutator, image, 0), Side(mutator, image, 1),
+                             static_cast<char>(mutator.Below(3) * 16), '\0'};
         table += type == kCursorType ? Le16(mutator.Below(64)) + Le16(mutator.Below(64)) : Le16(1) + Le16(32);
         table += Le32(MaybeLie(mutator, static_cast<uint32_t>(image.size()), kLies));
         table += Le32(MaybeLie(mutator, static_cast<uint32_t>(offset), kLies));

@@ -7,6 +7,7 @@ namespace {
 // The fuzzer makes one input at a time.
 int g_scopes = 0;
 bool g_honest = false;
+bool g_allHonest = false;
 
 std::string Ordered(uint32_t value, size_t size, bool bigEndian) {
     std::string bytes(size, '\0');
@@ -62,11 +63,19 @@ uint32_t Lie(Mutator& mutator, uint32_t honest) {
 }
 
 LyingScope::LyingScope(Mutator& mutator) {
-    if (g_scopes++ == 0) g_honest = mutator.OneIn(2);
+    if (g_scopes++ == 0) g_honest = mutator.OneIn(2) || g_allHonest;
 }
 
 LyingScope::~LyingScope() {
     --g_scopes;
+}
+
+HonestPictures::HonestPictures() {
+    g_allHonest = true;
+}
+
+HonestPictures::~HonestPictures() {
+    g_allHonest = false;
 }
 
 bool Lies(Mutator& mutator, size_t chances) {

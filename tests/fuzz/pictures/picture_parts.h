@@ -29,6 +29,14 @@ public:
     LyingScope& operator=(const LyingScope&) = delete;
     ~LyingScope();
 };
+// While it lives, every picture made is honest, so that a test can see that those decode.
+class HonestPictures {
+public:
+    HonestPictures();
+    HonestPictures(const HonestPictures&) = delete;
+    HonestPictures& operator=(const HonestPictures&) = delete;
+    ~HonestPictures();
+};
 // Whether to lie here, once in so many chances, in a picture that lies.
 bool Lies(Mutator& mutator, size_t chances);
 // A value that a structural field should not hold: nothing, off by one, too far, or the most it can say.

@@ -62,7 +62,9 @@ std::string OtherChunks(Mutator& mutator) {
                                  Chunk("iTXt", "Comment\0\0\0en\0\0text"s),
                                  Chunk("gAMA", Be32(45455)),
                                  Chunk("pHYs", Be32(3780) + Be32(3780) + '\1')};
-    const std::string& chunk = mutator.Pick(kinds);
+    // The last two may come once only, and before the data.
+    const std::string& chunk =
+        kinds[mutator.Below(Lies(mutator, 2) ? std::size(kinds) : std::size(kinds) - 2)];
     return Repeated(chunk, Repeats(mutator, chunk.size()));
 }
 
@@ -106,7 +108,7 @@ std::string MakePng(Mutator& mutator) {
     // The data in pieces of any size, down to thousands of one-byte chunks, with others among them.
     constexpr size_t kPieceSizes[] = {1, 7, 100, 8192};
     const size_t piece = mutator.OneIn(3) ? mutator.Pick(kPieceSizes) : data.size();
-    const bool mixed = mutator.OneIn(4);
+    const bool mixed = Lies(mutator, 4);  // Data chunks have to follow one another.
     for (size_t at = 0; at < data.size(); at += std::max<size_t>(piece, 1)) {
         if (file.size() > kMaxPictureBytes) break;
         file += Chunk("IDAT", data.substr(at, piece));

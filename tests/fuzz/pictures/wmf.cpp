@@ -79,7 +79,8 @@ void LieInSize(Mutator& mutator, std::string& file, const std::vector<size_t>& s
 std::string MakeWmf(Mutator& mutator) {
     const LyingScope scope(mutator);
     const uint32_t side = Side(mutator, 8192);
-    const bool placeable = !mutator.OneIn(3);
+    // Without the placeable header the size is not told; a decoder may refuse that, or a file kept on disk.
+    const bool placeable = !Lies(mutator, 3);
     const size_t headerBytes = (placeable ? kPlaceableBytes : 0) + 2 * kHeaderWords;
     std::string records;
     std::vector<size_t> starts;
@@ -94,8 +95,8 @@ std::string MakeWmf(Mutator& mutator) {
 
     const auto words = static_cast<uint32_t>(kHeaderWords + records.size() / 2);
     std::string file = placeable ? Placeable(mutator, side) : "";
-    file += Le16(1 + mutator.Below(2)) + Le16(MaybeLie(mutator, kHeaderWords, kLies * 2)) +
-            Le16(mutator.OneIn(4) ? 0x100 : 0x300) + Le32(MaybeLie(mutator, words, kLies)) +
+    file += Le16(Lies(mutator, 3) ? 2 : 1) + Le16(MaybeLie(mutator, kHeaderWords, kLies * 2)) +
+            Le16(Lies(mutator, 4) ? 0x100 : 0x300) + Le32(MaybeLie(mutator, words, kLies)) +
             Le16(MaybeLie(mutator, 8, kLies)) +
             Le32(MaybeLie(mutator, static_cast<uint32_t>(largest), kLies)) + Le16(0);
     file += records;
