@@ -39,7 +39,6 @@ TEST(PictureGenerators, MakeHonestFilesThatDecode) {
             Mutator mutator(seed);
             const std::string file = generator.make(mutator);
             if (file.size() > kMostDecodedBytes) continue;
-            fflush(stdout);
             EXPECT_TRUE(Decodes(file)) << ToUtf8(generator.extension) << " of seed " << seed;
             ++decoded;
         }
