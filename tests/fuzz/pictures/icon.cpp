@@ -15,7 +15,7 @@ constexpr uint16_t kIconType = 1, kCursorType = 2;
 
 // An entry's width or height, which 0 gives as 256: a PNG holds it at 16 or 20, a bitmap at 4 or 8, where
 // the height counts the mask too.
-char Side(Mutator& mutator, const std::string& image, size_t which) {
+char EntrySide(Mutator& mutator, const std::string& image, size_t which) {
     if (Lies(mutator, kLies) || image.size() < 24) return static_cast<char>(mutator.Below(256));
     const bool png = image.starts_with("\x89PNG");
     const size_t at = png ? 16 + 4 * which : 4 + 4 * which;
@@ -49,7 +49,7 @@ std::string MakeIconFile(Mutator& mutator, uint16_t type) {
         const bool own = i < images.size();
         const std::string& image = images[own ? i : 0];
         const size_t offset = own ? at + data.size() : at;
-        table += std::string{Side(mutator, image, 0), Side(mutator, image, 1),
+        table += std::string{EntrySide(mutator, image, 0), EntrySide(mutator, image, 1),
                              static_cast<char>(mutator.Below(3) * 16), '\0'};
         table += type == kCursorType ? Le16(mutator.Below(64)) + Le16(mutator.Below(64)) : Le16(1) + Le16(32);
         table += Le32(MaybeLie(mutator, static_cast<uint32_t>(image.size()), kLies));
