@@ -68,7 +68,8 @@ std::string RunLengths(Mutator& mutator, const Shape& shape) {
     case 1: {
         const std::string delta{'\0', '\2', static_cast<char>(mutator.Below(256)),
                                 static_cast<char>(mutator.Below(256))};
-        pixels.insert(mutator.Below(pixels.size() + 1) & ~1U, Repeated(delta, Repeats(mutator, 4)));
+        const size_t at = mutator.Below(pixels.size() + 1) & ~1U;
+        pixels.insert(at, Repeated(delta, Repeats(mutator, 4)));
         break;
     }
     case 2: pixels += std::string{'\xFF', '\1'}; break;
@@ -97,19 +98,19 @@ Dib MakeDib(Mutator& mutator, bool withMask) {
 
     const uint32_t height = (withMask ? 2 : 1) * shape.height;
     if (shape.header == kCoreHeader) {
-        dib.info = Le32(kCoreHeader) + Le16(MaybeLie(mutator, shape.width, kLies)) +
-                   Le16(MaybeLie(mutator, height, kLies)) + Le16(1) +
-                   Le16(MaybeLie(mutator, shape.bits, kLies));
+        dib.info = Joined({Le32(kCoreHeader), Le16(MaybeLie(mutator, shape.width, kLies)),
+                           Le16(MaybeLie(mutator, height, kLies)), Le16(1),
+                           Le16(MaybeLie(mutator, shape.bits, kLies))});
         return {dib.info + Filler(mutator, 3 * shape.colours), dib.bits};
     }
     const uint32_t signedHeight = shape.topDown ? 0 - height : height;
     const uint32_t colours = MaybeLie(mutator, mutator.OneIn(2) ? shape.colours : 0, kLies);
-    dib.info = Le32(MaybeLie(mutator, shape.header, kLies * 2)) +
-               Le32(MaybeLie(mutator, shape.width, kLies)) + Le32(MaybeLie(mutator, signedHeight, kLies)) +
-               Le16(1) + Le16(MaybeLie(mutator, shape.bits, kLies)) +
-               Le32(MaybeLie(mutator, shape.compression, kLies * 2)) +
-               Le32(MaybeLie(mutator, static_cast<uint32_t>(dib.bits.size()), kLies)) + Le32(3780) +
-               Le32(3780) + Le32(colours) + Le32(0);
+    dib.info = Joined(
+        {Le32(MaybeLie(mutator, shape.header, kLies * 2)), Le32(MaybeLie(mutator, shape.width, kLies)),
+         Le32(MaybeLie(mutator, signedHeight, kLies)), Le16(1), Le16(MaybeLie(mutator, shape.bits, kLies)),
+         Le32(MaybeLie(mutator, shape.compression, kLies * 2)),
+         Le32(MaybeLie(mutator, static_cast<uint32_t>(dib.bits.size()), kLies)), Le32(3780), Le32(3780),
+         Le32(colours), Le32(0)});
     const std::string masks = shape.bits == 16 ? Le32(0x7C00) + Le32(0x03E0) + Le32(0x001F)
                                                : Le32(0xFF0000) + Le32(0xFF00) + Le32(0xFF);
     if (shape.header > kInfoHeader) {
@@ -127,6 +128,6 @@ std::string MakeBmp(Mutator& mutator) {
     const LyingScope scope(mutator);
     const Dib dib = MakeDib(mutator);
     const auto offset = static_cast<uint32_t>(14 + dib.info.size());
-    return "BM" + Le32(MaybeLie(mutator, offset + static_cast<uint32_t>(dib.bits.size()), 8)) + Le32(0) +
-           Le32(MaybeLie(mutator, offset, 8)) + dib.info + dib.bits;
+    return Joined({"BM", Le32(MaybeLie(mutator, offset + static_cast<uint32_t>(dib.bits.size()), 8)), Le32(0),
+                   Le32(MaybeLie(mutator, offset, 8)), dib.info, dib.bits});
 }

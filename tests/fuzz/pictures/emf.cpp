@@ -37,30 +37,31 @@ std::string StretchedBitmap(Mutator& mutator, uint32_t side) {
     const auto infoBytes = static_cast<uint32_t>(dib.info.size());
     const auto bitsBytes = static_cast<uint32_t>(dib.bits.size());
     const uint32_t width = dib.info.size() >= 8 ? static_cast<uint8_t>(dib.info[4]) : 1;
-    return Record(81, Box(side, side) + Le32(0) + Le32(0) + Le32(0) + Le32(0) + Le32(width) + Le32(width) +
-                          Le32(MaybeLie(mutator, kFixedBytes, kLies)) +
-                          Le32(MaybeLie(mutator, infoBytes, kLies)) +
-                          Le32(MaybeLie(mutator, kFixedBytes + infoBytes, kLies)) +
-                          Le32(MaybeLie(mutator, bitsBytes, kLies)) + Le32(0) + Le32(kSourceCopy) +
-                          Le32(side) + Le32(side) + dib.info + dib.bits);
+    return Record(
+        81, Joined({Box(side, side), Le32(0), Le32(0), Le32(0), Le32(0), Le32(width), Le32(width),
+                    Le32(MaybeLie(mutator, kFixedBytes, kLies)), Le32(MaybeLie(mutator, infoBytes, kLies)),
+                    Le32(MaybeLie(mutator, kFixedBytes + infoBytes, kLies)),
+                    Le32(MaybeLie(mutator, bitsBytes, kLies)), Le32(0), Le32(kSourceCopy), Le32(side),
+                    Le32(side), dib.info, dib.bits}));
 }
 
 std::string AnyRecord(Mutator& mutator, uint32_t side) {
     const uint32_t count = 1 + mutator.Below(mutator.OneIn(4) ? 5000 : 10);
     switch (mutator.Below(14)) {
-    case 0: return Record(27, Points(mutator, 1, side));                                 // Move to.
-    case 1: return Record(54, Points(mutator, 1, side));                                 // Line to.
-    case 2: return Record(43, Points(mutator, 2, side));                                 // Rectangle.
-    case 3: return Record(42, Points(mutator, 2, side));                                 // Ellipse.
-    case 4: return Record(15, Points(mutator, 1, side) + Le32(mutator.Below(1 << 24)));  // Set a pixel.
+    case 0: return Record(27, Points(mutator, 1, side));  // Move to.
+    case 1: return Record(54, Points(mutator, 1, side));  // Line to.
+    case 2: return Record(43, Points(mutator, 2, side));  // Rectangle.
+    case 3: return Record(42, Points(mutator, 2, side));  // Ellipse.
+    case 4:
+        return Record(15, Joined({Points(mutator, 1, side), Le32(mutator.Below(1 << 24))}));  // Set a pixel.
     case 5: {
         std::string points;
         for (uint32_t i = 0; i < 2 * count; ++i) points += Le16(mutator.Below(side));
         return Record(87, Box(side, side) + Le32(MaybeLie(mutator, count, kLies)) + points);  // Polyline.
     }
     case 6:
-        return Record(
-            38, Le32(1 + mutator.Below(4)) + Le32(mutator.Below(6)) + Points(mutator, 1, 20) + Le32(255));
+        return Record(38, Joined({Le32(1 + mutator.Below(4)), Le32(mutator.Below(6)), Points(mutator, 1, 20),
+                                  Le32(255)}));
     case 7: return Record(37, Le32(mutator.OneIn(2) ? 1 + mutator.Below(4) : 0x80000000 + mutator.Below(20)));
     case 8: return Record(40, Le32(mutator.Below(5)));  // Delete an object.
     case 9: return Record(33, "");                      // Save the state.
@@ -71,7 +72,10 @@ std::string AnyRecord(Mutator& mutator, uint32_t side) {
                       Le32(MaybeLie(mutator, static_cast<uint32_t>(data.size()), kLies)) + data);  // Comment.
     }
     case 12: return StretchedBitmap(mutator, side);
-    default: return Record(9 + 2 * mutator.Below(2), Points(mutator, 1, 5000));  // Window or viewport extent.
+    default: {
+        const uint32_t type = 9 + 2 * mutator.Below(2);  // Window or viewport extent.
+        return Record(type, Points(mutator, 1, 5000));
+    }
     }
 }
 
@@ -105,12 +109,27 @@ std::string MakeEmf(Mutator& mutator) {
     }
 
     const auto bytes = static_cast<uint32_t>(kHeaderBytes + records.size());
-    std::string file =
-        Le32(kHeaderType) + Le32(MaybeLie(mutator, kHeaderBytes, kLies * 2)) + Box(side, side) +
-        Box(side * 25, side * 25) + " EMF" + Le32(0x10000) + Le32(MaybeLie(mutator, bytes, kLies)) +
-        Le32(MaybeLie(mutator, recordCount + 1, kLies)) + Le16(MaybeLie(mutator, 5, kLies)) + Le16(0) +
-        Le32(0) + Le32(0) + Le32(MaybeLie(mutator, 0, kLies * 2)) + Le32(1600) + Le32(1000) + Le32(400) +
-        Le32(250) + Le32(0) + Le32(0) + Le32(0) + Le32(400'000) + Le32(250'000);
+    std::string file = Joined({Le32(kHeaderType),
+                               Le32(MaybeLie(mutator, kHeaderBytes, kLies * 2)),
+                               Box(side, side),
+                               Box(side * 25, side * 25),
+                               " EMF",
+                               Le32(0x10000),
+                               Le32(MaybeLie(mutator, bytes, kLies)),
+                               Le32(MaybeLie(mutator, recordCount + 1, kLies)),
+                               Le16(MaybeLie(mutator, 5, kLies)),
+                               Le16(0),
+                               Le32(0),
+                               Le32(0),
+                               Le32(MaybeLie(mutator, 0, kLies * 2)),
+                               Le32(1600),
+                               Le32(1000),
+                               Le32(400),
+                               Le32(250),
+                               Le32(0),
+                               Le32(0),
+                               Le32(0),
+                               Le32(400'000) + Le32(250'000)});
     file += records;
     if (Lies(mutator, 4)) LieInSize(mutator, file, starts);
     return file;

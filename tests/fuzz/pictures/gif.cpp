@@ -62,7 +62,7 @@ std::string Extension(Mutator& mutator) {
     switch (mutator.Below(4)) {
     case 0: return "!\xFE"s + SubBlocks(mutator, Filler(mutator, mutator.Below(300)));
     case 1: return "!\xFF\x0BNETSCAPE2.0\3\1"s + Le16(mutator.Below(3)) + '\0';
-    case 2: return "!\xF9\4"s + static_cast<char>(mutator.Below(32)) + Le16(mutator.Below(10)) + "\0\0"s;
+    case 2: return Joined({"!\xF9\4"s, OneByte(mutator.Below(32)), Le16(mutator.Below(10)), "\0\0"s});
     default:
         return "!\x01\x0C"s + Le16(0) + Le16(0) + Le16(8) + Le16(8) + "\x08\x08\1\0"s +
                SubBlocks(mutator, "text");
@@ -79,14 +79,15 @@ std::string Frame(Mutator& mutator, uint32_t screenWidth, uint32_t screenHeight)
     const uint32_t paletteBits = mutator.Below(8);
     const uint32_t flags = (local ? 0x80 | paletteBits : 0) | (mutator.OneIn(4) ? 0x40 : 0);
 
-    std::string frame = ',' + Le16(left) + Le16(top) + Le16(MaybeLie(mutator, width, kLies)) +
-                        Le16(MaybeLie(mutator, height, kLies)) + static_cast<char>(flags);
+    std::string frame = Joined({",", Le16(left), Le16(top), Le16(MaybeLie(mutator, width, kLies)),
+                                Le16(MaybeLie(mutator, height, kLies)), OneByte(flags)});
     if (local) frame += Palette(mutator, paletteBits);
     const uint32_t minimumBits = std::clamp<uint32_t>(local ? paletteBits + 1 : 2, 2, 8);
     const uint64_t pixels = std::min<uint64_t>(uint64_t{width} * height, kMaxPictureBytes / 4);
     std::string data = Compressed(mutator, static_cast<uint32_t>(pixels), minimumBits);
     if (Lies(mutator, kLies)) data = Filler(mutator, data.size());
-    return frame + static_cast<char>(MaybeLie(mutator, minimumBits, kLies)) + SubBlocks(mutator, data);
+    frame += static_cast<char>(MaybeLie(mutator, minimumBits, kLies));
+    return frame + SubBlocks(mutator, data);
 }
 
 }  // namespace
@@ -98,9 +99,9 @@ std::string MakeGif(Mutator& mutator) {
     // With no palette at all, a decoder has no colours to give an index.
     const bool global = !Lies(mutator, 4);
     const uint32_t paletteBits = 1 + mutator.Below(7);
-    std::string file = (mutator.OneIn(4) ? "GIF87a" : "GIF89a") + Le16(MaybeLie(mutator, width, kLies)) +
-                       Le16(MaybeLie(mutator, height, kLies)) +
-                       static_cast<char>(global ? 0xF0 | paletteBits : 0) + "\0\0"s;
+    std::string file =
+        Joined({(mutator.OneIn(4) ? "GIF87a" : "GIF89a"), Le16(MaybeLie(mutator, width, kLies)),
+                Le16(MaybeLie(mutator, height, kLies)), OneByte(global ? 0xF0 | paletteBits : 0), "\0\0"s});
     if (global) file += Palette(mutator, paletteBits);
 
     // Runs of one extension or one frame, some of them thousands long.

@@ -51,13 +51,14 @@ std::string MakeIconFile(Mutator& mutator, uint16_t type) {
         const size_t offset = own ? at + data.size() : at;
         table += std::string{EntrySide(mutator, image, 0), EntrySide(mutator, image, 1),
                              static_cast<char>(mutator.Below(3) * 16), '\0'};
-        table += type == kCursorType ? Le16(mutator.Below(64)) + Le16(mutator.Below(64)) : Le16(1) + Le16(32);
+        table += type == kCursorType ? Joined({Le16(mutator.Below(64)), Le16(mutator.Below(64))})
+                                     : Le16(1) + Le16(32);
         table += Le32(MaybeLie(mutator, static_cast<uint32_t>(image.size()), kLies));
         table += Le32(MaybeLie(mutator, static_cast<uint32_t>(offset), kLies));
         if (own) data += image;
     }
-    return Le16(0) + Le16(MaybeLie(mutator, type, kLies * 2)) + Le16(MaybeLie(mutator, entries, kLies)) +
-           table + data;
+    return Joined({Le16(0), Le16(MaybeLie(mutator, type, kLies * 2)), Le16(MaybeLie(mutator, entries, kLies)),
+                   table, data});
 }
 
 }  // namespace

@@ -157,9 +157,9 @@ std::string Tables(Mutator& mutator) {
 }
 
 std::string FrameHeader(Mutator& mutator, const Frame& frame, char kind) {
-    std::string data =
-        '\x08' + Be16(MaybeLie(mutator, frame.height, kLies)) + Be16(MaybeLie(mutator, frame.width, kLies)) +
-        static_cast<char>(MaybeLie(mutator, static_cast<uint32_t>(frame.components.size()), kLies));
+    std::string data = Joined(
+        {"\x08", Be16(MaybeLie(mutator, frame.height, kLies)), Be16(MaybeLie(mutator, frame.width, kLies)),
+         OneByte(MaybeLie(mutator, static_cast<uint32_t>(frame.components.size()), kLies))});
     for (size_t i = 0; i < frame.components.size(); ++i) {
         const Component& component = frame.components[i];
         const uint32_t factors = MaybeLie(mutator, component.across << 4 | component.down, kLies * 2);

@@ -33,10 +33,20 @@ std::string Le32(uint32_t value) {
     return Ordered(value, 4, false);
 }
 
+std::string OneByte(uint32_t value) {
+    return std::string(1, static_cast<char>(value));
+}
+
 std::string Repeated(const std::string& part, size_t count) {
     std::string whole;
     whole.reserve(part.size() * count);
     for (size_t i = 0; i < count; ++i) whole += part;
+    return whole;
+}
+
+std::string Joined(std::initializer_list<std::string> parts) {
+    std::string whole;
+    for (const std::string& part : parts) whole += part;
     return whole;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "fuzz/mutator.h"
@@ -13,7 +14,10 @@ std::string Be16(uint32_t value);
 std::string Be32(uint32_t value);
 std::string Le16(uint32_t value);
 std::string Le32(uint32_t value);
+std::string OneByte(uint32_t value);
 std::string Repeated(const std::string& part, size_t count);
+// Parts made in the order written, which a chain of + does not promise: one seed gives one file.
+std::string Joined(std::initializer_list<std::string> parts);
 
 // How often a part comes: mostly once or a few times, now and then as often as what is left of
 // kMaxPictureBytes allows, once a file has so many bytes.

@@ -94,9 +94,9 @@ std::string MakePng(Mutator& mutator) {
 
     const uint8_t type = static_cast<uint8_t>(MaybeLie(mutator, colour.type, kLies * 2));
     const std::string header =
-        Be32(MaybeLie(mutator, width, kLies)) + Be32(MaybeLie(mutator, height, kLies)) +
-        static_cast<char>(MaybeLie(mutator, depth, kLies * 2)) + static_cast<char>(type) + '\0' + '\0' +
-        static_cast<char>(MaybeLie(mutator, interlaced, kLies * 2));
+        Joined({Be32(MaybeLie(mutator, width, kLies)), Be32(MaybeLie(mutator, height, kLies)),
+                OneByte(MaybeLie(mutator, depth, kLies * 2)), OneByte(type), OneByte(0), OneByte(0),
+                OneByte(MaybeLie(mutator, interlaced, kLies * 2))});
     std::string file = "\x89PNG\r\n\x1A\n"s + Chunk("IHDR", header);
     if (colour.type == kPalette || Lies(mutator, kLies)) {
         const uint32_t entries = MaybeLie(mutator, 1U << std::min<uint8_t>(depth, 8), kLies) % 300;

@@ -35,31 +35,39 @@ std::string StretchedBitmap(Mutator& mutator, uint32_t side) {
 std::string AnyRecord(Mutator& mutator, uint32_t side) {
     const uint32_t count = 1 + mutator.Below(mutator.OneIn(4) ? 5000 : 10);
     switch (mutator.Below(13)) {
-    case 0: return Record(0x0214, Words(mutator, 2, side));                                 // Move to.
-    case 1: return Record(0x0213, Words(mutator, 2, side));                                 // Line to.
-    case 2: return Record(0x041B, Words(mutator, 4, side));                                 // Rectangle.
-    case 3: return Record(0x0418, Words(mutator, 4, side));                                 // Ellipse.
-    case 4: return Record(0x041F, Le32(mutator.Below(1 << 24)) + Words(mutator, 2, side));  // Set a pixel.
-    case 5: return Record(0x0325, Le16(MaybeLie(mutator, count, kLies)) + Words(mutator, 2 * count, side));
-    case 6: return Record(0x02FA, Le16(mutator.Below(6)) + Words(mutator, 2, 20) + Le32(255));  // A pen.
-    case 7: return Record(0x012D, Le16(mutator.Below(8)));                                      // Select it.
-    case 8: return Record(0x01F0, Le16(mutator.Below(8)));                                      // Delete it.
-    case 9: return Record(0x001E, "");  // Save the state.
+    case 0: return Record(0x0214, Words(mutator, 2, side));  // Move to.
+    case 1: return Record(0x0213, Words(mutator, 2, side));  // Line to.
+    case 2: return Record(0x041B, Words(mutator, 4, side));  // Rectangle.
+    case 3: return Record(0x0418, Words(mutator, 4, side));  // Ellipse.
+    case 4:
+        return Record(0x041F,
+                      Joined({Le32(mutator.Below(1 << 24)), Words(mutator, 2, side)}));  // Set a pixel.
+    case 5:
+        return Record(0x0325,
+                      Joined({Le16(MaybeLie(mutator, count, kLies)), Words(mutator, 2 * count, side)}));
+    case 6:
+        return Record(0x02FA, Joined({Le16(mutator.Below(6)), Words(mutator, 2, 20), Le32(255)}));  // A pen.
+    case 7: return Record(0x012D, Le16(mutator.Below(8)));  // Select it.
+    case 8: return Record(0x01F0, Le16(mutator.Below(8)));  // Delete it.
+    case 9: return Record(0x001E, "");                      // Save the state.
     case 10: {
         const std::string data = Filler(mutator, mutator.Below(mutator.OneIn(4) ? 60'000 : 64));
         return Record(0x0626,
                       Le16(15) + Le16(MaybeLie(mutator, static_cast<uint32_t>(data.size()), kLies)) + data);
     }
     case 11: return StretchedBitmap(mutator, side);
-    default: return Record(0x020B + mutator.Below(2), Words(mutator, 2, 5000));  // Window origin or extent.
+    default: {
+        const auto function = static_cast<uint16_t>(0x020B + mutator.Below(2));  // Window origin or extent.
+        return Record(function, Words(mutator, 2, 5000));
+    }
     }
 }
 
 std::string Placeable(Mutator& mutator, uint32_t side) {
     constexpr uint32_t kUnitsPerInch = 96;
-    const std::string start = Le32(kPlaceableKey) + Le16(0) + Le16(0) + Le16(0) +
-                              Le16(MaybeLie(mutator, side, kLies)) + Le16(MaybeLie(mutator, side, kLies)) +
-                              Le16(MaybeLie(mutator, kUnitsPerInch, kLies)) + Le32(0);
+    const std::string start = Joined(
+        {Le32(kPlaceableKey), Le16(0), Le16(0), Le16(0), Le16(MaybeLie(mutator, side, kLies)),
+         Le16(MaybeLie(mutator, side, kLies)), Le16(MaybeLie(mutator, kUnitsPerInch, kLies)), Le32(0)});
     uint32_t sum = 0;
     for (size_t i = 0; i < start.size(); i += 2)
         sum ^= static_cast<uint8_t>(start[i]) | static_cast<uint8_t>(start[i + 1]) << 8;
@@ -95,10 +103,10 @@ std::string MakeWmf(Mutator& mutator) {
 
     const auto words = static_cast<uint32_t>(kHeaderWords + records.size() / 2);
     std::string file = placeable ? Placeable(mutator, side) : "";
-    file += Le16(Lies(mutator, 3) ? 2 : 1) + Le16(MaybeLie(mutator, kHeaderWords, kLies * 2)) +
-            Le16(Lies(mutator, 4) ? 0x100 : 0x300) + Le32(MaybeLie(mutator, words, kLies)) +
-            Le16(MaybeLie(mutator, 8, kLies)) +
-            Le32(MaybeLie(mutator, static_cast<uint32_t>(largest), kLies)) + Le16(0);
+    file += Joined({Le16(Lies(mutator, 3) ? 2 : 1), Le16(MaybeLie(mutator, kHeaderWords, kLies * 2)),
+                    Le16(Lies(mutator, 4) ? 0x100 : 0x300), Le32(MaybeLie(mutator, words, kLies)),
+                    Le16(MaybeLie(mutator, 8, kLies)),
+                    Le32(MaybeLie(mutator, static_cast<uint32_t>(largest), kLies)), Le16(0)});
     file += records;
     if (Lies(mutator, 4)) LieInSize(mutator, file, starts);
     return file;
