@@ -10,7 +10,7 @@
 struct PictureCost {
     uint64_t memoryBytes = 0;
     uint64_t work = 0;  // In nanoseconds of decoding.
-    // What each draw of a metafile costs, in the pixels blended that the paint allowance counts; 0 for pixels.
+    // What each draw of a metafile costs, in the pixels blended that the paint allowance counts.
     uint64_t playbackWork = 0;
 };
 // Nothing when the structure lies: a size or offset out of the file, a count past its bound.

@@ -42,7 +42,7 @@ std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handl
         .memoryBytes =
             fileBytes * kCopiesOfTheFile + largestBitmap * kBitmapPixelBytes + handles * kHandleBytes,
         .playbackWork = records * kRecordWork + points * kPointWork + characters * kCharacterWork +
-                bitmapPixels / kBitmapPixelsPerWork + paintedPixels / kPaintedPixelsPerWork};
+                        bitmapPixels / kBitmapPixelsPerWork + paintedPixels / kPaintedPixelsPerWork};
     if (cost.playbackWork > kMaxPlaybackWork) return std::nullopt;
     return cost;
 }
