@@ -83,6 +83,19 @@ TEST_F(TextTyping, EscOnTheKeyboardDropsTheTypedText) {
     EXPECT_THAT(netDoc.sent, IsEmpty());
 }
 
+// As the toolbar's button chooses it.
+TEST_F(TextTyping, TextChosenAgainEndsTheOpenTextAndTheNextClickOpensABox) {
+    TypeAt({100, 100}, L"abc");
+    Use(WBToolId::Text);
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(Objects()[0]->GetText(), L"abc");
+    TypeAt({300, 300}, L"de");
+    EXPECT_EQ(BoxText(), L"de");
+    ClickAt({500, 500});
+    ASSERT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(Objects()[1]->GetText(), L"de");
+}
+
 TEST_F(TextTyping, NoTypedLetterIsLostAtTheBottomOfThePage) {
     for (const std::wstring text : {L"the quick brown fox jumps over the lazy dog", L"会议的白板，会议的白板，会议的白板"}) {
         SCOPED_TRACE(testing::PrintToString(text));
