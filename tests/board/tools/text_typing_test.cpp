@@ -141,6 +141,7 @@ TEST_F(TextTyping, ALongPasteIsTakenWholeOrRefusedBeforeAnythingChanges) {
     Use(WBToolId::Pen);  // The box covers all that the view shows.
     ASSERT_EQ(Objects().size(), 1u);
     EXPECT_EQ(Objects()[0]->GetText(), letters);
+    EXPECT_GT(Pixels().Count(kRed), 0) << "and drawn";
 }
 
 TEST_F(TextTyping, ATextWrapsToTheSameLinesInItsBoxAtEveryZoomAndInAnExport) {
