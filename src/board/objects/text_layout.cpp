@@ -98,11 +98,11 @@ size_t TextLayout::GetLineOf(size_t index) const {
 
 size_t TextLayout::GetIndexAt(double x, double y) const {
     const double line = std::floor(y / m_lineHeight);
-    return GetIndexAt(static_cast<size_t>(std::clamp<double>(line, 0, static_cast<double>(m_lines.size() - 1))),
+    return GetIndexInLine(static_cast<size_t>(std::clamp<double>(line, 0, static_cast<double>(m_lines.size() - 1))),
                       x);
 }
 
-size_t TextLayout::GetIndexAt(size_t line, double x) const {
+size_t TextLayout::GetIndexInLine(size_t line, double x) const {
     const Line& shown = m_lines[std::min(line, m_lines.size() - 1)];
     const double left = m_x[shown.begin];
     for (size_t index = shown.begin; index < shown.end; ++index) {

@@ -31,7 +31,7 @@ public:
     size_t GetLineOf(size_t index) const;
     // The index nearest to a point, in page units from the layout's top-left corner.
     size_t GetIndexAt(double x, double y) const;
-    size_t GetIndexAt(size_t line, double x) const;
+    size_t GetIndexInLine(size_t line, double x) const;
 
     // Writes the lines that meet `clip`, with the top-left corner of the layout at `origin`, both in
     // pixels at that scale. The font is the one laid out with, scaled.

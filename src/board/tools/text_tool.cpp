@@ -73,6 +73,11 @@ bool CTextTool::OnViewChanging(ViewChange change) {
     return !m_object;
 }
 
+// The text keeps its place and its lines on the page; the box shows them at the new scale.
+void CTextTool::OnZoomChanged() {
+    if (m_object && !m_dragging && m_box.GetSafeHwnd()) PlaceBox();
+}
+
 void CTextTool::Finish(bool commit, bool tell) {
     if (!m_object) return;
     if (m_dragging) EndDrag();

@@ -23,7 +23,7 @@ public:
     bool OnViewChanging(ViewChange change) override;
     // A text that could not be committed before the change stays open, for the user to shorten.
     void OnPageChanged() override {}
-    void OnZoomChanged() override {}
+    void OnZoomChanged() override;
     void OnDrawRightLost() override { Finish(false); }
 
 protected:

@@ -131,6 +131,8 @@ void CWBEdit::OnPaint() {
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     layout.Draw(dc, m_layout.origin, m_layout.scale, client);
+    // The control draws its one-pixel border itself, in the client area.
+    FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     if (GetFocus() != m_hWnd || m_anchor == m_caret) return;
 
     const size_t start = std::min(m_anchor, m_caret);
@@ -167,10 +169,10 @@ bool CWBEdit::OnKeyDown(UINT key) {
     case VK_HOME: target = layout.GetLines()[line].begin; break;
     case VK_END: target = layout.GetLines()[line].end; break;
     case VK_UP:
-        if (line > 0) target = layout.GetIndexAt(line - 1, offset);
+        if (line > 0) target = layout.GetIndexInLine(line - 1, offset);
         break;
     case VK_DOWN:
-        if (line + 1 < layout.GetLines().size()) target = layout.GetIndexAt(line + 1, offset);
+        if (line + 1 < layout.GetLines().size()) target = layout.GetIndexInLine(line + 1, offset);
         break;
     default: return false;
     }
