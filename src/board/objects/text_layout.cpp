@@ -31,8 +31,9 @@ bool IsWide(wchar_t character) {
 
 // Punctuation that never begins a line.
 bool ClosesText(wchar_t character) {
-    return std::wstring_view(L"!),.:;?]}\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF01\uFF09\u300B\u300D"
-                             L"\u300F\u3011")
+    return std::wstring_view(
+               L"!),.:;?]}\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF01\uFF09\u300B\u300D"
+               L"\u300F\u3011")
                .find(character) != std::wstring_view::npos;
 }
 
@@ -98,8 +99,8 @@ size_t TextLayout::GetLineOf(size_t index) const {
 
 size_t TextLayout::GetIndexAt(double x, double y) const {
     const double line = std::floor(y / m_lineHeight);
-    return GetIndexInLine(static_cast<size_t>(std::clamp<double>(line, 0, static_cast<double>(m_lines.size() - 1))),
-                      x);
+    return GetIndexInLine(
+        static_cast<size_t>(std::clamp<double>(line, 0, static_cast<double>(m_lines.size() - 1))), x);
 }
 
 size_t TextLayout::GetIndexInLine(size_t line, double x) const {
@@ -123,7 +124,8 @@ void TextLayout::Draw(HDC dc, POINT origin, Scale scale, const RECT& clip) const
     const ScopedSelect selected(dc, font);
     std::vector<INT> advances;
     for (size_t number = 0; number < m_lines.size(); ++number) {
-        const LONG top = Sum(origin.y, Truncated(std::round(static_cast<double>(number) * m_lineHeight * pixels)));
+        const LONG top =
+            Sum(origin.y, Truncated(std::round(static_cast<double>(number) * m_lineHeight * pixels)));
         if (top >= clip.bottom) break;
         if (top + m_lineHeight * pixels < clip.top) continue;
         const Line& line = m_lines[number];

@@ -79,7 +79,8 @@ LONG CTextObject::GetFrameHeight(const TextLayout& layout) {
 
 SIZE CTextObject::MeasureFrame() const {
     const TextLayout unwrapped(GetText(), GetFont(), INT32_MAX);
-    return {Sum(Truncated(std::ceil(unwrapped.GetWidestLine())) + 1, 2 * kTextInset), GetFrameHeight(unwrapped)};
+    return {Sum(Truncated(std::ceil(unwrapped.GetWidestLine())) + 1, 2 * kTextInset),
+            GetFrameHeight(unwrapped)};
 }
 
 const TextLayout& CTextObject::GetLayout() const {

@@ -14,9 +14,9 @@ constexpr DWORD kStyle = WS_BORDER | ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCRO
 constexpr wchar_t kDelete = 0x7F;
 
 // What may change the text, the selection or the scrolled part, after which the box is shown anew.
-constexpr UINT kChangingMessages[] = {WM_CHAR,     WM_KEYDOWN,  WM_SETTEXT, WM_CUT,     WM_CLEAR,
-                                      WM_UNDO,     EM_UNDO,     EM_SETSEL,  EM_REPLACESEL,
-                                      WM_SETFOCUS, WM_KILLFOCUS, WM_SIZE,   WM_IME_COMPOSITION};
+constexpr UINT kChangingMessages[] = {WM_CHAR,      WM_KEYDOWN, WM_SETTEXT,        WM_CUT,        WM_CLEAR,
+                                      WM_UNDO,      EM_UNDO,    EM_SETSEL,         EM_REPLACESEL, WM_SETFOCUS,
+                                      WM_KILLFOCUS, WM_SIZE,    WM_IME_COMPOSITION};
 
 bool IsChanging(UINT message) {
     return std::ranges::find(kChangingMessages, message) != std::end(kChangingMessages);

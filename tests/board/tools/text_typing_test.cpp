@@ -97,7 +97,8 @@ TEST_F(TextTyping, TextChosenAgainEndsTheOpenTextAndTheNextClickOpensABox) {
 }
 
 TEST_F(TextTyping, NoTypedLetterIsLostAtTheBottomOfThePage) {
-    for (const std::wstring text : {L"the quick brown fox jumps over the lazy dog", L"会议的白板，会议的白板，会议的白板"}) {
+    for (const std::wstring text :
+         {L"the quick brown fox jumps over the lazy dog", L"会议的白板，会议的白板，会议的白板"}) {
         SCOPED_TRACE(testing::PrintToString(text));
         Page().DeleteAllObjects();
         TypeAt({100, 560}, text);
