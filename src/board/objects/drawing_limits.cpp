@@ -28,9 +28,9 @@ constexpr double kSmallCost = 1 << 14;
 constexpr double kLeastAllowedArea = 1 << 20;
 constexpr double kAllowedCoats = 32;
 constexpr double kStretchedPixelCost = 4;
-constexpr double kDecodedPixelCost = 1.0 / 4;
-constexpr double kDecodeCost = 1 << 20;    // However small the picture, and refused or not.
-constexpr double kReadByteCost = 1.0 / 4;  // Of the file, which is read and hashed at every attempt.
+constexpr double kDecodeWorkCost = 1.0 / 100;  // Of what the picture's walk priced its decoding at.
+constexpr double kDecodeCost = 1 << 20;        // However small the picture, and refused or not.
+constexpr double kReadByteCost = 1.0 / 4;      // Of the file, which is read and hashed at every attempt.
 constexpr double kPathPixelCost = 2;
 constexpr double kInkPixelCost = 2;  // Of a line as wide as its pen.
 constexpr double kHatchedPixelCost = 4;
@@ -167,8 +167,9 @@ double DrawingAllowance::CoveredBy(const CWBObject& object) const {
 }
 
 double DrawingAllowance::CostOf(const CPicObject& picture) const {
-    const auto pixels = static_cast<double>(picture.GetDecodedPixels());
-    return pixels == 0 ? 0 : CoveredBy(picture) * kStretchedPixelCost + pixels * kDecodedPixelCost;
+    const PictureCost& decoding = picture.GetDecodeCost();
+    if (decoding.memoryBytes == 0) return 0;
+    return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost;
 }
 
 double DrawingAllowance::CostOf(const CWBObject& object) const {

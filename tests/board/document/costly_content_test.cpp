@@ -2,7 +2,7 @@
 #include "board/document/doc_fixture.h"
 #include "board/objects/drawing_limits.h"
 #include "board/objects/drawing_styles.h"
-#include "board/objects/picture_header.h"
+#include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/picture_size.h"
 #include "board/objects/reduced_picture.h"
 #include "board/objects/stroke_objects.h"
@@ -46,22 +46,18 @@ protected:
     CWBPage& page = *doc.GetPage(1);
 };
 
-TEST(PictureHeader, TellsWhatEachFormatClaims) {
-    for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, PngIcon}) {
+TEST(PictureHeader, RefusesWhatEachFormatClaimsBeyondItsBoundAndReadsNoFurtherThanTheFile) {
+    for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, Icon, PngIcon}) {
         SCOPED_TRACE(static_cast<int>(format));
         const std::string file = PictureClaiming(format, 30'000, 20'000);
-        EXPECT_EQ(CountClaimedPixels(AsBytes(file)), format == RunLengthBmp ? 1'200'000'000U : 600'000'000U);
+        EXPECT_FALSE(PriceDecoding(AsBytes(file)));
+        EXPECT_TRUE(PriceDecoding(AsBytes(PictureClaiming(format, 1, 1))));
         for (size_t length = 0; length < std::min<size_t>(file.size(), 200); ++length) {
-            CountClaimedPixels(AsBytes(file).first(length));
+            PriceDecoding(AsBytes(file).first(length));
         }
     }
-    const auto count = [](const std::string& file) { return CountClaimedPixels(AsBytes(file)); };
-    EXPECT_EQ(count(PictureClaiming(Bmp, 1000, -2000)), 2'000'000U);
-    EXPECT_EQ(count(PictureClaiming(Icon, 1000, 1000)), 2'000'000U);  // With its mask.
-    EXPECT_EQ(count(PictureClaiming(Emf, 30'000, 20'000)), 0U);
-    // A frame larger than its screen, and rubbish between two segments.
-    EXPECT_EQ(count(PictureClaiming(Gif, 3000, 2000).replace(6, 4, wire::U32(0x10001))), 6'000'000U);
-    EXPECT_EQ(count(PictureClaiming(Jpeg, 3000, 2000).insert(20, "ab\xFF\xFF")), 6'000'000U);
+    EXPECT_TRUE(PriceDecoding(AsBytes(PictureClaiming(Emf, 30'000, 20'000))));
+    EXPECT_FALSE(PriceDecoding(AsBytes(std::string("no picture"))));
 }
 
 // Only such a file is read whole to learn its size: a board file is asked about too.
@@ -78,8 +74,8 @@ TEST(PictureHeader, TellsAPictureFromOtherFilesByItsStart) {
 }
 
 TEST_F(CostlyContent, APictureThatClaimsTooManyPixelsIsNeverDecoded) {
-    for (const std::string& bytes : {WholePng(8000, 8000), PictureClaiming(RunLengthBmp, 8000, 8000),
-                                     PictureClaiming(Jpeg, 8000, 8000)}) {
+    for (const std::string& bytes : {WholePng(11'000, 11'000), PictureClaiming(RunLengthBmp, 8000, 8000),
+                                     PictureClaiming(Jpeg, 10'000, 10'000)}) {
         EXPECT_FALSE(AddPicture(bytes).LoadPicture());
         EXPECT_FALSE(AddPicture(bytes).LoadOlePicture());
         EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened.png", bytes)));
@@ -99,7 +95,7 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
     readable.back().resize(readable.back().size() - 4);
     for (const std::string& bytes : readable) {
         SCOPED_TRACE(bytes.substr(0, 4) + std::to_string(bytes.size()));
-        EXPECT_TRUE(IsLaidOutWithinFile(AsBytes(bytes)));
+        EXPECT_TRUE(PriceDecoding(AsBytes(bytes)));
         EXPECT_TRUE(AddPicture(bytes).LoadPicture());
         EXPECT_TRUE(GetPictureFileSize(temp.Write(L"opened", bytes)));
     }
@@ -108,7 +104,7 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
     const size_t before = page.GetObjectCount();
     for (const std::string& bytes : lying) {
         SCOPED_TRACE(bytes.substr(0, 2));
-        EXPECT_FALSE(IsLaidOutWithinFile(AsBytes(bytes)));
+        EXPECT_FALSE(PriceDecoding(AsBytes(bytes)));
         const CPicObject& picture = AddPicture(bytes);
         EXPECT_FALSE(picture.LoadPicture());
         EXPECT_FALSE(picture.LoadOlePicture());
@@ -124,11 +120,11 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
 }
 
 TEST_F(CostlyContent, PicturesTakeTurnsAtTheMemoryOfTheLargest) {
-    const std::string bytes = WholePng(4500, 4500);
+    const std::string bytes = WholePng(6000, 6000);
     const CPicObject* pictures[] = {&AddPicture(bytes), &AddPicture(bytes), &AddPicture(bytes)};
     for (const int index : {0, 1, 0, 2}) ASSERT_TRUE(pictures[index]->LoadPicture());
-    EXPECT_GT(pictures[0]->GetDecodedPixels(), 0U);
-    EXPECT_EQ(pictures[1]->GetDecodedPixels(), 0U);
+    EXPECT_GT(pictures[0]->GetDecodeCost().memoryBytes, 0U);
+    EXPECT_EQ(pictures[1]->GetDecodeCost().memoryBytes, 0U);
     EXPECT_TRUE(pictures[1]->LoadPicture());
 }
 
