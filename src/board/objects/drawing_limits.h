@@ -6,6 +6,7 @@
 #include "board/objects/figure.h"
 #include "board/objects/pic_object.h"
 #include "board/objects/revision.h"
+#include "board/objects/text_object.h"
 
 #include <optional>
 

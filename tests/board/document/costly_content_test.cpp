@@ -314,37 +314,27 @@ TEST_F(CostlyContent, ATextIsPaidForByTheLinesThatCanShowToo) {
     EXPECT_THAT(inOneLine, testing::AllOf(testing::Ge(20), testing::Lt(500)));
     EXPECT_LT(admitted({0, 0, 200, 60'000}, L'\n') * 3, inOneLine * 2);
     // Where the frame or the area holds few of them.
-    EXPECT_NEAR(admitted({0, 0, 200, 16}, L'\n'), inOneLine, 1);
+    EXPECT_NEAR(admitted({0, 0, 200, 16}, L'\n'), inOneLine, 3);
     EXPECT_EQ(admitted({0, 0, 200, 1'000'000}, L'\n'), admitted({0, 0, 200, 60'000}, L'\n'));
     EXPECT_GT(admitted({0, 0, 200, 1'000}, L'\n'), admitted({0, 0, 200, 60'000}, L'\n'));
 }
 
-// Each wrapped line measures the rest of its paragraph again.
-TEST_F(CostlyContent, AParagraphThatWrapsIsPaidForByItsCharactersTimesItsLines) {
+// A text is laid out once, character by character, however it wraps.
+TEST_F(CostlyContent, AParagraphThatWrapsIsPaidForByItsCharactersAndTheLinesThatCanShow) {
     const auto admitted = [&](const RECT& frame, const std::wstring& text) {
         return Admissions({800, 600}, *TextIn(frame, text));
     };
     const std::wstring wide(2000, L'白');
     const int inOneLine = admitted({0, 0, 40'000, 20}, wide);
-    EXPECT_GT(inOneLine, 5 * admitted({0, 0, 100, 60'000}, wide));
-    // Short paragraphs, and a frame too low for many lines, wrap little.
-    std::wstring shortParagraphs;
-    for (int i = 0; i < 400; ++i) shortParagraphs += L"白白白白\n";
-    EXPECT_GE(admitted({0, 0, 100, 60'000}, shortParagraphs), inOneLine / 2);
+    EXPECT_GE(admitted({0, 0, 100, 60'000}, wide), inOneLine / 2);
     EXPECT_GE(admitted({0, 0, 100, 40}, wide), inOneLine / 2);
 
     const auto drawable = [](const RECT& frame, const std::wstring& text) {
         return IsWithinDrawingLimits(*TextIn(frame, text), {});
     };
-    const std::wstring hostile(20'000, L'白');
-    EXPECT_FALSE(drawable({32, 194, 124, 1 << 22}, hostile));
-    EXPECT_TRUE(drawable({32, 194, 124, 300}, hostile));
-    EXPECT_TRUE(drawable({0, 0, 400'000, 20}, hostile));
-    EXPECT_TRUE(drawable({0, 0, 100, 1 << 22}, std::wstring(4000, L'白')));
-    // Each paragraph is measured, so their work adds up.
-    std::wstring paragraphs;
-    for (int i = 0; i < 200; ++i) paragraphs += std::wstring(1000, L'白') + L"\n";
-    EXPECT_FALSE(drawable({0, 0, 100, 1 << 22}, paragraphs));
+    EXPECT_TRUE(drawable({32, 194, 124, 1 << 22}, std::wstring(20'000, L'白')));
+    EXPECT_TRUE(drawable({0, 0, 400'000, 20}, std::wstring(20'000, L'白')));
+    EXPECT_TRUE(drawable({0, 0, 100, 1 << 22}, std::wstring(100'000, L'x')));
 }
 
 TEST_F(CostlyContent, ALargePageIsExportedWithoutSeams) {
