@@ -58,6 +58,12 @@ TEST(PictureHeader, RefusesWhatEachFormatClaimsBeyondItsBoundAndReadsNoFurtherTh
     }
     EXPECT_TRUE(PriceDecoding(AsBytes(PictureClaiming(Emf, 30'000, 20'000))));
     EXPECT_FALSE(PriceDecoding(AsBytes(std::string("no picture"))));
+    // A metafile's header record may be all there is of it.
+    EXPECT_FALSE(PriceDecoding(AsBytes(std::string("\1\0\0\0\x08\0\0\0", 8))));
+    for (const PictureFormat format : {Emf, Wmf}) {
+        const std::string file = PictureClaiming(format, 1, 1);
+        for (size_t length = 0; length < file.size(); ++length) PriceDecoding(AsBytes(file).first(length));
+    }
 }
 
 // Only such a file is read whole to learn its size: a board file is asked about too.

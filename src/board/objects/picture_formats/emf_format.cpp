@@ -446,9 +446,10 @@ std::optional<PictureCost> WalkEmf(ByteSpan file) {
     const auto header = NextRecord(file);
     if (!header) return std::nullopt;
     auto walk = ReadHeader(*header, file.size());
-    const uint64_t length = ByteReader(file.subspan(48)).U32();
-    const uint64_t count = ByteReader(file.subspan(52)).U32();
-    if (!walk || length > file.size() || length < header->Size() || count < 2 || count > kMaxMetafileRecords)
+    if (!walk) return std::nullopt;
+    const uint64_t length = PictureFields{file}.U32(48);
+    const uint64_t count = PictureFields{file}.U32(52);
+    if (length > file.size() || length < header->Size() || count < 2 || count > kMaxMetafileRecords)
         return std::nullopt;
 
     // The end record must be the last, and come where the header says that the metafile ends.
