@@ -194,6 +194,18 @@ TEST_F(CostlyContent, APageSpendsItsGraceOnceAndChangesInQuickSuccessionShareIt)
     EXPECT_LT(paint(), (first + paid) / 2);
 }
 
+// However often a view repaints, the time between its passes adds up.
+TEST(DrawingGrace, ComesBackAtItsRateThroughPassesInQuickSuccession) {
+    DrawingGrace grace;
+    grace.Spend(1, grace.Take(1), false);
+    ASSERT_EQ(grace.Take(1), 0u);
+    constexpr ULONGLONG kWatchedMs = 300;
+    const ULONGLONG start = GetTickCount64();
+    ULONGLONG left = 0;
+    while (GetTickCount64() - start < kWatchedMs) left = grace.Take(1);
+    EXPECT_GE(left, (kWatchedMs - 10) * DrawingGrace::kGraceMs / DrawingGrace::kRefillMs);
+}
+
 TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
     const auto admitted = [&](LONG length) {
         CMaskPencilObject stroke;
