@@ -95,6 +95,8 @@ protected:
     // Null when there is none, as on a closed board.
     CWBPage* GetCurrentPage() const;
     HWND GetBoardWindow() const;
+    // Warns the user with a language text. The box pumps messages: false when the board has gone under it.
+    bool Warn(uint32_t textId) const;
     void ReleaseMouse() const;
     void InvalidateView(const RECT& rect, int marginPixels = 0) const;
     // Holds every pixel of the object. A change invalidates it before and after.
