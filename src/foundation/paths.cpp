@@ -52,6 +52,12 @@ std::wstring GetFileGroupFolder(const GUID& group) {
     return parent.empty() ? parent : parent + GuidToText(group) + L'\\';
 }
 
+std::wstring FullPathOf(const std::wstring& path) {
+    std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
+    full.resize(GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+    return full;
+}
+
 std::wstring FolderOf(std::wstring_view path) {
     return std::wstring(path.substr(0, path.rfind(L'\\') + 1));
 }

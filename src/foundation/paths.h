@@ -16,6 +16,8 @@ std::wstring GetUserTempFolder();
 std::wstring GetModuleTempFolder();
 std::wstring GetFileGroupFolder(const GUID& group);
 
+// As the current folder completes it now. Empty when the system cannot.
+std::wstring FullPathOf(const std::wstring& path);
 // Up to and including the last backslash.
 std::wstring FolderOf(std::wstring_view path);
 // After the last backslash.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ GUID NewGuid();
 // The registry form, with braces. Nothing else is read as a GUID.
 std::wstring GuidToText(const GUID& guid);
 std::optional<GUID> GuidFromText(std::wstring_view text);
+// Orders GUIDs as keys, by their bytes.
+struct GuidLess {
+    bool operator()(const GUID& a, const GUID& b) const { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
+};
 
 // Fills a record's field, cut to fit and terminated.
 template <class Char, size_t N>

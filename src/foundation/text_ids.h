@@ -35,6 +35,7 @@ struct TextId {
     static constexpr uint32_t FillSettings = 35028;
 
     static constexpr uint32_t SaveFailed = 35100;
+    static constexpr uint32_t TooLargeToExport = 35101;
     static constexpr uint32_t TooLongToShare = 35105;
     static constexpr uint32_t PictureRefused = 35110;
 };

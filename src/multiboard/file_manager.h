@@ -1,7 +1,6 @@
 // Keeps track of the files behind all boards, and moves them through the host's file service.
 #pragma once
 
-#include <cstring>
 #include <list>
 #include <map>
 #include <memory>
@@ -77,10 +76,6 @@ private:
     struct ListedEntry : Entry {
         explicit ListedEntry(const Entry& entry) : Entry(entry), claim(guid, folder) {}
         FolderClaim claim;
-    };
-
-    struct GuidLess {
-        bool operator()(const GUID& a, const GUID& b) const { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
     };
 
     bool CanTransfer() const;

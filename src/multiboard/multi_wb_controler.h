@@ -103,7 +103,7 @@ public:
     void SetBkColor(BoardId board, int presetIndex) override;
     POINT GetScroll(BoardId board) const override;
     void SetScroll(BoardId board, POINT percent) override;
-    bool SaveBoard(BoardId board, BoardSaveFormat format, const std::wstring& path) override;
+    SaveResult SaveBoard(BoardId board, BoardSaveFormat format, const std::wstring& path) override;
 
     void Draw(BoardId board, HDC dc, const RECT& clip) override;
     void OnKeyDown(BoardId board, const KeyPress& press) override;

@@ -97,9 +97,9 @@ void CMultiWBControler::SetScroll(BoardId board, POINT percent) {
     if (CWBControler* found = FindBoard(board)) found->SetScroll(percent);
 }
 
-bool CMultiWBControler::SaveBoard(BoardId board, BoardSaveFormat format, const std::wstring& path) {
+SaveResult CMultiWBControler::SaveBoard(BoardId board, BoardSaveFormat format, const std::wstring& path) {
     CWBControler* found = FindBoard(board);
-    return found && found->SaveBoard(format, path);
+    return found ? found->SaveBoard(format, path) : SaveResult::Failed;
 }
 
 void CMultiWBControler::Draw(BoardId board, HDC dc, const RECT& clip) {

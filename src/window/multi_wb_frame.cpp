@@ -224,9 +224,12 @@ void CMultiWBFrame::OnSaveBoard() {
                                   .defaultExtension = L"tiff",
                                   .fileName = IsPlainFileName(title) ? title : L"",
                                   .filter = kSaveFilter});
-    if (!path || m_controler->SaveBoard(board, SaveFormatFor(*path), *path)) return;
+    if (!path) return;
+    const SaveResult result = m_controler->SaveBoard(board, SaveFormatFor(*path), *path);
+    if (result) return;
     Trace(L"Save Board Failed: %s.\n", path->c_str());
-    ShowMessageBox(LanText(TextId::SaveFailed), MB_ICONEXCLAMATION);
+    const bool tooLarge = result.outcome == SaveResult::TooLarge;
+    ShowMessageBox(LanText(tooLarge ? TextId::TooLargeToExport : TextId::SaveFailed), MB_ICONEXCLAMATION);
 }
 
 void CMultiWBFrame::OnSelectTool(WBToolId tool) {

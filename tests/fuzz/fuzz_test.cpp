@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "board/objects/picture_header.h"
+#include "board/objects/picture_formats/picture_formats.h"
 #include "classlib/file.h"
 #include "classlib/gdi.h"
 #include "fuzz/input_limits.h"

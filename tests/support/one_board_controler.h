@@ -55,7 +55,7 @@ public:
     void CloseAllBoards() override {}
     BoardId OpenSharedDoc(const SharedFileInfo&) override { return 0; }
     BoardId NewBoard(const wchar_t*, BoardKind) override { return 0; }
-    bool SaveBoard(BoardId, BoardSaveFormat format, const std::wstring& path) override {
+    SaveResult SaveBoard(BoardId, BoardSaveFormat format, const std::wstring& path) override {
         return m_board.SaveBoard(format, path);
     }
 

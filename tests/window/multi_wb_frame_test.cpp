@@ -10,6 +10,7 @@
 #include "multiboard/multi_wb_controler.h"
 #include "resources/resource_ids.h"
 #include "support/canvas.h"
+#include "support/full_disk.h"
 #include "support/mouse.h"
 #include "support/pump.h"
 #include "support/recording_file_service.h"
@@ -496,6 +497,22 @@ TEST_F(Frame, ReportsASaveThatFailed) {
     EXPECT_EQ(m_host.requests[1].text, LanText(TextId::SaveFailed));
     EXPECT_THAT(m_context.trace.lines, testing::Contains(HasSubstr(L"closed.tiff")));
     EXPECT_THAT(m_temp.AllFiles(), IsEmpty());
+}
+
+TEST_F(Frame, RefusesAnExportThatTheDiskCannotHoldBeforeItStarts) {
+    NewBoard(3);
+    {
+        // Three pages of 800 x 1024 pixels, three bytes each, are over 7 MB.
+        const ReportedFreeSpace disk(7'000'000);
+        SaveThroughDialog(L"board");
+    }
+    ASSERT_EQ(m_host.requests.size(), 1U);
+    EXPECT_EQ(m_host.requests[0].text, LanText(TextId::TooLargeToExport));
+    EXPECT_THAT(m_temp.AllFiles(), IsEmpty());
+
+    SaveThroughDialog(L"board");
+    EXPECT_EQ(m_host.requests.size(), 1U);
+    EXPECT_THAT(m_temp.AllFiles(), ElementsAre(L"board.tiff"));
 }
 
 TEST_F(Frame, MayBeDestroyedWhileItsDialogIsOpen) {

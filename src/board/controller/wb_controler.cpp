@@ -81,7 +81,7 @@ void CWBControler::Close() {
     m_pending = {};
 }
 
-bool CWBControler::SaveBoard(BoardSaveFormat format, const std::wstring& path) {
+SaveResult CWBControler::SaveBoard(BoardSaveFormat format, const std::wstring& path) {
     return m_doc.Export(format, path, m_state.rotation);
 }
 

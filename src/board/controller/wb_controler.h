@@ -36,7 +36,7 @@ public:
     // Also takes its title from the record.
     bool OpenFromFileInfo(const SharedFileInfo& info);
     void Close() override;
-    bool SaveBoard(BoardSaveFormat format, const std::wstring& path);
+    SaveResult SaveBoard(BoardSaveFormat format, const std::wstring& path);
     void SetActive(bool active);
     void SetRights(uint32_t rights);
     bool SetTool(WBToolId tool) override;

@@ -8,9 +8,11 @@ namespace {
 
 constexpr WORD kBmpFileType = 0x4D42;  // "BM"
 
-WORD FileDepthOf(const BITMAP& bitmap) {
+constexpr WORD kMaxTableDepth = 8;
+
+WORD FileDepthOf(int bitsPerPixel) {
     for (const WORD depth : {1, 4, 8, 16, 24}) {
-        if (bitmap.bmPlanes * bitmap.bmBitsPixel <= depth) return depth;
+        if (bitsPerPixel <= depth) return depth;
     }
     return 32;
 }
@@ -36,7 +38,7 @@ void ClearUnusedBytes(std::span<uint8_t> pixels) {
 bool WriteBmp(HBITMAP bitmap, CFile& file) {
     BITMAP description{};
     if (!GetObjectW(bitmap, sizeof(description), &description)) return false;
-    DibReader pixels(bitmap, FileDepthOf(description));
+    DibReader pixels(bitmap, FileDepthOf(description.bmPlanes * description.bmBitsPixel));
     if (pixels.ReadRows(0, 1).empty() || !WriteHeaders(pixels, file)) return false;
 
     const int height = pixels.GetHeader().biHeight;
@@ -55,4 +57,12 @@ bool WriteBmpFile(HBITMAP bitmap, const std::wstring& path) {
     file.Close();
     DeleteFileW(path.c_str());
     return false;
+}
+
+uint64_t GetScreenBmpFileBytes(SIZE size) {
+    const CDC screen = CDC::Display();
+    const WORD depth = FileDepthOf(GetDeviceCaps(screen, PLANES) * GetDeviceCaps(screen, BITSPIXEL));
+    const uint64_t colors = depth <= kMaxTableDepth ? (uint64_t{1} << depth) * sizeof(RGBQUAD) : 0;
+    const uint64_t rowBytes = (uint64_t{depth} * size.cx + 31) / 32 * 4;
+    return sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + colors + rowBytes * size.cy;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-// One to a picture, so far beyond any real board. Each costs a folder and a record but only 40 bytes.
+// One to a picture, so far beyond any real board. Only those that the board names cost a folder and a record.
 constexpr uint32_t kMaxGroupCount = 5000;
 
 }  // namespace
@@ -38,7 +38,8 @@ std::vector<QrbFileGroup> QrbReader::ReadFileGroups() {
 }
 
 std::optional<std::vector<std::wstring>> QrbReader::Extract(const QrbFileGroup& group,
-                                                            const std::wstring& folder, Existing existing) {
+                                                            const std::wstring& folder, Existing existing,
+                                                            const Wanted& wanted) {
     const auto files = ReadFileTable(group);
     if (!files || folder.empty()) return std::nullopt;
     const bool folderIsNew = !SizeOnDisk(folder);
@@ -48,7 +49,7 @@ std::optional<std::vector<std::wstring>> QrbReader::Extract(const QrbFileGroup& 
     std::vector<std::wstring> written;
     for (const auto& [record, name] : *files) {
         names.push_back(name);
-        if (name.empty()) continue;
+        if (name.empty() || !wanted(names.size() - 1, name)) continue;
         const std::wstring path = folder + name;
         const auto present = SizeOnDisk(path);
         if (present && (*present == record.dataSize || existing == Existing::Keep)) continue;

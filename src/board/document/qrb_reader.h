@@ -1,6 +1,7 @@
 // Reads a board file, which may come from anyone.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,10 +18,13 @@ public:
     std::optional<std::string> ReadXml();
     // Empty when the table cannot be read in full. An absurdly long one is cut.
     std::vector<QrbFileGroup> ReadFileGroups();
-    // The names in record order, with an empty one for a record without data. A broken group gives nothing,
-    // and takes back the files that it made.
+    // Whether the board uses the file of that place and name in its group.
+    using Wanted = std::function<bool(size_t index, const std::wstring& name)>;
+
+    // The names in record order, with an empty one for a record without data. Only the files wanted are
+    // written. A broken group gives nothing, and takes back the files that it made.
     std::optional<std::vector<std::wstring>> Extract(const QrbFileGroup& group, const std::wstring& folder,
-                                                     Existing existing);
+                                                     Existing existing, const Wanted& wanted);
 
 private:
     struct EmbeddedFile {

@@ -17,6 +17,13 @@ void SwapRedAndBlue(std::span<uint8_t> pixels) {
 
 }  // namespace
 
+uint64_t TiffWriter::GetPageBytes(SIZE size) {
+    constexpr uint64_t kDirectoryBytes = 512;  // The file header, the tags and the resolutions, with room.
+    constexpr uint64_t kRowPlaceBytes = 2 * sizeof(uint32_t);  // Its offset and its length.
+    const uint64_t rowBytes = uint64_t{kSamplesPerPixel} * size.cx;
+    return kDirectoryBytes + (rowBytes + kRowPlaceBytes) * size.cy;
+}
+
 TiffWriter::TiffWriter(const std::wstring& path) : m_tiff(TIFFOpenW(path.c_str(), "w")) {}
 
 TiffWriter::~TiffWriter() {

@@ -18,13 +18,6 @@ bool IsWebPage(const std::wstring& extension) {
     return extension == L"mht" || extension == L"htm" || extension == L"html";
 }
 
-// The file is read again long after the open, when the current folder may be another.
-std::wstring FullPathOf(const std::wstring& path) {
-    std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
-    full.resize(GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
-    return full;
-}
-
 uint32_t LengthOf(const std::wstring& path) {
     return static_cast<uint32_t>(SizeOnDisk(path).value_or(0));
 }
@@ -49,6 +42,7 @@ bool CWBDoc::Open(const DocSource& source) {
     m_sourceRefused = false;
     if (source.paths.empty()) return CreateBlank(1);
 
+    // The file is read again long after the open, when the current folder may be another.
     DocSource located = source;
     std::ranges::transform(source.paths, located.paths.begin(), FullPathOf);
     if (OpenPictures(located)) return true;
@@ -220,11 +214,11 @@ std::string CWBDoc::ToXmlString() const {
     return PrintXml(element);
 }
 
-bool CWBDoc::Export(BoardSaveFormat format, const std::wstring& path, int rotation) {
+SaveResult CWBDoc::Export(BoardSaveFormat format, const std::wstring& path, int rotation) {
     switch (format) {
     case BoardSaveFormat::Bmp: return ExportBmp(path, rotation);
     case BoardSaveFormat::Tiff: return ExportTiff(path, rotation);
-    default: return SaveQrb(path);
+    default: return SaveQrb(path) ? SaveResult::Saved : SaveResult::Failed;
     }
 }
 

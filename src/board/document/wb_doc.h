@@ -50,12 +50,12 @@ public:
     bool FromXmlString(const char* xml);
     std::string ToXmlString() const;
 
-    // An unknown format saves a qrb file. A failure leaves the file that was there.
-    bool Export(BoardSaveFormat format, const std::wstring& path, int rotation);
+    // An unknown format saves a qrb file. A failure leaves the files that were there, and adds none.
+    SaveResult Export(BoardSaveFormat format, const std::wstring& path, int rotation);
     bool SaveQrb(const std::wstring& path) const;
     bool LoadQrb(const std::wstring& path);
-    bool ExportBmp(std::wstring path, int rotation);
-    bool ExportTiff(const std::wstring& path, int rotation);
+    SaveResult ExportBmp(std::wstring path, int rotation);
+    SaveResult ExportTiff(const std::wstring& path, int rotation);
 
     // Pages count from 1. Null for any other number.
     CWBPage* GetPage(int number);

@@ -4,7 +4,7 @@
 #include "board/document/tiff_file.h"
 #include "board/document/wb_doc.h"
 #include "board/document/wb_page.h"
-#include "board/objects/picture_header.h"
+#include "board/objects/picture_formats/picture_formats.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
 #include "foundation/wbaselib/folders.h"
@@ -15,12 +15,24 @@ namespace {
 constexpr int64_t kMaxExportPixels = kMaxPicturePixels;
 constexpr LONG kMaxExportSide = 65535;
 constexpr LONG kMaxBandPixels = 1 << 22;
+// The whiteboard waits while it exports, a page at a time: this many blank pages take about a minute.
+constexpr size_t kMaxExportPages = 5000;
 
 // A presentation's pages have no size.
 bool CanExport(const CWBDoc& doc) {
     const SIZE size = doc.GetSize();
     return doc.GetPageCount() > 0 && std::min(size.cx, size.cy) > 0 &&
            std::max(size.cx, size.cy) <= kMaxExportSide && int64_t{size.cx} * size.cy <= kMaxExportPixels;
+}
+
+// Weighed before anything is written, so that an export which could never finish does not begin.
+// A disk that cannot tell its free space gets the benefit of the doubt.
+bool Fits(const CWBDoc& doc, uint64_t pageBytes, uint64_t maxBytes, const std::wstring& target) {
+    const auto pages = static_cast<size_t>(doc.GetPageCount());
+    const uint64_t bytes = pageBytes * pages;
+    if (pages > kMaxExportPages || bytes > maxBytes) return false;
+    const auto room = WBASELIB::GetFreeSpaceFor(target);
+    return !room || bytes <= *room;
 }
 
 // On a bitmap of its own, because GDI+ takes working memory by the size of what it draws on.
@@ -58,8 +70,8 @@ CBitmap RenderPage(const CWBPage& page, int rotation) {
 
 }  // namespace
 
-bool CWBDoc::ExportBmp(std::wstring path, int rotation) {
-    if (!CanExport(*this) || path.empty()) return false;
+SaveResult CWBDoc::ExportBmp(std::wstring path, int rotation) {
+    if (!CanExport(*this) || path.empty()) return SaveResult::Failed;
     std::ranges::replace(path, L'/', L'\\');
     // "out\board.bmp" gives "out\board\board0.bmp", "out\board\board1.bmp" and so on.
     const std::wstring folder = FolderOf(path) + StemOf(path);
@@ -67,19 +79,29 @@ bool CWBDoc::ExportBmp(std::wstring path, int rotation) {
     const std::wstring extension = ExtensionOf(path);
     const std::wstring prefix = WithTrailingBackslash(folder) + base;
     const std::wstring suffix = extension.empty() ? extension : L'.' + extension;
-    if (!WBASELIB::CreateDirectoryTree(folder)) return false;
-
-    for (size_t i = 0; i < m_pages.size(); ++i) {
-        const CBitmap bitmap = RenderPage(*m_pages[i], rotation);
-        const auto write = [&](const std::wstring& draft) { return WriteBmpFile(bitmap, draft); };
-        if (!bitmap || !SaveSafely((prefix + std::to_wstring(i)).append(suffix), write)) return false;
+    if (!Fits(*this, GetScreenBmpFileBytes(GetRotatedSize(rotation)), UINT64_MAX, folder)) {
+        return SaveResult::TooLarge;
     }
-    return true;
+
+    const bool folderIsNew = GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
+    if (!WBASELIB::CreateDirectoryTree(folder)) return SaveResult::Failed;
+    std::vector<std::wstring> targets;
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        targets.push_back((prefix + std::to_wstring(i)).append(suffix));
+    const bool saved = SaveAllSafely(targets, [&](size_t i, const std::wstring& draft) {
+        const CBitmap bitmap = RenderPage(*m_pages[i], rotation);
+        return bitmap && WriteBmpFile(bitmap, draft);
+    });
+    if (!saved && folderIsNew) RemoveDirectoryW(folder.c_str());
+    return saved ? SaveResult::Saved : SaveResult::Failed;
 }
 
-bool CWBDoc::ExportTiff(const std::wstring& path, int rotation) {
-    if (!CanExport(*this)) return false;
-    return SaveSafely(path, [&](const std::wstring& draft) {
+SaveResult CWBDoc::ExportTiff(const std::wstring& path, int rotation) {
+    if (!CanExport(*this)) return SaveResult::Failed;
+    if (!Fits(*this, TiffWriter::GetPageBytes(GetRotatedSize(rotation)), kMaxTiffFileBytes, path)) {
+        return SaveResult::TooLarge;
+    }
+    const bool saved = SaveSafely(path, [&](const std::wstring& draft) {
         TiffWriter tiff(draft);
         if (!tiff) return false;
         for (const auto& page : m_pages) {
@@ -88,4 +110,5 @@ bool CWBDoc::ExportTiff(const std::wstring& path, int rotation) {
         }
         return true;
     });
+    return saved ? SaveResult::Saved : SaveResult::Failed;
 }

@@ -1,4 +1,5 @@
 // A document to and from a board file.
+#include <map>
 #include <set>
 
 #include "board/document/qrb_reader.h"
@@ -43,6 +44,20 @@ std::vector<std::wstring> ListGroupFiles(const CWBDoc& doc, const FileTransferRe
     return names;
 }
 
+// By group, the files that the pages and pictures name. A file may hold any number of groups that nothing
+// uses, and each would cost a folder; the background group's files are known by their places instead.
+using NamedFiles = std::map<GUID, std::set<std::wstring>, GuidLess>;
+
+NamedFiles CollectNamedFiles(const CWBDoc& doc) {
+    NamedFiles named;
+    for (int number = 1; number <= doc.GetPageCount(); ++number) {
+        const CWBPage& page = *doc.GetPage(number);
+        if (!page.GetBgName().empty()) named[page.GetBgGuid()].insert(page.GetBgName());
+    }
+    for (const PictureSource* source : CollectPictureSources(doc)) named[source->guid].insert(source->name);
+    return named;
+}
+
 }  // namespace
 
 bool CWBDoc::SaveQrb(const std::wstring& path) const {
@@ -64,14 +79,26 @@ bool CWBDoc::LoadQrb(const std::wstring& path) {
     const auto xml = reader.ReadXml();
     if (!xml || !FromXmlString(xml->c_str())) return false;
 
+    NamedFiles named = CollectNamedFiles(*this);
+    bool backgroundsToCome = true;
     for (const QrbFileGroup& group : reader.ReadFileGroups()) {
-        if (group.fileCount == 0) continue;
+        const bool isBackground = backgroundsToCome && group.guid == m_background.guid;
+        const auto uses = named.find(group.guid);
+        if (group.fileCount == 0 || (!isBackground && uses == named.end())) continue;
+        const auto wanted = [&](size_t index, const std::wstring& name) {
+            return (isBackground && index < m_pages.size()) ||
+                   (uses != named.end() && uses->second.contains(name));
+        };
         // Always into the group's own folder, wherever another board may keep files under this GUID.
         const bool inUse = m_files->IsGroupFolderInUse(group.guid);
-        const auto names = reader.Extract(group, GetFileGroupFolder(group.guid),
-                                          inUse ? QrbReader::Existing::Keep : QrbReader::Existing::Replace);
+        const auto names =
+            reader.Extract(group, GetFileGroupFolder(group.guid),
+                           inUse ? QrbReader::Existing::Keep : QrbReader::Existing::Replace, wanted);
         if (!names) break;
         AdoptFileGroup(group.guid, *names);
+        // A group that the table names twice is the first one's.
+        if (uses != named.end()) named.erase(uses);
+        if (isBackground) backgroundsToCome = false;
     }
     return true;
 }

@@ -4,7 +4,7 @@
 #include "board/objects/figure.h"
 #include "board/objects/object_id.h"
 #include "board/objects/object_xml.h"
-#include "board/objects/picture_header.h"
+#include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/reduced_picture.h"
 #include "board/ports/multi_file_manager.h"
 #include "classlib/gdi.h"

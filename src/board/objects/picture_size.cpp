@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/objects/picture_header.h"
+#include "board/objects/picture_formats/picture_formats.h"
 #include "classlib/file.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"

@@ -83,7 +83,7 @@ public:
     // Both answer 0 on failure. A null path makes a blank board.
     virtual BoardId OpenSharedDoc(const SharedFileInfo& info) = 0;
     virtual BoardId NewBoard(const wchar_t* path, BoardKind kind) = 0;
-    virtual bool SaveBoard(BoardId board, BoardSaveFormat format, const std::wstring& path) = 0;
+    virtual SaveResult SaveBoard(BoardId board, BoardSaveFormat format, const std::wstring& path) = 0;
 
     // 0 is off. The host is told the number as it is, and its answer is returned.
     virtual LRESULT SetFollow(int flag) = 0;

@@ -56,6 +56,20 @@ bool DeleteDirectoryTree(const std::wstring& path) {
     return RemoveDirectoryW(path.c_str());
 }
 
+std::optional<uint64_t> GetFreeSpaceFor(const std::wstring& path) {
+    std::wstring folder = FullPathOf(path);
+    // The disk answers only for a folder that exists.
+    while (!folder.empty()) {
+        ULARGE_INTEGER room{};
+        if (GetDiskFreeSpaceExW(WithTrailingBackslash(folder).c_str(), &room, nullptr, nullptr)) {
+            return room.QuadPart;
+        }
+        const size_t cut = folder.find_last_of(L"\\/");
+        folder.resize(cut == std::wstring::npos ? 0 : cut);
+    }
+    return std::nullopt;
+}
+
 bool IsOldEntry(const SYSTEMTIME& created, const SYSTEMTIME& today, int days) {
     if (created.wYear != today.wYear) return created.wYear < today.wYear;
     if (created.wMonth != today.wMonth) return created.wMonth < today.wMonth;

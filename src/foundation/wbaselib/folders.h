@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@ bool CreateDirectoryTree(const std::wstring& path);
 // Spares hidden and system folders, and files with neither the archive nor the normal attribute. A link
 // to a folder is removed, never followed.
 bool DeleteDirectoryTree(const std::wstring& path);
+
+// The bytes that the user may still write on the disk that holds the path, which need not exist yet.
+std::optional<uint64_t> GetFreeSpaceFor(const std::wstring& path);
 
 // Created in an earlier year or month, or more than `days` days earlier in the month of `today`.
 bool IsOldEntry(const SYSTEMTIME& created, const SYSTEMTIME& today, int days);

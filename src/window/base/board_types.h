@@ -19,6 +19,17 @@ struct PageAndZoom {
     int zoom;
 };
 
+// What became of saving a board. One that is too large was refused before it began, and wrote nothing:
+// its files would not fit on the disk, or it has more pages than an export may write.
+struct SaveResult {
+    enum Outcome { Saved, Failed, TooLarge };
+    Outcome outcome;
+
+    // Implicit, so that an outcome can be returned as it is.
+    SaveResult(Outcome value) : outcome(value) {}
+    explicit operator bool() const { return outcome == Saved; }
+};
+
 enum class RotateDirection { Clockwise = 0, CounterClockwise = 1 };
 
 // The parameters of a WM_KEYDOWN.

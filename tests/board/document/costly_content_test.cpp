@@ -2,7 +2,7 @@
 #include "board/document/doc_fixture.h"
 #include "board/objects/drawing_limits.h"
 #include "board/objects/drawing_styles.h"
-#include "board/objects/picture_header.h"
+#include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/picture_size.h"
 #include "board/objects/reduced_picture.h"
 #include "board/objects/stroke_objects.h"

@@ -2,11 +2,13 @@
 
 #include "board/document/bmp_file.h"
 #include "board/document/doc_fixture.h"
+#include "board/document/qrb_bytes.h"
 #include "support/full_disk.h"
 #include "support/linux_program.h"
 
 namespace {
 
+using qrb_bytes::Qrb;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -84,6 +86,7 @@ TEST_F(PageExport, OnlyTheLastComponentOfThePathHasAnExtension) {
 TEST_F(PageExport, AFailureIsReportedAndLeavesWhatWasThere) {
     const std::wstring tiff = temp.Write(L"a.tif", "old");
     const std::wstring bmp = temp.Write(L"a\\a1.bmp", "old");
+    temp.Write(L"a\\a0.bmp", "old");
     for (const std::string size : {"Width='0' Height='0'", "Width='2147483647' Height='2147483647'",
                                    "Width='30000' Height='30000'", "Width='1' Height='9000000'"}) {
         CWBDoc& doc = LoadDoc("<Doc Count='2' " + size + "/>");
@@ -95,8 +98,60 @@ TEST_F(PageExport, AFailureIsReportedAndLeavesWhatWasThere) {
         CWBDoc& doc = LoadDoc("<Doc Count='2' Width='4' Height='2'/>");
         EXPECT_FALSE(doc.ExportTiff(tiff, 0) || doc.ExportBmp(temp.Path(L"a.bmp"), 0));
     }
-    EXPECT_EQ(ReadBytes(tiff) + ReadBytes(bmp), "oldold");
+    // The first page was written before the second could not be, and gave way again.
+    EXPECT_EQ(ReadBytes(tiff) + ReadBytes(temp.Path(L"a\\a0.bmp")) + ReadBytes(bmp), "oldoldold");
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"a.tif", L"a\\a0.bmp", L"a\\a1.bmp"));
+
+    DeleteFileW(temp.Path(L"a\\a0.bmp").c_str());
+    {
+        const CFile viewer = CFile::OpenForReading(bmp);
+        EXPECT_FALSE(LoadDoc("<Doc Count='2' Width='4' Height='2'/>").ExportBmp(temp.Path(L"a.bmp"), 0));
+    }
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"a.tif", L"a\\a1.bmp"));
+}
+
+// One pixel to the page unit, at the screen's 32 bits per pixel, behind the 54 bytes of the headers.
+constexpr uint64_t kBmpPageBytes = 54 + 800 * 4 * 1024;
+
+TEST_F(PageExport, IsRefusedBeforeItStartsWhenItsPagesWouldNotFitOnTheDisk) {
+    struct Case {
+        BoardSaveFormat format;
+        uint64_t room;
+        SaveResult::Outcome outcome;
+    };
+    CWBDoc& doc = LoadDoc("<Doc Count='3' Width='800' Height='1024'/>");
+    for (const Case& row : {Case{BoardSaveFormat::Bmp, 3 * kBmpPageBytes - 1, SaveResult::TooLarge},
+                            Case{BoardSaveFormat::Tiff, 3 * 800 * 3 * 1024, SaveResult::TooLarge},
+                            Case{BoardSaveFormat::Bmp, 3 * kBmpPageBytes, SaveResult::Saved},
+                            Case{BoardSaveFormat::Tiff, 3 * kBmpPageBytes, SaveResult::Saved}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(row.format) << ", " << row.room << " bytes free");
+        const TempFolder out;
+        const bool bmp = row.format == BoardSaveFormat::Bmp;
+        {
+            const ReportedFreeSpace disk(row.room);
+            EXPECT_EQ(doc.Export(row.format, out.Path(bmp ? L"b.bmp" : L"b.tif"), 90).outcome, row.outcome);
+        }
+        const bool saved = row.outcome == SaveResult::Saved;
+        EXPECT_EQ(out.AllFiles().size(), saved ? (bmp ? 3 : 1) : 0);
+        EXPECT_EQ(Exists(out.Path(L"b")), bmp && saved);
+    }
+}
+
+TEST_F(PageExport, IsRefusedWhenItWouldWriteMorePagesThanAFileOrAnyoneCanTake) {
+    // The whole lying board file: its header and its text.
+    const std::string xml = "<Doc Count=\"65535\" Width=\"800\" Height=\"1024\" Type=\"1\"></Doc>";
+    CWBDoc& doc = NewDoc();
+    ASSERT_TRUE(doc.Open({.paths = {temp.Write(L"lie.qrb", Qrb(xml))}}));
+    ASSERT_EQ(doc.GetPageCount(), 65535);
+    const ReportedFreeSpace disk(UINT64_MAX);
+    for (const BoardSaveFormat format : {BoardSaveFormat::Bmp, BoardSaveFormat::Tiff}) {
+        EXPECT_EQ(doc.Export(format, temp.Path(L"out\\lie.tiff"), 0).outcome, SaveResult::TooLarge);
+    }
+    // 800 x 1024 pixels, three bytes each, on 2,000 pages: more than the format's 4 GB.
+    CWBDoc& fewer = LoadDoc("<Doc Count='2000' Width='800' Height='1024'/>");
+    EXPECT_EQ(fewer.Export(BoardSaveFormat::Tiff, temp.Path(L"out\\fewer.tiff"), 0).outcome,
+              SaveResult::TooLarge);
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"lie.qrb"));
 }
 
 TEST_F(PageExport, KeepsNoPictureDecoded) {
@@ -117,9 +172,11 @@ TEST_F(PageExport, AFullDiskLeavesWhatWasThereInEveryFormat) {
         EXPECT_FALSE(doc.SaveQrb(targets[0]));
         EXPECT_FALSE(doc.ExportTiff(targets[1], 0));
         EXPECT_FALSE(doc.ExportBmp(temp.Path(L"a.bmp"), 0));
+        EXPECT_FALSE(doc.ExportBmp(temp.Path(L"new\\a.bmp"), 0));
     }
     for (const std::wstring& target : targets) EXPECT_EQ(ReadBytes(target), "old");
     EXPECT_EQ(temp.AllFiles(), before);
+    EXPECT_FALSE(Exists(temp.Path(L"new\\a")));
 }
 
 TEST(BmpFile, HasAColourTableWhereTheDepthNeedsOneAndFailsOnARefusedWrite) {

@@ -1,9 +1,16 @@
 #include "board/document/doc_fixture.h"
+#include "board/document/qrb_bytes.h"
 #include "classlib/handles.h"
+#include "foundation/wbaselib/folders.h"
 #include "support/picture_bytes.h"
 
 namespace {
 
+using qrb_bytes::Group;
+using qrb_bytes::Qrb;
+using qrb_bytes::Record;
+using qrb_bytes::U16;
+using qrb_bytes::U32;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -15,40 +22,6 @@ const std::string kXml = R"(<Doc Count="2" Width="40" Height="30" Type="1">)"
                          R"(<BG Guid="{AAAAAAAA-0001-0002-0304-05060708090A}" Name="1" ExName="png" />)"
                          R"(<Page Id="1" /><Page Id="2" /></Doc>)";
 const size_t kDataStart = 28 + kXml.size();
-
-std::string U16(size_t value) {
-    return {static_cast<char>(value), static_cast<char>(value >> 8)};
-}
-
-std::string U32(size_t value) {
-    return U16(value) + U16(value >> 16);
-}
-
-std::string Record(size_t offset, size_t size, const std::wstring& name) {
-    std::string bytes = U32(offset) + U32(size) + U16(name.size() + 1) + U16(0);
-    for (const wchar_t unit : name) bytes += U16(unit);
-    return bytes + U16(0);
-}
-
-struct Group {
-    GUID guid;
-    std::string data;
-    std::vector<std::string> records;
-};
-
-std::string Qrb(const std::string& xml, const std::vector<Group>& groups = {}) {
-    std::string body = xml;
-    std::string table;
-    for (const Group& group : groups) {
-        body += group.data;
-        const size_t start = body.size();
-        for (const std::string& record : group.records) body += record;
-        table.append(reinterpret_cast<const char*>(&group.guid), 16);
-        table += U32(group.records.size()) + U32(28 + start) + U32(body.size() - start);
-    }
-    return "QRB " + U32(0) + U32(28 + body.size() + table.size()) + U32(28) + U32(xml.size()) +
-           U32(groups.empty() ? 0 : 28 + body.size()) + U32(groups.size()) + body + table;
-}
 
 std::string Patched(std::string bytes, size_t offset, const std::string& with) {
     return bytes.replace(offset, with.size(), with);
@@ -96,15 +69,19 @@ TEST_F(QrbFile, OpensOneBuiltByHandAndTakesItsFilesAwayAgain) {
     temp.Write(kPagesFolder + L"第二.png", "left over, of another size");
     temp.Write(kPictureFolder + L"same", "size");
     const std::wstring longest(257, L'n');
+    std::string xml = LoadDoc(kXml).ToXmlString();
+    xml.replace(xml.find("<Page Id=\"2\" />"), 15,
+                "<Page Id='2'>" + PictureXml(kPicture, L"same", {0, 0, 5, 5}) + "</Page>");
+    const std::string expected = LoadDoc(xml).ToXmlString();
     CWBDoc& doc = OpenBytes(
-        Qrb(kXml, {{NewGuid(), "", {}},
-                   {kPages, red, {Record(0, 0, longest), Record(kDataStart, red.size(), L"第二.png")}},
-                   {kPicture, "", {Record(28, 4, L"same")}}}));
+        Qrb(xml, {{NewGuid(), "", {}},
+                  {kPages, red, {Record(0, 0, longest), Record(28 + xml.size(), red.size(), L"第二.png")}},
+                  {kPicture, "", {Record(28, 4, L"same")}}}));
 
-    EXPECT_EQ(doc.ToXmlString(), kXml);
+    EXPECT_EQ(doc.ToXmlString(), expected);
     EXPECT_THAT(ColorsAt(doc, 20, 15), ElementsAre(kWhite, kRed));
     EXPECT_EQ(ReadBytes(temp.Path(kPictureFolder + L"same")), "size");
-    const auto records = files.GetBoardFiles(1);
+    const auto records = files.GetBoardFiles(IdOf(doc));
     ASSERT_EQ(records.size(), 2U);
     EXPECT_EQ(std::tie(records[0].isDocument, records[0].fileCount, records[0].extension),
               std::make_tuple(true, 2, L"qrb"));
@@ -195,6 +172,29 @@ TEST_F(QrbFile, CannotMakeFoldersWithoutEnd) {
     groups.back() = {kPicture, "", {Record(28, 4, L"a.png")}};
     EXPECT_EQ(OpenBytes(Qrb(kXml, groups)).GetPageCount(), 2);
     EXPECT_THAT(temp.AllFiles(), IsEmpty());
+}
+
+TEST_F(QrbFile, ExtractsOnlyWhatTheBoardUsesAndShowsIt) {
+    const std::string red = ReadBytes(WritePicture(L"red.png", kRed));
+    const std::string xml = "<Doc Count='1' Width='40' Height='30'><Page Id='1'>" +
+                            PictureXml(kPicture, L"red.png", {0, 0, 40, 30}) + "</Page></Doc>";
+    const size_t redStart = 28 + xml.size();
+    // Thousands of groups of one-byte files that nothing on the board names, and one twice.
+    std::vector<Group> groups(4998, {{}, "", {Record(28, 1, L"x")}});
+    for (Group& group : groups) group.guid = NewGuid();
+    groups.insert(groups.begin(),
+                  {kPicture, red, {Record(redStart, red.size(), L"red.png"), Record(28, 1, L"y")}});
+    groups.push_back({kPicture, "", {Record(28, 1, L"z")}});
+    const std::wstring groupFolders = temp.Path(L"~zelo.tmp");
+
+    CWBDoc& doc = OpenBytes(Qrb(xml, groups));
+    EXPECT_THAT(ColorsAt(doc, 20, 15), ElementsAre(kRed));
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"red.png", kPictureFolder + L"red.png"));
+    EXPECT_EQ(WBASELIB::ListFolder(groupFolders).size(), 1U);
+    EXPECT_EQ(files.GetBoardFiles(IdOf(doc)).size(), 1U);
+    Close(doc);
+    EXPECT_THAT(WBASELIB::ListFolder(groupFolders), IsEmpty());
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"red.png"));
 }
 
 TEST_F(QrbFile, NeitherAFileNorAPeerReachesTheUsersFolderThroughAKnownGuid) {
