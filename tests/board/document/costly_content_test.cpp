@@ -201,9 +201,8 @@ TEST(DrawingGrace, ComesBackAtItsRateThroughPassesInQuickSuccession) {
     ASSERT_EQ(grace.Take(1), 0u);
     constexpr ULONGLONG kWatchedMs = 300;
     const ULONGLONG start = GetTickCount64();
-    ULONGLONG left = 0;
-    while (GetTickCount64() - start < kWatchedMs) left = grace.Take(1);
-    EXPECT_GE(left, (kWatchedMs - 10) * DrawingGrace::kGraceMs / DrawingGrace::kRefillMs);
+    while (GetTickCount64() - start < kWatchedMs) grace.Take(1);
+    EXPECT_GE(grace.Take(1), kWatchedMs * DrawingGrace::kGraceMs / DrawingGrace::kRefillMs);
 }
 
 TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
