@@ -30,9 +30,9 @@ constexpr double kSmallCost = 1 << 14;
 constexpr double kLeastAllowedArea = 1 << 20;
 constexpr double kAllowedCoats = 32;
 constexpr double kStretchedPixelCost = 4;
-constexpr double kDecodedPixelCost = 1.0 / 4;
-constexpr double kDecodeCost = 1 << 20;    // However small the picture, and refused or not.
-constexpr double kReadByteCost = 1.0 / 4;  // Of the file, which is read and hashed at every attempt.
+constexpr double kDecodeWorkCost = 1.0 / 100;  // Of what the picture's walk priced its decoding at.
+constexpr double kDecodeCost = 1 << 20;        // However small the picture, and refused or not.
+constexpr double kReadByteCost = 1.0 / 4;      // Of the file, which is read and hashed at every attempt.
 constexpr double kPathPixelCost = 2;
 constexpr double kInkPixelCost = 2;  // Of a line as wide as its pen.
 constexpr double kHatchedPixelCost = 4;
@@ -189,7 +189,9 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     const double attempt = read > 0 ? kDecodeCost + static_cast<double>(read) * kReadByteCost : 0;
     const double cost = picture ? CostOf(*picture) + attempt : CostOf(object);
     if (cost <= kSmallCost) return true;
-    if (!picture && cost > m_left) return false;
+    // A raster picture is drawn in part, so its decoding is what it costs; a metafile is played whole.
+    const bool paysToDraw = !picture || picture->GetDecodeCost().playbackWork > 0;
+    if (paysToDraw && cost > m_left) return false;
     m_left -= cost;
     return true;
 }
@@ -199,8 +201,10 @@ double DrawingAllowance::CoveredBy(const CWBObject& object) const {
 }
 
 double DrawingAllowance::CostOf(const CPicObject& picture) const {
-    const auto pixels = static_cast<double>(picture.GetDecodedPixels());
-    return pixels == 0 ? 0 : CoveredBy(picture) * kStretchedPixelCost + pixels * kDecodedPixelCost;
+    const PictureCost& decoding = picture.GetDecodeCost();
+    if (decoding.memoryBytes == 0) return 0;
+    return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost +
+           static_cast<double>(decoding.playbackWork);
 }
 
 double DrawingAllowance::CostOf(const CWBObject& object) const {

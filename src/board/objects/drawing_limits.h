@@ -45,7 +45,7 @@ public:
     DrawingAllowance(HDC dc, Scale scale);
 
     // Whether there is enough left for the object, which is then paid for. A picture is decoded to learn its
-    // cost.
+    // cost; a raster one is always let in while anything is left.
     bool Admit(const CWBObject& object);
 
     // Draws the items bottom first, and answers false when it left some out. The upper ones are paid for

@@ -46,22 +46,18 @@ protected:
     CWBPage& page = *doc.GetPage(1);
 };
 
-TEST(PictureHeader, TellsWhatEachFormatClaims) {
-    for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, PngIcon}) {
+TEST(PictureHeader, RefusesWhatEachFormatClaimsBeyondItsBoundAndReadsNoFurtherThanTheFile) {
+    for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, Icon, PngIcon}) {
         SCOPED_TRACE(static_cast<int>(format));
         const std::string file = PictureClaiming(format, 30'000, 20'000);
-        EXPECT_EQ(CountClaimedPixels(AsBytes(file)), format == RunLengthBmp ? 1'200'000'000U : 600'000'000U);
+        EXPECT_FALSE(PriceDecoding(AsBytes(file)));
+        EXPECT_TRUE(PriceDecoding(AsBytes(PictureClaiming(format, 1, 1))));
         for (size_t length = 0; length < std::min<size_t>(file.size(), 200); ++length) {
-            CountClaimedPixels(AsBytes(file).first(length));
+            PriceDecoding(AsBytes(file).first(length));
         }
     }
-    const auto count = [](const std::string& file) { return CountClaimedPixels(AsBytes(file)); };
-    EXPECT_EQ(count(PictureClaiming(Bmp, 1000, -2000)), 2'000'000U);
-    EXPECT_EQ(count(PictureClaiming(Icon, 1000, 1000)), 2'000'000U);  // With its mask.
-    EXPECT_EQ(count(PictureClaiming(Emf, 30'000, 20'000)), 0U);
-    // A frame larger than its screen, and rubbish between two segments.
-    EXPECT_EQ(count(PictureClaiming(Gif, 3000, 2000).replace(6, 4, wire::U32(0x10001))), 6'000'000U);
-    EXPECT_EQ(count(PictureClaiming(Jpeg, 3000, 2000).insert(20, "ab\xFF\xFF")), 6'000'000U);
+    EXPECT_TRUE(PriceDecoding(AsBytes(PictureClaiming(Emf, 30'000, 20'000))));
+    EXPECT_FALSE(PriceDecoding(AsBytes(std::string("no picture"))));
 }
 
 // Only such a file is read whole to learn its size: a board file is asked about too.
@@ -78,8 +74,8 @@ TEST(PictureHeader, TellsAPictureFromOtherFilesByItsStart) {
 }
 
 TEST_F(CostlyContent, APictureThatClaimsTooManyPixelsIsNeverDecoded) {
-    for (const std::string& bytes : {WholePng(8000, 8000), PictureClaiming(RunLengthBmp, 8000, 8000),
-                                     PictureClaiming(Jpeg, 8000, 8000)}) {
+    for (const std::string& bytes : {WholePng(11'000, 11'000), PictureClaiming(RunLengthBmp, 8000, 8000),
+                                     PictureClaiming(Jpeg, 10'000, 10'000)}) {
         EXPECT_FALSE(AddPicture(bytes).LoadPicture());
         EXPECT_FALSE(AddPicture(bytes).LoadOlePicture());
         EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened.png", bytes)));
@@ -97,22 +93,26 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
     // Nothing after the end chunk's type is needed, so losing its sum is no reason to refuse.
     readable.push_back(PictureClaiming(Png, 1, 1));
     readable.back().resize(readable.back().size() - 4);
+    readable.push_back(RecordedEmf());
+    readable.push_back(RecordedWmf());
     for (const std::string& bytes : readable) {
         SCOPED_TRACE(bytes.substr(0, 4) + std::to_string(bytes.size()));
-        EXPECT_TRUE(IsLaidOutWithinFile(AsBytes(bytes)));
+        EXPECT_TRUE(PriceDecoding(AsBytes(bytes)));
         EXPECT_TRUE(AddPicture(bytes).LoadPicture());
         EXPECT_TRUE(GetPictureFileSize(temp.Write(L"opened", bytes)));
     }
     const std::string lying[] = {PicturePointingPastItsEnd(Bmp), PicturePointingPastItsEnd(Tiff),
-                                 PicturePointingPastItsEnd(Png)};
+                                 PicturePointingPastItsEnd(Png), PicturePointingPastItsEnd(Emf),
+                                 EmfWithRecordSize(4),           PicturePointingPastItsEnd(Wmf)};
     const size_t before = page.GetObjectCount();
     for (const std::string& bytes : lying) {
         SCOPED_TRACE(bytes.substr(0, 2));
-        EXPECT_FALSE(IsLaidOutWithinFile(AsBytes(bytes)));
+        EXPECT_FALSE(PriceDecoding(AsBytes(bytes)));
         const CPicObject& picture = AddPicture(bytes);
         EXPECT_FALSE(picture.LoadPicture());
         EXPECT_FALSE(picture.LoadOlePicture());
-        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened", bytes)));
+        // Whatever its name says.
+        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened.png", bytes)));
         // Not even the paper under it is drawn.
         const Canvas view({60, 40}, kRed);
         Gdiplus::Graphics graphics(view.Dc());
@@ -123,12 +123,27 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
     EXPECT_EQ(page.GetObjectCount(), before + std::size(lying));
 }
 
+TEST_F(CostlyContent, AMetafileThatLiesLeavesTheRestOfThePageToShow) {
+    for (const std::string& honest : {RecordedEmf(), RecordedWmf()}) {
+        CWBDoc& shown = OpenDoc({});
+        InsertPicture(shown, 1, temp.Write(L"lying.emf", EmfWithRecordSize(0)), {0, 0, 40, 30});
+        InsertPicture(shown, 1, temp.Write(L"honest", honest), {50, 0, 90, 30});
+        InsertPicture(shown, 1, temp.Write(L"lying.wmf", PicturePointingPastItsEnd(Wmf)), {100, 0, 140, 30});
+        const Canvas shot = std::move(Render(shown).front());
+        EXPECT_EQ(shot.At(20, 10), kWhite);
+        EXPECT_EQ(shot.At(60, 10), kRed);
+        EXPECT_EQ(shot.At(80, 10), kRed);  // Where its bitmaps are.
+        EXPECT_EQ(shot.At(70, 28), kWhite);
+        EXPECT_EQ(shot.At(120, 10), kWhite);
+    }
+}
+
 TEST_F(CostlyContent, PicturesTakeTurnsAtTheMemoryOfTheLargest) {
-    const std::string bytes = WholePng(4500, 4500);
+    const std::string bytes = WholePng(6000, 6000);
     const CPicObject* pictures[] = {&AddPicture(bytes), &AddPicture(bytes), &AddPicture(bytes)};
     for (const int index : {0, 1, 0, 2}) ASSERT_TRUE(pictures[index]->LoadPicture());
-    EXPECT_GT(pictures[0]->GetDecodedPixels(), 0U);
-    EXPECT_EQ(pictures[1]->GetDecodedPixels(), 0U);
+    EXPECT_GT(pictures[0]->GetDecodeCost().memoryBytes, 0U);
+    EXPECT_EQ(pictures[1]->GetDecodeCost().memoryBytes, 0U);
     EXPECT_TRUE(pictures[1]->LoadPicture());
 }
 
@@ -266,6 +281,27 @@ TEST_F(CostlyContent, DecodingAPictureIsPaidForHoweverSmallItIs) {
     EXPECT_THAT(first, testing::AllOf(testing::Ge(10), testing::Le(50)));
     // Those that are decoded cost little from then on.
     EXPECT_GT(admitted(), first + 10);
+}
+
+// A raster picture is drawn in part and pays at its decoding; a metafile is played whole at each draw.
+TEST_F(CostlyContent, APageOfHeavyMetafilesLeavesSomeOutWhereRasterPicturesAllShow) {
+    const auto admitted = [&](const std::wstring& path) {
+        constexpr RECT kFrame = {0, 0, 400, 300};
+        const GUID group = InsertPicture(doc, 1, path, kFrame);
+        for (int i = 0; i < 9; ++i) AddObject(doc, 1, PictureXml(group, FileNameOf(path), kFrame));
+        const Canvas view({800, 600});
+        DrawingAllowance allowance(view.Dc(), {});
+        const auto count = std::ranges::count_if(
+            page.GetObjects(), [&](const auto& object) { return allowance.Admit(*object); });
+        page.Clear();
+        return count;
+    };
+    EXPECT_EQ(admitted(temp.Write(L"light.emf", RecordedEmf())), 10);
+    EXPECT_EQ(admitted(WritePicture(L"raster.png", kRed, {400, 300})), 10);
+    EXPECT_THAT(admitted(temp.Write(L"heavy.emf", RecordedEmf(150'000))),
+                testing::AllOf(testing::Ge(2), testing::Le(6)));
+    // One that would take seconds at each draw is not drawn at all.
+    EXPECT_FALSE(AddPicture(RecordedEmf(300'000)).LoadPicture());
 }
 
 TEST_F(CostlyContent, ReadingAFileIsPaidForEvenWhenItsPictureIsRefused) {
