@@ -40,18 +40,27 @@ struct DocAttribute {
     static constexpr const char* Zoom = "Zoom";    // Percent; -1 fits the width, -2 the page.
     static constexpr const char* Angle = "Angle";  // Degrees.
     static constexpr const char* Color = "color";  // A background preset's index.
-    static constexpr const char* X = "X";          // The pointer, in page units.
+    static constexpr const char* X = "X";          // The pointer, and a point, in page units.
     static constexpr const char* Y = "Y";
     static constexpr const char* PtX = "ptX";  // The scroll, in percent of the document's size.
     static constexpr const char* PtY = "ptY";
 };
 
-// Inside a board's document, which is the board file's XML: what the relay checks before it keeps one.
+// Inside a board's document, which is the board file's XML. The module reads and writes all of them; the
+// relay checks some before it keeps a document.
 struct DocContent {
-    // Of the document: its page count and its pages' size.
+    // Of the document: its page count and its pages' size. A font's size too.
     static constexpr const char* PageCount = "Count";
     static constexpr const char* Width = "Width";
     static constexpr const char* Height = "Height";
+    // The background of the document, with its file group's "Guid", a file name and an extension; or of a
+    // page, with the attributes of a stream.
+    static constexpr const char* Background = "BG";
+    static constexpr const char* Extension = "ExName";
+    // A picture's bytes: its file group's "Guid", its file's name, and where in the file they lie.
+    static constexpr const char* FileName = "Name";
+    static constexpr const char* Position = "Pos";
+    static constexpr const char* Length = "Len";
     // Inside an object: its points, each with "Id", "X" and "Y"; a text's text; a picture's bytes.
     static constexpr const char* Point = "Pt";
     static constexpr const char* PointId = "Id";
@@ -65,6 +74,13 @@ struct DocContent {
     static constexpr const char* BrushStyle = "BS";
     static constexpr const char* FillMode = "FM";
     static constexpr const char* TextColor = "TC";
+    // A text's font: its face name, "Width", "Height" and the rest.
+    static constexpr const char* Font = "Font";
+    static constexpr const char* FaceName = "Name";
+    static constexpr const char* Weight = "Weight";
+    static constexpr const char* Underline = "Underline";
+    static constexpr const char* StrikeOut = "StrikeOut";
+    static constexpr const char* CharSet = "CharSet";
 };
 
 // A path's first segment: "Element", or "Element Attribute=value" with the blanks after the first blank and

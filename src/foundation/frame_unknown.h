@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "classlib/call_scope.h"
+#include "foundation/trace.h"
 #include "zelo/module.h"
 
 namespace FRAMEWORKSDK {
@@ -83,8 +84,13 @@ HRESULT RunOperation(const Body& body) noexcept {
             return body();
         }
     } catch (const std::bad_alloc&) {
+        Trace(L"An operation ran out of memory.\n");
         return E_OUTOFMEMORY;
+    } catch (const std::exception& failure) {
+        Trace(L"An operation failed: %S.\n", failure.what());
+        return E_FAIL;
     } catch (...) {
+        Trace(L"An operation failed.\n");
         return E_FAIL;
     }
 }

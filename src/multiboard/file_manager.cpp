@@ -60,7 +60,9 @@ bool CFileManager::Init(bool localOnly, IWMultiFileNotify* notify, IWHostContext
         Trace(L"Init File Manager Failed,Invalid Pointer.\n");
         return false;
     }
-    return m_window.Create(L"FileNotify", L"FileManager");
+    if (m_window.Create(L"FileNotify", L"FileManager")) return true;
+    Trace(L"Init File Manager Failed, its window could not be made, error %lu.\n", GetLastError());
+    return false;
 }
 
 void CFileManager::Uninit() {

@@ -20,7 +20,10 @@ bool CMultiWBControler::SetHostInterfaces(IWSessionService* sessions, IWHostCont
 }
 
 bool CMultiWBControler::Init(IWMultiWBView* view, WBMode mode, const MeetingAddress& address) {
-    if (!view || m_view) return false;
+    if (!view || m_view) {
+        Trace(view ? L"The controller is in use already.\n" : L"The controller has no view.\n");
+        return false;
+    }
     m_view = view;
     m_mode = mode;
     m_inUse = m_offered;
@@ -50,7 +53,7 @@ bool CMultiWBControler::OpenMeeting(const MeetingAddress& address) {
 
     m_session = MakeDeferred<CSessionPump>(static_cast<ISessionListener&>(*this));
     if (!m_session->CreateNotifyWindow()) {
-        Trace(L"Create Controler Notify Window Failed.\n");
+        Trace(L"Create Controler Notify Window Failed, error %lu.\n", GetLastError());
         return false;
     }
     if (!CreateSession(address.port, address.link)) {
@@ -63,8 +66,18 @@ bool CMultiWBControler::OpenMeeting(const MeetingAddress& address) {
 bool CMultiWBControler::CreateSession(uint16_t port, const char* link) {
     IWSessionService* sessions = m_inUse.sessions.Get();
     IWBufferAllocator* allocator = m_inUse.allocator.Get();
-    if (!sessions || !allocator || !m_session->CreateSession(*sessions, port, link)) return false;
-    if (!m_messages.Init(*this, *sessions, *allocator, m_session->GetSessionId())) return false;
+    if (!sessions || !allocator) {
+        Trace(sessions ? L"The host offers no buffers.\n" : L"The host offers no sessions.\n");
+        return false;
+    }
+    if (!m_session->CreateSession(*sessions, port, link)) {
+        Trace(L"The host's session service refused a session.\n");
+        return false;
+    }
+    if (!m_messages.Init(*this, *sessions, *allocator, m_session->GetSessionId())) {
+        Trace(L"The host gave no buffer to send with.\n");
+        return false;
+    }
     m_netDoc.Init(*this, m_messages, m_fileManager);
     return true;
 }

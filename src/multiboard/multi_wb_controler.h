@@ -88,7 +88,7 @@ public:
     ToolAttributes GetBoardAttributes(BoardId board) const override;
     void ChangeAttributes(const std::function<void(ToolAttributes&)>& change) override;
 
-    void SetTool(BoardId board, WBToolId tool) override;
+    bool SetTool(BoardId board, WBToolId tool) override;
     WBToolId GetTool(BoardId board) const override;
     int GetPageCount(BoardId board) const override;
     int GetCurPage(BoardId board) const override;

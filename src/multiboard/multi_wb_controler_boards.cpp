@@ -28,9 +28,9 @@ BoardId CMultiWBControler::NewBoard(const wchar_t* path, BoardKind kind) {
     const BoardId shown = ShowBoard(id);
     // Over the blank board that stands for the file, so that the user sees what the words are about.
     if (shown == 0 || !refused || !m_view) return shown;
-    m_view->ShowMessageBox(LanText(TextId::PictureRefused), MB_ICONEXCLAMATION);
     // The box pumps messages: a peer's clear or the host may have closed the board under it.
-    return FindBoard(shown) ? shown : 0;
+    const auto warn = [&] { m_view->ShowMessageBox(LanText(TextId::PictureRefused), MB_ICONEXCLAMATION); };
+    return CallOut([&] { return FindBoard(shown) != nullptr; }, warn) ? shown : 0;
 }
 
 BoardId CMultiWBControler::OpenSharedDoc(const SharedFileInfo& info) {

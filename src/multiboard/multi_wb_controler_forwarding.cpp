@@ -28,8 +28,9 @@ void CMultiWBControler::ChangeAttributes(const std::function<void(ToolAttributes
     }
 }
 
-void CMultiWBControler::SetTool(BoardId board, WBToolId tool) {
-    if (CWBControler* found = FindBoard(board)) found->SetTool(tool);
+bool CMultiWBControler::SetTool(BoardId board, WBToolId tool) {
+    CWBControler* found = FindBoard(board);
+    return found && found->SetTool(tool);
 }
 
 WBToolId CMultiWBControler::GetTool(BoardId board) const {

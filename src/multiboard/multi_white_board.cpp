@@ -65,7 +65,10 @@ HRESULT CMultiWhiteBoard::SetContext(IUnknown* sessionProvider, IUnknown* filePr
 
 HRESULT CMultiWhiteBoard::Create(HWND parent, WBMode mode, const GUID* meeting, uint32_t joinA,
                                  uint32_t joinB, uint16_t port, const char* link, UINT hostMessage) {
-    if (m_frame) return E_FAIL;
+    if (m_frame) {
+        Trace(L"Create WhiteBoard Failed: it has been created already.\n");
+        return E_FAIL;
+    }
     const CallScope scope;
     m_parent = parent;
     m_hostMessage = hostMessage;

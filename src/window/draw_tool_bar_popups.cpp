@@ -81,6 +81,10 @@ DeferredPtr<CMenuBase> MakeSettingsMenu(std::initializer_list<Setting> settings,
     return menu;
 }
 
+bool IsCaptureTool(WBToolId tool) {
+    return tool == WBToolId::CaptureArea || tool == WBToolId::CaptureWindow;
+}
+
 // The frame handles the other tools.
 bool IsOwnToolCommand(WPARAM command) {
     return (command >= CommandId::Line && command <= CommandId::Ellipse) ||
@@ -100,8 +104,12 @@ void CWBDrawToolBarEx::OnCommand(WPARAM command) {
         return;
     }
     if (IsOwnToolCommand(command)) {
-        SetCurTool(ToolFromCommand(command));
-        m_controler.SetTool(board, ToolFromCommand(command));
+        // The board decides first, and may pump messages while it does. A capture tool shows on its
+        // button once it has run; the checked button is the board's tool.
+        const WBToolId tool = ToolFromCommand(command);
+        const auto taken = CallOut(StillOpen(), [&] { return m_controler.SetTool(board, tool); });
+        if (!taken) return;
+        SetCurTool(*taken && IsCaptureTool(tool) ? tool : m_controler.GetTool(board));
         return;
     }
     for (const Setting& setting :

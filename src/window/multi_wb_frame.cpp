@@ -61,6 +61,7 @@ bool CMultiWBFrame::Create(HWND parent, IWMultiWBControler& controler, UINT host
     if (m_hWnd) return false;
     m_controler = &controler;
     if (!CFrameWnd::Create(WS_VISIBLE | WS_CLIPCHILDREN | (parent ? WS_CHILD : 0), parent)) {
+        Trace(L"The frame window could not be made under %p, error %lu.\n", parent, GetLastError());
         m_controler = nullptr;
         return false;
     }
@@ -96,7 +97,10 @@ bool CMultiWBFrame::OnCreate() {
     m_mainToolBar->InitButtons();
     m_drawToolBar->Create(m_hWnd);
     m_drawToolBar->InitButtons();
-    if (!m_container->Create(m_hWnd, kFirstPaneId)) return false;
+    if (!m_container->Create(m_hWnd, kFirstPaneId)) {
+        Trace(L"The board container could not be made, error %lu.\n", GetLastError());
+        return false;
+    }
     m_container->SetControler(m_controler);
 
     LayoutChildren();

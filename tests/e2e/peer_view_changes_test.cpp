@@ -3,9 +3,11 @@
 
 #include "support/canvas.h"
 #include "support/hosted_whiteboard.h"
+#include "support/mouse.h"
 #include "support/pump.h"
 #include "support/shared_xml.h"
 #include "window/base/board_types.h"
+#include "window/commands.h"
 
 namespace {
 
@@ -197,6 +199,44 @@ TEST(PeerViewChanges, ABoardThatComesWithTheBurstIsPaintedOnce) {
     PumpMessages();
     EXPECT_LE(counted.sizes, 4);
     EXPECT_EQ(counted.paints, 1);
+}
+
+// The turn reaches the tool at once, while the line is still there; the deletion then finds it let go.
+TEST(PeerViewChanges, ABurstMayTurnThePageAndDeleteTheLineThatIsDragged) {
+    for (const POINT grip : {POINT{60, 100}, {110, 100}}) {
+        SCOPED_TRACE(testing::PrintToString(grip));
+        Listener listener;
+        listener.board->SetRights(BoardRights::All);
+        SendMessageW(listener.board->GetWindowHandle(), WM_COMMAND, CommandId::Select, 0);
+        const HWND view = listener.View();
+        // The page of 800 x 600 at zoom 100 is centred in the view.
+        RECT client{};
+        GetClientRect(view, &client);
+        const auto onPage = [&](POINT point) {
+            return POINT{point.x + std::max(0L, client.right - 800) / 2,
+                         point.y + std::max(0L, client.bottom - 600) / 2};
+        };
+        MoveMouse(view, onPage({5, 5}));
+        PressMouse();
+        MoveMouse(view, onPage({300, 200}));
+        ReleaseMouse();
+        MoveMouse(view, onPage(grip));
+        PressMouse();
+        MoveMouse(view, onPage({grip.x + 30, grip.y + 40}));
+
+        listener.board.session.Post(Tool(2, 100));
+        listener.board.session.Post(wire::Delete(std::string(kBoard) + "/Doc/Page Id=1/Obj ID=1"));
+        PumpMessages();
+        MoveMouse(view, onPage({grip.x + 40, grip.y + 50}));
+        ReleaseMouse();
+
+        std::vector<std::string> reported;
+        for (const wire::Message& message : listener.board.session.TakeSent()) {
+            if (message.type == wire::Type::Replace && message.path.find("/Obj") != std::string::npos)
+                reported.push_back(message.path);
+        }
+        EXPECT_THAT(reported, testing::ElementsAre(std::string(kBoard) + "/Doc/Page Id=1/Obj ID=1"));
+    }
 }
 
 }  // namespace

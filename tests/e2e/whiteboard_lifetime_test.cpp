@@ -102,6 +102,43 @@ TEST_F(WhiteboardLifetime, AFailedCreateLeavesNoWindowAndCanBeTriedAgain) {
     EXPECT_EQ(board->GetBoardCount(), 2);
 }
 
+// A failure on a busy machine can be told apart from any other only by what the trace says.
+TEST(WhiteboardCreate, EveryFailureSaysWhyInTheTrace) {
+    const struct {
+        const char* name;
+        std::function<void(HostedWhiteboard&)> spoil;
+        const wchar_t* reason;
+    } failures[] = {
+        {"no buffers", [](HostedWhiteboard& board) { board.host.offersAllocator = false; },
+         L"The host offers no buffers.\n"},
+        {"no buffer given", [](HostedWhiteboard& board) { board.host.allocator.fails = true; },
+         L"The host gave no buffer to send with.\n"},
+        {"no session", [](HostedWhiteboard& board) { board.session.refusesSessions = true; },
+         L"The host's session service refused a session.\n"},
+        {"created twice", [](HostedWhiteboard& board) { board.Start(WBMode::Meeting); },
+         L"Create WhiteBoard Failed: it has been created already.\n"},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        TestMeeting meeting;
+        HostedWhiteboard board{meeting};
+        failure.spoil(board);
+        board.SetContext();
+        EXPECT_EQ(board.Create(WBMode::Meeting), E_FAIL);
+        EXPECT_THAT(board.host.trace.lines, Contains(failure.reason));
+        board->Destroy();
+    }
+
+    TestMeeting meeting;
+    HostedWhiteboard board{meeting};
+    board.SetContext();
+    EXPECT_EQ(board->Create(reinterpret_cast<HWND>(0x7FF0), WBMode::StandAlone, nullptr, 0, 0, 0, nullptr, 0),
+              E_FAIL);
+    EXPECT_THAT(board.host.trace.lines,
+                Contains(testing::AllOf(testing::StartsWith(L"The frame window could not be made under "),
+                                        testing::EndsWith(L", error 1400.\n"))));
+}
+
 TEST_F(WhiteboardLifetime, TheLastReleaseWithoutDestroyLeavesTheMeetingQuietly) {
     board.Start(WBMode::Meeting);
     EXPECT_GT(CountWindowsOf(board.module.Handle()), 0);

@@ -9,7 +9,7 @@ public:
     OneBoardControler(BoardId id, CWBControler& board, IWMultiFileManager& files)
         : m_id(id), m_board(board), m_files(files) {}
 
-    void SetTool(BoardId, WBToolId tool) override { m_board.SetTool(tool); }
+    bool SetTool(BoardId, WBToolId tool) override { return m_board.SetTool(tool); }
     WBToolId GetTool(BoardId) const override { return m_board.GetTool(); }
 
     ToolAttributes GetBoardAttributes(BoardId) const override { return m_board.GetToolAttributes(); }

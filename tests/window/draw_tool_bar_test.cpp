@@ -263,6 +263,26 @@ TEST_F(DrawToolBar, TheCaptureButtonShowsItsLastToolAndIsNeverChecked) {
     EXPECT_TRUE(Button(Key::Pen).IsChecked());
 }
 
+TEST_F(DrawToolBar, AToolFromItsMenuShowsOnlyWhenTheBoardTakesIt) {
+    const std::pair<const char*, std::function<void()>> refusals[] = {
+        {"not open", [&] { board.Close(); }},
+        {"no right to draw", [&] { board.SetRights(BoardRights::None); }},
+    };
+    for (const auto& [name, refuse] : refusals) {
+        SCOPED_TRACE(name);
+        board.SetTool(WBToolId::Ellipse);
+        m_bar.UpdateState(true, WBToolId::Ellipse);
+        refuse();
+        PickEntry(Key::Capture, 1);
+        EXPECT_EQ(ShownMenu(), nullptr);
+        EXPECT_EQ(Button(Key::Capture).normalImage, L"wb_dtool_AreaCut.png");
+        EXPECT_EQ(Button(Key::Capture).tooltip, LanText(32784));
+        EXPECT_TRUE(Button(Key::Ellipse).IsChecked());
+        board.SetRights(BoardRights::All);
+        OpenPages();
+    }
+}
+
 TEST_F(DrawToolBar, TheColourDialogCountsOnlyWhenAccepted) {
     const auto answerWith = [&](int row, COLORREF color, int button) {
         const WhenPumping answer([] { return ShownDialog() != nullptr; },

@@ -109,28 +109,30 @@ void CWBControler::SetRights(uint32_t rights) {
     }
 }
 
-void CWBControler::SetTool(WBToolId tool) {
-    if (!m_ready || !HasRight(BoardRights::Draw)) return;
+bool CWBControler::SetTool(WBToolId tool) {
+    if (!m_ready || !HasRight(BoardRights::Draw)) return false;
     // The tool chosen again starts afresh: what it holds open is finished as another tool would finish it,
     // so that the next click begins anew.
     if (tool == m_state.tool) {
         if (m_tool && m_tool->IsDrawing()) m_tool->Begin(false);
-        return;
+        return true;
     }
-    DeferredPtr<CWBTool> next = CreateTool(tool);
-    if (!next) return;
+    DeferredPtr<CWBTool> next = MakeTool(tool);
+    if (!next) return false;
+    if (!BeginTool(*next)) return true;  // A one-shot tool, which has done its work.
 
     // The tool may keep what the user has yet to finish, and with it its place. It may also have asked the
     // host something, under which the board can close.
     const CWBTool* used = m_tool.get();
     if ((m_tool && m_tool->Begin(false)) || m_tool.get() != used || !m_view) {
         next->End();
-        return;
+        return false;
     }
     if (m_tool) m_tool->End();
     m_tool = std::move(next);
     m_state.tool = m_tool->GetId();
     m_view->OnToolChanged(m_board, m_state.tool);
+    return true;
 }
 
 std::wstring CWBControler::GetPageFileName(int page) const {
@@ -145,11 +147,15 @@ ToolBindings CWBControler::GetToolBindings() {
 // Null for a one-shot tool, whose work is done by then.
 DeferredPtr<CWBTool> CWBControler::CreateTool(WBToolId id) {
     DeferredPtr<CWBTool> tool = MakeTool(id);
-    if (!tool) return nullptr;
-    tool->Attach(GetToolBindings());
-    if (tool->Begin(true)) return tool;
-    tool->End();
-    return nullptr;
+    return tool && BeginTool(*tool) ? std::move(tool) : nullptr;
+}
+
+// False for a one-shot tool, which has done its work and ended.
+bool CWBControler::BeginTool(CWBTool& tool) {
+    tool.Attach(GetToolBindings());
+    if (tool.Begin(true)) return true;
+    tool.End();
+    return false;
 }
 
 // Trades the tool for a new one of its kind, which holds no selection, gesture or text box. The selected

@@ -39,7 +39,7 @@ public:
     SaveResult SaveBoard(BoardSaveFormat format, const std::wstring& path);
     void SetActive(bool active);
     void SetRights(uint32_t rights);
-    void SetTool(WBToolId tool) override;
+    bool SetTool(WBToolId tool) override;
 
     bool IsReady() const { return m_ready; }
     CWBDoc& GetDoc() { return m_doc; }
@@ -141,6 +141,7 @@ private:
     bool OpenBoardSource(const wchar_t* path, BoardKind kind);
     ToolBindings GetToolBindings();
     DeferredPtr<CWBTool> CreateTool(WBToolId id);
+    bool BeginTool(CWBTool& tool);
     void ResetTool();
     void ReleasePictures();
 

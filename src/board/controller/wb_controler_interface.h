@@ -15,8 +15,9 @@ public:
     virtual bool Open(const std::wstring& title, const wchar_t* path, BoardKind kind) = 0;
     virtual void Close() = 0;
 
-    // A one-shot tool runs inside this call, and may pump messages.
-    virtual void SetTool(WBToolId tool) = 0;
+    // A one-shot tool runs inside this call, and may pump messages. False when the board keeps its tool
+    // and runs none: it cannot take one yet, or the tool that it holds keeps work open.
+    virtual bool SetTool(WBToolId tool) = 0;
     virtual WBToolId GetTool() const = 0;
 
     // What new objects are drawn with. No range is checked, and nothing is sent or redrawn.

@@ -115,6 +115,8 @@ void CWBControler::TurnPageLater(int page) {
         m_pending.pageShown = m_state.page;
     }
     m_state.page = page;
+    // Only the view waits: the tool has to let go of the old page's objects now, while they are there.
+    if (m_tool) m_tool->OnPageChanged();
 }
 
 // The zoom as the layout will hold it.
@@ -185,7 +187,6 @@ void CWBControler::ShowPendingView() {
             if (const CWBPage* page = m_doc.GetPage(*shown)) page->ReleasePictures();
             m_layer.Drop();
         }
-        if (m_tool) m_tool->OnPageChanged();
         m_pending.update = true;
         RequestPageFile();
     }
@@ -215,9 +216,8 @@ void CWBControler::DeleteObjectById(int page, uint32_t objectId) {
     CWBObject* object = owner ? owner->FindObject(objectId) : nullptr;
     if (!object) return;
 
-    if (page == m_state.page) {
-        if (m_tool) m_tool->OnObjectRemoved(objectId);
-        InvalidateDocRect(GetRepaintRectOf(*object));
-    }
+    // Whatever page the tool believes it is on, it must let go of the object before it is freed.
+    if (m_tool) m_tool->OnObjectRemoved(*object);
+    if (page == m_state.page) InvalidateDocRect(GetRepaintRectOf(*object));
     owner->RemoveObject(*object);
 }

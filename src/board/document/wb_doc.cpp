@@ -8,6 +8,7 @@
 #include "board/objects/picture_size.h"
 #include "classlib/file.h"
 #include "foundation/xml.h"
+#include "zelo/shared_doc_names.h"
 
 namespace {
 
@@ -136,41 +137,43 @@ CWBPage& CWBDoc::AppendPage() {
 }
 
 bool CWBDoc::LoadXml(const TiXmlElement& element) {
-    const int count = ReadInt(element, "Count").value_or(0);
-    const SIZE size = {ReadInt(element, "Width").value_or(-1), ReadInt(element, "Height").value_or(-1)};
+    const int count = ReadInt(element, DocContent::PageCount).value_or(0);
+    const SIZE size = {ReadInt(element, DocContent::Width).value_or(-1),
+                       ReadInt(element, DocContent::Height).value_or(-1)};
     if (count < 1 || count > kMaxPageCount || size.cx < 0 || size.cy < 0) return false;
 
     // The old pages go last, so that the files which the new ones use too are not released in between.
     const Pages previous = std::exchange(m_pages, {});
     m_size = size;
-    const auto kind = ReadInt(element, "Type");
+    const auto kind = ReadInt(element, DocAttribute::Type);
     m_kind = kind ? static_cast<BoardKind>(*kind) : BoardKind::Ordinary;
     for (int i = 0; i < count; ++i) AppendPage();
     LoadPagesXml(element);
 
     m_background.perPage = true;
-    if (const TiXmlElement* background = element.FirstChildElement("BG")) LoadBgXml(*background);
+    if (const TiXmlElement* background = element.FirstChildElement(DocContent::Background))
+        LoadBgXml(*background);
     InheritBackgrounds(previous);
     return true;
 }
 
 void CWBDoc::LoadPagesXml(const TiXmlElement& element) {
-    for (const TiXmlElement* child = element.FirstChildElement("Page"); child;
+    for (const TiXmlElement* child = element.FirstChildElement(DocElement::Page); child;
          child = child->NextSiblingElement()) {
-        CWBPage* page = GetPage(ReadInt(*child, "Id").value_or(kNoPage));
+        CWBPage* page = GetPage(ReadInt(*child, DocAttribute::PageId).value_or(kNoPage));
         if (!page || !page->LoadXml(*child)) return;
         m_background.guid = page->GetBgGuid();
     }
 }
 
 void CWBDoc::LoadBgXml(const TiXmlElement& element) {
-    const auto guid = ReadGuid(element, "Guid");
+    const auto guid = ReadGuid(element, DocAttribute::Guid);
     if (!guid) return;
     m_background.guid = *guid;
-    const auto name = ReadText(element, "Name", kMaxFileNameLength);
+    const auto name = ReadText(element, DocContent::FileName, kMaxFileNameLength);
     if (!name) return;
     m_background.name = *name;
-    const auto extension = ReadText(element, "ExName", kMaxFileNameLength);
+    const auto extension = ReadText(element, DocContent::Extension, kMaxFileNameLength);
     if (!extension) return;
     m_background.extension = *extension;
     m_background.perPage = false;
@@ -187,26 +190,26 @@ void CWBDoc::InheritBackgrounds(const Pages& previous) {
 }
 
 void CWBDoc::SaveXml(TiXmlElement& element) const {
-    WriteInt(element, "Count", GetPageCount());
-    WriteInt(element, "Width", m_size.cx);
-    WriteInt(element, "Height", m_size.cy);
-    WriteInt(element, "Type", static_cast<int32_t>(m_kind));
+    WriteInt(element, DocContent::PageCount, GetPageCount());
+    WriteInt(element, DocContent::Width, m_size.cx);
+    WriteInt(element, DocContent::Height, m_size.cy);
+    WriteInt(element, DocAttribute::Type, static_cast<int32_t>(m_kind));
     if (!m_background.perPage) {
-        TiXmlElement& background = AppendChild(element, "BG");
-        WriteGuid(background, "Guid", m_background.guid);
-        WriteNameIfReadable(background, "Name", m_background.name);
-        WriteNameIfReadable(background, "ExName", m_background.extension);
+        TiXmlElement& background = AppendChild(element, DocContent::Background);
+        WriteGuid(background, DocAttribute::Guid, m_background.guid);
+        WriteNameIfReadable(background, DocContent::FileName, m_background.name);
+        WriteNameIfReadable(background, DocContent::Extension, m_background.extension);
     }
-    for (const auto& page : m_pages) page->SaveXml(AppendChild(element, "Page"));
+    for (const auto& page : m_pages) page->SaveXml(AppendChild(element, DocElement::Page));
 }
 
 bool CWBDoc::FromXmlString(const char* xml) {
-    TiXmlElement element("Doc");
+    TiXmlElement element(DocElement::Doc);
     return ParseXmlElement(xml, element) && LoadXml(element);
 }
 
 std::string CWBDoc::ToXmlString() const {
-    TiXmlElement element("Doc");
+    TiXmlElement element(DocElement::Doc);
     SaveXml(element);
     return PrintXml(element);
 }

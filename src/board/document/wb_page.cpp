@@ -5,6 +5,7 @@
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
 #include "foundation/xml.h"
+#include "zelo/shared_doc_names.h"
 
 namespace {
 
@@ -139,11 +140,12 @@ bool CWBPage::LoadXml(const TiXmlElement& element) {
     const auto oldBackground = std::move(m_background);
     Clear();
 
-    const auto id = ReadInt(element, "Id");
+    const auto id = ReadInt(element, DocAttribute::PageId);
     if (!id) return false;
     SetId(*id);
-    if (const TiXmlElement* background = element.FirstChildElement("BG")) LoadBgXml(*background);
-    for (const TiXmlElement* child = element.FirstChildElement("Obj"); child;
+    if (const TiXmlElement* background = element.FirstChildElement(DocContent::Background))
+        LoadBgXml(*background);
+    for (const TiXmlElement* child = element.FirstChildElement(DocElement::Obj); child;
          child = child->NextSiblingElement()) {
         LoadObjectXml(*child);
     }
@@ -157,27 +159,29 @@ bool CWBPage::LoadBgXml(const TiXmlElement& element) {
 }
 
 CWBObject* CWBPage::LoadObjectXml(const TiXmlElement& element) {
-    auto object = CreateObjectByType(0, static_cast<WBObjectType>(ReadInt(element, "Type").value_or(0)));
+    auto object =
+        CreateObjectByType(0, static_cast<WBObjectType>(ReadInt(element, DocAttribute::Type).value_or(0)));
     if (auto* picture = dynamic_cast<CPicObject*>(object.get())) picture->SetProvider(m_fileManager);
     if (!object || !object->LoadXml(element)) return nullptr;
     return &AddObject(std::move(object));
 }
 
 bool CWBPage::SaveXml(TiXmlElement& element) const {
-    WriteInt(element, "Id", m_id);
-    if (m_background && m_bgShared && !WritePictureSource(AppendChild(element, "BG"), m_bgSource))
+    WriteInt(element, DocAttribute::PageId, m_id);
+    if (m_background && m_bgShared &&
+        !WritePictureSource(AppendChild(element, DocContent::Background), m_bgSource))
         return false;
-    for (const auto& object : m_objects) object->SaveXml(AppendChild(element, "Obj"));
+    for (const auto& object : m_objects) object->SaveXml(AppendChild(element, DocElement::Obj));
     return true;
 }
 
 bool CWBPage::FromXmlString(const std::string& xml) {
-    TiXmlElement element("Page");
+    TiXmlElement element(DocElement::Page);
     ParseXmlElement(xml.c_str(), element);  // What was read before a flaw may be enough.
     return LoadXml(element);
 }
 
 std::string CWBPage::ToXmlString() const {
-    TiXmlElement element("Page");
+    TiXmlElement element(DocElement::Page);
     return SaveXml(element) ? PrintXml(element) : std::string();
 }

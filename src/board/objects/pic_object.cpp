@@ -12,6 +12,7 @@
 #include "classlib/memory_stream.h"
 
 #include <olectl.h>
+#include "zelo/shared_doc_names.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ ToolResult CPicObject::OnLButtonDown(POINT point) {
 }
 
 bool CPicObject::ReadContent(const TiXmlElement& element) {
-    const TiXmlElement* stream = element.FirstChildElement("Stream");
+    const TiXmlElement* stream = element.FirstChildElement(DocContent::Stream);
     auto source = stream ? ReadPictureSource(*stream) : std::nullopt;
     const auto frame = ReadFrame(element);
     if (!source || !frame) return false;
@@ -184,7 +185,7 @@ bool CPicObject::ReadContent(const TiXmlElement& element) {
 }
 
 bool CPicObject::WriteContent(TiXmlElement& element) const {
-    if (!WritePictureSource(AppendChild(element, "Stream"), GetSource())) return false;
+    if (!WritePictureSource(AppendChild(element, DocContent::Stream), GetSource())) return false;
     WriteFrame(element);
     return true;
 }

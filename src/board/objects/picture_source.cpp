@@ -2,21 +2,22 @@
 
 #include "foundation/paths.h"
 #include "foundation/xml.h"
+#include "zelo/shared_doc_names.h"
 
 std::optional<PictureSource> ReadPictureSource(const TiXmlElement& element) {
-    const auto guid = ReadGuid(element, "Guid");
-    auto name = ReadText(element, "Name", kMaxFileNameLength);
-    const auto pos = ReadInt(element, "Pos");
-    const auto len = ReadInt(element, "Len");
+    const auto guid = ReadGuid(element, DocAttribute::Guid);
+    auto name = ReadText(element, DocContent::FileName, kMaxFileNameLength);
+    const auto pos = ReadInt(element, DocContent::Position);
+    const auto len = ReadInt(element, DocContent::Length);
     if (!guid || !name || !pos || !len || !IsPlainFileName(*name)) return std::nullopt;
     return PictureSource{*guid, std::move(*name), static_cast<uint32_t>(*pos), static_cast<uint32_t>(*len)};
 }
 
 bool WritePictureSource(TiXmlElement& element, const PictureSource& source) {
     if (source.name.size() > kMaxFileNameLength) return false;
-    WriteGuid(element, "Guid", source.guid);
-    WriteText(element, "Name", source.name);
-    WriteInt(element, "Pos", source.pos);
-    WriteInt(element, "Len", source.len);
+    WriteGuid(element, DocAttribute::Guid, source.guid);
+    WriteText(element, DocContent::FileName, source.name);
+    WriteInt(element, DocContent::Position, source.pos);
+    WriteInt(element, DocContent::Length, source.len);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "board/objects/figure.h"
 #include "board/objects/object_xml.h"
 #include "classlib/gdi.h"
+#include "zelo/shared_doc_names.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ RECT WithEdgesIncluded(RECT frame) {
 }  // namespace
 
 bool CShapeObject::ReadContent(const TiXmlElement& element) {
-    const auto brushColor = ReadInt(element, "BC");
-    const auto brushStyle = ReadInt(element, "BS");
-    const auto fillMode = ReadInt(element, "FM");
+    const auto brushColor = ReadInt(element, DocContent::BrushColor);
+    const auto brushStyle = ReadInt(element, DocContent::BrushStyle);
+    const auto fillMode = ReadInt(element, DocContent::FillMode);
     const auto frame = ReadFrame(element);
     if (!brushColor || !brushStyle || !fillMode || !frame || !ReadLineAttributes(element, *this))
         return false;
@@ -52,9 +53,9 @@ bool CShapeObject::ReadContent(const TiXmlElement& element) {
 
 bool CShapeObject::WriteContent(TiXmlElement& element) const {
     WriteLineAttributes(element, *this);
-    WriteInt(element, "BC", GetBrushColor());
-    WriteInt(element, "BS", GetBrushStyle());
-    WriteInt(element, "FM", GetFillMode());
+    WriteInt(element, DocContent::BrushColor, GetBrushColor());
+    WriteInt(element, DocContent::BrushStyle, GetBrushStyle());
+    WriteInt(element, DocContent::FillMode, GetFillMode());
     WriteFrame(element);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "board/objects/object_xml.h"
 #include "classlib/gdi.h"
 #include "foundation/text.h"
+#include "zelo/shared_doc_names.h"
 
 namespace {
 
@@ -14,27 +15,30 @@ constexpr size_t kMaxFaceNameLength = 30;
 // A field that the element does not name keeps its value.
 LOGFONTW ReadFont(const TiXmlElement& element, const LOGFONTW& previous) {
     LOGFONTW font = {
-        .lfHeight = ReadInt(element, "Height").value_or(previous.lfHeight),
-        .lfWidth = ReadInt(element, "Width").value_or(previous.lfWidth),
-        .lfWeight = ReadInt(element, "Weight").value_or(previous.lfWeight),
-        .lfUnderline = static_cast<BYTE>(ReadInt(element, "Underline").value_or(previous.lfUnderline)),
-        .lfStrikeOut = static_cast<BYTE>(ReadInt(element, "StrikeOut").value_or(previous.lfStrikeOut)),
-        .lfCharSet = static_cast<BYTE>(ReadInt(element, "CharSet").value_or(previous.lfCharSet)),
+        .lfHeight = ReadInt(element, DocContent::Height).value_or(previous.lfHeight),
+        .lfWidth = ReadInt(element, DocContent::Width).value_or(previous.lfWidth),
+        .lfWeight = ReadInt(element, DocContent::Weight).value_or(previous.lfWeight),
+        .lfUnderline =
+            static_cast<BYTE>(ReadInt(element, DocContent::Underline).value_or(previous.lfUnderline)),
+        .lfStrikeOut =
+            static_cast<BYTE>(ReadInt(element, DocContent::StrikeOut).value_or(previous.lfStrikeOut)),
+        .lfCharSet = static_cast<BYTE>(ReadInt(element, DocContent::CharSet).value_or(previous.lfCharSet)),
         .lfPitchAndFamily = FF_MODERN,
     };
-    CopyToField(font.lfFaceName,
-                ReadText(element, "Name", kMaxFaceNameLength).value_or(FieldText(previous.lfFaceName)));
+    CopyToField(
+        font.lfFaceName,
+        ReadText(element, DocContent::FaceName, kMaxFaceNameLength).value_or(FieldText(previous.lfFaceName)));
     return font;
 }
 
 void WriteFont(TiXmlElement& element, const LOGFONTW& font) {
-    WriteText(element, "Name", FieldText(font.lfFaceName));
-    WriteInt(element, "Width", font.lfWidth);
-    WriteInt(element, "Height", font.lfHeight);
-    WriteInt(element, "Weight", font.lfWeight);
-    WriteInt(element, "Underline", font.lfUnderline);
-    WriteInt(element, "StrikeOut", font.lfStrikeOut);
-    WriteInt(element, "CharSet", font.lfCharSet);
+    WriteText(element, DocContent::FaceName, FieldText(font.lfFaceName));
+    WriteInt(element, DocContent::Width, font.lfWidth);
+    WriteInt(element, DocContent::Height, font.lfHeight);
+    WriteInt(element, DocContent::Weight, font.lfWeight);
+    WriteInt(element, DocContent::Underline, font.lfUnderline);
+    WriteInt(element, DocContent::StrikeOut, font.lfStrikeOut);
+    WriteInt(element, DocContent::CharSet, font.lfCharSet);
 }
 
 // The box's border and the room that it leaves beside its text.
@@ -48,22 +52,23 @@ ToolResult CTextObject::OnLButtonDown(POINT /*point*/) {
 }
 
 bool CTextObject::ReadContent(const TiXmlElement& element) {
-    const auto color = ReadInt(element, "TC");
-    const TiXmlElement* text = element.FirstChildElement("Text");
+    const auto color = ReadInt(element, DocContent::TextColor);
+    const TiXmlElement* text = element.FirstChildElement(DocContent::Text);
     const auto frame = ReadFrame(element);
     if (!color || !text || !text->FirstChild() || !frame) return false;
 
     SetText(FromUtf8(text->FirstChild()->ValueStr()));
     SetTextColor(*color);
-    if (const TiXmlElement* font = element.FirstChildElement("Font")) SetFont(ReadFont(*font, GetFont()));
+    if (const TiXmlElement* font = element.FirstChildElement(DocContent::Font))
+        SetFont(ReadFont(*font, GetFont()));
     SetFrameRect(*frame);
     return true;
 }
 
 bool CTextObject::WriteContent(TiXmlElement& element) const {
-    WriteInt(element, "TC", GetTextColor());
-    WriteFont(AppendChild(element, "Font"), GetFont());
-    AppendChild(element, "Text").InsertEndChild(TiXmlText(ToUtf8(GetText())));
+    WriteInt(element, DocContent::TextColor, GetTextColor());
+    WriteFont(AppendChild(element, DocContent::Font), GetFont());
+    AppendChild(element, DocContent::Text).InsertEndChild(TiXmlText(ToUtf8(GetText())));
     WriteFrame(element);
     return true;
 }

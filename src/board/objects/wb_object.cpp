@@ -3,6 +3,7 @@
 #include "board/objects/drawing_limits.h"
 #include "board/objects/drawing_styles.h"
 #include "foundation/xml.h"
+#include "zelo/shared_doc_names.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ CWBObject& CWBObject::Copy(const CWBObject& source) {
 }
 
 bool CWBObject::LoadXml(const TiXmlElement& element) {
-    const auto id = ReadInt(element, "ID");
-    if (!id || ReadInt(element, "Type") != static_cast<int32_t>(m_type) || !ReadContent(element))
+    const auto id = ReadInt(element, DocAttribute::Id);
+    if (!id || ReadInt(element, DocAttribute::Type) != static_cast<int32_t>(m_type) || !ReadContent(element))
         return false;
     SetId(*id);
     return true;
@@ -34,19 +35,19 @@ bool CWBObject::LoadXml(const TiXmlElement& element) {
 
 bool CWBObject::SaveXml(TiXmlElement& element) const {
     if (!HasShape()) return false;
-    WriteInt(element, "ID", m_id);
-    WriteInt(element, "Type", static_cast<int32_t>(m_type));
+    WriteInt(element, DocAttribute::Id, m_id);
+    WriteInt(element, DocAttribute::Type, static_cast<int32_t>(m_type));
     return WriteContent(element);
 }
 
 bool CWBObject::FromXmlString(const std::string& xml) {
-    TiXmlElement element("Obj");
+    TiXmlElement element(DocElement::Obj);
     ParseXmlElement(xml.c_str(), element);  // What was read before a flaw may be enough.
-    return ReadInt(element, "ID") == static_cast<int32_t>(m_id) && LoadXml(element);
+    return ReadInt(element, DocAttribute::Id) == static_cast<int32_t>(m_id) && LoadXml(element);
 }
 
 std::string CWBObject::ToXmlString() const {
-    TiXmlElement element("Obj");
+    TiXmlElement element(DocElement::Obj);
     return SaveXml(element) ? PrintXml(element) : std::string();
 }
 

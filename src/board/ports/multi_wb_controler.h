@@ -16,7 +16,8 @@ class IWMultiWBControler {
 public:
     virtual ~IWMultiWBControler() = default;
 
-    virtual void SetTool(BoardId board, WBToolId tool) = 0;
+    // False when the board keeps its tool and runs none.
+    virtual bool SetTool(BoardId board, WBToolId tool) = 0;
     virtual WBToolId GetTool(BoardId board) const = 0;
 
     // Attributes are read from one board and set on all of them, and on the record kept for new boards.

@@ -8,9 +8,7 @@
 #include "board/tools/clipboard.h"
 #include "classlib/file.h"
 #include "classlib/gdi.h"
-#include "foundation/lan_text.h"
 #include "foundation/text_ids.h"
-#include "window/base/multi_wb_view.h"
 
 namespace {
 
@@ -73,7 +71,7 @@ bool CPasteTool::Begin(bool /*active*/) {
     if (const auto* file = std::get_if<PictureFile>(&content))
         InsertPicture(file->path, file->temporary, GetPastePoint());
     // Last, since the box pumps messages and the board may be gone after it.
-    if (skippedLarge && m_view) m_view->ShowMessageBox(LanText(TextId::PictureRefused), MB_ICONEXCLAMATION);
+    if (skippedLarge) Warn(TextId::PictureRefused);
     return false;
 }
 

@@ -4,13 +4,11 @@
 #include "board/objects/object_id.h"
 #include "board/objects/pic_object.h"
 #include "board/objects/picture_size.h"
-#include "foundation/lan_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/text_ids.h"
 #include "foundation/trace.h"
 #include "foundation/wbaselib/folders.h"
-#include "window/base/multi_wb_view.h"
 #include "window/base/pick_file.h"
 
 namespace {
@@ -78,7 +76,7 @@ std::unique_ptr<CWBObject> CPicFileTool::RegisterPicture(const std::wstring& pat
         return nullptr;
     const std::optional<SIZE> size = GetPictureFileSize(path);
     if (!size || size->cx < 1 || size->cy < 1) {
-        if (m_view) m_view->ShowMessageBox(LanText(TextId::PictureRefused), MB_ICONEXCLAMATION);
+        Warn(TextId::PictureRefused);
         return nullptr;
     }
 

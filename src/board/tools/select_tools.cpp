@@ -91,13 +91,13 @@ void CSelectTool::OnPageChanged() {
     ClearSelection();
 }
 
-void CSelectTool::OnObjectRemoved(uint32_t objectId) {
-    // Ids can repeat, so ask the page which object it is about to remove.
-    const CWBPage* page = GetCurrentPage();
-    CWBObject* removed = page ? page->FindObject(objectId) : nullptr;
-    if (std::erase(m_selection, removed) == 0) return;
-    InvalidateView(GetSelectedArea(*removed));
-    if (m_handle && m_handle->object == removed) {
+void CSelectTool::OnObjectRemoved(const CWBObject& object) {
+    const auto found = std::ranges::find(m_selection, &object);
+    if (found == m_selection.end()) return;
+    CWBObject& removed = **found;
+    m_selection.erase(found);
+    InvalidateView(GetSelectedArea(removed));
+    if (m_handle && m_handle->object == &removed) {
         m_handle.reset();
         m_gesture = Gesture::None;
     }

@@ -22,7 +22,7 @@ public:
     void OnCaptureLost(POINT last) override;
 
     void OnPageChanged() override;
-    void OnObjectRemoved(uint32_t objectId) override;
+    void OnObjectRemoved(const CWBObject& object) override;
     void OnClose() override { ClearSelection(); }
 
 protected:

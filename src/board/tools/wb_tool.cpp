@@ -4,6 +4,7 @@
 #include "board/document/wb_page.h"
 #include "board/objects/object_id.h"
 #include "board/ports/net_doc_processor.h"
+#include "classlib/call_scope.h"
 #include "classlib/win_app.h"
 #include "foundation/lan_text.h"
 #include "foundation/text_ids.h"
@@ -54,6 +55,12 @@ HWND CWBTool::GetBoardWindow() const {
     return m_view->GetBoardWindow(m_board);
 }
 
+bool CWBTool::Warn(uint32_t textId) const {
+    if (!m_view) return false;
+    return CallOut([this] { return m_view->GetBoardWindow(m_board) != nullptr; },
+                   [&] { m_view->ShowMessageBox(LanText(textId), MB_ICONEXCLAMATION); });
+}
+
 // A peer can end a gesture at any time, when the mouse may be another window's.
 void CWBTool::ReleaseMouse() const {
     if (GetCapture() == GetBoardWindow()) ReleaseCapture();
@@ -94,6 +101,6 @@ bool CWBTool::CanShare(const CWBObject& object) const {
 
 bool CWBTool::CanShare(const CWBObject& object, int pageNumber, bool tell) const {
     if (!m_netDoc || m_netDoc->FitsOneMessage(m_board, pageNumber, object)) return true;
-    if (tell) m_view->ShowMessageBox(LanText(TextId::TooLongToShare), MB_ICONEXCLAMATION);
+    if (tell) Warn(TextId::TooLongToShare);
     return false;
 }

@@ -66,8 +66,9 @@ public:
     // The view lost the mouse while the left button held it, so no release will come. `last` is where
     // the gesture had got to.
     virtual void OnCaptureLost(POINT last) { OnLButtonUp(last); }
-    // A peer deletes the current page's first object with this id. It is still there during the call.
-    virtual void OnObjectRemoved(uint32_t /*objectId*/) {}
+    // A peer deletes this object, from whichever page it is on: in a burst the page may already be another.
+    // It is still there during the call.
+    virtual void OnObjectRemoved(const CWBObject& /*object*/) {}
     virtual void OnClose() {}
     // The user may no longer draw: what is under way ends, and what was never committed is dropped.
     virtual void OnDrawRightLost() { Begin(false); }
@@ -94,6 +95,8 @@ protected:
     // Null when there is none, as on a closed board.
     CWBPage* GetCurrentPage() const;
     HWND GetBoardWindow() const;
+    // Warns the user with a language text. The box pumps messages: false when the board has gone under it.
+    bool Warn(uint32_t textId) const;
     void ReleaseMouse() const;
     void InvalidateView(const RECT& rect, int marginPixels = 0) const;
     // Holds every pixel of the object. A change invalidates it before and after.

@@ -352,5 +352,5 @@ bool CMultiWBNetDocProcessor::HasRoomFor(const TiXmlElement& doc, const CWBContr
     const bool tooManyBoards =
         !replaced && boards >= std::max(kMaxSharedBoards, m_controler->GetMaxBoardCount());
     const int64_t otherPages = m_controler->GetTotalPageCount() - (replaced ? replaced->GetPageCount() : 0);
-    return !tooManyBoards && otherPages + ReadInt(doc, "Count").value_or(0) <= kMaxSharedPages;
+    return !tooManyBoards && otherPages + ReadInt(doc, DocContent::PageCount).value_or(0) <= kMaxSharedPages;
 }

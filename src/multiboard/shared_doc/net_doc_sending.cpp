@@ -100,8 +100,9 @@ std::vector<PageObject> TakeObjects(TiXmlElement& doc) {
 // How much longer the element can get when the object is moved.
 size_t GrowthByMoving(const TiXmlElement& object) {
     size_t growth = 0;
-    for (auto* point = object.FirstChildElement("Pt"); point; point = point->NextSiblingElement("Pt")) {
-        for (const char* axis : {"X", "Y"})
+    for (auto* point = object.FirstChildElement(DocContent::Point); point;
+         point = point->NextSiblingElement(DocContent::Point)) {
+        for (const char* axis : {DocAttribute::X, DocAttribute::Y})
             growth +=
                 kMovedCoordinateChars - std::min(kMovedCoordinateChars, std::strlen(point->Attribute(axis)));
     }

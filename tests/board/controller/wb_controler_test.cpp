@@ -197,6 +197,54 @@ TEST_F(WBControler, ABurstEndsAStrokeOnlyWhereTheSameChangesOneByOneWould) {
     }
 }
 
+// In a burst the page turns at once while the view waits, so the object that a peer deletes may lie on a
+// page that is no longer the current one, and still be held by the tool.
+TEST_F(WBControler, APeersBurstThatTurnsThePageAndDeletesTheDraggedObjectFreesNothingThatIsHeld) {
+    const struct {
+        const char* name;
+        POINT grip;
+        bool deleteFirst;
+        std::vector<uint32_t> reported;
+    } cases[] = {
+        // As one by one: the turn ends the drag while the object is still there.
+        {"move, turned then deleted", {150, 150}, false, {2, 1}},
+        {"resize, turned then deleted", {200, 200}, false, {1}},
+        {"move, deleted then turned", {150, 150}, true, {2}},
+        {"resize, deleted then turned", {200, 200}, true, {}},
+    };
+    for (const auto& drag : cases) {
+        SCOPED_TRACE(drag.name);
+        OpenPages(2);
+        AddBox(1, {100, 100}, {200, 200});
+        AddBox(2, {300, 100}, {400, 200});
+        board.SetTool(WBToolId::Select);
+        Drag({{50, 50}, {450, 250}});
+        MouseDown(drag.grip);
+        MouseMove({220, 220});
+        netDoc.modified.clear();
+
+        board.DeferRemoteView();
+        if (drag.deleteFirst) board.DeleteObjectById(1, 1);
+        board.ApplyRemoteTool({.page = 2, .zoom = 100});
+        if (!drag.deleteFirst) board.DeleteObjectById(1, 1);
+        board.ShowRemoteView();
+        MouseMove({230, 230});
+        MouseUp({230, 230});
+
+        std::vector<uint32_t> reported;
+        for (const auto& sent : netDoc.modified) {
+            EXPECT_EQ(sent.page, 1);
+            reported.push_back(sent.id);
+        }
+        EXPECT_EQ(reported, drag.reported);
+        ASSERT_EQ(board.GetDoc().GetPage(1)->GetObjectCount(), 1u);
+        board.GotoPage(1);
+        PressKey(VK_DELETE);
+        EXPECT_THAT(netDoc.deleted, IsEmpty()) << "nothing stays selected";
+        board.SetTool(WBToolId::Pen);
+    }
+}
+
 TEST_F(WBControler, TurnsInQuartersFromAnyAngle) {
     OpenPages();
     const auto turned = [&](int from, RotateDirection direction) {

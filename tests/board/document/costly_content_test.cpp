@@ -215,6 +215,17 @@ TEST_F(CostlyContent, APageSpendsItsGraceOnceAndChangesInQuickSuccessionShareIt)
     EXPECT_LT(paint(), (first + paid) / 2);
 }
 
+// However often a view repaints, the time between its passes adds up.
+TEST(DrawingGrace, ComesBackAtItsRateThroughPassesInQuickSuccession) {
+    DrawingGrace grace;
+    grace.Spend(1, grace.Take(1), false);
+    ASSERT_EQ(grace.Take(1), 0u);
+    constexpr ULONGLONG kWatchedMs = 300;
+    const ULONGLONG start = GetTickCount64();
+    while (GetTickCount64() - start < kWatchedMs) grace.Take(1);
+    EXPECT_GE(grace.Take(1), kWatchedMs * DrawingGrace::kGraceMs / DrawingGrace::kRefillMs);
+}
+
 TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
     const auto admitted = [&](LONG length) {
         CMaskPencilObject stroke;
