@@ -29,6 +29,14 @@ HWND FindVisibleBelow(HWND parent, const wchar_t* className) {
     return nullptr;
 }
 
+// What the screen shows of that rectangle of the window's client area.
+Canvas OnScreen(HWND window, RECT rect) {
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    Canvas shown(SizeOf(rect));
+    BitBlt(shown.Dc(), 0, 0, Width(rect), Height(rect), CClientDC(nullptr), rect.left, rect.top, SRCCOPY);
+    return shown;
+}
+
 }  // namespace
 
 MemberWindow::MemberWindow(const wchar_t* title, int boards) {
@@ -54,20 +62,14 @@ Canvas MemberWindow::Board() const {
     const HWND view = Part(L"WBView");
     RECT rect{};
     GetClientRect(view, &rect);
-    MapWindowPoints(view, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-    Canvas board(SizeOf(rect));
-    BitBlt(board.Dc(), 0, 0, Width(rect), Height(rect), CClientDC(nullptr), rect.left, rect.top, SRCCOPY);
-    return board;
+    return OnScreen(view, rect);
 }
 
 Canvas MemberWindow::TabStrip() const {
     RECT rect{};
     GetClientRect(m_window, &rect);
     rect.bottom = BoardTabs::kHeight;
-    MapWindowPoints(m_window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-    Canvas strip(SizeOf(rect));
-    BitBlt(strip.Dc(), 0, 0, Width(rect), Height(rect), CClientDC(nullptr), rect.left, rect.top, SRCCOPY);
-    return strip;
+    return OnScreen(m_window, rect);
 }
 
 void MemberWindow::Command(HostCommand command) const {
@@ -84,6 +86,16 @@ void MemberWindow::SelectTab(int index) const {
 
 void MemberWindow::ClickMainButton(POINT point) const {
     SendMessageW(Part(L"CWBMainToolBarEx"), WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
+// The button's look tells when the click has been taken. The mouse then leaves, and its tooltip with it.
+void MemberWindow::ClickMainButtonWithTheMouse(POINT point) const {
+    const HWND bar = Part(L"CWBMainToolBarEx");
+    const RECT around{point.x - 8, point.y - 8, point.x + 8, point.y + 8};
+    const Canvas before = OnScreen(bar, around);
+    ClickMouse(bar, point);
+    EXPECT_TRUE(PumpUntil([&] { return OnScreen(bar, around).CountDifferences(before) > 0; }));
+    MoveMouse(nullptr, {0, 0});
 }
 
 void MemberWindow::ChooseZoomRow(int row) const {

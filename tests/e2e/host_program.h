@@ -28,6 +28,8 @@ public:
     void ToggleDrawRight() const;
     void SelectTab(int index) const;
     void ClickMainButton(POINT point) const;
+    // Through the input queue, as a user clicks.
+    void ClickMainButtonWithTheMouse(POINT point) const;
     void ChooseZoomRow(int row) const;
     void PressKey(UINT key) const;
     void DrawLine(POINT from, POINT to) const;

@@ -157,6 +157,21 @@ TEST_F(Host, AMemberFollowsPageZoomAndRotationUntilItStopsFollowing) {
     EXPECT_TRUE(showsSmallPageOnItsSide(member, kYellow));
 }
 
+TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageAndZoomAtOnce) {
+    host.Start(L"--meeting" + Pdf());
+    const MemberWindow presenter(L"ZELO - Presenter", 1);
+    const MemberWindow member(L"ZELO - Member 2", 1);
+    ASSERT_TRUE(member.ComesToShow(kOnThePage, kRed));
+
+    member.ClickMainButtonWithTheMouse(kFollowButton);
+    presenter.PressKey(VK_NEXT);
+    presenter.ChooseZoomRow(3);
+    ASSERT_TRUE(presenter.ComesToShow(kOnThePage, kYellow));
+    member.ClickMainButtonWithTheMouse(kFollowButton);
+    EXPECT_TRUE(member.ComesToShow(kOnThePage, kYellow));
+    EXPECT_TRUE(member.ComesToLookLike(presenter));
+}
+
 TEST_F(Host, ALateJoinerSeesTheBoardsAndCanSaveThemEvenAfterTheRelayHasGone) {
     const HANDLE meeting = host.Start(L"--meeting 1" + Pdf() + Picture());
     const MemberWindow presenter(L"ZELO - Presenter", 2);
