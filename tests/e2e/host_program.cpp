@@ -98,6 +98,18 @@ void MemberWindow::ClickMainButtonWithTheMouse(POINT point) const {
     MoveMouse(nullptr, {0, 0});
 }
 
+// The wheel turns the view that has the focus, which a click gives it.
+void MemberWindow::TurnWheelOverTheBoard(int notches) const {
+    const HWND view = Part(L"WBView");
+    SendMessageW(GetParent(Part(L"CWBDrawToolBarEx")), WM_COMMAND, CommandId::DragView, 0);
+    ClickMouse(view, {10, 10});
+    EXPECT_TRUE(PumpUntil([&] {
+        GUITHREADINFO input{.cbSize = sizeof(input)};
+        return GetGUIThreadInfo(GetWindowThreadProcessId(view, nullptr), &input) && input.hwndFocus == view;
+    }));
+    TurnWheel(notches);
+}
+
 void MemberWindow::ChooseZoomRow(int row) const {
     const HWND bar = Part(L"CWBMainToolBarEx");
     const HWND box = GetDlgItem(bar, CommandId::ZoomBox);

@@ -30,6 +30,7 @@ public:
     void ClickMainButton(POINT point) const;
     // Through the input queue, as a user clicks.
     void ClickMainButtonWithTheMouse(POINT point) const;
+    void TurnWheelOverTheBoard(int notches) const;
     void ChooseZoomRow(int row) const;
     void PressKey(UINT key) const;
     void DrawLine(POINT from, POINT to) const;

@@ -172,6 +172,22 @@ TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageAndZoomAtOnce) {
     EXPECT_TRUE(member.ComesToLookLike(presenter));
 }
 
+TEST_F(Host, AMemberFollowsAWheelScrollToThePixel) {
+    host.Start(L"--meeting" + Pdf());
+    const MemberWindow presenter(L"ZELO - Presenter", 1);
+    const MemberWindow member(L"ZELO - Member 2", 1);
+    ASSERT_TRUE(member.ComesToShow(kOnThePage, kRed));
+    presenter.ChooseZoomRow(5);  // 200 %
+    presenter.DrawLine({100, 300}, {400, 300});
+    ASSERT_TRUE(member.ComesToShow({390, 300}, kGreen));
+    ASSERT_TRUE(member.ComesToLookLike(presenter));
+
+    const Canvas before = presenter.Board();
+    presenter.TurnWheelOverTheBoard(-1);
+    ASSERT_TRUE(PumpUntil([&] { return presenter.Board().CountDifferences(before) > 0; }));
+    EXPECT_TRUE(member.ComesToLookLike(presenter));
+}
+
 TEST_F(Host, ALateJoinerSeesTheBoardsAndCanSaveThemEvenAfterTheRelayHasGone) {
     const HANDLE meeting = host.Start(L"--meeting 1" + Pdf() + Picture());
     const MemberWindow presenter(L"ZELO - Presenter", 2);
