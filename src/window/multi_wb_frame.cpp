@@ -224,9 +224,21 @@ void CMultiWBFrame::OnSaveBoard() {
                                   .defaultExtension = L"tiff",
                                   .fileName = IsPlainFileName(title) ? title : L"",
                                   .filter = kSaveFilter});
-    if (!path || m_controler->SaveBoard(board, SaveFormatFor(*path), *path)) return;
-    Trace(L"Save Board Failed: %s.\n", path->c_str());
-    ShowMessageBox(LanText(TextId::SaveFailed), MB_ICONEXCLAMATION);
+    if (!path) return;
+    const BoardSaveFormat format = SaveFormatFor(*path);
+    if (!m_controler->SaveBoard(board, format, *path)) {
+        Trace(L"Save Board Failed: %s.\n", path->c_str());
+        ShowMessageBox(LanText(TextId::SaveFailed), MB_ICONEXCLAMATION);
+        return;
+    }
+    // A board saved as a board file goes by that file's name from now on; a picture of it is only a copy.
+    if (format == BoardSaveFormat::Qrb) RetitleBoard(board, StemOf(*path));
+}
+
+void CMultiWBFrame::RetitleBoard(BoardId board, const std::wstring& title) {
+    if (!m_container->GetBoardView(board)) return;
+    m_container->SetBoardTitle(board, title);
+    AnnounceBoard(board, title);
 }
 
 void CMultiWBFrame::OnSelectTool(WBToolId tool) {

@@ -65,7 +65,10 @@ Canvas MemberWindow::Board() const {
     return OnScreen(view, rect);
 }
 
+// A dialog may have covered it, and left it stale until painted afresh.
 Canvas MemberWindow::TabStrip() const {
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) != 0; }));
     RECT rect{};
     GetClientRect(m_window, &rect);
     rect.bottom = BoardTabs::kHeight;

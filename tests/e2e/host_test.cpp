@@ -61,6 +61,25 @@ TEST_F(Host, ADrawingIsSavedAndOpensAgainAsItWas) {
     EXPECT_THAT(host.Output(), Not(HasSubstr("The skin lacks")));
 }
 
+// The tab of a board opened from the file shows what the saved board's tab should.
+TEST_F(Host, ABoardSavedAsABoardFileTakesItsName) {
+    host.Start(L"");
+    const MemberWindow window(L"ZELO", 1);
+    const Canvas untitled = window.TabStrip();
+    window.Save(temp.Path(L"picture.tiff"));
+    EXPECT_TRUE(PumpUntil([&] { return window.TabStrip().CountDifferences(untitled) == 0; }));
+    window.Save(temp.Path(L"wb1.qrb"));
+    const Canvas saved = window.TabStrip();
+
+    window.Command(HostCommand::CloseBoard);
+    ASSERT_TRUE(window.ComesToRestWith(0));
+    window.Open(temp.Path(L"wb1.qrb"));
+    ASSERT_TRUE(window.ComesToRestWith(1));
+    const Canvas opened = window.TabStrip();
+    EXPECT_GT(opened.CountDifferences(untitled), 0);
+    EXPECT_EQ(saved.CountDifferences(opened), 0);
+}
+
 TEST_F(Host, WhatGoesWrongIsSaidAndEndsInAFailure) {
     temp.Write(L"broken.qrb", "QRB ");
     temp.Write(L"broken.pdf", "PDF");
