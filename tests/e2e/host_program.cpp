@@ -75,6 +75,15 @@ Canvas MemberWindow::TabStrip() const {
     return OnScreen(m_window, rect);
 }
 
+// The message takes the left two thirds of the bar.
+Canvas MemberWindow::StatusMessage() const {
+    const HWND bar = Part(L"STATUSTOOLBAREX");
+    RECT rect{};
+    GetClientRect(bar, &rect);
+    rect.right = rect.right * 2 / 3;
+    return OnScreen(bar, rect);
+}
+
 void MemberWindow::Command(HostCommand command) const {
     PostMessageW(m_window, WM_COMMAND, static_cast<WPARAM>(command), 0);
 }

@@ -21,6 +21,8 @@ public:
     Canvas Board() const;
     // The row of tabs above the whiteboard.
     Canvas TabStrip() const;
+    // The status bar's message, without the percentage beside it.
+    Canvas StatusMessage() const;
 
     // Only posted, since it may open a dialog.
     void Command(HostCommand command) const;

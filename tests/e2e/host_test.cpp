@@ -233,6 +233,25 @@ TEST_F(Host, AMemberFollowsAWheelScrollToThePixel) {
     EXPECT_TRUE(member.ComesToLookLike(presenter));
 }
 
+TEST_F(Host, TheStatusMessageFollowsTheLanguageAtOnce) {
+    host.Start(L"--meeting" + Picture());
+    const MemberWindow presenter(L"ZELO - Presenter", 1);
+    const MemberWindow member(L"ZELO - Member 2", 1);
+    ASSERT_TRUE(member.ComesToShow(kOnThePage, kMagenta));
+    const auto hasText = [](const Canvas& message) {
+        return message.Count(message.At(message.Size().cx - 1, message.Size().cy / 2)) <
+               message.Size().cx * message.Size().cy - 50;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return hasText(member.StatusMessage()); }));
+    const Canvas english = member.StatusMessage();
+
+    member.Command(HostCommand::Chinese);
+    EXPECT_TRUE(PumpUntil([&] { return member.StatusMessage().CountDifferences(english) > 0; }));
+    EXPECT_TRUE(hasText(member.StatusMessage()));
+    member.Command(HostCommand::English);
+    EXPECT_TRUE(PumpUntil([&] { return member.StatusMessage().CountDifferences(english) == 0; }));
+}
+
 TEST_F(Host, ALateJoinerSeesTheBoardsAndCanSaveThemEvenAfterTheRelayHasGone) {
     const HANDLE meeting = host.Start(L"--meeting 1" + Pdf() + Picture());
     const MemberWindow presenter(L"ZELO - Presenter", 2);
