@@ -185,7 +185,7 @@ private:
     // Whether every picture that names the group finds its file.
     bool ArePicturesStored(const GUID& guid) const;
     void ShowStatus(const Status& status);
-    void ShowOngoing(Status status);
+    void ShowOngoing(const Status& status);
     void ShowOutcome(const Status& status);
 
     BoardId m_board = 0;

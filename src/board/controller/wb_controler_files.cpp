@@ -140,8 +140,8 @@ void CWBControler::ReloadTexts() {
     if (m_active) ShowStatus(m_shownStatus);
 }
 
-void CWBControler::ShowOngoing(Status status) {
-    m_status = std::move(status);
+void CWBControler::ShowOngoing(const Status& status) {
+    m_status = status;
     ShowStatus(m_status);
 }
 
