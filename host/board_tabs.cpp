@@ -20,11 +20,15 @@ bool BoardTabs::Create(HWND parent) {
     return true;
 }
 
+// A board that is there already takes the new title.
 void BoardTabs::Add(BoardId board, std::wstring title) {
-    if (IndexOf(board) >= 0) return;
     // A single ampersand would underline the next letter.
     for (size_t at = 0; (at = title.find(L'&', at)) != std::wstring::npos; at += 2) title.insert(at, 1, L'&');
     const TCITEMW item{.mask = TCIF_TEXT, .pszText = title.data()};
+    if (const int index = IndexOf(board); index >= 0) {
+        Send(TCM_SETITEMW, index, reinterpret_cast<LPARAM>(&item));
+        return;
+    }
     Send(TCM_INSERTITEMW, m_boards.size(), reinterpret_cast<LPARAM>(&item));
     m_boards.push_back(board);
     ShowWindow(SW_SHOWNA);

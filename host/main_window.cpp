@@ -169,6 +169,7 @@ void MainWindow::OnWhiteboardNotice(HostNotification code, LPARAM datum) {
     case HostNotification::BoardActivated: m_tabs.Select(static_cast<BoardId>(datum)); break;
     case HostNotification::MessageRequest: {
         auto& request = *reinterpret_cast<MessageBoxRequest*>(datum);
+        ++m_messagesFromTheModule;
         request.result = Tell(request.text, request.caption, request.type);
         break;
     }
@@ -230,8 +231,10 @@ void MainWindow::OpenFirstBoards() {
     if (!missing.empty()) Tell(missing.substr(0, missing.size() - 1));
 }
 
+// Where the module has said why, once is enough.
 void MainWindow::Open(const std::wstring& path) {
-    if (m_whiteboard && m_whiteboard->OpenDocument(path.c_str()) == 0)
+    const int told = m_messagesFromTheModule;
+    if (m_whiteboard && m_whiteboard->OpenDocument(path.c_str()) == 0 && m_messagesFromTheModule == told)
         Tell(InLanguage(L"The whiteboard could not open ", L"白板无法打开 ") + path);
 }
 

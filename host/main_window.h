@@ -63,6 +63,7 @@ private:
     uint32_t m_rights = BoardRights::None;
     bool m_started = false;  // The first boards are open, or never will be.
     int m_runningConversions = 0;
+    int m_messagesFromTheModule = 0;
     std::wstring m_conversionFailures;  // Not told yet.
     bool m_hadFailure = false;
 };

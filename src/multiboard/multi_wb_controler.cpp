@@ -111,7 +111,10 @@ void CMultiWBControler::SetRights(uint32_t rights) {
 }
 
 LRESULT CMultiWBControler::SetFollow(int flag) {
+    const bool resumes = flag != 0 && m_follow == 0;
     m_follow = flag;
+    // Who follows again sees at once what the presenter shows, not only what the presenter does next.
+    if (resumes) m_netDoc.ShowWhatThePresenterShows();
     return m_view ? m_view->SetFollowFlag(flag) : 0;
 }
 

@@ -17,20 +17,24 @@ CIdGenerator g_boardIds;
 BoardId CMultiWBControler::NewBoard(const wchar_t* path, BoardKind kind) {
     if (!CheckMayOpenBoard()) return 0;
     const std::wstring title = path ? StemOf(path) : NextUntitledName();
-    const BoardId id = OpenLocalBoard([&](CWBControler& board) { return board.Open(title, path, kind); });
+    // A picture that cannot be shown makes no board, only a word on why.
+    bool refused = false;
+    const BoardId id = OpenLocalBoard([&](CWBControler& board) {
+        const bool opened = board.Open(title, path, kind);
+        refused = opened && board.GetDoc().WasSourceRefused();
+        return opened && !refused;
+    });
+    if (refused) {
+        m_view->ShowMessageBox(LanText(TextId::PictureRefused), MB_ICONEXCLAMATION);
+        return 0;
+    }
     if (id == 0) return 0;
-    const bool refused = FindBoard(id)->GetDoc().WasSourceRefused();
     // One that is being converted announces itself when that ends.
     if (FindBoard(id)->IsReady()) {
         m_netDoc.SendWBItem(id, true);
         m_view->UpdateBoard(id);
     }
-    const BoardId shown = ShowBoard(id);
-    // Over the blank board that stands for the file, so that the user sees what the words are about.
-    if (shown == 0 || !refused || !m_view) return shown;
-    // The box pumps messages: a peer's clear or the host may have closed the board under it.
-    const auto warn = [&] { m_view->ShowMessageBox(LanText(TextId::PictureRefused), MB_ICONEXCLAMATION); };
-    return CallOut([&] { return FindBoard(shown) != nullptr; }, warn) ? shown : 0;
+    return ShowBoard(id);
 }
 
 BoardId CMultiWBControler::OpenSharedDoc(const SharedFileInfo& info) {

@@ -168,6 +168,7 @@ HRESULT CMultiWhiteBoard::SetLanguage(int32_t codePage) {
     return RunOperation([&] {
         CLanManager::SelectLanguage(codePage);
         if (m_frame) m_frame->ReloadTexts();
+        if (CWBControler* shown = m_controler.FindBoard(m_controler.GetActiveBoard())) shown->ReloadTexts();
     });
 }
 

@@ -141,6 +141,10 @@ void CWBDrawToolBarEx::UpdateState(bool enabled, WBToolId tool) {
 void CWBDrawToolBarEx::SetCurTool(WBToolId tool) {
     switch (tool) {
     case WBToolId::None:
+        // Without a board no tool is chosen.
+        for (WBToolButton& button : Buttons())
+            if (button.group == kToolGroup) SetButtonState(button, ToolButtonState::Checked, false);
+        return;
     case WBToolId::PictureFile: return;
     case WBToolId::CaptureArea: ShowCaptureTool(kAreaCaptureIcon, CommandId::CaptureArea); return;
     case WBToolId::CaptureWindow: ShowCaptureTool(kWindowCaptureIcon, CommandId::CaptureWindow); return;

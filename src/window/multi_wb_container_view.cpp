@@ -82,6 +82,11 @@ std::wstring CMultiWBContainerView::GetBoardTitle(BoardId board) const {
     return item ? item->title : L"";
 }
 
+void CMultiWBContainerView::SetBoardTitle(BoardId board, std::wstring title) {
+    const auto item = std::ranges::find(m_items, board, &BoardViewItem::board);
+    if (item != m_items.end()) item->title = std::move(title);
+}
+
 BoardId CMultiWBContainerView::BoardIdAt(int index) const {
     return index >= 0 && index < GetBoardCount() ? m_items[index].board : 0;
 }

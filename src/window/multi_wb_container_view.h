@@ -28,6 +28,7 @@ public:
     IWBView* GetActiveBoardView() const { return m_activeView; }
     BoardId GetActiveBoardId() const { return m_activeBoard; }
     std::wstring GetBoardTitle(BoardId board) const;
+    void SetBoardTitle(BoardId board, std::wstring title);
     BoardId BoardIdAt(int index) const;
     int IndexOfBoard(BoardId board) const;
     int GetBoardCount() const { return static_cast<int>(m_items.size()); }

@@ -229,11 +229,22 @@ void CMultiWBFrame::OnSaveBoard() {
                                   .fileName = IsPlainFileName(title) ? title : L"",
                                   .filter = kSaveFilter});
     if (!path) return;
-    const SaveResult result = m_controler->SaveBoard(board, SaveFormatFor(*path), *path);
-    if (result) return;
-    Trace(L"Save Board Failed: %s.\n", path->c_str());
-    const bool tooLarge = result.outcome == SaveResult::TooLarge;
-    ShowMessageBox(LanText(tooLarge ? TextId::TooLargeToExport : TextId::SaveFailed), MB_ICONEXCLAMATION);
+    const BoardSaveFormat format = SaveFormatFor(*path);
+    const SaveResult result = m_controler->SaveBoard(board, format, *path);
+    if (!result) {
+        Trace(L"Save Board Failed: %s.\n", path->c_str());
+        const bool tooLarge = result.outcome == SaveResult::TooLarge;
+        ShowMessageBox(LanText(tooLarge ? TextId::TooLargeToExport : TextId::SaveFailed), MB_ICONEXCLAMATION);
+        return;
+    }
+    // A board saved as a board file goes by that file's name from now on; a picture of it is only a copy.
+    if (format == BoardSaveFormat::Qrb) RetitleBoard(board, StemOf(*path));
+}
+
+void CMultiWBFrame::RetitleBoard(BoardId board, const std::wstring& title) {
+    if (!m_container->GetBoardView(board)) return;
+    m_container->SetBoardTitle(board, title);
+    AnnounceBoard(board, title);
 }
 
 void CMultiWBFrame::OnSelectTool(WBToolId tool) {

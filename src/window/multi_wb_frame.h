@@ -92,6 +92,8 @@ private:
     bool OnCommand(UINT command);
     void OpenBoard(const wchar_t* filter, BoardKind kind);
     void OnSaveBoard();
+    void RetitleBoard(BoardId board, const std::wstring& title);
+    void AnnounceBoard(BoardId board, const std::wstring& title);
     void OnSelectTool(WBToolId tool);
     // Nothing when the user cancels, or when the whiteboard was destroyed meanwhile.
     std::optional<std::wstring> AskForFile(const FileDialogOptions& options);

@@ -128,10 +128,15 @@ bool CMultiWBFrame::AddBoard(BoardId board, const std::wstring& title, BoardKind
     if (!m_controler) return false;
     const bool added = m_container->AddBoardView(board, title, kind);
     UpdateToolBars();
+    AnnounceBoard(board, title);
+    return added;
+}
+
+// Also for a board that the host knows already, under its new title.
+void CMultiWBFrame::AnnounceBoard(BoardId board, const std::wstring& title) {
     BoardAddedNotice notice{.boardId = board};
     CopyToField(notice.title, title);
     NotifyHost(HostNotification::BoardAdded, reinterpret_cast<LPARAM>(&notice));
-    return added;
 }
 
 void CMultiWBFrame::ActivateBoard(BoardId board, bool notifyHost) {

@@ -29,6 +29,14 @@ HWND FindVisibleBelow(HWND parent, const wchar_t* className) {
     return nullptr;
 }
 
+// What the screen shows of that rectangle of the window's client area.
+Canvas OnScreen(HWND window, RECT rect) {
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    Canvas shown(SizeOf(rect));
+    BitBlt(shown.Dc(), 0, 0, Width(rect), Height(rect), CClientDC(nullptr), rect.left, rect.top, SRCCOPY);
+    return shown;
+}
+
 }  // namespace
 
 MemberWindow::MemberWindow(const wchar_t* title, int boards) {
@@ -54,20 +62,26 @@ Canvas MemberWindow::Board() const {
     const HWND view = Part(L"WBView");
     RECT rect{};
     GetClientRect(view, &rect);
-    MapWindowPoints(view, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-    Canvas board(SizeOf(rect));
-    BitBlt(board.Dc(), 0, 0, Width(rect), Height(rect), CClientDC(nullptr), rect.left, rect.top, SRCCOPY);
-    return board;
+    return OnScreen(view, rect);
 }
 
+// A dialog may have covered it, and left it stale until painted afresh.
 Canvas MemberWindow::TabStrip() const {
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) != 0; }));
     RECT rect{};
     GetClientRect(m_window, &rect);
     rect.bottom = BoardTabs::kHeight;
-    MapWindowPoints(m_window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-    Canvas strip(SizeOf(rect));
-    BitBlt(strip.Dc(), 0, 0, Width(rect), Height(rect), CClientDC(nullptr), rect.left, rect.top, SRCCOPY);
-    return strip;
+    return OnScreen(m_window, rect);
+}
+
+// The message takes the left two thirds of the bar.
+Canvas MemberWindow::StatusMessage() const {
+    const HWND bar = Part(L"STATUSTOOLBAREX");
+    RECT rect{};
+    GetClientRect(bar, &rect);
+    rect.right = rect.right * 2 / 3;
+    return OnScreen(bar, rect);
 }
 
 void MemberWindow::Command(HostCommand command) const {
@@ -84,6 +98,28 @@ void MemberWindow::SelectTab(int index) const {
 
 void MemberWindow::ClickMainButton(POINT point) const {
     SendMessageW(Part(L"CWBMainToolBarEx"), WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
+// The button's look tells when the click has been taken. The mouse then leaves, and its tooltip with it.
+void MemberWindow::ClickMainButtonWithTheMouse(POINT point) const {
+    const HWND bar = Part(L"CWBMainToolBarEx");
+    const RECT around{point.x - 8, point.y - 8, point.x + 8, point.y + 8};
+    const Canvas before = OnScreen(bar, around);
+    ClickMouse(bar, point);
+    EXPECT_TRUE(PumpUntil([&] { return OnScreen(bar, around).CountDifferences(before) > 0; }));
+    MoveMouse(nullptr, {0, 0});
+}
+
+// The wheel turns the view that has the focus, which a click gives it.
+void MemberWindow::TurnWheelOverTheBoard(int notches) const {
+    const HWND view = Part(L"WBView");
+    SendMessageW(GetParent(Part(L"CWBDrawToolBarEx")), WM_COMMAND, CommandId::DragView, 0);
+    ClickMouse(view, {10, 10});
+    EXPECT_TRUE(PumpUntil([&] {
+        GUITHREADINFO input{.cbSize = sizeof(input)};
+        return GetGUIThreadInfo(GetWindowThreadProcessId(view, nullptr), &input) && input.hwndFocus == view;
+    }));
+    TurnWheel(notches);
 }
 
 void MemberWindow::ChooseZoomRow(int row) const {

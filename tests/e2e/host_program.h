@@ -21,6 +21,8 @@ public:
     Canvas Board() const;
     // The row of tabs above the whiteboard.
     Canvas TabStrip() const;
+    // The status bar's message, without the percentage beside it.
+    Canvas StatusMessage() const;
 
     // Only posted, since it may open a dialog.
     void Command(HostCommand command) const;
@@ -28,6 +30,9 @@ public:
     void ToggleDrawRight() const;
     void SelectTab(int index) const;
     void ClickMainButton(POINT point) const;
+    // Through the input queue, as a user clicks.
+    void ClickMainButtonWithTheMouse(POINT point) const;
+    void TurnWheelOverTheBoard(int notches) const;
     void ChooseZoomRow(int row) const;
     void PressKey(UINT key) const;
     void DrawLine(POINT from, POINT to) const;

@@ -61,6 +61,25 @@ TEST_F(Host, ADrawingIsSavedAndOpensAgainAsItWas) {
     EXPECT_THAT(host.Output(), Not(HasSubstr("The skin lacks")));
 }
 
+// The tab of a board opened from the file shows what the saved board's tab should.
+TEST_F(Host, ABoardSavedAsABoardFileTakesItsName) {
+    host.Start(L"");
+    const MemberWindow window(L"ZELO", 1);
+    const Canvas untitled = window.TabStrip();
+    window.Save(temp.Path(L"picture.tiff"));
+    EXPECT_TRUE(PumpUntil([&] { return window.TabStrip().CountDifferences(untitled) == 0; }));
+    window.Save(temp.Path(L"wb1.qrb"));
+    const Canvas saved = window.TabStrip();
+
+    window.Command(HostCommand::CloseBoard);
+    ASSERT_TRUE(window.ComesToRestWith(0));
+    window.Open(temp.Path(L"wb1.qrb"));
+    ASSERT_TRUE(window.ComesToRestWith(1));
+    const Canvas opened = window.TabStrip();
+    EXPECT_GT(opened.CountDifferences(untitled), 0);
+    EXPECT_EQ(saved.CountDifferences(opened), 0);
+}
+
 TEST_F(Host, WhatGoesWrongIsSaidAndEndsInAFailure) {
     temp.Write(L"broken.qrb", "QRB ");
     temp.Write(L"broken.pdf", "PDF");
@@ -101,6 +120,31 @@ TEST_F(Host, AMetafileThatLiesIsRefusedWhateverItsNameAndTheOthersOpen) {
     EXPECT_THAT(host.Output(), HasSubstr(refused + refused));
     const Canvas shot = Canvas::OfFile(temp.Path(L"shot.png"));
     EXPECT_EQ(shot.At(shot.Size().cx / 2, shot.Size().cy / 2), kMagenta);
+}
+
+TEST_F(Host, APictureThatCannotBeShownIsSaidOnceAndLeavesNoTab) {
+    const HANDLE process = host.Start(L"");
+    const MemberWindow window(L"ZELO", 1);
+    // Along the middle of the tabs' row, from beyond the first tab to where a few more would end.
+    const auto tabsEndAt = [&](LONG x) {
+        const Canvas tabs = window.TabStrip();
+        const int row = tabs.Size().cy - 10;
+        for (int column = x; column < 600; ++column)
+            if (tabs.At(column, row) != tabs.At(700, row)) return false;
+        return true;
+    };
+    ASSERT_TRUE(tabsEndAt(150));
+    temp.Write(L"huge.png", WholePng(9'000, 6'000));
+    temp.Write(L"empty.png", "");
+    for (const wchar_t* name : {L"huge.png", L"empty.png"}) {
+        SCOPED_TRACE(name);
+        window.Open(temp.Path(name));
+        EXPECT_EQ(window.TakeMessage(), L"This picture cannot be shown: it is too large, empty or damaged.");
+        ASSERT_TRUE(window.ComesToRestWith(1));
+        EXPECT_TRUE(tabsEndAt(150));
+    }
+    window.Command(HostCommand::Exit);
+    EXPECT_EQ(HostProgram::Finish(process), 0u);
 }
 
 TEST_F(Host, PrintsItsHelpAndNothingElse) {
@@ -167,6 +211,56 @@ TEST_F(Host, AMemberFollowsPageZoomAndRotationUntilItStopsFollowing) {
     presenter.Command(HostCommand::NewBoard);
     ASSERT_TRUE(member.ComesToRestWith(2));
     EXPECT_TRUE(showsSmallPageOnItsSide(member, kYellow));
+}
+
+TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageAndZoomAtOnce) {
+    host.Start(L"--meeting" + Pdf());
+    const MemberWindow presenter(L"ZELO - Presenter", 1);
+    const MemberWindow member(L"ZELO - Member 2", 1);
+    ASSERT_TRUE(member.ComesToShow(kOnThePage, kRed));
+
+    member.ClickMainButtonWithTheMouse(kFollowButton);
+    presenter.PressKey(VK_NEXT);
+    presenter.ChooseZoomRow(3);
+    ASSERT_TRUE(presenter.ComesToShow(kOnThePage, kYellow));
+    member.ClickMainButtonWithTheMouse(kFollowButton);
+    EXPECT_TRUE(member.ComesToShow(kOnThePage, kYellow));
+    EXPECT_TRUE(member.ComesToLookLike(presenter));
+}
+
+TEST_F(Host, AMemberFollowsAWheelScrollToThePixel) {
+    host.Start(L"--meeting" + Pdf());
+    const MemberWindow presenter(L"ZELO - Presenter", 1);
+    const MemberWindow member(L"ZELO - Member 2", 1);
+    ASSERT_TRUE(member.ComesToShow(kOnThePage, kRed));
+    presenter.ChooseZoomRow(5);  // 200 %
+    presenter.DrawLine({100, 300}, {400, 300});
+    ASSERT_TRUE(member.ComesToShow({390, 300}, kGreen));
+    ASSERT_TRUE(member.ComesToLookLike(presenter));
+
+    const Canvas before = presenter.Board();
+    presenter.TurnWheelOverTheBoard(-1);
+    ASSERT_TRUE(PumpUntil([&] { return presenter.Board().CountDifferences(before) > 0; }));
+    EXPECT_TRUE(member.ComesToLookLike(presenter));
+}
+
+TEST_F(Host, TheStatusMessageFollowsTheLanguageAtOnce) {
+    host.Start(L"--meeting" + Picture());
+    const MemberWindow presenter(L"ZELO - Presenter", 1);
+    const MemberWindow member(L"ZELO - Member 2", 1);
+    ASSERT_TRUE(member.ComesToShow(kOnThePage, kMagenta));
+    const auto hasText = [](const Canvas& message) {
+        return message.Count(message.At(message.Size().cx - 1, message.Size().cy / 2)) <
+               message.Size().cx * message.Size().cy - 50;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return hasText(member.StatusMessage()); }));
+    const Canvas english = member.StatusMessage();
+
+    member.Command(HostCommand::Chinese);
+    EXPECT_TRUE(PumpUntil([&] { return member.StatusMessage().CountDifferences(english) > 0; }));
+    EXPECT_TRUE(hasText(member.StatusMessage()));
+    member.Command(HostCommand::English);
+    EXPECT_TRUE(PumpUntil([&] { return member.StatusMessage().CountDifferences(english) == 0; }));
 }
 
 TEST_F(Host, ALateJoinerSeesTheBoardsAndCanSaveThemEvenAfterTheRelayHasGone) {

@@ -197,8 +197,9 @@ TEST_F(Whiteboard, NamesBoardsInTheChosenLanguage) {
     EXPECT_GT(board.titles[NewBoard()].at(0), 0x4E00);
 }
 
-TEST_F(Whiteboard, APictureThatItRefusesGivesABlankBoardAndOneMessage) {
+TEST_F(Whiteboard, APictureThatItRefusesGivesNoBoardAndOneMessage) {
     board.Start();
+    const int boards = board->GetBoardCount();
     temp.Write(L"huge.png", WholePng(12'000, 9'000));
     temp.Write(L"empty.png", "");
     temp.Write(L"damaged.bmp", "BM and nothing more");
@@ -207,8 +208,8 @@ TEST_F(Whiteboard, APictureThatItRefusesGivesABlankBoardAndOneMessage) {
     for (const wchar_t* name : {L"huge.png", L"empty.png", L"damaged.bmp", L"lying.emf", L"metafile.png"}) {
         SCOPED_TRACE(name);
         board.messageBoxes.clear();
-        EXPECT_NE(board->OpenDocument(temp.Path(name).c_str()), 0U);
-        EXPECT_EQ(Canvas::Of(ImageOf(board)).At(200, 200), kWhite);
+        EXPECT_EQ(board->OpenDocument(temp.Path(name).c_str()), 0U);
+        EXPECT_EQ(board->GetBoardCount(), boards);
         ASSERT_EQ(board.messageBoxes.size(), 1U);
         EXPECT_STREQ(board.messageBoxes[0].text,
                      L"This picture cannot be shown: it is too large, empty or damaged.");

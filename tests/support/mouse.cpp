@@ -4,8 +4,8 @@
 
 namespace {
 
-void SendMouse(DWORD flags) {
-    INPUT input{.type = INPUT_MOUSE, .mi = {.dwFlags = flags}};
+void SendMouse(DWORD flags, int data = 0) {
+    INPUT input{.type = INPUT_MOUSE, .mi = {.mouseData = static_cast<DWORD>(data), .dwFlags = flags}};
     SendInput(1, &input, sizeof(input));
     PumpMessages();
 }
@@ -30,6 +30,10 @@ void ClickMouse(HWND window, POINT point) {
     MoveMouse(window, point);
     PressMouse();
     ReleaseMouse();
+}
+
+void TurnWheel(int notches) {
+    SendMouse(MOUSEEVENTF_WHEEL, notches * WHEEL_DELTA);
 }
 
 HWND FindShownWindow(const wchar_t* className) {

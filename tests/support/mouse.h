@@ -8,6 +8,8 @@ void MoveMouse(HWND window, POINT point);
 void PressMouse();
 void ReleaseMouse();
 void ClickMouse(HWND window, POINT point);
+// Towards the user, which scrolls down, for a negative count.
+void TurnWheel(int notches);
 
 // A visible top-level window of this thread, or null.
 HWND FindShownWindow(const wchar_t* className);

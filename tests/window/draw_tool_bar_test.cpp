@@ -4,6 +4,9 @@
 #include <dlgs.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "foundation/lan_manager.h"
 #include "foundation/lan_text.h"
 #include "foundation/paths.h"
@@ -254,6 +257,16 @@ TEST_F(DrawToolBar, TheSettingsMenusSetTheAttributesAndTickThemNextTime) {
     // At the button's top right corner. 200 is the menu's width; 182 its borders of 6 and its taller group,
     // the six widths: a title of 20 and 26 for each.
     EXPECT_EQ(place, m_bar.ToScreen(RectAt({29, 320}, {200, 182})));
+}
+
+// The menu's window stays behind, hidden, after the menu is used.
+TEST_F(DrawToolBar, TheCaptureMenuLeavesNoWindowNamedInAnotherLanguage) {
+    ClickButton(Key::Capture);
+    const HWND menu = ShownMenu();
+    ASSERT_NE(menu, nullptr);
+    wchar_t title[64]{};
+    GetWindowTextW(menu, title, static_cast<int>(std::size(title)));
+    EXPECT_TRUE(std::ranges::all_of(std::wstring_view(title), [](wchar_t c) { return c < 0x80; }));
 }
 
 TEST_F(DrawToolBar, TheCaptureButtonShowsItsLastToolAndIsNeverChecked) {

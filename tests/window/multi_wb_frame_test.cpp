@@ -557,6 +557,21 @@ TEST_F(Frame, MayBeDestroyedWhileAListIsOpen) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(Frame, WithNoBoardLeftNoToolShowsAsChosen) {
+    const BoardId board = NewBoard();
+    const RECT pen = DrawBar().FindButton(DrawToolButtonKey::Pen)->rect;
+    ClickMouse(DrawBar().GetSafeHwnd(), {(pen.left + pen.right) / 2, (pen.top + pen.bottom) / 2});
+    ASSERT_TRUE(DrawBar().FindButton(DrawToolButtonKey::Pen)->IsChecked());
+    {
+        const CallScope scope;
+        m_controler.CloseBoard(board);
+    }
+    for (int key = DrawToolButtonKey::Select; key <= DrawToolButtonKey::Capture; ++key) {
+        const WBToolButton* button = DrawBar().FindButton(key);
+        EXPECT_TRUE(button && !button->IsChecked()) << key;
+    }
+}
+
 TEST_F(Frame, MayBeDestroyedFromTheNotificationOfAClick) {
     NewBoard();
     m_controler.SetRights(BoardRights::Draw);

@@ -38,6 +38,8 @@ public:
     void Close() override;
     SaveResult SaveBoard(BoardSaveFormat format, const std::wstring& path);
     void SetActive(bool active);
+    // After a change of language.
+    void ReloadTexts();
     void SetRights(uint32_t rights);
     bool SetTool(WBToolId tool) override;
 
@@ -123,8 +125,10 @@ private:
     static constexpr std::string_view kNextAnimationAction = "pptNext";
 
     // What the status bar says about the board.
+    // Text ids, where a word fills the text's placeholder; 0 for none.
     struct Status {
-        std::wstring text;
+        uint32_t textId = 0;
+        uint32_t wordId = 0;
         int progress = 0;
     };
 
@@ -178,11 +182,11 @@ private:
     void OnConvertNotify();
     void FinishConversion(const std::vector<std::wstring>& pageFiles);
     void EndConversion();
-    std::wstring GetTransferText(uint32_t textId, const GUID& guid) const;
+    uint32_t GetTransferWord(const GUID& guid) const;
     // Whether every picture that names the group finds its file.
     bool ArePicturesStored(const GUID& guid) const;
     void ShowStatus(const Status& status);
-    void ShowOngoing(Status status);
+    void ShowOngoing(const Status& status);
     void ShowOutcome(const Status& status);
 
     BoardId m_board = 0;
@@ -200,6 +204,7 @@ private:
     std::wstring m_extension;  // Of the opened file, in lower case.
     COLORREF m_bkColor = RGB(255, 255, 255);
     Status m_status;  // Of what is still going on, to be shown again when the board is.
+    Status m_shownStatus;
 
     BoardState m_state;
     CWBDoc m_doc;

@@ -32,7 +32,7 @@ bool CWBControler::StartConversion(const std::wstring& path, BoardKind kind) {
         return false;
     }
     m_conversion = std::move(conversion);
-    ShowOngoing({LanText(TextId::Converting), kProgressAtConversionStart});
+    ShowOngoing({.textId = TextId::Converting, .progress = kProgressAtConversionStart});
     return true;
 }
 
@@ -59,8 +59,8 @@ void CWBControler::FinishConversion(const std::vector<std::wstring>& pageFiles) 
     FitAfterLoad();
     // Files that cannot be shown leave the same blank page as no files.
     const bool converted = !GetPageFileName(1).empty();
-    ShowOutcome(converted ? Status{LanText(TextId::ConversionFinished), kComplete}
-                          : Status{LanText(TextId::ConversionFailed), 0});
+    ShowOutcome(converted ? Status{.textId = TextId::ConversionFinished, .progress = kComplete}
+                          : Status{.textId = TextId::ConversionFailed});
     EndConversion();
 
     if (m_mode == WBMode::Meeting && m_netDoc) m_netDoc->SendWBItem(m_board, true);
@@ -78,18 +78,22 @@ void CWBControler::OnPageFileArrived(const GUID& group, uint32_t index, const Su
 }
 
 void CWBControler::OnFileProgress(const GUID& guid, bool upload, uint32_t total, uint32_t done) {
-    ShowOngoing(
-        {GetTransferText(upload ? TextId::Uploading : TextId::Downloading, guid), PercentDone(done, total)});
+    ShowOngoing({.textId = upload ? TextId::Uploading : TextId::Downloading,
+                 .wordId = GetTransferWord(guid),
+                 .progress = PercentDone(done, total)});
 }
 
 void CWBControler::OnFileFinished(const GUID& guid, bool upload) {
     if (upload) {
-        ShowOutcome({GetTransferText(TextId::UploadFinished, guid), kComplete});
+        ShowOutcome(
+            {.textId = TextId::UploadFinished, .wordId = GetTransferWord(guid), .progress = kComplete});
         return;
     }
     // A service may end a download whose file it could not store; then the pictures would stay blank.
-    ShowOutcome(ArePicturesStored(guid) ? Status{GetTransferText(TextId::DownloadFinished, guid), kComplete}
-                                        : Status{GetTransferText(TextId::DownloadFailed, guid), 0});
+    const uint32_t word = GetTransferWord(guid);
+    ShowOutcome(ArePicturesStored(guid)
+                    ? Status{.textId = TextId::DownloadFinished, .wordId = word, .progress = kComplete}
+                    : Status{.textId = TextId::DownloadFailed, .wordId = word});
     if (m_view) m_view->UpdateBoard(m_board);
 }
 
@@ -110,22 +114,34 @@ bool CWBControler::ArePicturesStored(const GUID& guid) const {
 }
 
 void CWBControler::OnFileFailed(const GUID& guid, bool upload) {
-    ShowOutcome({GetTransferText(upload ? TextId::UploadFailed : TextId::DownloadFailed, guid), 0});
+    ShowOutcome(
+        {.textId = upload ? TextId::UploadFailed : TextId::DownloadFailed, .wordId = GetTransferWord(guid)});
 }
 
-std::wstring CWBControler::GetTransferText(uint32_t textId, const GUID& guid) const {
-    const uint32_t word = guid == m_doc.GetGuid() ? TextId::DocumentWord : TextId::PictureWord;
-    return FillPlaceholder(LanText(textId), LanText(word)).substr(0, kMaxStatusLength);
+uint32_t CWBControler::GetTransferWord(const GUID& guid) const {
+    return guid == m_doc.GetGuid() ? TextId::DocumentWord : TextId::PictureWord;
 }
 
+// The words are looked up at each showing, so that a new language reaches what is on the screen.
 void CWBControler::ShowStatus(const Status& status) {
     if (!m_view) return;
-    m_view->SetStatusText(m_board, status.text);
+    m_shownStatus = status;
+    std::wstring text;
+    if (status.textId != 0) {
+        text = LanText(status.textId);
+        if (status.wordId != 0)
+            text = FillPlaceholder(text, LanText(status.wordId)).substr(0, kMaxStatusLength);
+    }
+    m_view->SetStatusText(m_board, text);
     m_view->SetProgress(m_board, status.progress);
 }
 
-void CWBControler::ShowOngoing(Status status) {
-    m_status = std::move(status);
+void CWBControler::ReloadTexts() {
+    if (m_active) ShowStatus(m_shownStatus);
+}
+
+void CWBControler::ShowOngoing(const Status& status) {
+    m_status = status;
     ShowStatus(m_status);
 }
 

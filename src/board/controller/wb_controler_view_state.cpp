@@ -84,7 +84,10 @@ void CWBControler::SetZoom(int zoom) {
     if (auto* meeting = LedMeeting()) meeting->SendTool(m_board, {.page = m_state.page, .zoom = zoom});
 }
 
+// The host lays its window out when it likes. A gesture that the new scale would break is kept as far as it
+// got, as when the mouse is lost.
 void CWBControler::OnViewResized() {
+    if (CalcZoomScale() != m_state.scaleNumerator) OnCaptureLost();
     ApplyZoom(m_state.zoom);
 }
 

@@ -1,6 +1,8 @@
 #include "board/tools/select_tools.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <span>
 #include <utility>
 
 #include "board/document/wb_doc.h"
@@ -175,12 +177,40 @@ void CSelectTool::DragBand(POINT point) {
 
 void CSelectTool::FinishHandleDrag() {
     const std::optional<Handle> handle = std::exchange(m_handle, std::nullopt);
-    if (handle && m_netDoc) m_netDoc->SendModifyObject(m_board, m_page, *handle->object);
+    if (!handle) return;
+    KeepOnPage(*handle->object);
+    if (m_netDoc) m_netDoc->SendModifyObject(m_board, m_page, *handle->object);
 }
 
 void CSelectTool::FinishMove() {
-    if (!m_netDoc) return;
-    for (const CWBObject* object : m_selection) m_netDoc->SendModifyObject(m_board, m_page, *object);
+    for (CWBObject* object : m_selection) {
+        KeepOnPage(*object);
+        if (m_netDoc) m_netDoc->SendModifyObject(m_board, m_page, *object);
+    }
+}
+
+// An object with no handle left on the page could be neither seen nor taken back, so it returns until its
+// nearest handle is on the page, a little inside the edge.
+void CSelectTool::KeepOnPage(CWBObject& object) const {
+    const std::span<const POINT> handles = object.GetPoints();
+    if (handles.empty()) return;
+    const SIZE size =
+        FrameOf(object) == Frame::Page ? m_doc->GetSize() : m_doc->GetRotatedSize(GetRotation());
+    const LONG inset = std::min({CWBObject::kHandleSide / 2, size.cx / 2, size.cy / 2});
+    const RECT room = Inflated(RectAt({}, size), -inset);
+    const auto way = [&](POINT handle) {
+        return Difference(
+            POINT{std::clamp(handle.x, room.left, room.right), std::clamp(handle.y, room.top, room.bottom)},
+            handle);
+    };
+    const auto length = [](POINT step) { return std::abs(int64_t{step.x}) + std::abs(int64_t{step.y}); };
+    POINT shortest = way(handles.front());
+    for (const POINT handle : handles)
+        if (length(way(handle)) < length(shortest)) shortest = way(handle);
+    if (shortest == POINT{}) return;
+    InvalidateView(GetSelectedArea(object));
+    object.Offset(shortest);
+    InvalidateView(GetSelectedArea(object));
 }
 
 // The objects stay where the drag has brought them, so the peers have to hear of it.

@@ -53,6 +53,7 @@ private:
     void DragBand(POINT point);
     void FinishHandleDrag();
     void FinishMove();
+    void KeepOnPage(CWBObject& object) const;
     void ReportInterruptedDrag();
     void SelectInBand();
     void ClearSelection();

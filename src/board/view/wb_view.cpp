@@ -9,8 +9,10 @@ namespace {
 constexpr SIZE kInitialDocSize{800, 600};
 constexpr int64_t kWhole = 100;
 
+// The least percentage that a follower turns into this position or beyond, so that the two meet where
+// the position is one that a percentage gives.
 LONG ToPercent(LONG position, LONG total) {
-    return total > 0 ? static_cast<LONG>(position * kWhole / total) : 0;
+    return total > 0 ? static_cast<LONG>((position * kWhole + total - 1) / total) : 0;
 }
 
 POINT FromPercent(POINT percent, SIZE total) {
@@ -128,11 +130,15 @@ void CWBView::OnScroll(int bar, WPARAM request) {
     CScrollView::OnScroll(bar, request);
 }
 
-// Followers are told where the notch left the view, not where it found it.
+// Followers are told where the notch left the view, not where it found it. A notch comes to rest on a
+// whole percentage, which followers of a view of the same size reach to the pixel.
 bool CWBView::OnMouseWheel(int delta, UINT keys) {
     if (delta == 0) return CScrollView::OnMouseWheel(delta, keys);
     CScrollView::OnScroll(SB_VERT, delta < 0 ? SB_LINEDOWN : SB_LINEUP);
     const bool handled = CScrollView::OnMouseWheel(delta, keys);
+    const POINT position = GetScrollPosition();
+    const SIZE total = GetDocSize();
+    ScrollToPosition(FromPercent({ToPercent(position.x, total.cx), ToPercent(position.y, total.cy)}, total));
     ReportScroll();
     return handled;
 }

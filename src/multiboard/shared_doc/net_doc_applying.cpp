@@ -209,7 +209,7 @@ bool CMultiWBNetDocProcessor::AddToBoard(BoardId id, const char* xml) {
     } else if (name == Element::Doc) {
         if (HasRoomFor(element, board)) board->ApplyRemoteDoc(element);
     } else if (const BoardChild* child = FindBoardChild(name); child && child->whenAdded) {
-        ApplyBoardChild(*board, *child, element);
+        ApplyBoardChild(id, *board, *child, element);
     }
     return true;
 }
@@ -230,7 +230,7 @@ bool CMultiWBNetDocProcessor::OnReplaceNode(const char* path, const char* xml) {
 
     if (const BoardChild* child = FindBoardChild(address->child.element)) {
         TiXmlElement element("");
-        if (ParseXmlElement(xml, element)) ApplyBoardChild(*board, *child, element);
+        if (ParseXmlElement(xml, element)) ApplyBoardChild(address->id, *board, *child, element);
     } else {
         ApplyBelowChild(Change::Replace, address->id, address->child, xml);
     }
@@ -304,17 +304,43 @@ void CMultiWBNetDocProcessor::ApplyWBItem(const TiXmlElement& item) {
     // A new board shows no page yet, so it takes all of this whether the member follows or not.
     board->ApplyRemoteDoc(*doc);
     ApplyFileList(id, *files);
+    std::erase_if(m_presenterShows, [id](const auto& shown) { return shown.first.first == id; });
+    RememberPresenterShows(id, *tool);
     ApplyTool(*board, *tool);
     if (const TiXmlElement* scroll = item.FirstChildElement(Element::Scroll)) ApplyScroll(*board, *scroll);
     if (const TiXmlElement* action = item.FirstChildElement(Element::Action)) ApplyAction(*board, *action);
-    if (const TiXmlElement* rotate = item.FirstChildElement(Element::Rotate)) ApplyRotate(*board, *rotate);
-    if (const TiXmlElement* color = item.FirstChildElement(Element::BkColor)) ApplyBkColor(*board, *color);
+    if (const TiXmlElement* rotate = item.FirstChildElement(Element::Rotate)) {
+        RememberPresenterShows(id, *rotate);
+        ApplyRotate(*board, *rotate);
+    }
+    if (const TiXmlElement* color = item.FirstChildElement(Element::BkColor)) {
+        RememberPresenterShows(id, *color);
+        ApplyBkColor(*board, *color);
+    }
 }
 
 void CMultiWBNetDocProcessor::ApplyWBSel(const TiXmlElement& selection) {
     const auto id = ReadInt(selection, Attribute::Sel);
+    if (id) m_presentersBoard = static_cast<BoardId>(*id);
     const bool keepsOwnBoard = !m_controler->GetFollow() && m_controler->GetActiveBoard() != 0;
     if (id && !keepsOwnBoard) m_controler->ActivateBoard(static_cast<BoardId>(*id), true);
+}
+
+void CMultiWBNetDocProcessor::RememberPresenterShows(BoardId id, const TiXmlElement& element) {
+    m_presenterShows.insert_or_assign({id, element.ValueStr()}, element);
+}
+
+void CMultiWBNetDocProcessor::ShowWhatThePresenterShows() {
+    if (!m_controler) return;
+    // Showing a board tells the host, which may change anything, so the boards come first and from a copy.
+    const auto shows = m_presenterShows;
+    for (const auto& [address, element] : shows) {
+        const BoardChild* child = FindBoardChild(address.second);
+        if (CWBControler* board = m_controler->FindBoard(address.first); board && child)
+            child->apply(*board, element);
+    }
+    if (m_presentersBoard && m_controler->FindBoard(*m_presentersBoard))
+        m_controler->ActivateBoard(*m_presentersBoard, true);
 }
 
 void CMultiWBNetDocProcessor::ApplyFileList(BoardId id, const TiXmlElement& list) {
@@ -340,9 +366,14 @@ void CMultiWBNetDocProcessor::ApplyDeleteFile(std::string_view path) {
     if (guid) m_fileManager->RemoveFile(*guid);
 }
 
-void CMultiWBNetDocProcessor::ApplyBoardChild(CWBControler& board, const BoardChild& child,
+void CMultiWBNetDocProcessor::ApplyBoardChild(BoardId id, CWBControler& board, const BoardChild& child,
                                               const TiXmlElement& element) {
-    if (child.followed && !m_controler->GetFollow() && board.GetCurPage() != kNoPage) return;
+    if (!child.followed) {
+        child.apply(board, element);
+        return;
+    }
+    RememberPresenterShows(id, element);
+    if (!m_controler->GetFollow() && board.GetCurPage() != kNoPage) return;
     child.apply(board, element);
 }
 

@@ -1,16 +1,18 @@
 // The one way into the meeting's shared document, which the other end of the session holds.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 
 #include "board/ports/net_doc_processor.h"
+#include "foundation/xml.h"
 #include "multiboard/shared_doc/doc_path.h"
 
 class CMultiWBControler;
 class CWBControler;
 struct BoardChild;
 class IXMLDocMsgWriter;
-class TiXmlElement;
 
 class CMultiWBNetDocProcessor final : public IWMultiWBNetDocProcessor {
 public:
@@ -21,6 +23,8 @@ public:
         m_fileManager = &fileManager;
     }
     void Reset() {
+        m_presenterShows.clear();
+        m_presentersBoard.reset();
         m_controler = nullptr;
         m_writer = nullptr;
         m_fileManager = nullptr;
@@ -46,6 +50,8 @@ public:
     bool SendCloseBoard(BoardId board);
     bool SendActiveBoard(BoardId board);
     bool SendInitialActiveBoard();
+    // For a member who follows again: each board as the presenter last showed it, and the presenter's board.
+    void ShowWhatThePresenterShows();
 
     // The peers' changes: net_doc_applying.cpp
 
@@ -68,7 +74,9 @@ private:
     bool AddToRoot(const char* xml);
     bool AddToBoard(BoardId id, const char* xml);
     void ApplyBelowChild(Change change, BoardId boardId, const DocPathSegment& child, const char* fragment);
-    void ApplyBoardChild(CWBControler& board, const BoardChild& child, const TiXmlElement& element);
+    void ApplyBoardChild(BoardId id, CWBControler& board, const BoardChild& child,
+                         const TiXmlElement& element);
+    void RememberPresenterShows(BoardId id, const TiXmlElement& element);
     void ApplyWBItem(const TiXmlElement& item);
     void ApplyWBSel(const TiXmlElement& selection);
     void ApplyFileList(BoardId id, const TiXmlElement& list);
@@ -81,4 +89,8 @@ private:
     IWMultiFileManager* m_fileManager = nullptr;
     // Tells a long job that the host has ended its meeting, even if it has begun another.
     uint32_t m_resetCount = 0;
+    // The last page and zoom, rotation and colour that each board was given, by element name, whether the
+    // member followed then or not.
+    std::map<std::pair<BoardId, std::string>, TiXmlElement> m_presenterShows;
+    std::optional<BoardId> m_presentersBoard;
 };

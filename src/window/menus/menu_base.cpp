@@ -75,8 +75,8 @@ CMenuBase* CMenuBase::CreateSubMenu(UINT id) {
 bool CMenuBase::Create(HWND commandTarget, HWND notifyTarget) {
     m_commandTarget = commandTarget;
     m_notifyTarget = notifyTarget ? notifyTarget : commandTarget;
-    return CreateEx(kWindowClass,
-                    {.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW, .title = L"开始菜单", .style = WS_POPUP});
+    // No title: the window outlives its popup, hidden, and a word of one language would show in any session.
+    return CreateEx(kWindowClass, {.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW, .style = WS_POPUP});
 }
 
 void CMenuBase::TrackPopup(POINT corner) {

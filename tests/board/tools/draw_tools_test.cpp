@@ -4,6 +4,7 @@
 
 #include "board/tools/tool_fixture.h"
 #include "resources/resource_ids.h"
+#include "support/mouse.h"
 
 namespace {
 
@@ -168,6 +169,39 @@ TEST_F(DrawTools, ALostMouseEndsTheGestureAsAReleaseWhereItHadGot) {
             EXPECT_EQ(reached(), (POINT{200, 150}));
             EXPECT_EQ(StalePixels(), 0);
         }
+    }
+}
+
+// A host lays its window out again whenever it likes, and a fitted page then changes its scale.
+TEST_F(DrawTools, AResizeInTheMiddleOfAStrokeKeepsItAsFarAsItGot) {
+    for (const int zoom : {ZoomFitWidth, ZoomFitPage, 100}) {
+        SCOPED_TRACE(zoom);
+        ResizeView(kViewSize);
+        OpenPages(1, {1000, 1100});
+        board.SetZoom(zoom);
+        netDoc.added.clear();
+        Use(WBToolId::Pen);
+        MoveMouse(ViewWindow(), {100, 100});
+        PressMouse();
+        MoveMouse(ViewWindow(), {200, 150});
+        // Client points become page points through the shown page's width, from where it is shown.
+        const LONG shownWidth = view->GetDocSize().cx;
+        const POINT origin = view->GetScrollOrigin();
+        ResizeView({700, 500});
+        MoveMouse(ViewWindow(), {300, 300});
+        ReleaseMouse();
+
+        ASSERT_EQ(Objects().size(), 1u);
+        ASSERT_EQ(netDoc.added.size(), 1u);
+        EXPECT_EQ(netDoc.added[0].xml, Objects()[0]->ToXmlString());
+        const POINT last = Objects()[0]->GetPoints().back();
+        const POINT expected =
+            zoom == 100 ? POINT{300, 300}
+                        : POINT{(200 + origin.x) * 1000 / shownWidth, (150 + origin.y) * 1000 / shownWidth};
+        EXPECT_NEAR(last.x, expected.x, 2);
+        EXPECT_NEAR(last.y, expected.y, 2);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(StalePixels(), 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "board/tools/tool_fixture.h"
 #include "resources/resource_ids.h"
+#include "support/mouse.h"
 
 namespace {
 
@@ -211,6 +212,50 @@ TEST_F(SelectTool, ThePeersHearWhereAnInterruptedDragLeftTheObject) {
             EXPECT_EQ(netDoc.modified.back().xml, box.ToXmlString());
         }
     }
+}
+
+// Where the mouse lets go of an object, one of its handles is left on the page to take it back by.
+TEST_F(SelectTool, AMoveOrAResizePastThePagesEdgeLeavesAHandleOnThePage) {
+    const auto handlesOnPage = [&](const CWBObject& object) {
+        return std::ranges::count_if(object.GetPoints(), [](POINT handle) {
+            return handle.x >= 0 && handle.y >= 0 && handle.x < kViewSize.cx && handle.y < kViewSize.cy;
+        });
+    };
+    // With the real mouse, which cannot leave the screen: its corner lies above and left of the page.
+    const auto dragToTheScreensCorner = [&](POINT from) {
+        MoveMouse(ViewWindow(), from);
+        PressMouse();
+        MoveMouse(nullptr, {0, 0});
+        ReleaseMouse();
+    };
+
+    const CWBObject& box = AddBox(1, {100, 100, 160, 160});
+    ClickMouse(ViewWindow(), {150, 150});
+    dragToTheScreensCorner({150, 150});
+    ASSERT_THAT(netDoc.TakeSent(), ElementsAre("ModifyObject"));
+    EXPECT_EQ(netDoc.modified.back().xml, box.ToXmlString());
+    ASSERT_GE(handlesOnPage(box), 1);
+    EXPECT_EQ(StalePixels(), 0);
+    const auto kept =
+        std::ranges::find_if(box.GetPoints(), [](POINT handle) { return handle.x >= 0 && handle.y >= 0; });
+    MoveMouse(ViewWindow(), *kept);
+    PressMouse();
+    MoveMouse(ViewWindow(), {300, 300});
+    ReleaseMouse();
+    EXPECT_THAT(netDoc.TakeSent(), ElementsAre("ModifyObject"));
+    EXPECT_THAT(box.GetPoints(), testing::Contains(POINT{300, 300}));
+
+    // A line of a peer's that reaches onto the page by one end, resized by that end.
+    OpenPages(1);
+    const CWBObject& line =
+        *AddObject(R"(<Obj ID="2" Type="1" LS="0" LW="1" LC="255" BC="255" BS="0" FM="1">)"
+                   R"(<Pt Id="1" X="-200" Y="100"/><Pt Id="2" X="30" Y="100"/></Obj>)");
+    ClickMouse(ViewWindow(), {20, 100});
+    dragToTheScreensCorner({30, 100});
+    ASSERT_THAT(netDoc.TakeSent(), ElementsAre("ModifyObject"));
+    EXPECT_EQ(netDoc.modified.back().xml, line.ToXmlString());
+    EXPECT_EQ(handlesOnPage(line), 1);
+    EXPECT_EQ(StalePixels(), 0);
 }
 
 TEST_F(SelectTool, ObjectsAtTheEndsOfTheCoordinatesDoNotOverflow) {

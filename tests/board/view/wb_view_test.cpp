@@ -115,16 +115,26 @@ TEST_F(WBView, ScrollsByLinePageThumbAndWheelAndReportsInPercent) {
     EXPECT_THAT(netDoc.sent, IsEmpty());
 }
 
-TEST_F(WBView, AWheelNotchReportsWhereItLeftTheView) {
-    OpenPages(1, {2000, 3000});
-    const auto reported = [&] {
-        return "Scroll 0 " + std::to_string(view->GetScrollPosition().y * 100 / view->GetDocSize().cy);
-    };
-    for (const int notches : {-1, -1, 1}) {
-        Wheel(notches);
-        EXPECT_GT(view->GetScrollPosition().y, 0);
-        EXPECT_THAT(netDoc.TakeSent(), ElementsAre(reported()));
+// A follower of a view of the same size is told in percent. No hundredth of this page's height is whole.
+TEST_F(WBView, AWheelNotchLeavesTheViewWhereItsReportBringsAFollower) {
+    OpenPages(1, {1111, 1571});
+    board.SetZoom(200);
+    MoveMouse(ViewWindow(), {400, 300});
+    netDoc.sent.clear();
+    for (const int notches : {-1, -1, -1, 1, -7, -2, -40}) {
+        SCOPED_TRACE(notches);
+        const POINT before = view->GetScrollPosition();
+        TurnWheel(notches);
+        const POINT shown = view->GetScrollPosition();
+        EXPECT_NE(shown.y, before.y);
+        const std::vector<std::string> sent = netDoc.TakeSent();
+        ASSERT_EQ(sent.size(), 1u);
+        POINT percent{};
+        ASSERT_EQ(std::sscanf(sent[0].c_str(), "Scroll %ld %ld", &percent.x, &percent.y), 2);
+        view->ScrollToPercent(percent);
+        EXPECT_EQ(view->GetScrollPosition(), shown);
     }
+    EXPECT_EQ(view->GetScrollPosition().y, view->GetDocSize().cy - view->GetClientSize().cy);
 }
 
 TEST_F(WBView, TheRealThumbReachesBeyondSixteenBits) {
