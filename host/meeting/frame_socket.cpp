@@ -36,6 +36,9 @@ public:
         return t_events->m_window.GetSafeHwnd();
     }
 
+    // Where a socket's events arrive, while any socket lives.
+    static HWND Window() { return t_events ? t_events->m_window.GetSafeHwnd() : nullptr; }
+
     // A message that was on its way to a closed socket finds no owner, and is dropped.
     static void Remove(UINT_PTR socket) {
         if (!t_events) return;
@@ -81,6 +84,11 @@ AsyncSocket::AsyncSocket(UINT_PTR accepted, long events) {
 AsyncSocket::~AsyncSocket() {
     Close();
     WSACleanup();
+}
+
+void AsyncSocket::PostEvent(int event) const {
+    if (m_socket != kNone)
+        PostMessageW(SocketEvents::Window(), WM_SOCKET, m_socket, WSAMAKESELECTREPLY(event, 0));
 }
 
 void AsyncSocket::Close() {
@@ -156,6 +164,7 @@ FrameSocket::Received FrameSocket::Receive() {
     const int received = recv(m_socket, chunk, sizeof(chunk), 0);
     if (received < 0 && WSAGetLastError() == WSAEWOULDBLOCK) return Received::None;
     if (received <= 0) return Received::End;
+    m_hasReceived = true;
     try {
         m_incoming.append(chunk, received);
     } catch (const std::bad_alloc&) {
@@ -219,6 +228,13 @@ void FrameSocket::Flush() {
     }
 }
 
+void FrameSocket::Close() {
+    AsyncSocket::Close();
+    m_outgoing.clear();
+    m_sentOfFirst = 0;
+    m_backlog = 0;
+}
+
 void FrameSocket::Fail() {
     if (m_socket == kNone) return;
     Close();
@@ -237,11 +253,21 @@ uint16_t ListeningSocket::Listen(uint16_t port) {
     return listening ? ntohs(address.sin_port) : 0;
 }
 
-// Each accept that leaves more waiting brings another message.
 void ListeningSocket::OnEvent(int /*event*/, int /*error*/) {
-    for (int i = 0; i < kAcceptsPerEvent; ++i) {
+    AcceptWaiting();
+}
+
+void ListeningSocket::AcceptWaiting() {
+    bool tookAny = false;
+    for (int i = 0; i < kAcceptsPerEvent && m_socket != kNone; ++i) {
         const SOCKET accepted = accept(m_socket, nullptr, nullptr);
-        if (accepted == INVALID_SOCKET) break;
-        m_onAccept(accepted);
+        if (accepted != INVALID_SOCKET) {
+            tookAny = true;
+            m_onAccept(accepted);
+        } else if (WSAGetLastError() == WSAEWOULDBLOCK) {
+            return;
+        }
+        // Any other failure is one connection's, reset before it was taken; those behind it still wait.
     }
+    if (tookAny) PostEvent(FD_ACCEPT);
 }

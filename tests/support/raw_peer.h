@@ -27,6 +27,13 @@ public:
         Write(std::string(reinterpret_cast<const char*>(&size), 4) + frame);
     }
 
+    // Bytes that have come and not been read.
+    size_t Arrived() const {
+        u_long count = 0;
+        ioctlsocket(m_socket, FIONREAD, &count);
+        return count;
+    }
+
     // True once the relay has closed its end. Reads and drops whatever came before.
     bool WasClosed() const {
         u_long waiting = 1;

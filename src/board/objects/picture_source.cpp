@@ -5,10 +5,11 @@
 
 std::optional<PictureSource> ReadPictureSource(const TiXmlElement& element) {
     const auto guid = ReadGuid(element, "Guid");
-    auto name = ReadText(element, "Name", kMaxFileNameLength);
+    const char* nameText = element.Attribute("Name");
+    auto name = nameText ? PlainFileNameFromUtf8(nameText) : std::nullopt;
     const auto pos = ReadInt(element, "Pos");
     const auto len = ReadInt(element, "Len");
-    if (!guid || !name || !pos || !len || !IsPlainFileName(*name)) return std::nullopt;
+    if (!guid || !name || !pos || !len) return std::nullopt;
     return PictureSource{*guid, std::move(*name), static_cast<uint32_t>(*pos), static_cast<uint32_t>(*len)};
 }
 
