@@ -13,7 +13,7 @@ constexpr size_t kPartBytes = 60000;
 // A member joins at once; a connection that has not by then never will.
 constexpr ULONGLONG kJoinMs = 5000;
 constexpr UINT kClockMs = 500;
-constexpr size_t kMaxWaiting = 64;
+constexpr size_t kMaxWaiting = 512;
 
 void Trace(int member, const std::wstring& what) {
     PrintError(L"The relay closed connection " + std::to_wstring(member) + L": " + what + L'\n');

@@ -2,6 +2,8 @@
 
 #include <winsock2.h>
 
+#include <atomic>
+#include <deque>
 #include <thread>
 
 #include <psapi.h>
@@ -10,6 +12,7 @@
 #include <zlib.h>
 
 #include "host/meeting/session_service.h"
+#include "support/linux_program.h"
 #include "support/pump.h"
 #include "support/raw_peer.h"
 #include "support/temp_folder.h"
@@ -84,6 +87,14 @@ public:
             document += part.substr(11);
         } while (document.size() < total);
         return document;
+    }
+
+    // Whether the relay takes this member in, without the test failing when it does not.
+    bool IsLetIn() {
+        if (states != std::vector{SessionEventType::Created}) return false;
+        Send(kJoin);
+        if (!PumpUntil([this] { return !frames.empty() || states.size() > 1; })) return false;
+        return !frames.empty() && frames.front() == "\0\x10\x15\0\0\0\0"s;
     }
 
     HRESULT Send(const std::string& frame) {
@@ -463,6 +474,71 @@ TEST_F(RelayTest, IdleConnectionsAreClosedAndHoldUpNoJoin) {
     EXPECT_TRUE(PumpUntil([&] { return idle.front()->WasClosed() && idle.back()->WasClosed(); }));
     Share(Add(PagePath(1), Object(1)));
     EXPECT_EQ(relay->GetMemberCount(), 2u);
+}
+
+// Connections from a program of the machine, which the relay's system does not slow down, each closed after
+// a second and never joined. Bash opens them through its own network paths.
+class ConnectFlood {
+public:
+    ConnectFlood(uint16_t port, int perSecond, int seconds)
+        : m_thread([this, port, perSecond, seconds] {
+              m_made = RunLinuxProgram({"bash", "-c", kScript, "flood", std::to_string(port),
+                                        std::to_string(perSecond), std::to_string(seconds)});
+          }) {}
+    ConnectFlood(const ConnectFlood&) = delete;
+    ConnectFlood& operator=(const ConnectFlood&) = delete;
+    ~ConnectFlood() { Wait(); }
+
+    // Once it has ended: how many connections it made.
+    int Wait() {
+        if (m_thread.joinable()) m_thread.join();
+        return std::atoi(m_made.c_str());
+    }
+
+private:
+    static constexpr const char* kScript = R"(
+        port=$1 rate=$2 seconds=$3 oldest=0 made=0
+        now() { local t=${EPOCHREALTIME/./}; elapsed=$(( t / 1000 - start )); }
+        start=0; now; start=$elapsed
+        while now; (( elapsed < seconds * 1000 )); do
+            for (( ; oldest < made && opened[oldest] + 1000 <= elapsed; ++oldest )); do
+                exec {connections[oldest]}>&-
+            done
+            (( made >= elapsed * rate / 1000 )) && continue
+            exec {connection}<>/dev/tcp/127.0.0.1/$port 2>/dev/null || continue
+            connections[made]=$connection opened[made]=$elapsed
+            (( ++made ))
+        done
+        echo $made)";
+
+    std::string m_made;
+    std::thread m_thread;
+};
+
+// A thousand connections a second keep some hundreds at the door, far more than it holds; this machine's
+// system takes a few thousand a second at most. The joins are spread over the flood.
+TEST_F(RelayTest, ACrowdAtTheDoorKeepsOutNoMemberAndTheDoorOpensAgainAfterIt) {
+    Share(Add("", Board(1)));
+    constexpr int kJoins = 14;
+    constexpr int kFloodSeconds = 15;
+    int letIn = 0;
+    ConnectFlood flood(port, 1000, kFloodSeconds);
+    for (int i = 0; i < kJoins; ++i) {
+        const ULONGLONG due = GetTickCount64() + 400;
+        EXPECT_TRUE(PumpUntil([&] { return GetTickCount64() >= due; }));
+        letIn += Member(port).IsLetIn();
+    }
+    const int rate = flood.Wait() / kFloodSeconds;
+
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_TRUE(Member(port).IsLetIn());
+    const ULONGLONG took = GetTickCount64() - start;
+    std::printf("%d of %d joins let in under %d connections a second; the next one %llu ms after\n", letIn,
+                kJoins, rate, took);
+    RecordProperty("JoinsLetIn", letIn);
+    EXPECT_GE(letIn * 10, kJoins * 9);
+    EXPECT_LT(took, 10000u);
+    Share(Add(PagePath(1), Object(1)));
 }
 
 ULONGLONG PeakMemory() {
