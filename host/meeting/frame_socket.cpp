@@ -16,6 +16,8 @@ constexpr size_t kChunkBytes = 0x10000;
 constexpr size_t kMaxBacklogBytes = 96 << 20;
 // The rest wait for the next message, so that a crowd at the door does not hold up those inside.
 constexpr int kAcceptsPerEvent = 16;
+// An event of our own beside the system's: the next frame's turn.
+constexpr int kTurn = 1 << 14;
 
 uint64_t g_lastQueued = 0;
 
@@ -140,7 +142,15 @@ void FrameSocket::OnEvent(int event, int error) {
         if (error) return Fail();
         if (m_handlers.onConnected) m_handlers.onConnected();
         break;
-    case FD_READ: Receive(); break;
+    case FD_READ:
+        // What the others sent meanwhile goes first; the rest waits in the system, which slows the sender.
+        m_readHeldBack = m_turnDue;
+        if (!m_turnDue) Receive();
+        break;
+    case kTurn:
+        m_turnDue = false;
+        TakeTurn();
+        break;
     case FD_WRITE:
         m_refused = false;
         Flush();
@@ -151,7 +161,9 @@ void FrameSocket::OnEvent(int event, int error) {
         Received received = Received::Some;
         while ((received = Receive()) == Received::Some) {
         }
-        if (received == Received::End) Fail();
+        m_ended = received == Received::End;
+        // Frames that wait for their turns are taken before the end.
+        if (m_ended && !m_turnDue) Fail();
         break;
     }
     }
@@ -172,30 +184,47 @@ FrameSocket::Received FrameSocket::Receive() {
         Fail();
         return Received::End;
     }
-    TakeFrames();
+    if (!m_turnDue) TakeTurn();
     return m_socket == kNone ? Received::End : Received::Some;
 }
 
-void FrameSocket::TakeFrames() {
-    size_t taken = 0;
-    while (m_socket != kNone && m_incoming.size() - taken >= kLengthBytes) {
-        uint32_t length = 0;
-        std::memcpy(&length, m_incoming.data() + taken, kLengthBytes);
-        if (length > kMaxFrameBytes) {
-            Fail();
-            break;
-        }
-        if (m_incoming.size() - taken - kLengthBytes < length) break;
-        const std::string_view frame = std::string_view(m_incoming).substr(taken + kLengthBytes, length);
-        // Taken before it is handled, so that a handler that fails cannot see it again.
-        taken += kLengthBytes + length;
-        try {
-            m_handlers.onFrame(frame);
-        } catch (...) {
-            Fail();
-        }
+// One frame, and the next after the messages queued meanwhile: a member that sends as fast as it can
+// waits its turn behind the others' frames.
+void FrameSocket::TakeTurn() {
+    TakeFrame();
+    if (m_socket == kNone) return;
+    if (HasWholeFrame()) {
+        m_turnDue = true;
+        PostEvent(kTurn);
+    } else if (m_ended) {
+        Fail();
+    } else if (std::exchange(m_readHeldBack, false)) {
+        // The system tells of more bytes only after a read, and none was made for its last word.
+        PostEvent(FD_READ);
     }
-    m_incoming.erase(0, taken);
+}
+
+// A length too long counts as whole, so that TakeFrame refuses it.
+bool FrameSocket::HasWholeFrame() const {
+    if (m_incoming.size() < kLengthBytes) return false;
+    uint32_t length = 0;
+    std::memcpy(&length, m_incoming.data(), kLengthBytes);
+    return length > kMaxFrameBytes || m_incoming.size() - kLengthBytes >= length;
+}
+
+void FrameSocket::TakeFrame() {
+    if (m_socket == kNone || !HasWholeFrame()) return;
+    uint32_t length = 0;
+    std::memcpy(&length, m_incoming.data(), kLengthBytes);
+    if (length > kMaxFrameBytes) return Fail();
+    // Taken before it is handled, so that a handler that fails cannot see it again.
+    const std::string frame = m_incoming.substr(kLengthBytes, length);
+    m_incoming.erase(0, kLengthBytes + length);
+    try {
+        m_handlers.onFrame(frame);
+    } catch (...) {
+        Fail();
+    }
 }
 
 // Sends until the socket refuses, for only that brings another FD_WRITE; until then nothing is tried, so

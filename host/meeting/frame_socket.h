@@ -80,7 +80,9 @@ private:
 
     void OnEvent(int event, int error) override;
     Received Receive();
-    void TakeFrames();
+    void TakeTurn();
+    bool HasWholeFrame() const;
+    void TakeFrame();
     void Flush();
     void Fail();
 
@@ -91,6 +93,9 @@ private:
     size_t m_backlog = 0;  // Bytes queued and not yet taken by the other end's socket.
     bool m_refused = false;
     bool m_hasReceived = false;
+    bool m_turnDue = false;       // A frame waits for its turn, which is on its way.
+    bool m_readHeldBack = false;  // The system told of bytes that were not read.
+    bool m_ended = false;         // The other end has gone; what it sent is taken first.
 };
 
 class ListeningSocket : public AsyncSocket {

@@ -541,6 +541,61 @@ TEST_F(RelayTest, ACrowdAtTheDoorKeepsOutNoMemberAndTheDoorOpensAgainAfterIt) {
     Share(Add(PagePath(1), Object(1)));
 }
 
+// A member that joins and then sends one frame over and over, as fast as the relay takes it, from a thread
+// of its own.
+class FloodingMember {
+public:
+    FloodingMember(uint16_t port, std::string frame) : m_peer(port), m_frame(std::move(frame)) {
+        m_peer.WriteFrame(kJoin);
+        m_peer.WriteFrame(kGetDocument);
+        m_thread = std::thread([this] {
+            while (!m_stop) m_peer.WriteFrame(m_frame);
+        });
+    }
+    FloodingMember(const FloodingMember&) = delete;
+    FloodingMember& operator=(const FloodingMember&) = delete;
+    ~FloodingMember() {
+        m_stop = true;
+        m_peer.Shut();
+        m_thread.join();
+    }
+
+private:
+    RawPeer m_peer;
+    const std::string m_frame;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
+// Each of the other's changes counts the flood's frames that the relay passed on between its sending and
+// its arrival.
+TEST_F(RelayTest, AMemberThatSendsAsFastAsItCanTakesTurnsWithTheOthers) {
+    Share(Add("", Board(1, R"(<Page Id="1">)" + TextObject(1, "a") + "</Page>")));
+    const std::string flood =
+        Packed(Replace(PagePath(1) + "/Obj ID=1", TextObject(1, std::string(44000, 'x'))));
+    const FloodingMember flooder(port, flood);
+    ASSERT_TRUE(PumpUntil([&] { return bob.frames.size() > 100; }));
+
+    size_t mostAhead = 0;
+    std::vector<ULONGLONG> delays;
+    for (int i = 0; i < 20; ++i) {
+        bob.frames.clear();
+        const std::string change = Add(PagePath(1), Object(2 + i));
+        const ULONGLONG start = GetTickCount64();
+        alice.Send(change);
+        ASSERT_TRUE(PumpUntil([&] { return std::ranges::find(bob.frames, change) != bob.frames.end(); }));
+        delays.push_back(GetTickCount64() - start);
+        mostAhead = std::max<size_t>(
+            mostAhead, std::ranges::distance(bob.frames.begin(), std::ranges::find(bob.frames, change)));
+    }
+    std::ranges::sort(delays);
+    std::printf("a change waited %llu ms at the median and %llu ms at most, behind %zu frames of the flood\n",
+                delays[delays.size() / 2], delays.back(), mostAhead);
+    RecordProperty("MostFramesAhead", std::to_string(mostAhead));
+    // A turn is one frame: before, a change waited for all the frames of the flood's last read.
+    EXPECT_LE(mostAhead, 20u);
+}
+
 ULONGLONG PeakMemory() {
     PROCESS_MEMORY_COUNTERS counters{.cb = sizeof(counters)};
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));

@@ -27,6 +27,9 @@ public:
         Write(std::string(reinterpret_cast<const char*>(&size), 4) + frame);
     }
 
+    // Ends a write that is waiting, in another thread, and all later ones.
+    void Shut() const { shutdown(m_socket, SD_BOTH); }
+
     // Bytes that have come and not been read.
     size_t Arrived() const {
         u_long count = 0;
