@@ -546,6 +546,7 @@ TEST_F(RelayTest, ACrowdAtTheDoorKeepsOutNoMemberAndTheDoorOpensAgainAfterIt) {
 class FloodingMember {
 public:
     FloodingMember(uint16_t port, std::string frame) : m_peer(port), m_frame(std::move(frame)) {
+        m_peer.GiveUpWritingAfter(1000);
         m_peer.WriteFrame(kJoin);
         m_peer.WriteFrame(kGetDocument);
         m_thread = std::thread([this] {
@@ -764,6 +765,75 @@ TEST_F(RelayTest, AMemberThatSendsWhatOnlyTheRelaySendsIsClosedAndChangesNothing
     Share(Add(PagePath(1), Object(1)));
     EXPECT_TRUE(alice.frames.empty());
     EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1, R"(<Page Id="1">)" + Object(1) + "</Page>") + "</Doc>");
+}
+
+// Alice and Bob draw while, all at once, a crowd floods the door, one member replaces a long text as fast
+// as it can, another sends deep frames, four ask for the document over and over, and at the end one sends
+// a clear. Each round lets one more member in and counts what Alice's change waited for.
+TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
+    const TraceCapture trace;
+    Share(Add("", Board(1, R"(<Page Id="1">)" + TextObject(1, "a") + "</Page>")));
+    std::string objects;
+    for (int i = 0; i < 50; ++i) {
+        const std::string object = Object(100 + i, " A=\"" + std::string(60000, 'a') + '"');
+        Share(Add(PagePath(1), object));
+        objects += object;
+    }
+    const std::string text = TextObject(1, std::string(44000, 'x'));
+
+    constexpr int kRounds = 14;
+    constexpr int kFloodSeconds = 15;
+    ConnectFlood crowd(port, 1000, kFloodSeconds);
+    auto flooder = std::make_unique<FloodingMember>(port, Packed(Replace(PagePath(1) + "/Obj ID=1", text)));
+    const RawPeer deep(port);
+    deep.WriteFrame(kJoin);
+    int letIn = 0;
+    size_t mostAhead = 0;
+    size_t mostHeld = 0;
+    std::vector<ULONGLONG> delays;
+    std::string drawn;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::vector<std::unique_ptr<RawPeer>> askers = StalledReaders(4);
+        for (const std::string& frame : DeepFrames()) deep.WriteFrame(frame);
+        letIn += Member(port).IsLetIn();
+        mostHeld = std::max(mostHeld, relay->GetHeldBytes());
+
+        bob.frames.clear();
+        const std::string change = Add(PagePath(1), Object(2 + round));
+        drawn += Object(2 + round);
+        const ULONGLONG start = GetTickCount64();
+        alice.Send(change);
+        ASSERT_TRUE(PumpUntil([&] { return std::ranges::find(bob.frames, change) != bob.frames.end(); }));
+        delays.push_back(GetTickCount64() - start);
+        mostAhead = std::max<size_t>(
+            mostAhead, std::ranges::distance(bob.frames.begin(), std::ranges::find(bob.frames, change)));
+    }
+    flooder.reset();
+    const int rate = crowd.Wait() / kFloodSeconds;
+    const ULONGLONG afterFlood = GetTickCount64();
+    Member carol(port);
+    EXPECT_TRUE(carol.IsLetIn());
+    const ULONGLONG joinAfterFlood = GetTickCount64() - afterFlood;
+
+    Member mallory(port);
+    mallory.Join();
+    mallory.Send("\0\x04\x15\0\0"s);
+    EXPECT_TRUE(PumpUntil([&] { return mallory.states.size() == 2; }));
+    EXPECT_THAT(trace.Text(), HasSubstr("only the relay may send"));
+
+    std::ranges::sort(delays);
+    const std::string document = Member(port).Join();
+    std::printf(
+        "Under %d connections a second: %d of %d joins let in, the next one %llu ms after the flood;\n"
+        "a change waited %llu ms at the median and %llu ms at most, behind %zu frames of the flood;\n"
+        "the relay held %zu bytes at most for a document of %zu\n",
+        rate, letIn, kRounds, joinAfterFlood, delays[delays.size() / 2], delays.back(), mostAhead, mostHeld,
+        document.size());
+    EXPECT_GE(letIn * 10, kRounds * 9);
+    EXPECT_LE(mostAhead, 20u);
+    EXPECT_LT(mostHeld, 3 * document.size());
+    EXPECT_TRUE(document ==
+                "<Doc>" + Board(1, R"(<Page Id="1">)" + text + objects + drawn + "</Page>") + "</Doc>");
 }
 
 TEST_F(RelayTest, ARelayThatGoesAwayOrIsMissingIsReported) {

@@ -29,6 +29,10 @@ public:
 
     // Ends a write that is waiting, in another thread, and all later ones.
     void Shut() const { shutdown(m_socket, SD_BOTH); }
+    // So that a write waits no longer than that for a relay that has stopped reading.
+    void GiveUpWritingAfter(DWORD ms) const {
+        setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof(ms));
+    }
 
     // Bytes that have come and not been read.
     size_t Arrived() const {
