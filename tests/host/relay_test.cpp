@@ -167,6 +167,16 @@ protected:
         EXPECT_EQ(bob.Receive(), frame);
     }
 
+    // How long Alice's change takes to reach Bob, and how many frames reach him before it.
+    std::pair<ULONGLONG, size_t> TimeChange(const std::string& change) {
+        bob.frames.clear();
+        const ULONGLONG start = GetTickCount64();
+        alice.Send(change);
+        EXPECT_TRUE(PumpUntil([&] { return std::ranges::find(bob.frames, change) != bob.frames.end(); }));
+        const auto ahead = std::ranges::distance(bob.frames.begin(), std::ranges::find(bob.frames, change));
+        return {GetTickCount64() - start, static_cast<size_t>(ahead)};
+    }
+
     // Members that join and ask for the document, and then read nothing.
     std::vector<std::unique_ptr<RawPeer>> StalledReaders(int count) const {
         std::vector<std::unique_ptr<RawPeer>> stalled;
@@ -580,14 +590,9 @@ TEST_F(RelayTest, AMemberThatSendsAsFastAsItCanTakesTurnsWithTheOthers) {
     size_t mostAhead = 0;
     std::vector<ULONGLONG> delays;
     for (int i = 0; i < 20; ++i) {
-        bob.frames.clear();
-        const std::string change = Add(PagePath(1), Object(2 + i));
-        const ULONGLONG start = GetTickCount64();
-        alice.Send(change);
-        ASSERT_TRUE(PumpUntil([&] { return std::ranges::find(bob.frames, change) != bob.frames.end(); }));
-        delays.push_back(GetTickCount64() - start);
-        mostAhead = std::max<size_t>(
-            mostAhead, std::ranges::distance(bob.frames.begin(), std::ranges::find(bob.frames, change)));
+        const auto [delay, ahead] = TimeChange(Add(PagePath(1), Object(2 + i)));
+        delays.push_back(delay);
+        mostAhead = std::max(mostAhead, ahead);
     }
     std::ranges::sort(delays);
     std::printf("a change waited %llu ms at the median and %llu ms at most, behind %zu frames of the flood\n",
@@ -635,12 +640,18 @@ protected:
         for (int i = from; i < to; ++i)
             Share(Add(PagePath(1), Object(i, " A=\"" + std::string(60000, 'a') + '"')));
     }
+
+    // A board, and that many members who have joined and read nothing.
+    std::vector<std::unique_ptr<RawPeer>> BoardAndStalledReaders(int count) {
+        Share(Add("", Board(1)));
+        std::vector<std::unique_ptr<RawPeer>> stalled = StalledReaders(count);
+        EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 2u + count; }));
+        return stalled;
+    }
 };
 
 TEST_F(BoundedMeeting, WhatTheMembersShareIsCountedOnceAgainstTheRelaysBound) {
-    Share(Add("", Board(1)));
-    const std::vector<std::unique_ptr<RawPeer>> stalled = StalledReaders(10);
-    ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 12; }));
+    const std::vector<std::unique_ptr<RawPeer>> stalled = BoardAndStalledReaders(10);
 
     // About 15 MB, which each of the ten holds, and then far more than the bound.
     ShareObjects(0, 250);
@@ -652,9 +663,7 @@ TEST_F(BoundedMeeting, WhatTheMembersShareIsCountedOnceAgainstTheRelaysBound) {
 }
 
 TEST_F(BoundedMeeting, ClosingTheFurthestBehindFreesItsShareAtOnceAndClosesNoOther) {
-    Share(Add("", Board(1)));
-    const std::vector<std::unique_ptr<RawPeer>> stalled = StalledReaders(1);
-    ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 3; }));
+    const std::vector<std::unique_ptr<RawPeer>> stalled = BoardAndStalledReaders(1);
     // About 18 MB, which the stalled member holds alone, and as much again for a joiner to take in.
     ShareObjects(0, 300);
     EXPECT_EQ(relay->GetMemberCount(), 3u);
@@ -798,15 +807,10 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
         letIn += Member(port).IsLetIn();
         mostHeld = std::max(mostHeld, relay->GetHeldBytes());
 
-        bob.frames.clear();
-        const std::string change = Add(PagePath(1), Object(2 + round));
+        const auto [delay, ahead] = TimeChange(Add(PagePath(1), Object(2 + round)));
         drawn += Object(2 + round);
-        const ULONGLONG start = GetTickCount64();
-        alice.Send(change);
-        ASSERT_TRUE(PumpUntil([&] { return std::ranges::find(bob.frames, change) != bob.frames.end(); }));
-        delays.push_back(GetTickCount64() - start);
-        mostAhead = std::max<size_t>(
-            mostAhead, std::ranges::distance(bob.frames.begin(), std::ranges::find(bob.frames, change)));
+        delays.push_back(delay);
+        mostAhead = std::max(mostAhead, ahead);
     }
     flooder.reset();
     const int rate = crowd.Wait() / kFloodSeconds;
