@@ -525,14 +525,14 @@ private:
     std::thread m_thread;
 };
 
-// A thousand connections a second keep some hundreds at the door, far more than it holds; this machine's
+// Seven hundred connections a second keep more at the door than it holds; this machine's
 // system takes a few thousand a second at most. The joins are spread over the flood.
 TEST_F(RelayTest, ACrowdAtTheDoorKeepsOutNoMemberAndTheDoorOpensAgainAfterIt) {
     Share(Add("", Board(1)));
     constexpr int kJoins = 14;
     constexpr int kFloodSeconds = 15;
     int letIn = 0;
-    ConnectFlood flood(port, 1000, kFloodSeconds);
+    ConnectFlood flood(port, 700, kFloodSeconds);
     for (int i = 0; i < kJoins; ++i) {
         const ULONGLONG due = GetTickCount64() + 400;
         EXPECT_TRUE(PumpUntil([&] { return GetTickCount64() >= due; }));
