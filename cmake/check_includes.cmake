@@ -21,7 +21,7 @@ set(src/board/presentation ${ports} board/view)
 set(src/window ${base} board)
 set(src/multiboard ${base} board window)
 set(src/screenpaint ${base} board window multiboard)
-set(host classlib)
+set(host classlib foundation/xml_guard.h)
 
 file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/host/*.h ${ROOT}/host/*.cpp)
 foreach(file ${files})

@@ -76,8 +76,10 @@ std::optional<DocMessage> DocMessage::Parse(std::string_view frame) {
     switch (message.type) {
     case Type::Join: fields.Bytes(kJoinFieldBytes); break;
     case Type::Leave:
-    case Type::GetDocument:
-    case Type::Clear: fields.Word(); break;
+    case Type::GetDocument: fields.Word(); break;
+    case Type::Clear:
+    case Type::JoinReply:
+    case Type::DocumentPart: return message;
     case Type::Add:
         message.firstFlag = fields.Byte();
         message.secondFlag = fields.Byte();

@@ -30,8 +30,13 @@ struct DocMessage {
     std::string xml;
 
     bool IsOnlyIfAbsent() const { return type == Type::Add && secondFlag == 1; }
+    // A member that sends one of these is not playing by the rules: the document is the relay's to clear.
+    bool IsRelayOnly() const {
+        return type == Type::Clear || type == Type::JoinReply || type == Type::DocumentPart;
+    }
 
-    // What a member may send. Nothing for any other frame.
+    // What a member may send, and, whatever their fields, the frames that only the relay may send.
+    // Nothing for any other frame.
     static std::optional<DocMessage> Parse(std::string_view frame);
 };
 

@@ -16,6 +16,8 @@ constexpr size_t kChunkBytes = 0x10000;
 constexpr size_t kMaxBacklogBytes = 96 << 20;
 // The rest wait for the next message, so that a crowd at the door does not hold up those inside.
 constexpr int kAcceptsPerEvent = 16;
+// An event of our own beside the system's: the next frame's turn.
+constexpr int kTurn = 1 << 14;
 
 uint64_t g_lastQueued = 0;
 
@@ -35,6 +37,9 @@ public:
         t_events->m_owners[socket] = &owner;
         return t_events->m_window.GetSafeHwnd();
     }
+
+    // Where a socket's events arrive, while any socket lives.
+    static HWND Window() { return t_events ? t_events->m_window.GetSafeHwnd() : nullptr; }
 
     // A message that was on its way to a closed socket finds no owner, and is dropped.
     static void Remove(UINT_PTR socket) {
@@ -81,6 +86,11 @@ AsyncSocket::AsyncSocket(UINT_PTR accepted, long events) {
 AsyncSocket::~AsyncSocket() {
     Close();
     WSACleanup();
+}
+
+void AsyncSocket::PostEvent(int event) const {
+    if (m_socket != kNone)
+        PostMessageW(SocketEvents::Window(), WM_SOCKET, m_socket, WSAMAKESELECTREPLY(event, 0));
 }
 
 void AsyncSocket::Close() {
@@ -132,7 +142,15 @@ void FrameSocket::OnEvent(int event, int error) {
         if (error) return Fail();
         if (m_handlers.onConnected) m_handlers.onConnected();
         break;
-    case FD_READ: Receive(); break;
+    case FD_READ:
+        // What the others sent meanwhile goes first; the rest waits in the system, which slows the sender.
+        m_readHeldBack = m_turnDue;
+        if (!m_turnDue) Receive();
+        break;
+    case kTurn:
+        m_turnDue = false;
+        TakeTurn();
+        break;
     case FD_WRITE:
         m_refused = false;
         Flush();
@@ -143,7 +161,9 @@ void FrameSocket::OnEvent(int event, int error) {
         Received received = Received::Some;
         while ((received = Receive()) == Received::Some) {
         }
-        if (received == Received::End) Fail();
+        m_ended = received == Received::End;
+        // Frames that wait for their turns are taken before the end.
+        if (m_ended && !m_turnDue) Fail();
         break;
     }
     }
@@ -156,6 +176,7 @@ FrameSocket::Received FrameSocket::Receive() {
     const int received = recv(m_socket, chunk, sizeof(chunk), 0);
     if (received < 0 && WSAGetLastError() == WSAEWOULDBLOCK) return Received::None;
     if (received <= 0) return Received::End;
+    m_hasReceived = true;
     try {
         m_incoming.append(chunk, received);
     } catch (const std::bad_alloc&) {
@@ -163,30 +184,47 @@ FrameSocket::Received FrameSocket::Receive() {
         Fail();
         return Received::End;
     }
-    TakeFrames();
+    if (!m_turnDue) TakeTurn();
     return m_socket == kNone ? Received::End : Received::Some;
 }
 
-void FrameSocket::TakeFrames() {
-    size_t taken = 0;
-    while (m_socket != kNone && m_incoming.size() - taken >= kLengthBytes) {
-        uint32_t length = 0;
-        std::memcpy(&length, m_incoming.data() + taken, kLengthBytes);
-        if (length > kMaxFrameBytes) {
-            Fail();
-            break;
-        }
-        if (m_incoming.size() - taken - kLengthBytes < length) break;
-        const std::string_view frame = std::string_view(m_incoming).substr(taken + kLengthBytes, length);
-        // Taken before it is handled, so that a handler that fails cannot see it again.
-        taken += kLengthBytes + length;
-        try {
-            m_handlers.onFrame(frame);
-        } catch (...) {
-            Fail();
-        }
+// One frame, and the next after the messages queued meanwhile: a member that sends as fast as it can
+// waits its turn behind the others' frames.
+void FrameSocket::TakeTurn() {
+    TakeFrame();
+    if (m_socket == kNone) return;
+    if (HasWholeFrame()) {
+        m_turnDue = true;
+        PostEvent(kTurn);
+    } else if (m_ended) {
+        Fail();
+    } else if (std::exchange(m_readHeldBack, false)) {
+        // The system tells of more bytes only after a read, and none was made for its last word.
+        PostEvent(FD_READ);
     }
-    m_incoming.erase(0, taken);
+}
+
+// A length too long counts as whole, so that TakeFrame refuses it.
+bool FrameSocket::HasWholeFrame() const {
+    if (m_incoming.size() < kLengthBytes) return false;
+    uint32_t length = 0;
+    std::memcpy(&length, m_incoming.data(), kLengthBytes);
+    return length > kMaxFrameBytes || m_incoming.size() - kLengthBytes >= length;
+}
+
+void FrameSocket::TakeFrame() {
+    if (m_socket == kNone || !HasWholeFrame()) return;
+    uint32_t length = 0;
+    std::memcpy(&length, m_incoming.data(), kLengthBytes);
+    if (length > kMaxFrameBytes) return Fail();
+    // Taken before it is handled, so that a handler that fails cannot see it again.
+    const std::string frame = m_incoming.substr(kLengthBytes, length);
+    m_incoming.erase(0, kLengthBytes + length);
+    try {
+        m_handlers.onFrame(frame);
+    } catch (...) {
+        Fail();
+    }
 }
 
 // Sends until the socket refuses, for only that brings another FD_WRITE; until then nothing is tried, so
@@ -219,6 +257,13 @@ void FrameSocket::Flush() {
     }
 }
 
+void FrameSocket::Close() {
+    AsyncSocket::Close();
+    m_outgoing.clear();
+    m_sentOfFirst = 0;
+    m_backlog = 0;
+}
+
 void FrameSocket::Fail() {
     if (m_socket == kNone) return;
     Close();
@@ -237,11 +282,21 @@ uint16_t ListeningSocket::Listen(uint16_t port) {
     return listening ? ntohs(address.sin_port) : 0;
 }
 
-// Each accept that leaves more waiting brings another message.
 void ListeningSocket::OnEvent(int /*event*/, int /*error*/) {
-    for (int i = 0; i < kAcceptsPerEvent; ++i) {
+    AcceptWaiting();
+}
+
+void ListeningSocket::AcceptWaiting() {
+    bool tookAny = false;
+    for (int i = 0; i < kAcceptsPerEvent && m_socket != kNone; ++i) {
         const SOCKET accepted = accept(m_socket, nullptr, nullptr);
-        if (accepted == INVALID_SOCKET) break;
-        m_onAccept(accepted);
+        if (accepted != INVALID_SOCKET) {
+            tookAny = true;
+            m_onAccept(accepted);
+        } else if (WSAGetLastError() == WSAEWOULDBLOCK) {
+            return;
+        }
+        // Any other failure is one connection's, reset before it was taken; those behind it still wait.
     }
+    if (tookAny) PostEvent(FD_ACCEPT);
 }

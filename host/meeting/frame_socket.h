@@ -23,6 +23,8 @@ protected:
     // own: one that it cannot watch it closes.
     AsyncSocket(UINT_PTR accepted, long events);
     void Close();
+    // Brings OnEvent(event, 0) after the messages already queued, so that others get their turn first.
+    void PostEvent(int event) const;
     virtual void OnEvent(int event, int error) = 0;
 
     UINT_PTR m_socket = kNone;
@@ -60,8 +62,13 @@ public:
     bool Send(const Outgoing& frame);
     // When the oldest of them was queued, counted in frames sent by all sockets. The largest number for none.
     uint64_t GetOldestQueued() const { return m_outgoing.empty() ? UINT64_MAX : m_outgoing.front().order; }
-    // No handler is called afterwards.
-    using AsyncSocket::Close;
+    // Takes what has arrived now, rather than when its message comes.
+    void ReceiveNow() { Receive(); }
+    // Whether the other end has sent anything at all.
+    bool HasReceived() const { return m_hasReceived; }
+    // No handler is called afterwards, and the queue is let go of at once: the frames that it shares
+    // with others count against what the relay holds.
+    void Close();
     bool IsOpen() const { return m_socket != kNone; }
 
 private:
@@ -73,7 +80,9 @@ private:
 
     void OnEvent(int event, int error) override;
     Received Receive();
-    void TakeFrames();
+    void TakeTurn();
+    bool HasWholeFrame() const;
+    void TakeFrame();
     void Flush();
     void Fail();
 
@@ -83,6 +92,10 @@ private:
     size_t m_sentOfFirst = 0;
     size_t m_backlog = 0;  // Bytes queued and not yet taken by the other end's socket.
     bool m_refused = false;
+    bool m_hasReceived = false;
+    bool m_turnDue = false;       // A frame waits for its turn, which is on its way.
+    bool m_readHeldBack = false;  // The system told of bytes that were not read.
+    bool m_ended = false;         // The other end has gone; what it sent is taken first.
 };
 
 class ListeningSocket : public AsyncSocket {
@@ -91,6 +104,9 @@ public:
 
     // Port 0 takes a free one. Answers the port, or 0 when it is taken.
     uint16_t Listen(uint16_t port);
+    // A few of those waiting, and the rest after the messages queued meanwhile. Also for a clock to call:
+    // an accept that fails does not always bring another FD_ACCEPT.
+    void AcceptWaiting();
 
 private:
     void OnEvent(int event, int error) override;

@@ -13,7 +13,7 @@ constexpr size_t kPartBytes = 60000;
 // A member joins at once; a connection that has not by then never will.
 constexpr ULONGLONG kJoinMs = 5000;
 constexpr UINT kClockMs = 500;
-constexpr size_t kMaxWaiting = 64;
+constexpr size_t kMaxWaiting = 512;
 
 void Trace(int member, const std::wstring& what) {
     PrintError(L"The relay closed connection " + std::to_wstring(member) + L": " + what + L'\n');
@@ -28,7 +28,7 @@ Relay::Relay(SharedDocument::Size limit, size_t maxHeldBytes)
 }
 
 void Relay::Accept(UINT_PTR socket) {
-    if (m_waiting.size() >= kMaxWaiting) Drop(*m_waiting.begin());
+    if (m_waiting.size() >= kMaxWaiting) MakeRoomAtTheDoor();
     const int id = ++m_lastMember;
     try {
         Member& member = m_members[id];
@@ -48,12 +48,36 @@ void Relay::Accept(UINT_PTR socket) {
     if (!m_members.at(id).socket->IsOpen()) Drop(id);
 }
 
+// A crowd that never joins must not push out a member whose join has only not been read yet: the joins
+// that have come are taken first, then the oldest of those that have sent nothing make room for a while.
+void Relay::MakeRoomAtTheDoor() {
+    const std::vector<int> waiting(m_waiting.begin(), m_waiting.end());
+    for (const int id : waiting) {
+        // Taking a frame may close a connection, this or another.
+        if (const auto found = m_members.find(id); found != m_members.end())
+            found->second.socket->ReceiveNow();
+    }
+    for (auto next = m_waiting.begin(); next != m_waiting.end() && m_waiting.size() > kMaxWaiting / 2;) {
+        const int id = *next++;
+        if (!m_members.at(id).socket->HasReceived()) Drop(id);
+    }
+    if (m_waiting.size() >= kMaxWaiting) Drop(*m_waiting.begin());
+}
+
+void Relay::OnClock() {
+    DropLateComers();
+    m_listener.AcceptWaiting();
+}
+
 void Relay::OnFrame(int sender, std::string_view frame) {
     Member& member = m_members.at(sender);
     const std::optional<DocMessage> message = DocMessage::Parse(frame);
     if (!message) return;
 
-    if (message->type == DocMessage::Type::Leave) {
+    if (message->IsRelayOnly()) {
+        Trace(sender, L"it sent a frame that only the relay may send.");
+        Drop(sender);
+    } else if (message->type == DocMessage::Type::Leave) {
         Drop(sender);
     } else if (member.stage == Stage::Connected) {
         if (message->type != DocMessage::Type::Join) return;
@@ -76,6 +100,7 @@ void Relay::Change(int sender, const DocMessage& change, std::string_view frame)
     switch (m_document.Apply(change)) {
     case SharedDocument::Outcome::Applied:
         // Sending allocates nothing that can fail: a receiver that there is no room for is closed.
+        m_documentParts.clear();
         for (FrameSocket* receiver : receivers) receiver->Send(outgoing);
         outgoing.reset();
         DropFurthestBehind();
@@ -100,11 +125,18 @@ FrameSocket::Outgoing Relay::Hold(std::string_view frame) {
 }
 
 void Relay::SendDocument(FrameSocket& socket) {
+    if (m_documentParts.empty()) m_documentParts = PrintDocument();
+    for (const FrameSocket::Outgoing& part : m_documentParts) socket.Send(part);
+}
+
+std::vector<FrameSocket::Outgoing> Relay::PrintDocument() {
     const std::string text = m_document.Print();
+    std::vector<FrameSocket::Outgoing> parts;
     for (size_t at = 0; at < text.size(); at += kPartBytes) {
-        socket.Send(Hold(MakeDocumentPartFrame(text.size(), at / kPartBytes,
-                                               std::string_view(text).substr(at, kPartBytes))));
+        parts.push_back(Hold(MakeDocumentPartFrame(text.size(), at / kPartBytes,
+                                                   std::string_view(text).substr(at, kPartBytes))));
     }
+    return parts;
 }
 
 // A send drops a member that has stalled, so the map cannot be walked while sending.
@@ -127,7 +159,7 @@ void Relay::DropLateComers() {
 // The one whose oldest unsent frame is the oldest of all: a joiner that is taking in the document is not.
 // Frames that the others share stay held until the last of them has taken them.
 void Relay::DropFurthestBehind() {
-    while (*m_heldBytes > m_maxHeldBytes && !m_members.empty()) {
+    while (GetHeldBytes() > m_maxHeldBytes && !m_members.empty()) {
         const auto furthest = std::ranges::min_element(
             m_members, {}, [](const auto& entry) { return entry.second.socket->GetOldestQueued(); });
         if (furthest->second.socket->GetOldestQueued() == UINT64_MAX) return;

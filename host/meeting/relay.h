@@ -22,6 +22,9 @@ public:
     uint16_t Listen(uint16_t port) { return m_listener.Listen(port); }
     // Those that have joined and not left.
     size_t GetMemberCount() const { return m_members.size() - m_waiting.size(); }
+    // What counts against the bound: the frames queued and the printed document, each once however many
+    // members share them. The document itself has a limit of its own.
+    size_t GetHeldBytes() const { return *m_heldBytes; }
 
 private:
     enum class Stage { Connected, Joined, HasDocument };
@@ -33,10 +36,13 @@ private:
     };
 
     void Accept(UINT_PTR socket);
+    void MakeRoomAtTheDoor();
+    void OnClock();
     void OnFrame(int sender, std::string_view frame);
     void Change(int sender, const DocMessage& change, std::string_view frame);
     FrameSocket::Outgoing Hold(std::string_view frame);
     void SendDocument(FrameSocket& socket);
+    std::vector<FrameSocket::Outgoing> PrintDocument();
     std::vector<FrameSocket*> GetReceivers(int sender) const;
     void DropLateComers();
     void DropFurthestBehind();
@@ -44,16 +50,19 @@ private:
 
     SharedDocument m_document;
     size_t m_maxHeldBytes;
-    // The bytes of the frames that members still have to take, each frame once however many share it.
+    // The bytes of the frames that members still have to take or may be sent, each frame once however many
+    // share it.
     // Frames let go of it as they go, which may be after the relay.
     std::shared_ptr<size_t> m_heldBytes = std::make_shared<size_t>(0);
+    // The document's parts as of the last change, printed for the first who asked and shared with the rest.
+    std::vector<FrameSocket::Outgoing> m_documentParts;
     std::map<int, Member> m_members;
     // Connections that have not joined yet, oldest first.
     std::set<int> m_waiting;
     int m_lastMember = 0;
     ListeningSocket m_listener{[this](UINT_PTR socket) { Accept(socket); }};
     CNotifyWindow m_clock{WM_TIMER, [this](WPARAM, LPARAM) {
-                              DropLateComers();
+                              OnClock();
                               return 0;
                           }};
 };

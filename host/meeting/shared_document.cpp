@@ -7,13 +7,14 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/xml_guard.h"
+#include "zelo/file_names.h"
 #include "zelo/shared_doc_names.h"
 
 namespace {
 
 // One member's rubbish must not make the document one that later members refuse or cannot hold.
 constexpr int kMaxDepth = 8;
-constexpr int kMaxAttributes = 256;
 
 using Elements = std::vector<std::unique_ptr<TiXmlElement>>;
 
@@ -82,15 +83,6 @@ SharedDocument::Size Measure(const TiXmlElement& element, SharedDocument::Size s
     return sum;
 }
 
-bool FitsShape(const TiXmlElement& element, int levels) {
-    if (levels < 1 || CountAttributes(element) > kMaxAttributes) return false;
-    for (const TiXmlElement* child = element.FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!FitsShape(*child, levels - 1)) return false;
-    }
-    return true;
-}
-
 // TinyXML takes a lead byte's whole sequence unseen, even when a quote or the terminator is inside it.
 bool HasWholeSequences(std::string_view text) {
     int due = 0;
@@ -102,7 +94,8 @@ bool HasWholeSequences(std::string_view text) {
 }
 
 // Members take the first element of the text, or of a run each one up to the first that does not parse.
-// Empty too when one that they take is not sound, or too deep or wide to stand below that parent.
+// Empty too when one that they take is not sound, or too deep or wide to stand below that parent. The
+// shape is walked before TinyXML sees the text, so that no markup costs more than one pass over it.
 Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml, bool run) {
     int levels = kMaxDepth;
     for (const TiXmlNode* above = &parent; above; above = above->Parent()) --levels;
@@ -110,10 +103,13 @@ Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml, bool 
 
     Elements elements;
     for (const char* rest = xml.c_str(); rest && *rest;) {
+        // Members refuse what their own walk does, as a text that does not parse.
+        if (!IsSafeXmlElement(rest)) break;
+        if (!IsSafeXmlElement(rest, levels)) return {};
         auto element = std::make_unique<TiXmlElement>("");
         rest = element->Parse(rest, nullptr, TIXML_ENCODING_UTF8);
         if (!rest) break;
-        if (!FitsShape(*element, levels) || !HasWholeSequences(Printed(*element))) return {};
+        if (!HasWholeSequences(Printed(*element))) return {};
         elements.push_back(std::move(element));
         if (!run) break;
     }
@@ -223,6 +219,14 @@ bool HasText(const TiXmlElement& object) {
     return Has(object, Content::TextColor) && text && text->FirstChild() && HasFrame(object);
 }
 
+// A picture's bytes as members find them: in the group of its GUID, under a plain name.
+bool IsPictureSource(const TiXmlElement& stream) {
+    const char* guid = stream.Attribute(Attr::Guid);
+    const char* name = stream.Attribute(Attr::Name);
+    return guid && HasGuidShape(std::string_view(guid)) && name && PlainFileNameFromUtf8(name) &&
+           Has(stream, Content::StreamPos) && Has(stream, Content::StreamLen);
+}
+
 // What each type of object must hold for a member to read it, by its number.
 bool HasContent(const TiXmlElement& object, int32_t type) {
     switch (type) {
@@ -237,7 +241,10 @@ bool HasContent(const TiXmlElement& object, int32_t type) {
                Has(object, Content::FillMode) && HasFrame(object);
     case 8: return HasText(object);
     case 9: return Has(object, Attr::X) && Has(object, Attr::Y);
-    case 10: return object.FirstChildElement(Content::Stream) && HasFrame(object);
+    case 10: {
+        const TiXmlElement* stream = object.FirstChildElement(Content::Stream);
+        return stream && IsPictureSource(*stream) && HasFrame(object);
+    }
     default: return false;
     }
 }
@@ -436,11 +443,6 @@ SharedDocument::SharedDocument(Size limit) : m_limit(limit), m_size(Measure(m_ro
 }
 
 SharedDocument::Outcome SharedDocument::Apply(const DocMessage& change) {
-    if (change.type == Type::Clear) {
-        m_root.Clear();
-        m_size = Measure(m_root);
-        return Outcome::Applied;
-    }
     for (const Rule& rule : kRules) {
         const bool removes = rule.effect == Effect::Remove || rule.effect == Effect::RemoveFile;
         if (rule.type != change.type || (!removes && !OpensWith(change.xml, rule.element))) continue;

@@ -66,6 +66,9 @@ struct DocContent {
     static constexpr const char* PointId = "Id";
     static constexpr const char* Text = "Text";
     static constexpr const char* Stream = "Stream";
+    // Of a picture's "Stream": which bytes of the named file in its group are the picture.
+    static constexpr const char* StreamPos = "Pos";
+    static constexpr const char* StreamLen = "Len";
     // Of an object: its line, its fill and its text colour.
     static constexpr const char* LineStyle = "LS";
     static constexpr const char* LineWidth = "LW";

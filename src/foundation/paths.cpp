@@ -9,18 +9,6 @@ namespace {
 
 constexpr DWORD kLongestPath = 32768;
 
-// Windows opens the device whatever extension or blanks follow its name.
-bool IsDeviceName(std::wstring_view name) {
-    name = name.substr(0, name.find(L'.'));
-    const std::wstring stem = ToLower(std::wstring(name.substr(0, name.find_last_not_of(L' ') + 1)));
-    if (stem.size() == 4 && (stem.starts_with(L"com") || stem.starts_with(L"lpt"))) {
-        return std::wstring_view(L"0123456789¹²³").find(stem.back()) != std::wstring_view::npos;
-    }
-    constexpr std::wstring_view kDevices[] = {L"con",    L"prn",     L"aux",   L"nul",
-                                              L"conin$", L"conout$", L"clock$"};
-    return std::ranges::find(kDevices, stem) != std::end(kDevices);
-}
-
 }  // namespace
 
 std::wstring GetModulePath() {
@@ -93,12 +81,4 @@ std::wstring ShortenedFileName(std::wstring_view name, size_t maxLength) {
     size_t stemLength = maxLength - ending.size();
     if (stemLength > 0 && IS_HIGH_SURROGATE(name[stemLength - 1])) --stemLength;
     return std::wstring(name.substr(0, stemLength)) + std::wstring(ending);
-}
-
-bool IsPlainFileName(std::wstring_view name) {
-    // Windows drops trailing dots and blanks, so a name of nothing else means a folder.
-    if (name.size() > kMaxFileNameLength || name.find_first_not_of(L". ") == std::wstring_view::npos)
-        return false;
-    if (name.find_first_of(L"\\/:*?\"<>|") != std::wstring_view::npos) return false;
-    return std::ranges::none_of(name, [](wchar_t c) { return c < L' '; }) && !IsDeviceName(name);
 }

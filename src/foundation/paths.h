@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "zelo/file_names.h"
+
 // The full path of the file that this code is linked into.
 std::wstring GetModulePath();
 
@@ -29,10 +31,3 @@ std::wstring WithTrailingBackslash(std::wstring folder);
 // The name cut to at most `maxLength` characters before its extension, which it keeps. A pair of UTF-16
 // halves is kept or cut whole.
 std::wstring ShortenedFileName(std::wstring_view name, size_t maxLength);
-
-// The longest file name that boards store and accept, in characters.
-inline constexpr size_t kMaxFileNameLength = 258;
-
-// Whether a name from outside can only mean a file directly inside a folder: no separator, drive, stream
-// or wildcard, not "." or "..", and no device such as "NUL".
-bool IsPlainFileName(std::wstring_view name);

@@ -21,7 +21,7 @@ struct Lexer : TiXmlBase {
 // Each Skip moves past one construct, or answers false. The position never passes the terminator.
 class Walker {
 public:
-    explicit Walker(const char* text) : m_at(text) {}
+    explicit Walker(const char* text, int maxDepth = kMaxXmlDepth) : m_at(text), m_maxDepth(maxDepth) {}
 
     bool SkipRootElement() { return SkipBlanks() && *m_at == '<' && SkipElement(1); }
 
@@ -119,7 +119,7 @@ private:
 
     bool SkipElement(int depth) {
         ++m_at;
-        if (depth > kMaxXmlDepth || !SkipBlanks() || !SkipName()) return false;
+        if (depth > m_maxDepth || !SkipBlanks() || !SkipName()) return false;
         for (int attributes = 0; SkipBlanks(); ++attributes) {
             if (*m_at == '/') return IsAt("/>") && SkipEnclosed("", "/>");
             if (*m_at == '>') return SkipContent(depth);
@@ -140,14 +140,15 @@ private:
     }
 
     const char* m_at;
+    int m_maxDepth;
     size_t m_nodes = 0;
     std::string m_name;
 };
 
 }  // namespace
 
-bool IsSafeXmlElement(const char* text) {
-    return Walker(text).SkipRootElement();
+bool IsSafeXmlElement(const char* text, int maxDepth) {
+    return Walker(text, maxDepth).SkipRootElement();
 }
 
 bool IsSafeXmlDocument(const char* text) {

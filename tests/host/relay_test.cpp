@@ -2,6 +2,8 @@
 
 #include <winsock2.h>
 
+#include <atomic>
+#include <deque>
 #include <thread>
 
 #include <psapi.h>
@@ -10,6 +12,7 @@
 #include <zlib.h>
 
 #include "host/meeting/session_service.h"
+#include "support/linux_program.h"
 #include "support/pump.h"
 #include "support/raw_peer.h"
 #include "support/temp_folder.h"
@@ -86,6 +89,14 @@ public:
         return document;
     }
 
+    // Whether the relay takes this member in, without the test failing when it does not.
+    bool IsLetIn() {
+        if (states != std::vector{SessionEventType::Created}) return false;
+        Send(kJoin);
+        if (!PumpUntil([this] { return !frames.empty() || states.size() > 1; })) return false;
+        return !frames.empty() && frames.front() == "\0\x10\x15\0\0\0\0"s;
+    }
+
     HRESULT Send(const std::string& frame) {
         return m_service->Send(m_id, reinterpret_cast<const uint8_t*>(frame.data()), frame.size());
     }
@@ -156,6 +167,16 @@ protected:
         EXPECT_EQ(bob.Receive(), frame);
     }
 
+    // How long Alice's change takes to reach Bob, and how many frames reach him before it.
+    std::pair<ULONGLONG, size_t> TimeChange(const std::string& change) {
+        bob.frames.clear();
+        const ULONGLONG start = GetTickCount64();
+        alice.Send(change);
+        EXPECT_TRUE(PumpUntil([&] { return std::ranges::find(bob.frames, change) != bob.frames.end(); }));
+        const auto ahead = std::ranges::distance(bob.frames.begin(), std::ranges::find(bob.frames, change));
+        return {GetTickCount64() - start, static_cast<size_t>(ahead)};
+    }
+
     // Members that join and ask for the document, and then read nothing.
     std::vector<std::unique_ptr<RawPeer>> StalledReaders(int count) const {
         std::vector<std::unique_ptr<RawPeer>> stalled;
@@ -189,9 +210,6 @@ TEST_F(RelayTest, AppliesEachChangeAndPassesItOnToTheOthersAlone) {
     board.insert(board.size() - 9, R"(<Rotate Angle="90" />)");
     EXPECT_EQ(Member(port).Join(), "<Doc>" + board + "</Doc>");
     EXPECT_TRUE(alice.frames.empty());
-
-    Share("\0\x04\x15\0\0"s);
-    EXPECT_EQ(Member(port).Join(), "<Doc />");
 }
 
 TEST_F(RelayTest, AnAddsFlagsAndNameGoOnAsTheySentThem) {
@@ -239,6 +257,35 @@ TEST_F(RelayTest, RubbishIsNeitherKeptNorPassedOn) {
     }
     Share(Add("", Board(2)));
     EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1) + Board(2) + "</Doc>");
+}
+
+// Unclosed, closed and wide markup, at the root and inside an object, in a frame of a few hundred bytes.
+std::vector<std::string> DeepFrames() {
+    std::string unclosed;
+    for (int i = 0; i < 21600; ++i) unclosed += "<a>";
+    const std::string object = Object(2);
+    std::string wide = "<Obj";
+    for (int i = 0; i < 4000; ++i) wide += " a" + std::to_string(i) + "=\"\"";
+    return {Packed(Add(PagePath(1), object.substr(0, object.size() - 6) + unclosed)),
+            Packed(Add("", "<WBItem>" + unclosed)), Packed(Add("", Nested(10000))),
+            Packed(Add(PagePath(1), object + object + Nested(10000))),
+            Packed(Add(PagePath(1), wide + " />"))};
+}
+
+TEST_F(RelayTest, DeepOrWideMarkupIsRefusedWithoutHoldingUpTheOthers) {
+    Share(Add("", Board(1)));
+    const std::vector<std::string> frames = DeepFrames();
+    const ULONGLONG start = GetTickCount64();
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& frame : frames) alice.Send(frame);
+    }
+    Share(Add(PagePath(1), Object(3)));
+    const double perFrame = static_cast<double>(GetTickCount64() - start) / (2 * frames.size());
+    RecordProperty("MsPerRefusedFrame", std::to_string(perFrame));
+    std::printf("%.1f ms for each refused frame\n", perFrame);
+    // A deep frame took seconds when the depth was looked at only after parsing.
+    EXPECT_LT(perFrame, 100);
+    EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1, R"(<Page Id="1">)" + Object(3) + "</Page>") + "</Doc>");
 }
 
 // A presentation's board: its file, and what is drawn over its page.
@@ -295,6 +342,43 @@ TEST_F(RelayTest, WhatEveryMemberIgnoresIsNeitherKeptNorPassedOn) {
     EXPECT_TRUE(alice.frames.empty());
     EXPECT_EQ(Member(port).Join(),
               "<Doc>" + board.substr(0, board.size() - 9) + R"(<BkColor color="5" /></WBItem></Doc>)");
+}
+
+std::string Picture(int id, const std::string& stream) {
+    return R"(<Obj ID=")" + std::to_string(id) + R"(" Type="10"><Stream )" + stream +
+           R"( /><Pt Id="1" X="0" Y="0" /><Pt Id="2" X="50" Y="20" /></Obj>)";
+}
+
+// Members look for a picture's bytes only under a GUID and a name that stays in its group's folder.
+TEST_F(RelayTest, PicturesThatMembersSkipAreNeitherKeptNorPassedOn) {
+    const std::string guid = R"(Guid="{0123ABCD-89AB-CDEF-0123-456789ABCDEF}")";
+    const std::string place = R"( Pos="0" Len="0")";
+    const std::string good = Picture(1, guid + R"( Name="p.png")" + place);
+    Share(Add("", Board(1, R"(<Page Id="1">)" + good + "</Page>")));
+    int id = 1;
+    for (const std::string& stream : {
+             R"(Name="p.png")" + place,
+             R"(Guid="{0123ABCD}" Name="p.png")" + place,
+             guid + place,
+             guid + R"( Name="..\p.png")" + place,
+             guid + R"( Name="a/p.png")" + place,
+             guid + R"( Name="C:p.png")" + place,
+             guid + R"( Name="NUL.png")" + place,
+             guid + R"( Name="..")" + place,
+             guid + R"( Name="p&#10;.png")" + place,
+             guid + R"( Name=")" + std::string(259, 'p') + '"' + place,
+             guid + R"( Name="p.png" Len="0")",
+         }) {
+        SCOPED_TRACE(stream);
+        const std::string bad = Picture(++id, stream);
+        alice.Send(Add(PagePath(1), bad));
+        alice.Send(Replace(PagePath(1) + "/Obj ID=1", Picture(1, stream)));
+        alice.Send(Add("", Board(id, R"(<Page Id="1">)" + bad + "</Page>")));
+    }
+    const std::string named = Picture(1, guid + R"( Name="白板 p.png")" + place);
+    Share(Replace(PagePath(1) + "/Obj ID=1", named));
+    EXPECT_TRUE(alice.frames.empty());
+    EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1, R"(<Page Id="1">)" + named + "</Page>") + "</Doc>");
 }
 
 // A member loads a board's pages by their ids, and the objects of a page from its first on, whatever their
@@ -402,6 +486,57 @@ TEST_F(RelayTest, IdleConnectionsAreClosedAndHoldUpNoJoin) {
     EXPECT_EQ(relay->GetMemberCount(), 2u);
 }
 
+// A member that joins and then sends one frame over and over, as fast as the relay takes it, from a thread
+// of its own.
+class FloodingMember {
+public:
+    FloodingMember(uint16_t port, std::string frame) : m_peer(port), m_frame(std::move(frame)) {
+        m_peer.GiveUpWritingAfter(1000);
+        m_peer.WriteFrame(kJoin);
+        m_peer.WriteFrame(kGetDocument);
+        m_thread = std::thread([this] {
+            while (!m_stop) m_peer.WriteFrame(m_frame);
+        });
+    }
+    FloodingMember(const FloodingMember&) = delete;
+    FloodingMember& operator=(const FloodingMember&) = delete;
+    ~FloodingMember() {
+        m_stop = true;
+        m_peer.Shut();
+        m_thread.join();
+    }
+
+private:
+    RawPeer m_peer;
+    const std::string m_frame;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
+// Each of the other's changes counts the flood's frames that the relay passed on between its sending and
+// its arrival.
+TEST_F(RelayTest, AMemberThatSendsAsFastAsItCanTakesTurnsWithTheOthers) {
+    Share(Add("", Board(1, R"(<Page Id="1">)" + TextObject(1, "a") + "</Page>")));
+    const std::string flood =
+        Packed(Replace(PagePath(1) + "/Obj ID=1", TextObject(1, std::string(44000, 'x'))));
+    const FloodingMember flooder(port, flood);
+    ASSERT_TRUE(PumpUntil([&] { return bob.frames.size() > 100; }));
+
+    size_t mostAhead = 0;
+    std::vector<ULONGLONG> delays;
+    for (int i = 0; i < 20; ++i) {
+        const auto [delay, ahead] = TimeChange(Add(PagePath(1), Object(2 + i)));
+        delays.push_back(delay);
+        mostAhead = std::max(mostAhead, ahead);
+    }
+    std::ranges::sort(delays);
+    std::printf("a change waited %llu ms at the median and %llu ms at most, behind %zu frames of the flood\n",
+                delays[delays.size() / 2], delays.back(), mostAhead);
+    RecordProperty("MostFramesAhead", std::to_string(mostAhead));
+    // A turn is one frame: before, a change waited for all the frames of the flood's last read.
+    EXPECT_LE(mostAhead, 20u);
+}
+
 ULONGLONG PeakMemory() {
     PROCESS_MEMORY_COUNTERS counters{.cb = sizeof(counters)};
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
@@ -440,12 +575,18 @@ protected:
         for (int i = from; i < to; ++i)
             Share(Add(PagePath(1), Object(i, " A=\"" + std::string(60000, 'a') + '"')));
     }
+
+    // A board, and that many members who have joined and read nothing.
+    std::vector<std::unique_ptr<RawPeer>> BoardAndStalledReaders(int count) {
+        Share(Add("", Board(1)));
+        std::vector<std::unique_ptr<RawPeer>> stalled = StalledReaders(count);
+        EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 2u + count; }));
+        return stalled;
+    }
 };
 
 TEST_F(BoundedMeeting, WhatTheMembersShareIsCountedOnceAgainstTheRelaysBound) {
-    Share(Add("", Board(1)));
-    const std::vector<std::unique_ptr<RawPeer>> stalled = StalledReaders(10);
-    ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 12; }));
+    const std::vector<std::unique_ptr<RawPeer>> stalled = BoardAndStalledReaders(10);
 
     // About 15 MB, which each of the ten holds, and then far more than the bound.
     ShareObjects(0, 250);
@@ -454,6 +595,45 @@ TEST_F(BoundedMeeting, WhatTheMembersShareIsCountedOnceAgainstTheRelaysBound) {
     EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 2; }));
     EXPECT_TRUE(stalled.front()->WasClosed());
     Share(Add(PagePath(1), Object(1000)));
+}
+
+TEST_F(BoundedMeeting, ClosingTheFurthestBehindFreesItsShareAtOnceAndClosesNoOther) {
+    const std::vector<std::unique_ptr<RawPeer>> stalled = BoardAndStalledReaders(1);
+    // About 18 MB, which the stalled member holds alone, and as much again for a joiner to take in.
+    ShareObjects(0, 300);
+    EXPECT_EQ(relay->GetMemberCount(), 3u);
+    Member carol(port);
+    EXPECT_GT(carol.Join().size(), 17u << 20);
+    EXPECT_TRUE(PumpUntil([&] { return stalled.front()->WasClosed(); }));
+    EXPECT_EQ(carol.states.size(), 1u);
+    Share(Add(PagePath(1), Object(300)));
+    EXPECT_EQ(carol.Receive(), Add(PagePath(1), Object(300)));
+}
+
+// Four that join, ask for the document and go before they have taken it, over and over.
+TEST_F(BoundedMeeting, RepeatedAsksForTheDocumentShareOnePrintedCopy) {
+    Share(Add("", Board(1)));
+    ShareObjects(0, 100);
+    const size_t document = Member(port).Join().size();
+    size_t mostHeld = 0;
+    ULONGLONG slowestChange = 0;
+    for (int round = 0; round < 8; ++round) {
+        const std::vector<std::unique_ptr<RawPeer>> askers = StalledReaders(4);
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::ranges::all_of(askers, [](const auto& asker) { return asker->Arrived() > 100; });
+        }));
+        PumpMessages();
+        mostHeld = std::max(mostHeld, relay->GetHeldBytes());
+        const ULONGLONG start = GetTickCount64();
+        ShareObjects(100 + round, 101 + round);
+        slowestChange = std::max(slowestChange, GetTickCount64() - start);
+        for (const auto& asker : askers) EXPECT_FALSE(asker->WasClosed());
+    }
+    std::printf("%zu of %zu bytes held at most; slowest change %llu ms\n", mostHeld, document, slowestChange);
+    RecordProperty("MostHeldBytes", std::to_string(mostHeld));
+    // One printed copy in parts, which all four share: each printed their own before.
+    EXPECT_LT(mostHeld, document + document / 2);
+    EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 2; }));
 }
 
 // What the relay writes to the error stream while this lives.
@@ -508,6 +688,27 @@ TEST_F(FullMeeting, AChangeThatTheDocumentHasNoRoomForClosesItsSenderWithATrace)
                   Board(1, R"(<Page Id="1">)" + objects.substr(objects.find("</Obj>") + 6) + "</Page>") +
                   "</Doc>");
     EXPECT_TRUE(bob.frames.empty());
+}
+
+// A clear, a join reply and a document part, as the relay would send them.
+TEST_F(RelayTest, AMemberThatSendsWhatOnlyTheRelaySendsIsClosedAndChangesNothing) {
+    const TraceCapture trace;
+    Share(Add("", Board(1)));
+    const std::string part = "\0\x13\x15\x03\0\0\0\0\0\x03\0<a>"s;
+    for (const std::string& frame : {"\0\x04\x15\0\0"s, Packed("\0\x04\x15\0\0"s + std::string(300, 'x')),
+                                     "\0\x10\x15\0\0\0\0"s, part}) {
+        SCOPED_TRACE(testing::PrintToString(frame));
+        Member mallory(port);
+        mallory.Join();
+        mallory.Send(frame);
+        EXPECT_TRUE(PumpUntil([&] { return mallory.states.size() == 2; }));
+        EXPECT_THAT(mallory.states, ElementsAre(SessionEventType::Created, SessionEventType::Closed));
+    }
+    EXPECT_EQ(std::ranges::count(trace.Text(), '\n'), 4);
+    EXPECT_THAT(trace.Text(), HasSubstr("only the relay may send"));
+    Share(Add(PagePath(1), Object(1)));
+    EXPECT_TRUE(alice.frames.empty());
+    EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1, R"(<Page Id="1">)" + Object(1) + "</Page>") + "</Doc>");
 }
 
 TEST_F(RelayTest, ARelayThatGoesAwayOrIsMissingIsReported) {

@@ -6,6 +6,17 @@ namespace {
 
 constexpr UINT kPollMs = 10;
 
+// What is in the queue, for at most a slice of time: a queue that never empties, as under a flood of
+// connections, must not keep a condition from being looked at.
+void PumpSlice() {
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (GetTickCount() - start < kPollMs && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 std::map<UINT_PTR, WhenPumping*> g_waiting;
 
 }  // namespace
@@ -20,7 +31,7 @@ void PumpMessages() {
 
 bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs) {
     const DWORD start = GetTickCount();
-    for (PumpMessages(); !condition(); PumpMessages()) {
+    for (PumpSlice(); !condition(); PumpSlice()) {
         if (GetTickCount() - start > limitMs) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
     }

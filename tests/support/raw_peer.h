@@ -27,6 +27,20 @@ public:
         Write(std::string(reinterpret_cast<const char*>(&size), 4) + frame);
     }
 
+    // Ends a write that is waiting, in another thread, and all later ones.
+    void Shut() const { shutdown(m_socket, SD_BOTH); }
+    // So that a write waits no longer than that for a relay that has stopped reading.
+    void GiveUpWritingAfter(DWORD ms) const {
+        setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof(ms));
+    }
+
+    // Bytes that have come and not been read.
+    size_t Arrived() const {
+        u_long count = 0;
+        ioctlsocket(m_socket, FIONREAD, &count);
+        return count;
+    }
+
     // True once the relay has closed its end. Reads and drops whatever came before.
     bool WasClosed() const {
         u_long waiting = 1;

@@ -6,10 +6,11 @@
 
 std::optional<PictureSource> ReadPictureSource(const TiXmlElement& element) {
     const auto guid = ReadGuid(element, DocAttribute::Guid);
-    auto name = ReadText(element, DocContent::FileName, kMaxFileNameLength);
+    const char* nameText = element.Attribute(DocContent::FileName);
+    auto name = nameText ? PlainFileNameFromUtf8(nameText) : std::nullopt;
     const auto pos = ReadInt(element, DocContent::Position);
     const auto len = ReadInt(element, DocContent::Length);
-    if (!guid || !name || !pos || !len || !IsPlainFileName(*name)) return std::nullopt;
+    if (!guid || !name || !pos || !len) return std::nullopt;
     return PictureSource{*guid, std::move(*name), static_cast<uint32_t>(*pos), static_cast<uint32_t>(*len)};
 }
 
