@@ -377,6 +377,8 @@ TEST_F(Bench, BoardFile) {
     };
     Compare("saving a qrb with 100 MB of pictures / a flushed copy", 2, kTurns, save, FlushedCopies(path));
 
+    // What opening it must do at least: write its files out, and show its first page.
+    const Canvas stretched = FittedPage(member.Show());
     // Its files go with it, so each opening has to write them all.
     member.board->CloseBoard(id);
     const auto open = [&](Times& times) {
@@ -386,8 +388,6 @@ TEST_F(Bench, BoardFile) {
         member.board->CloseBoard(opened);
         PumpMessages();
     };
-    // What opening it must do at least: write its files out, and show its first page.
-    const Canvas stretched = FittedPage(member.Show());
     const auto copyAndShow = [&, copy = path + L".copy"](Times& times) {
         times.Take([&] {
             CopyFlushed(path, copy);

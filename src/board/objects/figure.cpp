@@ -9,7 +9,9 @@ namespace {
 using Vector = std::complex<double>;
 
 constexpr double kFlatness = 0.25;  // How far a piece may stray from its curve.
-constexpr double kGrid = 16;        // Steps per pixel. A float then holds a shifted point exactly.
+// A stroke's pen is wider than a pixel and smoothed, which hides half a pixel; a page holds thousands.
+constexpr double kStrokeFlatness = 0.5;
+constexpr double kGrid = 16;  // Steps per pixel. A float then holds a shifted point exactly.
 constexpr double kTieBreak = -1.0 / 64;
 constexpr double kTension = 0.5;
 constexpr int kMaxHalvings = 16;
@@ -27,7 +29,7 @@ int CountPieces(double bend) {
 // How far the curve may stray from the straight piece between its ends. Across the chord it strays at most
 // three quarters as far as its farther control point; along it, no farther than the control points reach.
 double ChordError(Vector a, Vector b, Vector c, Vector d) {
-    const double length = std::abs(d - a);
+    const double length = std::sqrt(std::norm(d - a));
     if (length == 0) return 0.75 * std::max(std::abs(b - a), std::abs(c - a));
     const Vector along = (d - a) / length;
     // In the chord's own axes: along it from a, and across it.
@@ -40,7 +42,7 @@ double ChordError(Vector a, Vector b, Vector c, Vector d) {
 
 // Halved until each half is flat enough, so that a gentle stretch takes few pieces and a tight bend many.
 void AppendBezier(Figure& figure, Vector a, Vector b, Vector c, Vector d, int depth = 0) {
-    if (depth >= kMaxHalvings || ChordError(a, b, c, d) <= kFlatness) {
+    if (depth >= kMaxHalvings || ChordError(a, b, c, d) <= kStrokeFlatness) {
         Append(figure, d);
         return;
     }

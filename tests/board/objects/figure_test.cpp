@@ -8,7 +8,7 @@
 namespace {
 
 // Snapping to the figure's grid moves a point by up to a 32nd of a pixel and the tie-break, on both axes.
-constexpr double kAllowedStray = 0.25 + 0.1;
+constexpr double kAllowedStray = 0.5 + 0.1;
 
 struct Spot {
     double x;
@@ -62,7 +62,7 @@ std::vector<POINT> Scribble(std::mt19937& random) {
     return points;
 }
 
-TEST(Figure, ACurveStaysWithinAQuarterPixelOfItsSpline) {
+TEST(Figure, ACurveStaysWithinHalfAPixelOfItsSpline) {
     const std::vector<std::vector<POINT>> cases = {
         {{0, 0}, {100, 10}, {200, 0}},                      // a gentle arc
         {{0, 0}, {400, 0}, {200, 0}},                       // back along itself, overshooting its turn
@@ -99,7 +99,7 @@ TEST(Figure, ScribblesTakeFewPiecesAndStayTrue) {
         }
     }
     // Cutting every step into as many even pieces as its sharpest bend needs took 68 for each.
-    EXPECT_LE(pieces, size_t{50} * kScribbles);
+    EXPECT_LE(pieces, size_t{34} * kScribbles);
 }
 
 }  // namespace
