@@ -131,15 +131,21 @@ Turn LineScrolls(Member& member) {
     };
 }
 
-// From the first part of the document to the board. The window is hidden, so nothing is painted.
+// In a meeting whose answers the test gives, with its window hidden, so that nothing is painted.
+void JoinHidden(HostedWhiteboard& board) {
+    board.Start(WBMode::Meeting);
+    MoveWindow(board.HostWindow(), 0, 0, kWindow.right, kWindow.bottom, TRUE);
+    board->SetPosition(&kWindow, TRUE);
+    board.session.Deliver(wire::JoinReply(0));
+}
+
+// From the first part of the document to the board.
 Turn Joins(const std::string& document) {
     return [parts = wire::DocumentParts(document, TestMeeting().partBytes)](Times& times) {
         TestMeeting meeting;
         meeting.answers = false;
         HostedWhiteboard board(meeting);
-        board.Start(WBMode::Meeting);
-        board->SetPosition(&kWindow, TRUE);
-        board.session.Deliver(wire::JoinReply(0));
+        JoinHidden(board);
         times.Take([&] {
             for (const std::string& part : parts) board.session.Post(part);
         });
@@ -178,10 +184,7 @@ Turn FirstPaints(const std::string& document) {
         TestMeeting meeting;
         meeting.answers = false;
         HostedWhiteboard board(meeting);
-        board.Start(WBMode::Meeting);
-        MoveWindow(board.HostWindow(), 0, 0, kWindow.right, kWindow.bottom, TRUE);
-        board->SetPosition(&kWindow, TRUE);
-        board.session.Deliver(wire::JoinReply(0));
+        JoinHidden(board);
         for (const std::string& part : parts) board.session.Post(part);
         PumpMessages();
         times.Take([&] { board->SetPosition(&kWindow, FALSE); });
