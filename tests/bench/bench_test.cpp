@@ -5,6 +5,7 @@
 
 #include "bench/loads.h"
 #include "bench/measure.h"
+#include "board/objects/geometry.h"
 #include "classlib/file.h"
 #include "classlib/gdi_plus.h"
 #include "support/canvas.h"
@@ -130,15 +131,21 @@ Turn LineScrolls(Member& member) {
     };
 }
 
-// From the first part of the document to the board. The window is hidden, so nothing is painted.
+// In a meeting whose answers the test gives, with its window hidden, so that nothing is painted.
+void JoinHidden(HostedWhiteboard& board) {
+    board.Start(WBMode::Meeting);
+    MoveWindow(board.HostWindow(), 0, 0, kWindow.right, kWindow.bottom, TRUE);
+    board->SetPosition(&kWindow, TRUE);
+    board.session.Deliver(wire::JoinReply(0));
+}
+
+// From the first part of the document to the board.
 Turn Joins(const std::string& document) {
     return [parts = wire::DocumentParts(document, TestMeeting().partBytes)](Times& times) {
         TestMeeting meeting;
         meeting.answers = false;
         HostedWhiteboard board(meeting);
-        board.Start(WBMode::Meeting);
-        board->SetPosition(&kWindow, TRUE);
-        board.session.Deliver(wire::JoinReply(0));
+        JoinHidden(board);
         times.Take([&] {
             for (const std::string& part : parts) board.session.Post(part);
         });
@@ -146,13 +153,76 @@ Turn Joins(const std::string& document) {
     };
 }
 
+void CopyFlushed(const std::wstring& path, const std::wstring& copy) {
+    EXPECT_TRUE(CopyFileW(path.c_str(), copy.c_str(), TRUE));
+    EXPECT_TRUE(CFile(copy, GENERIC_WRITE, 0, OPEN_EXISTING).Flush());
+}
+
 Turn FlushedCopies(const std::wstring& path) {
     return [path, copy = path + L".copy"](Times& times) {
-        times.Take([&] {
-            EXPECT_TRUE(CopyFileW(path.c_str(), copy.c_str(), TRUE));
-            EXPECT_TRUE(CFile(copy, GENERIC_WRITE, 0, OPEN_EXISTING).Flush());
-        });
+        times.Take([&] { CopyFlushed(path, copy); });
         DeleteFileW(copy.c_str());
+    };
+}
+
+// As a picture page is shown at first: fitted to the canvas's width.
+void DecodeAndStretch(const std::wstring& picture, const Canvas& canvas) {
+    Gdiplus::Image image(picture.c_str());
+    Gdiplus::Graphics graphics(canvas.Dc());
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
+    EXPECT_EQ(graphics.DrawImage(&image, 0, 0, canvas.Size().cx, canvas.Size().cy), Gdiplus::Ok);
+}
+
+Canvas FittedPage(HWND view) {
+    const LONG width = Canvas::Of(view).Size().cx;
+    return Canvas({width, MulDiv(width, PageSize().cy, PageSize().cx)});
+}
+
+// A board that read its document while hidden, so that showing it paints the page for the first time.
+Turn FirstPaints(const std::string& document) {
+    return [parts = wire::DocumentParts(document, TestMeeting().partBytes)](Times& times) {
+        TestMeeting meeting;
+        meeting.answers = false;
+        HostedWhiteboard board(meeting);
+        JoinHidden(board);
+        for (const std::string& part : parts) board.session.Post(part);
+        PumpMessages();
+        times.Take([&] { board->SetPosition(&kWindow, FALSE); });
+        EXPECT_GT(Canvas::Of(board.BoardWindow()).Count(kCrowdInk), 0);
+        board->Destroy();
+    };
+}
+
+// Each stroke with a pen of its own, as the board draws them.
+void DrawCurves(Gdiplus::Graphics& graphics, const std::vector<Stroke>& strokes) {
+    const Gdiplus::Color ink(GetRValue(kCrowdInk), GetGValue(kCrowdInk), GetBValue(kCrowdInk));
+    std::vector<Gdiplus::PointF> points;
+    Gdiplus::Status status = Gdiplus::Ok;
+    for (const Stroke& stroke : strokes) {
+        Gdiplus::Pen pen(ink, kCrowdPenWidth);
+        pen.SetStartCap(Gdiplus::LineCapRound);
+        pen.SetEndCap(Gdiplus::LineCapRound);
+        pen.SetLineJoin(Gdiplus::LineJoinRound);
+        points.clear();
+        for (const POINT point : stroke)
+            points.emplace_back(static_cast<float>(point.x), static_cast<float>(point.y));
+        if (status == Gdiplus::Ok)
+            status = graphics.DrawCurve(&pen, points.data(), static_cast<int>(points.size()));
+    }
+    EXPECT_EQ(status, Gdiplus::Ok);
+}
+
+// The same strokes drawn straight with GDI+ on a bitmap like the screen's, as the board draws on.
+Turn PlatformDrawings(const std::vector<Stroke>& strokes, SIZE size, Gdiplus::SmoothingMode smoothing) {
+    return [&strokes, size, smoothing](Times& times) {
+        const CBitmapDC sheet(CClientDC(nullptr), size);
+        FillSolidRect(sheet, RectAt({}, size), kWhite);
+        times.Take([&] {
+            Gdiplus::Graphics graphics(static_cast<HDC>(sheet));
+            graphics.SetSmoothingMode(smoothing);
+            DrawCurves(graphics, strokes);
+        });
+        EXPECT_EQ(GetPixel(sheet, strokes[0][0].x, strokes[0][0].y), kCrowdInk);
     };
 }
 
@@ -245,8 +315,7 @@ TEST_F(Bench, PageTurn) {
     Member member;
     member.OpenPages(picture, kTurns + 1);
     const HWND view = member.Show();
-    const LONG width = Canvas::Of(view).Size().cx;
-    const Canvas stretched({width, MulDiv(width, PageSize().cy, PageSize().cx)});
+    const Canvas stretched = FittedPage(view);
 
     const auto turnPage = [&](Times& times) {
         member.board.session.sent.clear();
@@ -254,13 +323,7 @@ TEST_F(Bench, PageTurn) {
         EXPECT_FALSE(member.board.session.sent.empty());
     };
     const auto decodeAndStretch = [&](Times& times) {
-        times.Take([&] {
-            Gdiplus::Image image(picture.c_str());
-            Gdiplus::Graphics graphics(stretched.Dc());
-            graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
-            EXPECT_EQ(graphics.DrawImage(&image, 0, 0, stretched.Size().cx, stretched.Size().cy),
-                      Gdiplus::Ok);
-        });
+        times.Take([&] { DecodeAndStretch(picture, stretched); });
     };
     Compare("turning to a picture page / a GDI+ decode and stretch", 1.5, kTurns, turnPage, decodeAndStretch);
 }
@@ -317,6 +380,8 @@ TEST_F(Bench, BoardFile) {
     };
     Compare("saving a qrb with 100 MB of pictures / a flushed copy", 2, kTurns, save, FlushedCopies(path));
 
+    // What opening it must do at least: write its files out, and show its first page.
+    const Canvas stretched = FittedPage(member.Show());
     // Its files go with it, so each opening has to write them all.
     member.board->CloseBoard(id);
     const auto open = [&](Times& times) {
@@ -326,9 +391,36 @@ TEST_F(Bench, BoardFile) {
         member.board->CloseBoard(opened);
         PumpMessages();
     };
-    Compare("opening it / a flushed copy", 2, kTurns, open, FlushedCopies(path));
+    const auto copyAndShow = [&, copy = path + L".copy"](Times& times) {
+        times.Take([&] {
+            CopyFlushed(path, copy);
+            DecodeAndStretch(picture, stretched);
+        });
+        DeleteFileW(copy.c_str());
+    };
+    Compare("opening it / a flushed copy, a decode and a stretch", 1.2, kTurns, open, copyAndShow);
     member.board->SetPosition(&kWindow, TRUE);
     Compare("opening it, unpainted / a flushed copy", 2, kTurns, open, FlushedCopies(path));
+}
+
+TEST_F(Bench, CrowdedPage) {
+    constexpr int kTurns = 7;
+    const std::vector<Stroke> strokes = CrowdStrokes(FullOr(5000, 50));
+    const std::string document = CrowdMeetingXml(strokes);
+    Compare("first paint of 5,000 strokes / the same drawn straight", 1.15, kTurns, FirstPaints(document),
+            PlatformDrawings(strokes, Extent(kWindow), Gdiplus::SmoothingModeHighQuality));
+
+    Member member(document);
+    member.Show();
+    constexpr BoardId kBoard = 1;
+    const std::wstring path = temp.Path(L"page.bmp");
+    const auto exportBmp = [&](Times& times) {
+        times.Take(
+            [&] { EXPECT_EQ(member.board->SaveBoard(kBoard, BoardSaveFormat::Bmp, path.c_str()), S_OK); });
+        EXPECT_GT(Canvas::OfFile(temp.Path(L"page\\page0.bmp")).Count(kCrowdInk), 0);
+    };
+    Compare("a BMP export of them / the same drawn into a bitmap", 1.15, kTurns, exportBmp,
+            PlatformDrawings(strokes, kCrowdPageSize, Gdiplus::SmoothingModeAntiAlias));
 }
 
 TEST_F(Bench, Export) {

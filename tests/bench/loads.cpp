@@ -48,6 +48,37 @@ std::string MeetingXml(int scribbles) {
     return "<Doc>" + ItemXml(1, doc, tool) + SelectionXml(1) + "</Doc>";
 }
 
+std::vector<Stroke> CrowdStrokes(int count) {
+    std::vector<Stroke> strokes;
+    for (int id = 1; id <= count; ++id) {
+        std::mt19937 random(id);
+        POINT point{Below(random, kCrowdPageSize.cx), Below(random, kCrowdPageSize.cy)};
+        Stroke& stroke = strokes.emplace_back();
+        for (int i = 0; i < kScribblePoints; ++i) {
+            stroke.push_back(point);
+            point.x = std::clamp<LONG>(point.x + Below(random, 13) - 6, 0, kCrowdPageSize.cx);
+            point.y = std::clamp<LONG>(point.y + Below(random, 13) - 6, 0, kCrowdPageSize.cy);
+        }
+    }
+    return strokes;
+}
+
+std::string CrowdMeetingXml(const std::vector<Stroke>& strokes) {
+    std::string objects;
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        objects += "<Obj" + Attribute("ID", static_cast<int>(i + 1)) + R"( Type="3" LS="0")" +
+                   Attribute("LW", kCrowdPenWidth) + Attribute("LC", static_cast<int>(kCrowdInk)) + '>';
+        for (size_t p = 0; p < strokes[i].size(); ++p) {
+            objects += "<Pt" + Attribute("Id", static_cast<int>(p + 1)) + Attribute("X", strokes[i][p].x) +
+                       Attribute("Y", strokes[i][p].y) + " />";
+        }
+        objects += "</Obj>";
+    }
+    const std::string doc = R"(<Doc Count="1" Type="1")" + Attribute("Width", kCrowdPageSize.cx) +
+                            Attribute("Height", kCrowdPageSize.cy) + '>' + PageXml(1, objects) + "</Doc>";
+    return "<Doc>" + ItemXml(1, doc) + SelectionXml(1) + "</Doc>";
+}
+
 void WritePagePicture(const std::wstring& path) {
     const Canvas page(PageSize(), RGB(250, 246, 235));
     std::mt19937 random(PageSize().cx);

@@ -54,7 +54,7 @@ void Compare(const char* name, double goal, int turns, const Turn& work, const T
         baseline(baselineTimes);
     }
     const double ratio = workTimes.Median() / baselineTimes.Median();
-    std::printf("| %-54s | %8.2f ms | %8.2f ms | %6.2f x | %5.1f x | %-6s |\n", name, workTimes.Median(),
+    std::printf("| %-54s | %8.2f ms | %8.2f ms | %6.2f x | %5.2f x | %-6s |\n", name, workTimes.Median(),
                 baselineTimes.Median(), ratio, goal, Verdict(ratio <= goal));
 }
 

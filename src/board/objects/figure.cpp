@@ -9,9 +9,12 @@ namespace {
 using Vector = std::complex<double>;
 
 constexpr double kFlatness = 0.25;  // How far a piece may stray from its curve.
-constexpr double kGrid = 16;        // Steps per pixel. A float then holds a shifted point exactly.
+// A stroke's pen is wider than a pixel and smoothed, which hides half a pixel; a page holds thousands.
+constexpr double kStrokeFlatness = 0.5;
+constexpr double kGrid = 16;  // Steps per pixel. A float then holds a shifted point exactly.
 constexpr double kTieBreak = -1.0 / 64;
 constexpr double kTension = 0.5;
+constexpr int kMaxHalvings = 16;
 
 void Append(Figure& figure, Vector point) {
     const Gdiplus::PointF next = ToFigurePoint(point.real(), point.imag());
@@ -23,14 +26,34 @@ int CountPieces(double bend) {
     return 1 + static_cast<int>(std::sqrt(bend / (8 * kFlatness)));
 }
 
-void AppendBezier(Figure& figure, Vector a, Vector b, Vector c, Vector d) {
-    const double bend = 6 * std::sqrt(std::max(std::norm(a - 2.0 * b + c), std::norm(b - 2.0 * c + d)));
-    const int pieces = CountPieces(bend);
-    for (int i = 1; i <= pieces; ++i) {
-        const double t = static_cast<double>(i) / pieces;
-        const double s = 1 - t;
-        Append(figure, s * s * s * a + 3 * s * s * t * b + 3 * s * t * t * c + t * t * t * d);
+// How far the curve may stray from the straight piece between its ends. Across the chord it strays at most
+// three quarters as far as its farther control point; along it, no farther than the control points reach.
+double ChordError(Vector a, Vector b, Vector c, Vector d) {
+    const double length = std::sqrt(std::norm(d - a));
+    if (length == 0) return 0.75 * std::max(std::abs(b - a), std::abs(c - a));
+    const Vector along = (d - a) / length;
+    // In the chord's own axes: along it from a, and across it.
+    const Vector bIn = (b - a) * std::conj(along);
+    const Vector cIn = (c - a) * std::conj(along);
+    const auto beyond = [&](double u) { return std::max({-u, u - length, 0.0}); };
+    return 0.75 * std::max(std::fabs(bIn.imag()), std::fabs(cIn.imag())) +
+           std::max(beyond(bIn.real()), beyond(cIn.real()));
+}
+
+// Halved until each half is flat enough, so that a gentle stretch takes few pieces and a tight bend many.
+void AppendBezier(Figure& figure, Vector a, Vector b, Vector c, Vector d, int depth = 0) {
+    if (depth >= kMaxHalvings || ChordError(a, b, c, d) <= kStrokeFlatness) {
+        Append(figure, d);
+        return;
     }
+    const Vector ab = (a + b) / 2.0;
+    const Vector bc = (b + c) / 2.0;
+    const Vector cd = (c + d) / 2.0;
+    const Vector abc = (ab + bc) / 2.0;
+    const Vector bcd = (bc + cd) / 2.0;
+    const Vector middle = (abc + bcd) / 2.0;
+    AppendBezier(figure, a, ab, abc, middle, depth + 1);
+    AppendBezier(figure, middle, bcd, cd, d, depth + 1);
 }
 
 // GDI+ wants two points even of a figure that has shrunk to one.
