@@ -22,7 +22,7 @@ bool IsSameTransfer(const FileTransferRecord& a, const FileTransferRecord& b) {
 
 // Whether any board keeps the same group in the same folder.
 bool IsFolderHeld(const FileTransferRecord& record) {
-    return FolderClaim::Exists(record.guid, record.folder);
+    return FileGroupClaim::Exists(record.guid, record.folder);
 }
 
 // Size 0 is the whole file.
@@ -284,7 +284,7 @@ std::optional<std::wstring> CFileManager::GetFilePath(const GUID& guid, const st
 }
 
 bool CFileManager::IsGroupFolderInUse(const GUID& guid) const {
-    return FolderClaim::Exists(guid, GetFileGroupFolder(guid));
+    return FileGroupClaim::Exists(guid, GetFileGroupFolder(guid));
 }
 
 bool CFileManager::CanTransfer() const {

@@ -7,7 +7,7 @@
 
 #include "board/ports/multi_file_manager.h"
 #include "classlib/notify_window.h"
-#include "multiboard/folder_claim.h"
+#include "multiboard/file_group_claim.h"
 
 struct IWHostContext;
 struct IWSessionService;
@@ -75,7 +75,7 @@ private:
     // Only an entry in the list claims its folder; the copies that are handed around do not.
     struct ListedEntry : Entry {
         explicit ListedEntry(const Entry& entry) : Entry(entry), claim(guid, folder) {}
-        FolderClaim claim;
+        FileGroupClaim claim;
     };
 
     bool CanTransfer() const;
