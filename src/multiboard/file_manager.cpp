@@ -7,6 +7,7 @@
 #include "classlib/file.h"
 #include "foundation/trace.h"
 #include "foundation/wbaselib/folders.h"
+#include "zelo/file_entry_rule.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ bool CFileManager::AddLocalRecord(FileTransferRecord record) {
 
 bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocument, uint32_t subFileValue,
                                  const FileLink& link) {
-    if (!CanTransfer() || FindEntry(board, guid) || m_remoteEntries >= kMaxRemoteEntries) return false;
+    if (!CanTransfer() || !TakesFileEntry(FindEntry(board, guid) != nullptr)) return false;
+    if (m_remoteEntries >= kMaxRemoteEntries) return false;
     Entry entry{{.boardId = board,
                  .guid = guid,
                  .isDocument = isDocument,
@@ -273,7 +275,7 @@ void CFileManager::RemoveBoardFiles(BoardId board) {
 }
 
 void CFileManager::RemoveFile(const GUID& guid) {
-    if (!m_userCounts.contains(guid)) RemoveGroup(guid, true);
+    if (ForgetsFileEntry(m_userCounts.contains(guid))) RemoveGroup(guid, true);
 }
 
 void CFileManager::AddFileUser(const GUID& guid) {
