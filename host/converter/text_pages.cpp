@@ -100,7 +100,8 @@ void LayOutText(const ConversionJob& job, const std::filesystem::path& folder) {
     const std::vector<PageLines> pages = BreakIntoPages(font, whole);
     for (size_t page = 0; page < pages.size(); ++page) {
         if (job.stop.stop_requested()) throw HostFailure{L"It was stopped.", L"它已被停止。"};
-        if (!SavePng(DrawPage(font, pages[page]), folder / (L"page-" + std::to_wstring(page + 1) + L".png"))) {
+        if (!SavePng(DrawPage(font, pages[page]),
+                     folder / (L"page-" + std::to_wstring(page + 1) + L".png"))) {
             throw HostFailure{L"Its pages could not be written.", L"无法写入它的页面。"};
         }
         job.reportProgress(100 * (page + 1) / pages.size());

@@ -27,7 +27,8 @@ bool UsesFileGroup(const Element& doc, Names names) {
         return true;
     for (const Element* page = doc.FirstChildElement(DocElement::Page); page;
          page = page->NextSiblingElement(DocElement::Page)) {
-        if (const Element* background = page->FirstChildElement(kBackground); background && names(*background))
+        if (const Element* background = page->FirstChildElement(kBackground);
+            background && names(*background))
             return true;
         for (const Element* object = page->FirstChildElement(DocElement::Obj); object;
              object = object->NextSiblingElement(DocElement::Obj)) {

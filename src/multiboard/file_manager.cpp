@@ -307,10 +307,12 @@ void CFileManager::RequestSubFile(const GUID& guid, uint32_t index) {
 
 std::vector<FileTransferRecord> CFileManager::GetBoardFiles(BoardId board) const {
     std::vector<const ListedEntry*> listed;
-    for (auto at = m_byKey.lower_bound({board, GUID{}}); at != m_byKey.end() && at->first.first == board; ++at)
+    for (auto at = m_byKey.lower_bound({board, GUID{}}); at != m_byKey.end() && at->first.first == board;
+         ++at)
         listed.push_back(&*at->second);
     std::ranges::sort(listed, {}, &ListedEntry::order);
     std::vector<FileTransferRecord> records;
+    records.reserve(listed.size());
     for (const ListedEntry* entry : listed) records.push_back(*entry);
     return records;
 }
@@ -377,7 +379,8 @@ const CFileManager::Entry* CFileManager::FindTransfer(uint32_t fileId) {
 template <class Notify>
 void CFileManager::NotifyBoards(const Entry& transfer, Notify notify) {
     std::vector<EntryKey> holders{{transfer.boardId, transfer.guid}};
-    if (transfer.download) holders.assign(transfer.download->holders.begin(), transfer.download->holders.end());
+    if (transfer.download)
+        holders.assign(transfer.download->holders.begin(), transfer.download->holders.end());
     for (const EntryKey& holder : holders) {
         const FileTransferRecord* record = FindEntry(holder);
         if (record && m_notify) notify(FileTransferRecord(*record));
@@ -426,7 +429,7 @@ void CFileManager::OnTransferEnded(const Entry& transfer, bool failed) {
     bool open = false;
     if (Download* download = transfer.download.get()) {
         download->failed = failed;
-        // An empty folder for each upload that a peer named and nobody had would pile up; a retry makes it anew.
+        // Empty folders of uploads that a peer named and nobody had would pile up; a retry makes one anew.
         if (failed && download->arrived.empty()) RemoveDirectoryW(download->folder.c_str());
         open = download->hostFileId == transfer.hostFileId && !download->holders.empty();
         if (open) {

@@ -101,7 +101,8 @@ TEST(SharedDocument, KeepsFileEntriesAsTheMembersDo) {
     const Case cases[] = {
         {"a picture uses it", "<Obj ID='1' Type='10'>" + stream + kPoints + "</Obj>", false},
         {"the page's background uses it", "<BG" + stream.substr(7), false},
-        {"only a line names it", "<Obj ID='1' Type='1' LS='0' LW='1' LC='0'>" + stream + kPoints + "</Obj>", true},
+        {"only a line names it", "<Obj ID='1' Type='1' LS='0' LW='1' LC='0'>" + stream + kPoints + "</Obj>",
+         true},
         {"nothing uses it", Object(1), true},
     };
     for (const Case& test : cases) {
@@ -109,8 +110,9 @@ TEST(SharedDocument, KeepsFileEntriesAsTheMembersDo) {
         SharedDocument document = WithBoard();
         Add(document, kPage, test.page);
         if (test.page.starts_with("<BG")) {
-            ASSERT_TRUE(Add(document, "WBItem ID=1", "<Doc Count='1' Width='8' Height='6'><Page Id='1'>" +
-                                                         test.page + "</Page></Doc>"));
+            ASSERT_TRUE(
+                Add(document, "WBItem ID=1",
+                    "<Doc Count='1' Width='8' Height='6'><Page Id='1'>" + test.page + "</Page></Doc>"));
         }
         ASSERT_TRUE(Add(document, files, file("first")));
         // A second entry of the group, however it comes, is ignored.

@@ -291,7 +291,8 @@ TEST_F(FileManager, AMeetingAsksNoMoreEntriesOrBytesThanItsBound) {
     // A file that takes the meeting past its bytes ends its download, and no further download starts.
     const std::wstring big = temp.Path(kGroupFolder + L"big.png");
     {
-        const KernelHandle file(CreateFileW(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        const KernelHandle file(
+            CreateFileW(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         LARGE_INTEGER size{.QuadPart = static_cast<LONGLONG>(CFileManager::kMaxDownloadBytes) + 1};
         ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
     }
