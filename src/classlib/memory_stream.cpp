@@ -12,17 +12,17 @@ constexpr uint64_t kMostPosition = INT64_MAX;
 
 class MemoryStream : public ComObject<IStream> {
 public:
-    explicit MemoryStream(StreamBytes bytes, uint64_t position = 0)
-        : m_bytes(std::move(bytes)), m_position(position) {}
+    MemoryStream(std::shared_ptr<const void> owner, std::span<const uint8_t> bytes, uint64_t position = 0)
+        : m_owner(std::move(owner)), m_bytes(bytes), m_position(position) {}
 
     HRESULT __stdcall Read(void* out, ULONG count, ULONG* read) override {
         if (read) *read = 0;
         if (count == 0) return S_OK;
         if (!out) return STG_E_INVALIDPOINTER;
-        const uint64_t size = m_bytes->size();
+        const uint64_t size = m_bytes.size();
         const uint64_t left = m_position < size ? size - m_position : 0;
         const auto taken = static_cast<ULONG>(std::min<uint64_t>(count, left));
-        if (taken > 0) std::memcpy(out, m_bytes->data() + m_position, taken);
+        if (taken > 0) std::memcpy(out, m_bytes.data() + m_position, taken);
         m_position += taken;
         if (read) *read = taken;
         return taken == count ? S_OK : S_FALSE;
@@ -38,7 +38,7 @@ public:
         switch (origin) {
         case STREAM_SEEK_SET: break;
         case STREAM_SEEK_CUR: base = m_position; break;
-        case STREAM_SEEK_END: base = m_bytes->size(); break;
+        case STREAM_SEEK_END: base = m_bytes.size(); break;
         default: return STG_E_INVALIDFUNCTION;
         }
         const int64_t by = move.QuadPart;
@@ -58,13 +58,13 @@ public:
         if (read) read->QuadPart = 0;
         if (written) written->QuadPart = 0;
         if (!target) return STG_E_INVALIDPOINTER;
-        const uint64_t size = m_bytes->size();
+        const uint64_t size = m_bytes.size();
         const uint64_t left = m_position < size ? size - m_position : 0;
         uint64_t todo = std::min<uint64_t>(count.QuadPart, left);
         while (todo > 0) {
             const auto chunk = static_cast<ULONG>(std::min<uint64_t>(todo, 1 << 20));
             ULONG done = 0;
-            const HRESULT result = target->Write(m_bytes->data() + m_position, chunk, &done);
+            const HRESULT result = target->Write(m_bytes.data() + m_position, chunk, &done);
             done = std::min(done, chunk);
             m_position += done;
             todo -= done;
@@ -92,7 +92,7 @@ public:
         if (!status) return STG_E_INVALIDPOINTER;
         *status = {};
         status->type = STGTY_STREAM;
-        status->cbSize.QuadPart = m_bytes->size();
+        status->cbSize.QuadPart = m_bytes.size();
         status->grfMode = STGM_READ | STGM_SHARE_DENY_WRITE;
         return S_OK;
     }
@@ -100,7 +100,7 @@ public:
     HRESULT __stdcall Clone(IStream** out) override {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
-        auto* clone = new (std::nothrow) MemoryStream(m_bytes, m_position);
+        auto* clone = new (std::nothrow) MemoryStream(m_owner, m_bytes, m_position);
         if (!clone) return E_OUTOFMEMORY;
         clone->AddRef();
         *out = clone;
@@ -114,7 +114,8 @@ protected:
     }
 
 private:
-    StreamBytes m_bytes;
+    std::shared_ptr<const void> m_owner;  // Of the bytes, shared with the clones.
+    std::span<const uint8_t> m_bytes;
     uint64_t m_position;
 };
 
@@ -122,7 +123,24 @@ private:
 
 ComPtr<IStream> CreateMemoryStream(StreamBytes bytes) {
     if (!bytes) return nullptr;
-    return ComPtr<IStream>(new (std::nothrow) MemoryStream(std::move(bytes)));
+    const std::span<const uint8_t> span = *bytes;
+    return ComPtr<IStream>(new (std::nothrow) MemoryStream(std::move(bytes), span));
+}
+
+ComPtr<IStream> CreateMemoryStream(GlobalMemory memory) {
+    struct Locked {
+        explicit Locked(GlobalMemory block) : memory(std::move(block)) {}
+        GlobalMemory memory;
+        LockedGlobal bytes{memory};
+    };
+    try {
+        auto locked = std::make_shared<const Locked>(std::move(memory));
+        const auto span = locked->bytes.Span<const uint8_t>();
+        if (span.empty()) return nullptr;
+        return ComPtr<IStream>(new (std::nothrow) MemoryStream(std::move(locked), span));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 ComPtr<IStream> CreateMemoryStream(std::span<const uint8_t> bytes) {

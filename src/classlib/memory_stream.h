@@ -17,3 +17,6 @@ using StreamBytes = std::shared_ptr<const std::vector<uint8_t>>;
 ComPtr<IStream> CreateMemoryStream(std::span<const uint8_t> bytes);
 // Clones share the bytes, each with a position of its own.
 ComPtr<IStream> CreateMemoryStream(StreamBytes bytes);
+// The same over a block that the stream then owns, so that its bytes need not be copied. Null for an
+// empty block.
+ComPtr<IStream> CreateMemoryStream(GlobalMemory memory);

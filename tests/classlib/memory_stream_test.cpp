@@ -85,4 +85,20 @@ TEST(MemoryStream, TellsItsSizeRefusesWritesAndClonesWithAPositionOfItsOwn) {
     EXPECT_EQ(ReadSome(*copy.Get(), 2).first, "89");
 }
 
+// So that a picture's file is held once, and not copied again for its decoder.
+TEST(MemoryStream, ReadsTheBlockThatItTakesInPlaceAndKeepsItForItsClones) {
+    GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, kBytes.size()));
+    ASSERT_TRUE(memory);
+    const HGLOBAL block = memory;
+    std::ranges::copy(kBytes, LockedGlobal(block).Span<char>().begin());
+    ComPtr<IStream> stream = CreateMemoryStream(std::move(memory));
+    ASSERT_TRUE(stream);
+    LockedGlobal(block).Span<char>()[0] = 'X';
+    ComPtr<IStream> clone;
+    ASSERT_EQ(stream->Clone(&clone), S_OK);
+    stream.Reset();
+    EXPECT_EQ(ReadSome(*clone.Get(), 100), std::pair(std::string("X123456789"), S_FALSE));
+    EXPECT_FALSE(CreateMemoryStream(GlobalMemory()));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "e2e/host_program.h"
 #include "foundation/text.h"
+#include "support/picture_bytes.h"
 #include "support/pump.h"
 #include "support/sample_pdf.h"
 
@@ -87,6 +88,17 @@ TEST_F(Host, AMissingFileIsNamedAndTheOthersOpen) {
                   host.Start(L"\"" + missing + L"\"" + Picture() + L" --screenshot" + Quoted(L"shot.png"))),
               0u);
     EXPECT_THAT(host.Output(), HasSubstr("There is no such file: " + ToUtf8(missing)));
+    const Canvas shot = Canvas::OfFile(temp.Path(L"shot.png"));
+    EXPECT_EQ(shot.At(shot.Size().cx / 2, shot.Size().cy / 2), kMagenta);
+}
+
+TEST_F(Host, AMetafileThatLiesIsRefusedWhateverItsNameAndTheOthersOpen) {
+    temp.Write(L"lying.emf", EmfWithRecordSize(0));
+    temp.Write(L"lying.png", EmfWithRecordSize(4));
+    HostProgram::Finish(host.Start(Quoted(L"lying.emf") + Quoted(L"lying.png") + Picture() +
+                                   L" --screenshot" + Quoted(L"shot.png")));
+    const std::string refused = "This picture cannot be shown: it is too large, empty or damaged.\n";
+    EXPECT_THAT(host.Output(), HasSubstr(refused + refused));
     const Canvas shot = Canvas::OfFile(temp.Path(L"shot.png"));
     EXPECT_EQ(shot.At(shot.Size().cx / 2, shot.Size().cy / 2), kMagenta);
 }

@@ -202,7 +202,9 @@ TEST_F(Whiteboard, APictureThatItRefusesGivesABlankBoardAndOneMessage) {
     temp.Write(L"huge.png", WholePng(12'000, 9'000));
     temp.Write(L"empty.png", "");
     temp.Write(L"damaged.bmp", "BM and nothing more");
-    for (const wchar_t* name : {L"huge.png", L"empty.png", L"damaged.bmp"}) {
+    temp.Write(L"lying.emf", EmfWithRecordSize(0));
+    temp.Write(L"metafile.png", EmfWithRecordSize(4));
+    for (const wchar_t* name : {L"huge.png", L"empty.png", L"damaged.bmp", L"lying.emf", L"metafile.png"}) {
         SCOPED_TRACE(name);
         board.messageBoxes.clear();
         EXPECT_NE(board->OpenDocument(temp.Path(name).c_str()), 0U);

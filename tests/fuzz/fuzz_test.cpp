@@ -155,6 +155,17 @@ TEST(Fuzz, qrb) {
     });
 }
 
+TEST(Fuzz, picture) {
+    ForEachSeed([](Trial& trial) {
+        const NamedFile input = MakePictureFile(trial.mutator);
+        const std::wstring path = trial.sandbox.Write(input.name, input.bytes);
+        trial.watchdog.emplace();
+        trial.board.Start();
+        Watchdog::Step("opening");
+        if (trial.board->OpenDocument(path.c_str())) trial.UseBoard();
+    });
+}
+
 TEST(Fuzz, language) {
     ForEachSeed([](Trial& trial) {
         const bool chinese = trial.mutator.OneIn(2);

@@ -6,6 +6,7 @@
 #include "foundation/wbaselib/container_format.h"
 #include "foundation/wbaselib/file_encrypt.h"
 #include "fuzz/picture_layout.h"
+#include "fuzz/pictures/picture_formats.h"
 #include "support/doc_frames.h"
 #include "support/picture_bytes.h"
 #include "support/shared_xml.h"
@@ -59,7 +60,14 @@ std::string LieInLayout(Mutator& mutator, std::string file) {
     return file;
 }
 
+// A whole file of any format, which may lie in its structure and then in its layout's fields too.
+std::string StructuredPicture(Mutator& mutator, const PictureGenerator& generator) {
+    std::string file = generator.make(mutator);
+    return mutator.OneIn(4) ? LieInLayout(mutator, std::move(file)) : file;
+}
+
 std::string Picture(Mutator& mutator) {
+    if (mutator.OneIn(2)) return StructuredPicture(mutator, mutator.Pick(PictureGenerators()));
     constexpr uint32_t kSides[] = {1, 32, 2000, 5000, 7000, 12'000, 20'000, 32'767, 65'535};
     const auto format = static_cast<PictureFormat>(mutator.Below(static_cast<size_t>(PictureFormat::Count)));
     if (mutator.OneIn(3)) {
@@ -242,6 +250,22 @@ std::string AppendQrbGroup(Mutator& mutator, const GUID& guid, std::string& file
     return row;
 }
 
+// Thousands of groups of one one-byte file each: a reader may spend a file or a folder on each.
+std::string AppendSmallGroups(uint32_t count, std::string& file) {
+    const std::string name = Utf16(std::wstring(L"a.png") + L'\0');
+    std::string rows;
+    for (uint32_t i = 0; i < count; ++i) {
+        GUID guid = kPictures;
+        guid.Data1 += 1 + i;
+        const std::string table = U32(file.size()) + U32(1) + U32(name.size() / 2) + name;
+        file += 'x';
+        rows += std::string(reinterpret_cast<const char*>(&guid), sizeof(guid)) + U32(1) + U32(file.size()) +
+                U32(table.size());
+        file += table;
+    }
+    return rows;
+}
+
 }  // namespace
 
 SessionInput MakeSession(Mutator& mutator) {
@@ -262,6 +286,14 @@ SessionInput MakeSession(Mutator& mutator) {
     return input;
 }
 
+NamedFile MakePictureFile(Mutator& mutator) {
+    const std::span<const PictureGenerator> generators = PictureGenerators();
+    const PictureGenerator& generator = mutator.Pick(generators);
+    // Now and then under another format's name, since a board may go by the name or by the bytes.
+    const wchar_t* extension = mutator.OneIn(8) ? mutator.Pick(generators).extension : generator.extension;
+    return {std::wstring(L"input.") + extension, StructuredPicture(mutator, generator)};
+}
+
 std::string MakeQrb(Mutator& mutator) {
     constexpr size_t kHeaderBytes = 28;
     std::string xml = Doc(mutator);
@@ -270,12 +302,17 @@ std::string MakeQrb(Mutator& mutator) {
     std::string file = std::string(kHeaderBytes, '\0') + xml;
     std::string rows;
     for (const GUID& guid : {kBackgrounds, kPictures}) rows += AppendQrbGroup(mutator, guid, file);
+    constexpr uint32_t kSmallGroupCounts[] = {100, 5000, 20'000};
+    const uint32_t smallGroups = mutator.OneIn(20) ? mutator.Pick(kSmallGroupCounts) : 0;
+    const std::string smallRows = AppendSmallGroups(smallGroups, file);
     const size_t tableOffset = file.size();
     const size_t copies = mutator.OneIn(20) ? 1000 : 1;
     for (size_t i = 0; i < copies; ++i) file += rows;
+    file += smallRows;
 
     std::string header = "QRB " + U32(0);
-    for (const size_t field : {file.size(), kHeaderBytes, xml.size(), tableOffset, 2 * copies}) {
+    for (const size_t field :
+         {file.size(), kHeaderBytes, xml.size(), tableOffset, 2 * copies + smallGroups}) {
         header += U32(mutator.Field(field, 40));
     }
     file.replace(0, kHeaderBytes, header);

@@ -17,6 +17,8 @@ struct SessionInput {
 };
 
 SessionInput MakeSession(Mutator& mutator);
+// A picture file of any format, named to be opened as a board.
+NamedFile MakePictureFile(Mutator& mutator);
 std::string MakeQrb(Mutator& mutator);
 // Out of an honest language file.
 std::string MakeLanguage(Mutator& mutator, const std::wstring& honestPath);

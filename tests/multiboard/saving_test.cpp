@@ -1,4 +1,5 @@
 #include "multiboard/member.h"
+#include "support/picture_bytes.h"
 
 namespace {
 
@@ -58,6 +59,27 @@ TEST_F(Saving, KeepsAPeersPagesAndPicturesTwiceOver) {
         EXPECT_EQ(second.At(80, 60), kGreen);
         EXPECT_EQ(second.At(25, 25), kBlue);
     }
+}
+
+TEST_F(Saving, APeersMetafileThatLiesIsRefusedAndTheRestOfItsPageShows) {
+    const std::string lying = "{CCCCCCCC-0001-0002-0304-05060708090A}";
+    const auto pictureXml = [](int id, const std::string& group, const std::string& name, int left) {
+        return "<Obj ID='" + std::to_string(id) + "' Type='10'><Stream Guid='" + group + "' Name='" + name +
+               "' Pos='0' Len='0'/><Pt Id='1' X='" + std::to_string(left) + "' Y='10'/><Pt Id='2' X='" +
+               std::to_string(left + 40) + "' Y='50'/></Obj>";
+    };
+    JoinWith("<Doc Count='1' Width='160' Height='120'>" + kBackground +
+                 PageXml(1, pictureXml(1, lying, "图.emf", 10) + pictureXml(2, kPicture, "图.png", 60)) +
+                 "</Doc>",
+             FileXml(kPages) + FileXml(lying) + FileXml(kPicture));
+    ann.files.Deliver(1, 0, L"一.png", PictureBytes(kRed));
+    ann.files.Deliver(2, 0, L"图.emf", EmfWithRecordSize(0));
+    ann.files.Deliver(3, 0, L"图.png", PictureBytes(kBlue));
+
+    ASSERT_TRUE(ann->SaveBoard(kPeersBoard, BoardSaveFormat::Bmp, temp.Path(L"p.bmp")));
+    const Canvas page = Canvas::OfFile(temp.Path(L"p\\p0.bmp"));
+    EXPECT_EQ(page.At(30, 30), kRed);
+    EXPECT_EQ(page.At(80, 30), kBlue);
 }
 
 TEST_F(Saving, KeepsAPeersPresentationTwiceOver) {

@@ -1,5 +1,6 @@
 #include "support/picture_bytes.h"
 
+#include <windows.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -119,16 +120,107 @@ std::string WholePng(uint32_t width, uint32_t height) {
     return Png(width, height, UINT32_MAX);
 }
 
+std::string EmfWithRecordSize(uint32_t size) {
+    constexpr size_t kSecondRecordAt = 88;
+    constexpr uint32_t kSetViewportOrigin = 12;
+    constexpr uint32_t kEnd = 14;
+    const std::string records = U32(kSetViewportOrigin) + U32(size) + U32(0) + U32(0) + U32(kEnd) + U32(20) +
+                                U32(0) + U32(16) + U32(20);
+    std::string file = Emf(10, 10);
+    return file.replace(48, 8, U32(kSecondRecordAt + records.size()) + U32(3))
+        .replace(kSecondRecordAt, 44, records);
+}
+
 std::string PicturePointingPastItsEnd(PictureFormat format) {
     constexpr uint32_t kFarAway = 0x00800000;
     constexpr size_t kBmpPixelOffsetAt = 10;
     constexpr size_t kTiffDirectoryAt = 4;
     constexpr size_t kPngDataLengthAt = 33;
+    constexpr size_t kWmfRecordAt = 40;  // After the placeable and the standard headers.
     std::string file = PictureClaiming(format, 32, 24);
     switch (format) {
     case PictureFormat::Bmp: return file.replace(kBmpPixelOffsetAt, 4, U32(kFarAway));
     case PictureFormat::Tiff: return file.replace(kTiffDirectoryAt, 4, U32(kFarAway));
     case PictureFormat::Png: return file.replace(kPngDataLengthAt, 4, BigEndian(U32(kFarAway)));
+    case PictureFormat::Emf: return EmfWithRecordSize(0);
+    case PictureFormat::Wmf: return file.replace(kWmfRecordAt, 4, U32(0));
     default: return file;
     }
+}
+
+namespace {
+
+// On a 40 x 30 picture, red everywhere but a white band at the bottom. Its bitmap is 2 x 2 pixels, stretched
+// and as a pattern. This version of the 16-bit recorder writes a stretched bitmap without its pixels.
+void RecordEverything(HDC dc, bool stretched) {
+    const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    const HGDIOBJ oldBrush = SelectObject(dc, red);
+    const HGDIOBJ oldPen = SelectObject(dc, pen);
+    Rectangle(dc, 0, 0, 40, 30);
+    Ellipse(dc, 2, 2, 10, 10);
+    const POINT points[] = {{1, 1}, {20, 5}, {5, 20}};
+    Polygon(dc, points, 3);
+    Polyline(dc, points, 3);
+    const HRGN region = CreateRectRgn(10, 10, 20, 20);
+    FillRgn(dc, region, red);
+    DeleteObject(region);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 0, 0));
+    TextOutW(dc, 2, 2, L"ab", 2);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB};
+    const uint32_t pixels[] = {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000};
+    if (stretched) StretchDIBits(dc, 20, 0, 20, 20, 0, 0, 2, 2, pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+    struct {
+        BITMAPINFOHEADER header;
+        uint32_t pixels[4];
+    } packed = {info.bmiHeader, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000}};
+    const HBRUSH pattern = CreateDIBPatternBrushPt(&packed, DIB_RGB_COLORS);
+    const HGDIOBJ oldPattern = SelectObject(dc, pattern);
+    PatBlt(dc, 20, 0, 20, 20, PATCOPY);
+    SelectObject(dc, oldPattern);
+    DeleteObject(pattern);
+    const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    const RECT band = {0, 25, 40, 30};
+    FillRect(dc, &band, white);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(white);
+    DeleteObject(red);
+    DeleteObject(pen);
+}
+
+}  // namespace
+
+std::string RecordedEmf(int squares) {
+    const HDC screen = GetDC(nullptr);
+    // In hundredths of a millimetre, for 40 x 30 pixels of the screen.
+    const RECT frame = {0, 0, 40 * 2540 / GetDeviceCaps(screen, LOGPIXELSX),
+                        30 * 2540 / GetDeviceCaps(screen, LOGPIXELSY)};
+    const HDC dc = CreateEnhMetaFileW(screen, nullptr, &frame, nullptr);
+    ReleaseDC(nullptr, screen);
+    RecordEverything(dc, true);
+    for (int i = 0; i < squares; ++i) Rectangle(dc, i % 36, i % 26, i % 36 + 4, i % 26 + 4);
+    const HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    std::string bytes(GetEnhMetaFileBits(metafile, 0, nullptr), '\0');
+    GetEnhMetaFileBits(metafile, bytes.size(), reinterpret_cast<BYTE*>(bytes.data()));
+    DeleteEnhMetaFile(metafile);
+    return bytes;
+}
+
+std::string RecordedWmf() {
+    const HDC dc = CreateMetaFileW(nullptr);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetWindowExtEx(dc, 40, 30, nullptr);
+    RecordEverything(dc, false);
+    const HMETAFILE metafile = CloseMetaFile(dc);
+    std::string bytes(GetMetaFileBitsEx(metafile, 0, nullptr), '\0');
+    GetMetaFileBitsEx(metafile, bytes.size(), bytes.data());
+    DeleteMetaFile(metafile);
+    // Its box is 40 x 30 units at 96 to the inch. The sum is of the ten words before it.
+    constexpr uint16_t kUnitsPerInch = 96;
+    const uint16_t sum = 0xCDD7 ^ 0x9AC6 ^ 40 ^ 30 ^ kUnitsPerInch;
+    return U32(0x9AC6CDD7) + U16(0) + U16(0) + U16(0) + U16(40) + U16(30) + U16(kUnitsPerInch) + U32(0) +
+           U16(sum) + bytes;
 }

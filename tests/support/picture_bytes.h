@@ -11,5 +11,14 @@ std::string PictureClaiming(PictureFormat format, uint32_t width, uint32_t heigh
 // Every pixel is there and black, packed to about a byte for 8,000 of them.
 std::string WholePng(uint32_t width, uint32_t height);
 // A small picture that sends its decoder far past its end: a bitmap's pixel offset, a TIFF's first
-// directory or the length of a PNG's data chunk. Other formats are returned whole.
+// directory, the length of a PNG's data chunk or a metafile's record size of 0. Other formats are returned
+// whole.
 std::string PicturePointingPastItsEnd(PictureFormat format);
+// An enhanced metafile of 124 bytes, whose one record between its header and its end states that size.
+std::string EmfWithRecordSize(uint32_t size);
+
+// Metafiles made by the platform's own recorder, with shapes, a region, text and a bitmap, filled red on
+// white. The one of 16-bit records has a placeable header. The enhanced one may have that many more small
+// squares, each a record.
+std::string RecordedEmf(int squares = 0);
+std::string RecordedWmf();

@@ -110,7 +110,13 @@ void CWBControler::SetRights(uint32_t rights) {
 }
 
 void CWBControler::SetTool(WBToolId tool) {
-    if (!m_ready || !HasRight(BoardRights::Draw) || tool == m_state.tool) return;
+    if (!m_ready || !HasRight(BoardRights::Draw)) return;
+    // The tool chosen again starts afresh: what it holds open is finished as another tool would finish it,
+    // so that the next click begins anew.
+    if (tool == m_state.tool) {
+        if (m_tool && m_tool->IsDrawing()) m_tool->Begin(false);
+        return;
+    }
     DeferredPtr<CWBTool> next = CreateTool(tool);
     if (!next) return;
 

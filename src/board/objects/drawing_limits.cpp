@@ -18,30 +18,27 @@ constexpr LONG kMaxPenWidth = 1 << 12;
 constexpr LONG kMaxStampSide = 1 << 12;
 constexpr double kMaxGlyphSide = 1 << 11;
 constexpr double kMaxGlyphArea = 1 << 27;  // Of all the characters of a text together.
-// GDI+ measures the rest of a paragraph again for each line that it wraps, so a long paragraph in a narrow
-// frame costs its characters times its lines.
-constexpr double kMaxWrappingWork = 1 << 22;
+// A text's layout keeps a number for each of its characters.
+constexpr size_t kMaxLaidOutCharacters = 1 << 20;
 
 constexpr uint8_t kSolidLineStyle = 0;
-constexpr wchar_t kFirstWideCharacter = 0x1100;  // Where the scripts of East Asia begin.
 
 // Costs are in pixels blended, and the weights are what the slowest GDI+ that we know of was seen to take.
 constexpr double kSmallCost = 1 << 14;
 constexpr double kLeastAllowedArea = 1 << 20;
 constexpr double kAllowedCoats = 32;
 constexpr double kStretchedPixelCost = 4;
-constexpr double kDecodedPixelCost = 1.0 / 4;
-constexpr double kDecodeCost = 1 << 20;    // However small the picture, and refused or not.
-constexpr double kReadByteCost = 1.0 / 4;  // Of the file, which is read and hashed at every attempt.
+constexpr double kDecodeWorkCost = 1.0 / 100;  // Of what the picture's walk priced its decoding at.
+constexpr double kDecodeCost = 1 << 20;        // However small the picture, and refused or not.
+constexpr double kReadByteCost = 1.0 / 4;      // Of the file, which is read and hashed at every attempt.
 constexpr double kPathPixelCost = 2;
 constexpr double kInkPixelCost = 2;  // Of a line as wide as its pen.
 constexpr double kHatchedPixelCost = 4;
 constexpr double kDashCost = 1 << 11;  // For each pen width along a dashed line, however wide.
 constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
 constexpr double kGlyphPixelCost = 1.0 / 64;
-constexpr double kCharacterPairCost = 1.0 / 16;  // Wrapping a text is quadratic.
-constexpr double kTextLineCost = 1 << 12;        // Even an empty one.
-constexpr double kWrappingWorkCost = 4;
+constexpr double kCharacterCost = 1 << 6;  // Of laying it out, once for each change of the text.
+constexpr double kTextLineCost = 1 << 12;  // Even an empty one.
 
 double AreaOf(const RECT& rect) {
     return static_cast<double>(Extent(rect).cx) * Extent(rect).cy;
@@ -78,42 +75,17 @@ double FrameLines(const CWBObject& text, Scale scale) {
 }
 
 // Those of a text that can show in its frame and in an area of that height. Each takes a glyph's height at
-// least, and a paragraph at least one.
-double CountShownLines(const CWBObject& text, Scale scale, double areaHeight) {
-    const auto paragraphs = static_cast<double>(1 + std::ranges::count(text.GetText(), L'\n'));
-    return std::min({paragraphs, FrameLines(text, scale), areaHeight / LineHeight(text, scale) + kPartLines});
-}
-
-// The characters of each paragraph times the lines that it wraps to in the frame, summed: each is measured
-// whole to learn where a band begins. A wide character is taken to be as wide as the glyph's side, any
-// other as half of it.
-double WrappingWork(const CWBObject& text, Scale scale) {
-    const double side = std::max(GlyphSide(text, scale), 1.0);
-    const double frameWidth = std::max<double>(Extent(Scaled(text.GetBoundRect(), scale)).cx, 1);
-    const double frameLines = FrameLines(text, scale);
-    double work = 0;
-    double characters = 0;
-    double width = 0;
-    const auto endParagraph = [&] {
-        work += characters * std::min({characters, 1 + std::floor(width / frameWidth), frameLines});
-        characters = width = 0;
-    };
-    for (const wchar_t character : text.GetText()) {
-        if (character == L'\n') {
-            endParagraph();
-            continue;
-        }
-        ++characters;
-        width += character >= kFirstWideCharacter ? side : side / 2;
-    }
-    endParagraph();
-    return work;
+// least.
+double CountShownLines(const CTextObject& text, Scale scale, double areaHeight) {
+    const auto laidOut = static_cast<double>(text.GetLayout().GetLines().size());
+    return std::min({laidOut, FrameLines(text, scale), areaHeight / LineHeight(text, scale) + kPartLines});
 }
 
 bool IsTextWithinLimits(const CWBObject& text, Scale scale) {
     const double side = GlyphSide(text, scale);
-    return side <= kMaxGlyphSide && side * side * text.GetText().size() <= kMaxGlyphArea &&
-           WrappingWork(text, scale) <= kMaxWrappingWork;
+    const size_t count = text.GetText().size();
+    return side <= kMaxGlyphSide && side * side * static_cast<double>(count) <= kMaxGlyphArea &&
+           count <= kMaxLaidOutCharacters;
 }
 
 }  // namespace
@@ -185,7 +157,9 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     const double attempt = read > 0 ? kDecodeCost + static_cast<double>(read) * kReadByteCost : 0;
     const double cost = picture ? CostOf(*picture) + attempt : CostOf(object);
     if (cost <= kSmallCost) return true;
-    if (!picture && cost > m_left) return false;
+    // A raster picture is drawn in part, so its decoding is what it costs; a metafile is played whole.
+    const bool paysToDraw = !picture || picture->GetDecodeCost().playbackWork > 0;
+    if (paysToDraw && cost > m_left) return false;
     m_left -= cost;
     return true;
 }
@@ -195,8 +169,10 @@ double DrawingAllowance::CoveredBy(const CWBObject& object) const {
 }
 
 double DrawingAllowance::CostOf(const CPicObject& picture) const {
-    const auto pixels = static_cast<double>(picture.GetDecodedPixels());
-    return pixels == 0 ? 0 : CoveredBy(picture) * kStretchedPixelCost + pixels * kDecodedPixelCost;
+    const PictureCost& decoding = picture.GetDecodeCost();
+    if (decoding.memoryBytes == 0) return 0;
+    return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost +
+           static_cast<double>(decoding.playbackWork);
 }
 
 double DrawingAllowance::CostOf(const CWBObject& object) const {
@@ -210,9 +186,9 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     case WBObjectType::Text: {
         const double side = GlyphSide(object, m_scale);
         const auto count = static_cast<double>(object.GetText().size());
-        return count * (side * side * kGlyphPixelCost + count * kCharacterPairCost) +
-               CountShownLines(object, m_scale, m_height) * kTextLineCost +
-               WrappingWork(object, m_scale) * kWrappingWorkCost;
+        const auto& text = dynamic_cast<const CTextObject&>(object);
+        return count * (side * side * kGlyphPixelCost + kCharacterCost) +
+               CountShownLines(text, m_scale, m_height) * kTextLineCost;
     }
     case WBObjectType::HandStamp: return AreaOf(Scaled(object.GetBoundRect(), m_scale));
     case WBObjectType::Highlighter:

@@ -6,6 +6,7 @@
 #include "board/objects/figure.h"
 #include "board/objects/pic_object.h"
 #include "board/objects/revision.h"
+#include "board/objects/text_object.h"
 
 #include <optional>
 
@@ -45,7 +46,7 @@ public:
     DrawingAllowance(HDC dc, Scale scale);
 
     // Whether there is enough left for the object, which is then paid for. A picture is decoded to learn its
-    // cost.
+    // cost; a raster one is always let in while anything is left.
     bool Admit(const CWBObject& object);
 
     // Draws the items bottom first, and answers false when it left some out. The upper ones are paid for

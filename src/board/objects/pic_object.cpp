@@ -4,6 +4,7 @@
 #include "board/objects/figure.h"
 #include "board/objects/object_id.h"
 #include "board/objects/object_xml.h"
+#include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/reduced_picture.h"
 #include "board/ports/multi_file_manager.h"
@@ -22,10 +23,10 @@ constexpr uint64_t kMaxPixelsDrawnWhole = 1 << 24;
 std::vector<const CPicObject*> g_decoded;
 
 // All of them together may take what the largest may. Those that have to go are decoded again when drawn.
-void MakeRoomFor(uint64_t pixels) {
-    for (const CPicObject* picture : g_decoded) pixels += picture->GetDecodedPixels();
-    while (pixels > kMaxPicturePixels && !g_decoded.empty()) {
-        pixels -= g_decoded.front()->GetDecodedPixels();
+void MakeRoomFor(uint64_t bytes) {
+    for (const CPicObject* picture : g_decoded) bytes += picture->GetDecodeCost().memoryBytes;
+    while (bytes > picture_cost::kMaxMemoryBytes && !g_decoded.empty()) {
+        bytes -= g_decoded.front()->GetDecodeCost().memoryBytes;
         g_decoded.front()->ReleasePicture();
     }
 }
@@ -129,7 +130,7 @@ bool CPicObject::Decode(Decoder decoder) const {
 
     std::pair attempt(decoder, size_t{0});
     auto decoded = std::make_unique<Decoded>();
-    uint64_t pixels = 0;
+    std::optional<PictureCost> cost;
     {
         const LockedGlobal locked(memory);
         const ByteSpan bytes = locked.Span<const uint8_t>();
@@ -137,20 +138,18 @@ bool CPicObject::Decode(Decoder decoder) const {
         attempt.second = std::hash<std::string_view>()(AsText(bytes));
         if (attempt == m_failedAttempt) return false;
         decoded->raster = IsRasterPicture(bytes);
-        pixels = CountClaimedPixels(bytes);
-        if (pixels > kMaxPicturePixels) return false;
-        if (!IsLaidOutWithinFile(bytes)) {
-            m_failedAttempt = attempt;
-            return false;
-        }
-        pixels += bytes.size() / sizeof(Gdiplus::ARGB);
-        decoded->stream = CreateMemoryStream(bytes);
+        cost = PriceDecoding(bytes);
     }
-    memory.Reset();
+    if (!cost) {
+        m_failedAttempt = attempt;
+        return false;
+    }
+    // The stream takes the bytes as they were read, so that the file is held once.
+    decoded->stream = CreateMemoryStream(std::move(memory));
     if (!decoded->stream) return false;
     ReleasePicture();
-    MakeRoomFor(pixels);
-    m_decodedPixels = pixels;
+    MakeRoomFor(cost->memoryBytes);
+    m_decodeCost = *cost;
 
     if (!decoder(*decoded, source.len)) {
         m_failedAttempt = attempt;
@@ -164,7 +163,7 @@ bool CPicObject::Decode(Decoder decoder) const {
 void CPicObject::ReleasePicture() const {
     if (m_decoded) std::erase(g_decoded, this);
     m_decoded.reset();
-    m_decodedPixels = 0;
+    m_decodeCost = {};
     m_failedAttempt = {};
 }
 
@@ -200,7 +199,7 @@ void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale 
     const auto width = static_cast<INT>(image.GetWidth());
     const auto height = static_cast<INT>(image.GetHeight());
     const RECT whole = {0, 0, width, height};
-    const bool inPart = m_decodedPixels > kMaxPixelsDrawnWhole && &image == m_decoded->image.get();
+    const bool inPart = m_decoded->raster && IsHuge(image) && &image == m_decoded->image.get();
     const Gdiplus::Rect part = ToRect(inPart ? GetVisiblePart(graphics, target, whole) : whole);
     if (part.IsEmptyArea()) return;
     if (width == target.Width && height == target.Height) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "board/objects/eight_pt_object.h"
+#include "board/objects/picture_formats/picture_walk.h"
 #include "board/objects/picture_source.h"
 
 class IWMultiFileManager;
@@ -28,8 +29,8 @@ public:
     bool LoadOlePicture() const;
     bool IsLoaded() const { return m_decoded != nullptr; }
     void ReleasePicture() const;
-    // What decoding took, whether it succeeded or not, with the file's bytes counted in. 0 once released.
-    uint64_t GetDecodedPixels() const { return m_decodedPixels; }
+    // What decoding took, whether it succeeded or not, with the file's bytes counted in. None once released.
+    const PictureCost& GetDecodeCost() const { return m_decodeCost; }
     // The bytes of the file that the last attempt to decode read, whether it succeeded or not.
     uint64_t GetLastReadBytes() const { return m_lastReadBytes; }
 
@@ -54,7 +55,7 @@ private:
     IWMultiFileManager* m_fileManager;
     std::optional<PictureSource> m_source;
     mutable std::unique_ptr<Decoded> m_decoded;
-    mutable uint64_t m_decodedPixels = 0;
+    mutable PictureCost m_decodeCost;
     mutable uint64_t m_lastReadBytes = 0;
     // With the hash of the bytes. Every paint asks again, and a large picture may fail only in its last row.
     mutable std::pair<Decoder, size_t> m_failedAttempt;

@@ -49,10 +49,11 @@ SIZE ImageSizeForScreen(Gdiplus::Image& image) {
 }
 
 std::optional<SIZE> GetPictureFileSize(const std::wstring& path) {
-    const auto bytes = ReadPictureFile(path);
-    if (!bytes || CountClaimedPixels(*bytes) > kMaxPicturePixels || !IsLaidOutWithinFile(*bytes))
-        return std::nullopt;
-    const ComPtr<IStream> stream = CreateMemoryStream(*bytes);
+    auto bytes = ReadPictureFile(path);
+    if (!bytes || !PriceDecoding(*bytes)) return std::nullopt;
+    // The stream takes the bytes as they were read, so that the file is held once.
+    const ComPtr<IStream> stream =
+        CreateMemoryStream(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)));
     if (!stream) return std::nullopt;
     Gdiplus::Image image(stream.Get(), TRUE);
     if (image.GetLastStatus() != Gdiplus::Ok) return std::nullopt;

@@ -1,7 +1,10 @@
 // A block of word-wrapped text. Drawing it resets the graphics' world transform.
 #pragma once
 
+#include <optional>
+
 #include "board/objects/eight_pt_object.h"
+#include "board/objects/text_layout.h"
 
 class CTextObject : public CEightPtObject {
 public:
@@ -14,8 +17,14 @@ public:
     ToolResult OnRButtonDown(POINT /*point*/) override { return ToolResult::Continue; }
     ToolResult OnRButtonUp(POINT /*point*/) override { return ToolResult::Commit; }
 
+    // Where a frame's text is written: inside the border of the box it was typed in.
+    static RECT GetTextArea(const RECT& frame);
+    // That of a frame whose text area holds the whole layout.
+    static LONG GetFrameHeight(const TextLayout& layout);
     // The size of a frame in which the text is neither wrapped nor cut.
-    SIZE MeasureFrame(HDC dc) const;
+    SIZE MeasureFrame() const;
+    // Kept until the text, its font or its frame changes.
+    const TextLayout& GetLayout() const;
 
 protected:
     bool ReadContent(const TiXmlElement& element) override;
@@ -24,8 +33,9 @@ protected:
     void DrawWithGdi(HDC dc, Scale scale) const override;
 
 private:
-    LOGFONTW GetScaledFont(Scale scale) const;
-    RECT GetLayoutRect(Scale scale) const;
+    void DrawLayout(HDC dc, Scale scale) const;
 
     bool m_clicked = false;
+    mutable std::optional<TextLayout> m_layout;
+    mutable Revision m_laidOut = 0;
 };

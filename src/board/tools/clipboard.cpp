@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "board/document/bmp_file.h"
+#include "board/objects/picture_formats/picture_formats.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ Bytes SaveWithOle(PICTDESC description) {
 Bytes ToEnhancedMetafile(const METAFILEPICT& metafile) {
     Bytes records(GetMetaFileBitsEx(metafile.hMF, 0, nullptr));
     const UINT size = GetMetaFileBitsEx(metafile.hMF, static_cast<UINT>(records.size()), records.data());
-    if (size == 0) return {};
+    // Converting plays the records, which may come from any program.
+    if (size == 0 || !PriceDecoding(ByteSpan(records).first(size))) return {};
     const UniqueHandle<HENHMETAFILE, DeleteEnhMetaFile> enhanced(
         SetWinMetaFileBits(size, records.data(), nullptr, &metafile));
     Bytes bytes(GetEnhMetaFileBits(enhanced, 0, nullptr));

@@ -100,7 +100,7 @@ void CPasteTool::PasteText(const std::wstring& text, POINT corner) const {
     RECT frame = {Truncated(glyphs.X), Truncated(glyphs.Y), Truncated(glyphs.GetRight() + kTextSlack.cx),
                   Truncated(glyphs.GetBottom() + kTextSlack.cy)};
     // The slack is too little for a large font, whose last word would wrap out of sight.
-    const SIZE needed = object->MeasureFrame(screen);
+    const SIZE needed = object->MeasureFrame();
     frame = Union(frame, Moved({0, 0, needed.cx, needed.cy}, TopLeft(frame)));
     object->SetFrameRect(Moved(frame, corner));
     // The measured frame is written with more digits than the first guess.

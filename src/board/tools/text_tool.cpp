@@ -1,5 +1,6 @@
 #include "board/tools/text_tool.h"
 
+#include "board/document/wb_doc.h"
 #include "board/tools/feedback.h"
 #include "window/base/multi_wb_view.h"
 
@@ -13,7 +14,7 @@ constexpr int kLinePadding = 10;
 }  // namespace
 
 CTextTool::CTextTool() : CDrawObjectTool(WBToolId::Text) {
-    m_box.SetResizeCallback([this](int pixels) { GrowBox(pixels); });
+    m_box.SetFitCallback([this](const std::wstring& text, bool pasted) { return Fit(text, pasted); });
 }
 
 bool CTextTool::Begin(bool active) {
@@ -50,7 +51,8 @@ void CTextTool::OnLButtonUp(POINT point) {
     DragTo(point);
     EndDrag();
     if (!m_box.GetSafeHwnd()) return;
-    m_box.MoveWindow(WithMinimumSize(GetDragFrame()));
+    m_frame = ViewToPageRect(WithMinimumSize(GetDragFrame()), Frame::Shown);
+    PlaceBox();
     m_box.ShowWindow(SW_SHOW);
     SetFocus(m_box.GetSafeHwnd());
 }
@@ -66,9 +68,14 @@ bool CTextTool::OnViewChanging(ViewChange change) {
         Finish(true);
         return !m_object;
     }
-    if (!m_kept) m_kept = Placement{m_state->page, ViewToPageRect(GetBoxRect(), Frame::Shown)};
+    if (!m_kept) m_kept = Placement{m_state->page, m_frame};
     Finish(true, !m_told);
     return !m_object;
+}
+
+// The text keeps its place and its lines on the page; the box shows them at the new scale.
+void CTextTool::OnZoomChanged() {
+    if (m_object && !m_dragging && m_box.GetSafeHwnd()) PlaceBox();
 }
 
 void CTextTool::Finish(bool commit, bool tell) {
@@ -76,7 +83,7 @@ void CTextTool::Finish(bool commit, bool tell) {
     if (m_dragging) EndDrag();
     m_object->SetText(m_box.GetText());
     const int page = m_kept ? m_kept->page : m_state->page;
-    m_object->SetFrameRect(m_kept ? m_kept->frame : ViewToPageRect(GetBoxRect(), Frame::Shown));
+    m_object->SetFrameRect(m_kept ? m_kept->frame : m_frame);
     commit = commit && !m_object->GetText().empty();
     // The box stays open with the text, which the user may shorten. Nothing may follow the message box,
     // under which the board can close.
@@ -121,12 +128,6 @@ RECT CTextTool::WithMinimumSize(RECT frame) const {
     return frame;
 }
 
-RECT CTextTool::GetBoxRect() const {
-    RECT rect = m_box.GetWindowRect();
-    MapWindowPoints(HWND_DESKTOP, GetBoardWindow(), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
 void CTextTool::DragTo(POINT point) {
     InvalidateView(GetDragFrame(), kFrameMarginPixels);
     m_boxEnd = Sum(point, m_view->GetScrollOrigin(m_board));
@@ -139,9 +140,48 @@ void CTextTool::EndDrag() {
     InvalidateView(GetDragFrame(), kFrameMarginPixels);
 }
 
-void CTextTool::GrowBox(int pixels) {
-    RECT rect = GetBoxRect();
-    rect.bottom = Sum(rect.bottom, pixels);
-    if (Sum(rect.bottom, m_view->GetScrollOrigin(m_board).y) < m_view->GetDocSize(m_board).cy)
-        m_box.MoveWindow(rect);
+void CTextTool::PlaceBox() {
+    m_box.MoveWindow(PageToViewRect(m_frame, Frame::Shown));
+    // The text lies inside the box's border, as it will lie inside the committed text's frame.
+    const RECT window = m_box.GetWindowRect();
+    POINT client{};
+    ClientToScreen(m_box.GetSafeHwnd(), &client);
+    const Scale scale = GetScale();
+    const RECT area = CTextObject::GetTextArea(m_frame);
+    const POINT inset = Difference(Scaled(TopLeft(area), scale), Scaled(TopLeft(m_frame), scale));
+    m_box.SetLayout({.font = m_state->attributes.font,
+                     .width = Extent(area).cx,
+                     .scale = scale,
+                     .origin = Difference(inset, Difference(client, TopLeft(window)))});
+}
+
+bool CTextTool::Fit(const std::wstring& text, bool pasted) {
+    if (pasted) {
+        // What could never be shared is refused before anything changes.
+        std::unique_ptr<CTextObject> probe = NewTextObject();
+        probe->SetText(text);
+        probe->SetFrameRect(m_frame);
+        if (!CanShare(*probe)) return false;
+    }
+    const LOGFONTW& font = m_state->attributes.font;
+    const auto neededBottom = [&](const RECT& frame) {
+        const TextLayout layout(text, font, Extent(CTextObject::GetTextArea(frame)).cx);
+        return Sum(frame.top, CTextObject::GetFrameHeight(layout));
+    };
+    const SIZE page = m_doc->GetRotatedSize(GetRotation());
+    RECT frame = m_frame;
+    for (const LONG right : {frame.right, std::max(frame.right, page.cx)}) {
+        frame.right = right;
+        const LONG bottom = neededBottom(frame);
+        if (bottom <= m_frame.bottom || bottom <= page.cy) {
+            frame.bottom = std::max(m_frame.bottom, bottom);
+            if (frame != m_frame) {
+                m_frame = frame;
+                PlaceBox();
+            }
+            return true;
+        }
+    }
+    MessageBeep(MB_OK);
+    return false;
 }

@@ -23,7 +23,7 @@ public:
     bool OnViewChanging(ViewChange change) override;
     // A text that could not be committed before the change stays open, for the user to shorten.
     void OnPageChanged() override {}
-    void OnZoomChanged() override {}
+    void OnZoomChanged() override;
     void OnDrawRightLost() override { Finish(false); }
 
 protected:
@@ -35,11 +35,14 @@ private:
     // All three are in the view's client coordinates.
     RECT GetDragFrame() const;
     RECT WithMinimumSize(RECT frame) const;
-    RECT GetBoxRect() const;
 
     void DragTo(POINT point);
     void EndDrag();
-    void GrowBox(int pixels);
+    // Puts the box where the frame is, as the board is shown now.
+    void PlaceBox();
+    // Makes room for the text in the box, downward and then sideways within the page. False once the user
+    // has been told why it cannot.
+    bool Fit(const std::wstring& text, bool pasted);
 
     // Its window exists, hidden during the drag, for as long as the text is open.
     CWBEdit m_box;
@@ -47,6 +50,8 @@ private:
     // In pixels from the document's corner, because the view may scroll during the drag.
     POINT m_boxStart{};
     POINT m_boxEnd{};
+    // The box's place on the page as it is shown, in page units: what the text is laid out in.
+    RECT m_frame{};
     // Where a text kept open through a change it could not stop will land: where it was typed.
     struct Placement {
         int page = 0;

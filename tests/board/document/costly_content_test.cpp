@@ -46,22 +46,18 @@ protected:
     CWBPage& page = *doc.GetPage(1);
 };
 
-TEST(PictureHeader, TellsWhatEachFormatClaims) {
-    for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, PngIcon}) {
+TEST(PictureHeader, RefusesWhatEachFormatClaimsBeyondItsBoundAndReadsNoFurtherThanTheFile) {
+    for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, Icon, PngIcon}) {
         SCOPED_TRACE(static_cast<int>(format));
         const std::string file = PictureClaiming(format, 30'000, 20'000);
-        EXPECT_EQ(CountClaimedPixels(AsBytes(file)), format == RunLengthBmp ? 1'200'000'000U : 600'000'000U);
+        EXPECT_FALSE(PriceDecoding(AsBytes(file)));
+        EXPECT_TRUE(PriceDecoding(AsBytes(PictureClaiming(format, 1, 1))));
         for (size_t length = 0; length < std::min<size_t>(file.size(), 200); ++length) {
-            CountClaimedPixels(AsBytes(file).first(length));
+            PriceDecoding(AsBytes(file).first(length));
         }
     }
-    const auto count = [](const std::string& file) { return CountClaimedPixels(AsBytes(file)); };
-    EXPECT_EQ(count(PictureClaiming(Bmp, 1000, -2000)), 2'000'000U);
-    EXPECT_EQ(count(PictureClaiming(Icon, 1000, 1000)), 2'000'000U);  // With its mask.
-    EXPECT_EQ(count(PictureClaiming(Emf, 30'000, 20'000)), 0U);
-    // A frame larger than its screen, and rubbish between two segments.
-    EXPECT_EQ(count(PictureClaiming(Gif, 3000, 2000).replace(6, 4, wire::U32(0x10001))), 6'000'000U);
-    EXPECT_EQ(count(PictureClaiming(Jpeg, 3000, 2000).insert(20, "ab\xFF\xFF")), 6'000'000U);
+    EXPECT_TRUE(PriceDecoding(AsBytes(PictureClaiming(Emf, 30'000, 20'000))));
+    EXPECT_FALSE(PriceDecoding(AsBytes(std::string("no picture"))));
 }
 
 // Only such a file is read whole to learn its size: a board file is asked about too.
@@ -78,8 +74,8 @@ TEST(PictureHeader, TellsAPictureFromOtherFilesByItsStart) {
 }
 
 TEST_F(CostlyContent, APictureThatClaimsTooManyPixelsIsNeverDecoded) {
-    for (const std::string& bytes : {WholePng(8000, 8000), PictureClaiming(RunLengthBmp, 8000, 8000),
-                                     PictureClaiming(Jpeg, 8000, 8000)}) {
+    for (const std::string& bytes : {WholePng(11'000, 11'000), PictureClaiming(RunLengthBmp, 8000, 8000),
+                                     PictureClaiming(Jpeg, 10'000, 10'000)}) {
         EXPECT_FALSE(AddPicture(bytes).LoadPicture());
         EXPECT_FALSE(AddPicture(bytes).LoadOlePicture());
         EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened.png", bytes)));
@@ -97,22 +93,26 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
     // Nothing after the end chunk's type is needed, so losing its sum is no reason to refuse.
     readable.push_back(PictureClaiming(Png, 1, 1));
     readable.back().resize(readable.back().size() - 4);
+    readable.push_back(RecordedEmf());
+    readable.push_back(RecordedWmf());
     for (const std::string& bytes : readable) {
         SCOPED_TRACE(bytes.substr(0, 4) + std::to_string(bytes.size()));
-        EXPECT_TRUE(IsLaidOutWithinFile(AsBytes(bytes)));
+        EXPECT_TRUE(PriceDecoding(AsBytes(bytes)));
         EXPECT_TRUE(AddPicture(bytes).LoadPicture());
         EXPECT_TRUE(GetPictureFileSize(temp.Write(L"opened", bytes)));
     }
     const std::string lying[] = {PicturePointingPastItsEnd(Bmp), PicturePointingPastItsEnd(Tiff),
-                                 PicturePointingPastItsEnd(Png)};
+                                 PicturePointingPastItsEnd(Png), PicturePointingPastItsEnd(Emf),
+                                 EmfWithRecordSize(4),           PicturePointingPastItsEnd(Wmf)};
     const size_t before = page.GetObjectCount();
     for (const std::string& bytes : lying) {
         SCOPED_TRACE(bytes.substr(0, 2));
-        EXPECT_FALSE(IsLaidOutWithinFile(AsBytes(bytes)));
+        EXPECT_FALSE(PriceDecoding(AsBytes(bytes)));
         const CPicObject& picture = AddPicture(bytes);
         EXPECT_FALSE(picture.LoadPicture());
         EXPECT_FALSE(picture.LoadOlePicture());
-        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened", bytes)));
+        // Whatever its name says.
+        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened.png", bytes)));
         // Not even the paper under it is drawn.
         const Canvas view({60, 40}, kRed);
         Gdiplus::Graphics graphics(view.Dc());
@@ -123,12 +123,27 @@ TEST_F(CostlyContent, EveryFormatStillOpensAndAPictureThatPointsPastItsEndIsRefu
     EXPECT_EQ(page.GetObjectCount(), before + std::size(lying));
 }
 
+TEST_F(CostlyContent, AMetafileThatLiesLeavesTheRestOfThePageToShow) {
+    for (const std::string& honest : {RecordedEmf(), RecordedWmf()}) {
+        CWBDoc& shown = OpenDoc({});
+        InsertPicture(shown, 1, temp.Write(L"lying.emf", EmfWithRecordSize(0)), {0, 0, 40, 30});
+        InsertPicture(shown, 1, temp.Write(L"honest", honest), {50, 0, 90, 30});
+        InsertPicture(shown, 1, temp.Write(L"lying.wmf", PicturePointingPastItsEnd(Wmf)), {100, 0, 140, 30});
+        const Canvas shot = std::move(Render(shown).front());
+        EXPECT_EQ(shot.At(20, 10), kWhite);
+        EXPECT_EQ(shot.At(60, 10), kRed);
+        EXPECT_EQ(shot.At(80, 10), kRed);  // Where its bitmaps are.
+        EXPECT_EQ(shot.At(70, 28), kWhite);
+        EXPECT_EQ(shot.At(120, 10), kWhite);
+    }
+}
+
 TEST_F(CostlyContent, PicturesTakeTurnsAtTheMemoryOfTheLargest) {
-    const std::string bytes = WholePng(4500, 4500);
+    const std::string bytes = WholePng(6000, 6000);
     const CPicObject* pictures[] = {&AddPicture(bytes), &AddPicture(bytes), &AddPicture(bytes)};
     for (const int index : {0, 1, 0, 2}) ASSERT_TRUE(pictures[index]->LoadPicture());
-    EXPECT_GT(pictures[0]->GetDecodedPixels(), 0U);
-    EXPECT_EQ(pictures[1]->GetDecodedPixels(), 0U);
+    EXPECT_GT(pictures[0]->GetDecodeCost().memoryBytes, 0U);
+    EXPECT_EQ(pictures[1]->GetDecodeCost().memoryBytes, 0U);
     EXPECT_TRUE(pictures[1]->LoadPicture());
 }
 
@@ -257,6 +272,27 @@ TEST_F(CostlyContent, DecodingAPictureIsPaidForHoweverSmallItIs) {
     EXPECT_GT(admitted(), first + 10);
 }
 
+// A raster picture is drawn in part and pays at its decoding; a metafile is played whole at each draw.
+TEST_F(CostlyContent, APageOfHeavyMetafilesLeavesSomeOutWhereRasterPicturesAllShow) {
+    const auto admitted = [&](const std::wstring& path) {
+        constexpr RECT kFrame = {0, 0, 400, 300};
+        const GUID group = InsertPicture(doc, 1, path, kFrame);
+        for (int i = 0; i < 9; ++i) AddObject(doc, 1, PictureXml(group, FileNameOf(path), kFrame));
+        const Canvas view({800, 600});
+        DrawingAllowance allowance(view.Dc(), {});
+        const auto count = std::ranges::count_if(
+            page.GetObjects(), [&](const auto& object) { return allowance.Admit(*object); });
+        page.Clear();
+        return count;
+    };
+    EXPECT_EQ(admitted(temp.Write(L"light.emf", RecordedEmf())), 10);
+    EXPECT_EQ(admitted(WritePicture(L"raster.png", kRed, {400, 300})), 10);
+    EXPECT_THAT(admitted(temp.Write(L"heavy.emf", RecordedEmf(150'000))),
+                testing::AllOf(testing::Ge(2), testing::Le(6)));
+    // One that would take seconds at each draw is not drawn at all.
+    EXPECT_FALSE(AddPicture(RecordedEmf(300'000)).LoadPicture());
+}
+
 TEST_F(CostlyContent, ReadingAFileIsPaidForEvenWhenItsPictureIsRefused) {
     std::string refused = PictureClaiming(Png, 8000, 8000);
     refused.resize(20'000'000);
@@ -278,37 +314,27 @@ TEST_F(CostlyContent, ATextIsPaidForByTheLinesThatCanShowToo) {
     EXPECT_THAT(inOneLine, testing::AllOf(testing::Ge(20), testing::Lt(500)));
     EXPECT_LT(admitted({0, 0, 200, 60'000}, L'\n') * 3, inOneLine * 2);
     // Where the frame or the area holds few of them.
-    EXPECT_NEAR(admitted({0, 0, 200, 16}, L'\n'), inOneLine, 1);
+    EXPECT_NEAR(admitted({0, 0, 200, 16}, L'\n'), inOneLine, 3);
     EXPECT_EQ(admitted({0, 0, 200, 1'000'000}, L'\n'), admitted({0, 0, 200, 60'000}, L'\n'));
     EXPECT_GT(admitted({0, 0, 200, 1'000}, L'\n'), admitted({0, 0, 200, 60'000}, L'\n'));
 }
 
-// Each wrapped line measures the rest of its paragraph again.
-TEST_F(CostlyContent, AParagraphThatWrapsIsPaidForByItsCharactersTimesItsLines) {
+// A text is laid out once, character by character, however it wraps.
+TEST_F(CostlyContent, AParagraphThatWrapsIsPaidForByItsCharactersAndTheLinesThatCanShow) {
     const auto admitted = [&](const RECT& frame, const std::wstring& text) {
         return Admissions({800, 600}, *TextIn(frame, text));
     };
     const std::wstring wide(2000, L'白');
     const int inOneLine = admitted({0, 0, 40'000, 20}, wide);
-    EXPECT_GT(inOneLine, 5 * admitted({0, 0, 100, 60'000}, wide));
-    // Short paragraphs, and a frame too low for many lines, wrap little.
-    std::wstring shortParagraphs;
-    for (int i = 0; i < 400; ++i) shortParagraphs += L"白白白白\n";
-    EXPECT_GE(admitted({0, 0, 100, 60'000}, shortParagraphs), inOneLine / 2);
+    EXPECT_GE(admitted({0, 0, 100, 60'000}, wide), inOneLine / 2);
     EXPECT_GE(admitted({0, 0, 100, 40}, wide), inOneLine / 2);
 
     const auto drawable = [](const RECT& frame, const std::wstring& text) {
         return IsWithinDrawingLimits(*TextIn(frame, text), {});
     };
-    const std::wstring hostile(20'000, L'白');
-    EXPECT_FALSE(drawable({32, 194, 124, 1 << 22}, hostile));
-    EXPECT_TRUE(drawable({32, 194, 124, 300}, hostile));
-    EXPECT_TRUE(drawable({0, 0, 400'000, 20}, hostile));
-    EXPECT_TRUE(drawable({0, 0, 100, 1 << 22}, std::wstring(4000, L'白')));
-    // Each paragraph is measured, so their work adds up.
-    std::wstring paragraphs;
-    for (int i = 0; i < 200; ++i) paragraphs += std::wstring(1000, L'白') + L"\n";
-    EXPECT_FALSE(drawable({0, 0, 100, 1 << 22}, paragraphs));
+    EXPECT_TRUE(drawable({32, 194, 124, 1 << 22}, std::wstring(20'000, L'白')));
+    EXPECT_TRUE(drawable({0, 0, 400'000, 20}, std::wstring(20'000, L'白')));
+    EXPECT_TRUE(drawable({0, 0, 100, 1 << 22}, std::wstring(100'000, L'x')));
 }
 
 TEST_F(CostlyContent, ALargePageIsExportedWithoutSeams) {

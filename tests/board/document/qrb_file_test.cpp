@@ -91,12 +91,14 @@ TEST_F(QrbFile, OpensOneBuiltByHandAndTakesItsFilesAwayAgain) {
 }
 
 TEST_F(QrbFile, OpensPicturesThatPointPastTheirEndAsBlankPagesAndSavesThemAsTheyCame) {
-    const std::string xml = R"(<Doc Count="3" Width="40" Height="30" Type="1">)"
+    const std::string xml = R"(<Doc Count="5" Width="40" Height="30" Type="1">)"
                             R"(<BG Guid="{AAAAAAAA-0001-0002-0304-05060708090A}" Name="1" ExName="png" />)"
-                            R"(<Page Id="1" /><Page Id="2" /><Page Id="3" /></Doc>)";
+                            R"(<Page Id="1" /><Page Id="2" /><Page Id="3" /><Page Id="4" /><Page Id="5" />)"
+                            R"(</Doc>)";
     std::string data;
     std::vector<std::string> records;
-    for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Tiff, PictureFormat::Png}) {
+    for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Tiff, PictureFormat::Png,
+                                       PictureFormat::Emf, PictureFormat::Wmf}) {
         const std::string bytes = PicturePointingPastItsEnd(format);
         records.push_back(
             Record(28 + xml.size() + data.size(), bytes.size(), std::to_wstring(records.size() + 1)));
@@ -105,7 +107,7 @@ TEST_F(QrbFile, OpensPicturesThatPointPastTheirEndAsBlankPagesAndSavesThemAsThey
     const std::string file = Qrb(xml, {{kPages, data, records}});
     CWBDoc& doc = OpenBytes(file);
     EXPECT_EQ(doc.ToXmlString(), xml);
-    EXPECT_THAT(ColorsAt(doc, 20, 15), ElementsAre(kWhite, kWhite, kWhite));
+    EXPECT_THAT(ColorsAt(doc, 20, 15), ElementsAre(kWhite, kWhite, kWhite, kWhite, kWhite));
     EXPECT_TRUE(Save(doc) == file);
 }
 

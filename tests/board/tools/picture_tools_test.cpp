@@ -176,6 +176,18 @@ TEST_F(PictureTools, AMetafileIsPastedAtItsOwnSize) {
     EXPECT_EQ(Pixels().At(48, 24), kBlue);
 }
 
+TEST_F(PictureTools, AMetafileThatLiesIsNotPasted) {
+    constexpr size_t kPlaceableSize = 22;
+    const std::string lying = PicturePointingPastItsEnd(PictureFormat::Wmf).substr(kPlaceableSize);
+    const HMETAFILE records =
+        SetMetaFileBitsEx(static_cast<UINT>(lying.size()), reinterpret_cast<const BYTE*>(lying.data()));
+    ASSERT_TRUE(records);
+    const METAFILEPICT metafile = {MM_ANISOTROPIC, 2540, 1270, records};
+    PutOnClipboard({{CF_METAFILEPICT, BlockOf(&metafile, sizeof metafile).Detach()}});
+    Paste();
+    EXPECT_THAT(Objects(), IsEmpty());
+}
+
 TEST_F(PictureTools, TheFormatThatWasPlacedFirstWins) {
     PutOnClipboard({{CF_TEXT, TextBlock("words")}, {CF_BITMAP, BitmapOf({9, 9}, kBlue)}});
     Paste();

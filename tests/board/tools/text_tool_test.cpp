@@ -288,16 +288,18 @@ TEST_F(TextTool, TheSecondPressOfADoubleClickEndsTheTextLikeAnyPress) {
     }
 }
 
-TEST_F(TextTool, TheBoxGrowsDownwardAsTheTextNeedsButNotPastThePage) {
+TEST_F(TextTool, TheBoxGrowsDownwardThenWidensButNotPastThePage) {
     Click({100, 300});
     const std::wstring text(20, L'x');
     Type(text);
     EXPECT_EQ(BoxText(), text);
     EXPECT_GT(Height(BoxRect()), 3 * 24);
-    Type(std::wstring(200, L'x'));
-    EXPECT_THAT(BoxRect(), IsAbout({100, 300, 196, 570}, 30));
     EXPECT_EQ(Width(BoxRect()), 96);
-    EXPECT_LT(BoxRect().bottom, 600);
+    Type(std::wstring(200, L'x'));
+    EXPECT_EQ(BoxText(), std::wstring(220, L'x'));
+    EXPECT_EQ(BoxRect().left, 100);
+    EXPECT_EQ(BoxRect().right, 800);
+    EXPECT_LE(BoxRect().bottom, 600);
 }
 
 TEST_F(TextTool, APasteMakesRoomForItselfFirst) {
@@ -331,8 +333,8 @@ TEST_F(TextTool, ALinePushedBelowTheBottomMakesTheBoxGrow) {
         Drag({{100, 100}, {220, 100}});
         write();
         PumpMessages();
-        EXPECT_EQ(SendMessageW(Box(), EM_GETLINECOUNT, 0, 0), 4);
         const RECT box = BoxRect();
+        EXPECT_GT(Height(box), 4 * 24);
         EXPECT_LT(Height(box), 6 * 24);
         Click({500, 500});
         EXPECT_GT(Height(Extent(kRed)), 3 * 24 + 12) << "the last line is on the page";

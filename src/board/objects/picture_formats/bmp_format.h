@@ -4,5 +4,6 @@
 #include "board/objects/picture_formats/picture_walk.h"
 
 std::optional<PictureCost> WalkBmp(ByteSpan file);
-// A bitmap's header, palette and pixels, as a bitmap file or an icon holds them.
-std::optional<PictureCost> WalkDib(ByteSpan dib);
+// A bitmap as an icon holds it: no file header, the pixels straight after the palette, and a mask after
+// them that the height counts in.
+std::optional<PictureCost> WalkIconBitmap(ByteSpan image);

@@ -1,19 +1,65 @@
 #include "board/objects/picture_formats/gif_format.h"
 
-// A frame may be larger than its screen. All frames may be unpacked at once, at a byte to the pixel.
+#include "board/objects/picture_formats/picture_costs.h"
+
+using namespace picture_cost;
+
+namespace {
+
+constexpr uint64_t kScreenAt = 6;
+constexpr uint64_t kScreenEnd = 13;
+constexpr uint64_t kFrameHeaderSize = 10;  // With its introducer.
+constexpr uint8_t kMostCodeSize = 11;
+enum : uint8_t { kFrame = ',', kExtension = '!', kTrailer = ';' };
+
+uint64_t PaletteSize(uint8_t flags) {
+    return flags & 0x80 ? 6 << (flags & 7) : 0;
+}
+
+struct Walked {
+    uint64_t frames = 0;
+    uint64_t blocks = 0;
+    uint64_t framePixels = 0;
+    uint64_t largestFrame = 0;
+};
+
+// Where the sub-blocks that begin there end, past their empty one. Nothing when they run past the end.
+std::optional<uint64_t> SkipBlocks(const PictureFields& gif, uint64_t at, uint64_t* count) {
+    for (; gif.Holds(at); at += 1 + gif.U8(at)) {
+        if (gif.U8(at) == 0) return at + 1;
+        if (count && ++*count > kMaxGifBlocks) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// A frame may be larger than its screen, and all frames are unpacked at once.
 std::optional<PictureCost> WalkGif(ByteSpan file) {
     const PictureFields gif{file};
-    const auto paletteSize = [](uint8_t flags) { return flags & 0x80 ? 6 << (flags & 7) : 0; };
-    uint64_t largest = ClaimedArea(gif.U16(6), gif.U16(8));
-    uint64_t all = 0;
-    for (uint64_t at = 13 + paletteSize(gif.U8(10)); gif.U8(at) == ',' || gif.U8(at) == '!'; ++at) {
-        if (gif.U8(at) == ',') {
-            const uint64_t frame = ClaimedArea(gif.U16(at + 5), gif.U16(at + 7));
-            largest = std::max(largest, frame);
-            all += frame;
-            at += 9 + paletteSize(gif.U8(at + 9));
+    if (!AsText(file).starts_with("GIF87a") && !AsText(file).starts_with("GIF89a")) return std::nullopt;
+    Walked walked;
+    uint64_t at = kScreenEnd + PaletteSize(gif.U8(kScreenAt + 4));
+    // Decoders stop at the trailer, and at anything that starts no block, as at the end.
+    while (gif.Holds(at) && (gif.U8(at) == kFrame || gif.U8(at) == kExtension)) {
+        std::optional<uint64_t> next;
+        if (gif.U8(at) == kExtension) {
+            next = SkipBlocks(gif, at + 2, &walked.blocks);
+        } else {
+            const uint64_t area = ClaimedArea(gif.U16(at + 5), gif.U16(at + 7));
+            walked.largestFrame = std::max(walked.largestFrame, area);
+            walked.framePixels += area;
+            const uint64_t data = at + kFrameHeaderSize + PaletteSize(gif.U8(at + 9));
+            if (++walked.frames > kMaxGifFrames || gif.U8(data) > kMostCodeSize) return std::nullopt;
+            next = SkipBlocks(gif, data + 1, nullptr);
         }
-        for (at += 2; gif.U8(at) != 0;) at += 1 + gif.U8(at);
+        if (!next) return std::nullopt;
+        at = *next;
     }
-    return PixelsCost(std::max(largest, all / sizeof(uint32_t)));
+    const uint64_t screen =
+        std::max(ClaimedArea(gif.U16(kScreenAt), gif.U16(kScreenAt + 2)), walked.largestFrame);
+    return PictureCost{
+        walked.framePixels + screen * kBitmapPixelBytes,
+        walked.framePixels * kGifPixelWork + walked.frames * kGifFrameWork + walked.blocks * kGifBlockWork,
+    };
 }

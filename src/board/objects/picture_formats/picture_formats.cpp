@@ -1,20 +1,18 @@
 #include "board/objects/picture_formats/picture_formats.h"
 
 #include "board/objects/picture_formats/bmp_format.h"
+#include "board/objects/picture_formats/emf_format.h"
 #include "board/objects/picture_formats/gif_format.h"
 #include "board/objects/picture_formats/icon_format.h"
 #include "board/objects/picture_formats/jpeg_format.h"
+#include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/png_format.h"
 #include "board/objects/picture_formats/tiff_format.h"
+#include "board/objects/picture_formats/wmf_format.h"
 
 using namespace std::string_view_literals;
 
 namespace {
-
-// Metafiles are played, not decoded: their records are priced where they are drawn.
-std::optional<PictureCost> WalkMetafile(ByteSpan /*file*/) {
-    return PictureCost{};
-}
 
 struct PictureFormat {
     std::string_view signature;
@@ -23,7 +21,6 @@ struct PictureFormat {
     PictureWalk walk = nullptr;
 };
 
-constexpr uint32_t kEmfHeaderRecord = 1;
 constexpr uint64_t kEmfSignatureAt = 40;
 
 // Each format the decoder takes, by the bytes that begin it.
@@ -36,16 +33,16 @@ constexpr PictureFormat kFormats[] = {
     {"MM", 0, true, WalkTiff},
     {"\0\0\1\0"sv, 0, true, WalkIcon},
     {"\0\0\2\0"sv, 0, true, WalkIcon},
-    {" EMF", kEmfSignatureAt, false, WalkMetafile},
-    {"\xD7\xCD\xC6\x9A", 0, false, WalkMetafile},  // Placeable
-    {"\1\0\x09\0"sv, 0, false, WalkMetafile},      // In memory
-    {"\2\0\x09\0"sv, 0, false, WalkMetafile},      // On disk
+    // Either the header record's type or its signature makes some decoder take a file for a metafile.
+    {" EMF", kEmfSignatureAt, false, WalkEmf},
+    {"\1\0\0\0"sv, 0, false, WalkEmf},
+    {"\xD7\xCD\xC6\x9A", 0, false, WalkWmf},  // Placeable
+    {"\1\0\x09\0"sv, 0, false, WalkWmf},      // In memory
+    {"\2\0\x09\0"sv, 0, false, WalkWmf},      // On disk
 };
 
 bool Begins(const PictureFormat& format, ByteSpan file) {
-    const bool emfRecord =
-        format.signatureAt != kEmfSignatureAt || PictureFields{file}.U32(0) == kEmfHeaderRecord;
-    return emfRecord && AsText(PictureFields{file}.From(format.signatureAt)).starts_with(format.signature);
+    return AsText(PictureFields{file}.From(format.signatureAt)).starts_with(format.signature);
 }
 
 const PictureFormat* FindFormat(ByteSpan file) {
@@ -65,16 +62,12 @@ bool IsPictureStart(ByteSpan start) {
     return FindFormat(start) != nullptr;
 }
 
-std::optional<PictureCost> WalkPicture(ByteSpan file) {
+std::optional<PictureCost> PriceDecoding(ByteSpan file) {
     const PictureFormat* format = FindFormat(file);
-    return format ? format->walk(file) : PictureCost{};
-}
-
-uint64_t CountClaimedPixels(ByteSpan file) {
-    const auto cost = WalkPicture(file);
-    return cost ? cost->work : 0;
-}
-
-bool IsLaidOutWithinFile(ByteSpan file) {
-    return WalkPicture(file).has_value();
+    auto cost = format ? format->walk(file) : std::nullopt;
+    if (!cost) return std::nullopt;
+    *cost += {file.size(), 0};
+    if (cost->memoryBytes > picture_cost::kMaxMemoryBytes || cost->work > picture_cost::kMaxWork)
+        return std::nullopt;
+    return cost;
 }

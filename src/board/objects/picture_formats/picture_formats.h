@@ -12,9 +12,6 @@ bool IsRasterPicture(ByteSpan start);
 // Whether they can begin a picture that the decoder takes, raster or metafile. The first 44 bytes tell.
 inline constexpr size_t kPictureStartBytes = 44;
 bool IsPictureStart(ByteSpan start);
-// What decoding the file will cost. Nothing when its structure lies; nothing to pay for what is no picture.
-std::optional<PictureCost> WalkPicture(ByteSpan file);
-// How many pixels decoding the file may take. 0 for a metafile, for what is no picture, and for a lie.
-uint64_t CountClaimedPixels(ByteSpan file);
-// False when the file's structure lies, so that decoders would follow it past its end.
-bool IsLaidOutWithinFile(ByteSpan file);
+// What decoding the file will cost, with its own bytes that the decoder reads from. Nothing when its
+// structure lies, when it is of no format that is walked, or when it costs more than one picture may.
+std::optional<PictureCost> PriceDecoding(ByteSpan file);

@@ -9,7 +9,9 @@
 // What decoding a picture will ask of the process, found by walking the file's own structure.
 struct PictureCost {
     uint64_t memoryBytes = 0;
-    uint64_t work = 0;
+    uint64_t work = 0;  // In nanoseconds of decoding.
+    // What each draw of a metafile costs, in the pixels blended that the paint allowance counts.
+    uint64_t playbackWork = 0;
 };
 // Nothing when the structure lies: a size or offset out of the file, a count past its bound.
 using PictureWalk = std::optional<PictureCost> (*)(ByteSpan file);
@@ -31,14 +33,23 @@ struct PictureFields {
     }
 };
 
+// Sums and products that stop at the largest value rather than wrap, since fields can claim anything.
+inline uint64_t SaturatingSum(uint64_t a, uint64_t b) {
+    return b > UINT64_MAX - a ? UINT64_MAX : a + b;
+}
+inline uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
+    return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b;
+}
+inline PictureCost& operator+=(PictureCost& total, const PictureCost& more) {
+    total.memoryBytes = SaturatingSum(total.memoryBytes, more.memoryBytes);
+    total.work = SaturatingSum(total.work, more.work);
+    total.playbackWork = SaturatingSum(total.playbackWork, more.playbackWork);
+    return total;
+}
+
 // Decoders keep something for every row, however narrow.
 inline constexpr uint64_t kLeastRowPixels = 256;
 
 inline uint64_t ClaimedArea(uint64_t width, uint64_t height) {
-    return std::max(width, kLeastRowPixels) * std::max<uint64_t>(height, 1);
-}
-
-// The cost of decoding so many pixels, in the units that the old checks counted.
-inline PictureCost PixelsCost(uint64_t pixels) {
-    return {pixels * 4, pixels};
+    return SaturatingProduct(std::max(width, kLeastRowPixels), std::max<uint64_t>(height, 1));
 }

@@ -1,0 +1,464 @@
+#include "board/objects/picture_formats/emf_format.h"
+
+#include <windows.h>
+
+#include <array>
+
+#include "board/objects/picture_formats/dib_walk.h"
+#include "board/objects/picture_formats/playback_cost.h"
+
+namespace {
+
+constexpr uint32_t kRecordFrameSize = 8;  // Type and size.
+constexpr uint32_t kLeastHeaderSize = 88;
+constexpr uint32_t kPixelFormatHeaderSize = 100;
+constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
+constexpr uint32_t kLastType = EMR_CREATECOLORSPACEW;
+constexpr int32_t kMaxCoordinate = 1 << 24;
+constexpr uint32_t kStockObject = 0x80000000;
+constexpr uint32_t kPlusSignature = 0x2B464D45;  // "EMF+"
+
+// Record types that the headers here do not name.
+enum : uint32_t {
+    kDrawEscape = 105,
+    kExtEscape = 106,
+    kSmallTextOut = 108,
+    kForceUfiMapping = 109,
+    kNamedEscape = 110,
+    kSetLinkedUfis = 119,
+    kSetTextJustification = 120,
+};
+
+// A record's fields by their offset from its start; a field past its end reads 0.
+struct Record {
+    uint32_t type = 0;
+    ByteSpan bytes;
+
+    uint64_t Size() const { return bytes.size(); }
+    uint32_t U32(uint64_t at) const { return ByteReader(From(at)).U32(); }
+    int32_t I32(uint64_t at) const { return ByteReader(From(at)).I32(); }
+    uint16_t U16(uint64_t at) const { return ByteReader(From(at)).U16(); }
+    ByteSpan From(uint64_t at) const { return bytes.subspan(static_cast<size_t>(std::min(at, Size()))); }
+    bool Holds(uint64_t end) const { return end <= Size(); }
+    // Bytes at an offset and of a length that the record states, when they lie within it.
+    std::optional<ByteSpan> Part(uint64_t offset, uint64_t length) const {
+        if (offset < kRecordFrameSize || offset + length > Size()) return std::nullopt;
+        return bytes.subspan(static_cast<size_t>(offset), static_cast<size_t>(length));
+    }
+};
+
+struct Walk {
+    uint32_t handles = 0;
+    RECT bounds{};
+    PlaybackWork work;
+};
+
+using Check = bool (*)(const Record& record, Walk& walk);
+
+enum class HandleUse : uint8_t { None, Creates, Uses };
+
+struct RecordKind {
+    uint32_t leastSize = 0;  // 0: never accepted.
+    Check check = nullptr;
+    HandleUse handle = HandleUse::None;
+    bool boxed = false;  // Its first field is the box that it paints, which its cost is taken from.
+};
+
+template <uint32_t kPointBytes>
+bool CheckPoints(const Record& record, Walk& walk) {
+    const uint64_t count = record.U32(24);
+    walk.work.points += count;
+    return record.Holds(28 + count * kPointBytes);
+}
+
+template <uint32_t kPointBytes>
+bool CheckPolyPoints(const Record& record, Walk& walk) {
+    const uint64_t polygons = record.U32(24);
+    const uint64_t count = record.U32(28);
+    if (!record.Holds(32 + polygons * 4 + count * kPointBytes)) return false;
+    uint64_t sum = 0;
+    for (uint64_t i = 0; i < polygons; ++i) sum += record.U32(32 + 4 * i);
+    walk.work.points += count + polygons;
+    return sum == count;
+}
+
+template <uint32_t kPointBytes>
+bool CheckPointsWithKinds(const Record& record, Walk& walk) {
+    const uint64_t count = record.U32(24);
+    walk.work.points += count;
+    return record.Holds(28 + count * (kPointBytes + 1));
+}
+
+bool CheckBitmapAt(const Record& record, Walk& walk, uint64_t usageAt, uint64_t fieldsAt,
+                   std::optional<uint32_t> rows = std::nullopt) {
+    const uint32_t headerBytes = record.U32(fieldsAt + 4);
+    const uint32_t bitBytes = record.U32(fieldsAt + 12);
+    if (headerBytes == 0) return bitBytes == 0;  // A blit of a pattern, with no source.
+    const auto header = record.Part(record.U32(fieldsAt), headerBytes);
+    const auto bits = record.Part(record.U32(fieldsAt + 8), bitBytes);
+    if (!header || !bits) return false;
+    const auto pixels = WalkDib(*header, *bits, record.U32(usageAt), rows);
+    if (!pixels) return false;
+    walk.work.AddBitmap(*pixels);
+    return true;
+}
+
+template <uint32_t kUsageAt, uint32_t kFieldsAt>
+bool CheckBitmap(const Record& record, Walk& walk) {
+    return CheckBitmapAt(record, walk, kUsageAt, kFieldsAt);
+}
+
+// A mask blit carries two bitmaps, the second of which may be absent.
+template <uint32_t kUsageAt, uint32_t kFieldsAt, uint32_t kMaskUsageAt, uint32_t kMaskFieldsAt>
+bool CheckMaskedBitmap(const Record& record, Walk& walk) {
+    return CheckBitmapAt(record, walk, kUsageAt, kFieldsAt) &&
+           CheckBitmapAt(record, walk, kMaskUsageAt, kMaskFieldsAt);
+}
+
+// Only the rows that it names are given.
+bool CheckScanLines(const Record& record, Walk& walk) {
+    constexpr uint64_t kRowsAt = 72;
+    return CheckBitmapAt(record, walk, 64, 48, record.U32(kRowsAt));
+}
+
+bool CheckPen(const Record& record, Walk& walk) {
+    constexpr uint64_t kStyleCountAt = 48;
+    return record.Holds(52 + uint64_t{record.U32(kStyleCountAt)} * 4) && CheckBitmapAt(record, walk, 0, 12);
+}
+
+template <uint32_t kCountAt, uint32_t kRegionAt>
+bool CheckRegion(const Record& record, Walk& walk) {
+    constexpr uint32_t kRegionHeaderSize = 32;
+    constexpr uint32_t kRectangleRegion = 1;
+    const uint32_t length = record.U32(kCountAt);
+    const auto region = record.Part(kRegionAt, length);
+    if (!region) return false;
+    if (length == 0) return kRegionAt == 16;  // Only a clip may be reset with no region.
+    ByteReader in(*region);
+    const uint32_t size = in.U32();
+    const uint32_t type = in.U32();
+    const uint64_t count = in.U32();
+    walk.work.points += count;
+    return size == kRegionHeaderSize && type == kRectangleRegion && kRegionHeaderSize + count * 16 <= length;
+}
+
+// The text of a record, and the advances that go with it.
+bool CheckText(const Record& record, Walk& walk, uint64_t textAt, uint64_t characterBytes) {
+    constexpr uint64_t kTextSize = 40;
+    const uint64_t count = record.U32(textAt + 8);
+    const uint32_t options = record.U32(textAt + 16);
+    const uint32_t advancesAt = record.U32(textAt + 36);
+    walk.work.characters += count;
+    if (!record.Holds(textAt + kTextSize)) return false;
+    if (count == 0) return true;
+    const uint64_t advanceBytes = count * 4 * (options & ETO_PDY ? 2 : 1);
+    return record.Part(record.U32(textAt + 12), count * characterBytes) &&
+           (advancesAt == 0 || record.Part(advancesAt, advanceBytes));
+}
+
+template <uint32_t kCharacterBytes>
+bool CheckOneText(const Record& record, Walk& walk) {
+    return CheckText(record, walk, 36, kCharacterBytes);
+}
+
+template <uint32_t kCharacterBytes>
+bool CheckTexts(const Record& record, Walk& walk) {
+    const uint64_t count = record.U32(36);
+    if (!record.Holds(40 + count * 40)) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (!CheckText(record, walk, 40 + 40 * i, kCharacterBytes)) return false;
+    }
+    return true;
+}
+
+bool CheckSmallText(const Record& record, Walk& walk) {
+    constexpr uint32_t kNoBox = 0x100;
+    constexpr uint32_t kSmallCharacters = 0x200;
+    const uint64_t count = record.U32(16);
+    const uint32_t options = record.U32(20);
+    walk.work.characters += count;
+    return record.Holds(36 + (options & kNoBox ? 0 : 16) + count * (options & kSmallCharacters ? 1 : 2));
+}
+
+template <uint32_t kCountAt, uint32_t kEntriesAt>
+bool CheckColours(const Record& record, Walk& /*walk*/) {
+    return record.Holds(kEntriesAt + uint64_t{record.U32(kCountAt)} * 4);
+}
+
+bool CheckPaletteCreation(const Record& record, Walk& /*walk*/) {
+    return record.Holds(16 + uint64_t{record.U16(14)} * 4);
+}
+
+bool CheckGradient(const Record& record, Walk& walk) {
+    constexpr uint64_t kVertexSize = 16;
+    const uint32_t vertices = record.U32(24);
+    const uint64_t pieces = record.U32(28);
+    const uint32_t mode = record.U32(32);
+    if (mode > GRADIENT_FILL_TRIANGLE) return false;
+    const uint64_t corners = mode == GRADIENT_FILL_TRIANGLE ? 3 : 2;
+    const uint64_t meshAt = 36 + vertices * kVertexSize;
+    if (!record.Holds(meshAt + pieces * corners * 4)) return false;
+    for (uint64_t i = 0; i < pieces * corners; ++i) {
+        if (record.U32(meshAt + 4 * i) >= vertices) return false;
+    }
+    walk.work.points += vertices + pieces;
+    return true;
+}
+
+// Records whose tail is byte counts that the record states, one after another.
+template <uint32_t kFixed, uint32_t kFirstCountAt, uint32_t kSecondCountAt = 0>
+bool CheckCounted(const Record& record, Walk& /*walk*/) {
+    const uint64_t second = kSecondCountAt ? record.U32(kSecondCountAt) : 0;
+    return record.Holds(kFixed + uint64_t{record.U32(kFirstCountAt)} + second);
+}
+
+bool CheckUfis(const Record& record, Walk& /*walk*/) {
+    return record.Holds(20 + uint64_t{record.U32(8)} * 8);
+}
+
+// GDI+ plays the records of its own that a comment may hold, so they are walked too. Images are refused:
+// they hold whole files of their own, which may be split across records.
+bool CheckPlusRecords(ByteSpan records, Walk& walk) {
+    constexpr uint16_t kFirstType = 0x4001;
+    constexpr uint16_t kLastPlusType = 0x403A;
+    constexpr uint16_t kObjectType = 0x4008;
+    constexpr uint16_t kContinued = 0x8000;
+    constexpr uint16_t kImageObject = 5;
+    constexpr uint64_t kPlusFrameSize = 12;
+    while (!records.empty()) {
+        ByteReader in(records);
+        const uint16_t type = in.U16();
+        const uint16_t flags = in.U16();
+        const uint64_t size = in.U32();
+        const uint64_t dataSize = in.U32();
+        if (!in.Ok() || type < kFirstType || type > kLastPlusType || size < kPlusFrameSize || size % 4 != 0 ||
+            size > records.size() || kPlusFrameSize + dataSize > size) {
+            return false;
+        }
+        if (type == kObjectType && (flags & kContinued || (flags >> 8 & 0x7F) == kImageObject)) return false;
+        ++walk.work.records;
+        records = records.subspan(static_cast<size_t>(size));
+    }
+    return true;
+}
+
+bool CheckComment(const Record& record, Walk& walk) {
+    const uint32_t length = record.U32(8);
+    const auto data = record.Part(12, length);
+    if (!data) return false;
+    if (length < 4 || ByteReader(*data).U32() != kPlusSignature) return true;
+    return CheckPlusRecords(data->subspan(4), walk);
+}
+
+bool CheckEnd(const Record& record, Walk& /*walk*/) {
+    const uint64_t colours = record.U32(8);
+    return (colours == 0 || record.Part(record.U32(12), colours * 4)) &&
+           record.U32(record.Size() - 4) == record.Size();
+}
+
+struct KnownRecord {
+    uint32_t type;
+    RecordKind kind;
+};
+
+using enum HandleUse;
+
+// Each record that we vouch for, with the least size that its fixed fields take. Those left out (a second
+// header, OpenGL and colour-profile records) are refused.
+constexpr KnownRecord kKnownRecords[] = {
+    {EMR_POLYBEZIER, {28, CheckPoints<8>, None, true}},
+    {EMR_POLYGON, {28, CheckPoints<8>, None, true}},
+    {EMR_POLYLINE, {28, CheckPoints<8>, None, true}},
+    {EMR_POLYBEZIERTO, {28, CheckPoints<8>, None, true}},
+    {EMR_POLYLINETO, {28, CheckPoints<8>, None, true}},
+    {EMR_POLYPOLYLINE, {32, CheckPolyPoints<8>, None, true}},
+    {EMR_POLYPOLYGON, {32, CheckPolyPoints<8>, None, true}},
+    {EMR_SETWINDOWEXTEX, {16}},
+    {EMR_SETWINDOWORGEX, {16}},
+    {EMR_SETVIEWPORTEXTEX, {16}},
+    {EMR_SETVIEWPORTORGEX, {16}},
+    {EMR_SETBRUSHORGEX, {16}},
+    {EMR_EOF, {20, CheckEnd}},
+    {EMR_SETPIXELV, {20}},
+    {EMR_SETMAPPERFLAGS, {12}},
+    {EMR_SETMAPMODE, {12}},
+    {EMR_SETBKMODE, {12}},
+    {EMR_SETPOLYFILLMODE, {12}},
+    {EMR_SETROP2, {12}},
+    {EMR_SETSTRETCHBLTMODE, {12}},
+    {EMR_SETTEXTALIGN, {12}},
+    {EMR_SETCOLORADJUSTMENT, {32}},
+    {EMR_SETTEXTCOLOR, {12}},
+    {EMR_SETBKCOLOR, {12}},
+    {EMR_OFFSETCLIPRGN, {16}},
+    {EMR_MOVETOEX, {16}},
+    {EMR_SETMETARGN, {8}},
+    {EMR_EXCLUDECLIPRECT, {24}},
+    {EMR_INTERSECTCLIPRECT, {24}},
+    {EMR_SCALEVIEWPORTEXTEX, {24}},
+    {EMR_SCALEWINDOWEXTEX, {24}},
+    {EMR_SAVEDC, {8}},
+    {EMR_RESTOREDC, {12}},
+    {EMR_SETWORLDTRANSFORM, {32}},
+    {EMR_MODIFYWORLDTRANSFORM, {36}},
+    {EMR_SELECTOBJECT, {12, nullptr, Uses}},
+    {EMR_CREATEPEN, {28, nullptr, Creates}},
+    {EMR_CREATEBRUSHINDIRECT, {24, nullptr, Creates}},
+    {EMR_DELETEOBJECT, {12, nullptr, Uses}},
+    {EMR_ANGLEARC, {28}},
+    {EMR_ELLIPSE, {24, nullptr, None, true}},
+    {EMR_RECTANGLE, {24, nullptr, None, true}},
+    {EMR_ROUNDRECT, {32, nullptr, None, true}},
+    {EMR_ARC, {40, nullptr, None, true}},
+    {EMR_CHORD, {40, nullptr, None, true}},
+    {EMR_PIE, {40, nullptr, None, true}},
+    {EMR_SELECTPALETTE, {12, nullptr, Uses}},
+    {EMR_CREATEPALETTE, {16, CheckPaletteCreation, Creates}},
+    {EMR_SETPALETTEENTRIES, {20, CheckColours<16, 20>, Uses}},
+    {EMR_RESIZEPALETTE, {16, nullptr, Uses}},
+    {EMR_REALIZEPALETTE, {8}},
+    {EMR_EXTFLOODFILL, {24}},
+    {EMR_LINETO, {16}},
+    {EMR_ARCTO, {40, nullptr, None, true}},
+    {EMR_POLYDRAW, {28, CheckPointsWithKinds<8>, None, true}},
+    {EMR_SETARCDIRECTION, {12}},
+    {EMR_SETMITERLIMIT, {12}},
+    {EMR_BEGINPATH, {8}},
+    {EMR_ENDPATH, {8}},
+    {EMR_CLOSEFIGURE, {8}},
+    {EMR_FILLPATH, {24, nullptr, None, true}},
+    {EMR_STROKEANDFILLPATH, {24, nullptr, None, true}},
+    {EMR_STROKEPATH, {24, nullptr, None, true}},
+    {EMR_FLATTENPATH, {8}},
+    {EMR_WIDENPATH, {8}},
+    {EMR_SELECTCLIPPATH, {12}},
+    {EMR_ABORTPATH, {8}},
+    {EMR_GDICOMMENT, {12, CheckComment}},
+    {EMR_FILLRGN, {32, CheckRegion<24, 32>, None, true}},
+    {EMR_FRAMERGN, {40, CheckRegion<24, 40>, None, true}},
+    {EMR_INVERTRGN, {28, CheckRegion<24, 28>, None, true}},
+    {EMR_PAINTRGN, {28, CheckRegion<24, 28>, None, true}},
+    {EMR_EXTSELECTCLIPRGN, {16, CheckRegion<8, 16>}},
+    {EMR_BITBLT, {100, CheckBitmap<80, 84>, None, true}},
+    {EMR_STRETCHBLT, {108, CheckBitmap<80, 84>, None, true}},
+    {EMR_MASKBLT, {128, CheckMaskedBitmap<80, 84, 108, 112>, None, true}},
+    {EMR_PLGBLT, {140, CheckMaskedBitmap<92, 96, 120, 124>, None, true}},
+    {EMR_SETDIBITSTODEVICE, {76, CheckScanLines, None, true}},
+    {EMR_STRETCHDIBITS, {80, CheckBitmap<64, 48>, None, true}},
+    {EMR_EXTCREATEFONTINDIRECTW, {104, nullptr, Creates}},
+    {EMR_EXTTEXTOUTA, {76, CheckOneText<1>, None, true}},
+    {EMR_EXTTEXTOUTW, {76, CheckOneText<2>, None, true}},
+    {EMR_POLYBEZIER16, {28, CheckPoints<4>, None, true}},
+    {EMR_POLYGON16, {28, CheckPoints<4>, None, true}},
+    {EMR_POLYLINE16, {28, CheckPoints<4>, None, true}},
+    {EMR_POLYBEZIERTO16, {28, CheckPoints<4>, None, true}},
+    {EMR_POLYLINETO16, {28, CheckPoints<4>, None, true}},
+    {EMR_POLYPOLYLINE16, {32, CheckPolyPoints<4>, None, true}},
+    {EMR_POLYPOLYGON16, {32, CheckPolyPoints<4>, None, true}},
+    {EMR_POLYDRAW16, {28, CheckPointsWithKinds<4>, None, true}},
+    {EMR_CREATEMONOBRUSH, {32, CheckBitmap<12, 16>, Creates}},
+    {EMR_CREATEDIBPATTERNBRUSHPT, {32, CheckBitmap<12, 16>, Creates}},
+    {EMR_EXTCREATEPEN, {52, CheckPen, Creates}},
+    {EMR_POLYTEXTOUTA, {40, CheckTexts<1>, None, true}},
+    {EMR_POLYTEXTOUTW, {40, CheckTexts<2>, None, true}},
+    {EMR_SETICMMODE, {12}},
+    {EMR_SETCOLORSPACE, {12, nullptr, Uses}},
+    {EMR_DELETECOLORSPACE, {12, nullptr, Uses}},
+    {EMR_PIXELFORMAT, {48}},
+    {kDrawEscape, {16, CheckCounted<16, 12>}},
+    {kExtEscape, {16, CheckCounted<16, 12>}},
+    {kSmallTextOut, {36, CheckSmallText}},
+    {kForceUfiMapping, {16}},
+    {kNamedEscape, {20, CheckCounted<20, 12, 16>}},
+    {EMR_SETLAYOUT, {12}},
+    {EMR_ALPHABLEND, {108, CheckBitmap<80, 84>, None, true}},
+    {EMR_TRANSPARENTBLT, {108, CheckBitmap<80, 84>, None, true}},
+    {EMR_GRADIENTFILL, {36, CheckGradient, None, true}},
+    {kSetLinkedUfis, {20, CheckUfis}},
+    {kSetTextJustification, {16}},
+};
+
+constexpr auto kRecordKinds = [] {
+    std::array<RecordKind, kLastType + 1> kinds{};
+    for (const KnownRecord& known : kKnownRecords) kinds[known.type] = known.kind;
+    return kinds;
+}();
+
+// Index 0 is the metafile itself.
+bool IsHandleFor(uint32_t index, HandleUse use, uint32_t handles) {
+    if (use == HandleUse::Uses && index & kStockObject) return true;
+    return index > 0 && index < handles;
+}
+
+RECT ReadRect(const Record& record, uint64_t at) {
+    return {record.I32(at), record.I32(at + 4), record.I32(at + 8), record.I32(at + 12)};
+}
+
+bool IsSane(const RECT& rect, LONG least) {
+    const auto within = [](LONG value) { return value >= -kMaxCoordinate && value <= kMaxCoordinate; };
+    return within(rect.left) && within(rect.top) && within(rect.right) && within(rect.bottom) &&
+           rect.right - rect.left >= least && rect.bottom - rect.top >= least;
+}
+
+// What the header says of the whole, or nothing when it lies or the platform would divide by it.
+std::optional<Walk> ReadHeader(const Record& header, uint64_t fileBytes) {
+    constexpr LONG kEmptyBounds = -1;  // An empty picture's bounds end just before they begin.
+    const uint64_t size = header.Size();
+    const uint32_t descriptionLength = header.U32(60);
+    const uint32_t descriptionAt = header.U32(64);
+    const bool sane = header.type == EMR_HEADER && size >= kLeastHeaderSize && size <= fileBytes &&
+                      header.U32(40) == kSignature && header.U16(56) >= 1 &&
+                      IsSane(ReadRect(header, 8), kEmptyBounds) && IsSane(ReadRect(header, 24), 0) &&
+                      header.I32(72) > 0 && header.I32(76) > 0 && header.I32(80) > 0 && header.I32(84) > 0 &&
+                      (descriptionLength == 0 || header.Part(descriptionAt, uint64_t{descriptionLength} * 2));
+    if (!sane) return std::nullopt;
+    if (size >= kPixelFormatHeaderSize && header.U32(88) != 0 && !header.Part(header.U32(92), header.U32(88)))
+        return std::nullopt;
+    Walk walk;
+    walk.handles = header.U16(56);
+    walk.bounds = ReadRect(header, 8);
+    return walk;
+}
+
+// Where one record begins, or nothing when its frame does not fit in what is left of the metafile.
+std::optional<Record> NextRecord(ByteSpan rest) {
+    ByteReader in(rest);
+    const uint32_t type = in.U32();
+    const uint64_t size = in.U32();
+    if (!in.Ok() || size < kRecordFrameSize || size % 4 != 0 || size > rest.size()) return std::nullopt;
+    return Record{type, rest.first(static_cast<size_t>(size))};
+}
+
+bool CheckRecord(const Record& record, Walk& walk) {
+    if (record.type > kLastType) return false;
+    const RecordKind& kind = kRecordKinds[record.type];
+    if (kind.leastSize == 0 || record.Size() < kind.leastSize) return false;
+    if (kind.handle != None && !IsHandleFor(record.U32(8), kind.handle, walk.handles)) return false;
+    if (kind.check && !kind.check(record, walk)) return false;
+    ++walk.work.records;
+    if (kind.boxed) walk.work.AddPainted(ReadRect(record, 8), walk.bounds);
+    return true;
+}
+
+}  // namespace
+
+std::optional<PictureCost> WalkEmf(ByteSpan file) {
+    const auto header = NextRecord(file);
+    if (!header) return std::nullopt;
+    auto walk = ReadHeader(*header, file.size());
+    const uint64_t length = ByteReader(file.subspan(48)).U32();
+    const uint64_t count = ByteReader(file.subspan(52)).U32();
+    if (!walk || length > file.size() || length < header->Size() || count < 2 || count > kMaxMetafileRecords)
+        return std::nullopt;
+
+    // The end record must be the last, and come where the header says that the metafile ends.
+    ByteSpan rest = file.first(static_cast<size_t>(length)).subspan(static_cast<size_t>(header->Size()));
+    for (uint64_t index = 1; index < count; ++index) {
+        const auto record = NextRecord(rest);
+        if (!record || record->type == EMR_HEADER || !CheckRecord(*record, *walk)) return std::nullopt;
+        rest = rest.subspan(static_cast<size_t>(record->Size()));
+        if ((record->type == EMR_EOF) != (index + 1 == count)) return std::nullopt;
+    }
+    if (!rest.empty()) return std::nullopt;
+    return walk->work.Cost(length, walk->handles);
+}

@@ -1,0 +1,10 @@
+// Enhanced metafiles, walked record by record: the platform copies and plays records by the sizes that
+// they state, so one that lies about its size or its inner offsets must never reach it.
+#pragma once
+
+#include "board/objects/picture_formats/picture_walk.h"
+
+// The most records that one metafile may hold: about as many as its playback may cost.
+inline constexpr uint64_t kMaxMetafileRecords = 1 << 18;
+
+std::optional<PictureCost> WalkEmf(ByteSpan file);

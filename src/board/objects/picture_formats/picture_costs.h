@@ -1,0 +1,57 @@
+// What each thing that a picture file holds costs its decoder, and how much one picture may cost. Work is
+// in nanoseconds of decoding, as measured here with the 32-bit build under Wine on a busy machine; memory
+// is in bytes. Every format's walk prices its file with these, so the bounds live in this one place.
+#pragma once
+
+#include <cstdint>
+
+namespace picture_cost {
+
+// About a second of decoding, for an open or a paint.
+inline constexpr uint64_t kMaxWork = 1'500'000'000;
+// With the file's own bytes. All decoded pictures together are held to this too.
+inline constexpr uint64_t kMaxMemoryBytes = 400 << 20;
+// Each decoder converts into a bitmap of its own, besides what it unpacks into.
+inline constexpr uint64_t kBitmapPixelBytes = 4;
+
+// PNG: rows are inflated whole, then converted. Each chunk other than the data costs a metadata reader.
+inline constexpr uint64_t kPngPixelWork = 8;
+inline constexpr uint64_t kPngUnpackedByteWork = 12;
+inline constexpr uint64_t kPngFileByteWork = 8;
+inline constexpr uint64_t kPngChunkWork = 600'000;
+inline constexpr uint64_t kMaxPngChunks = 1'000;  // Other than data chunks.
+inline constexpr uint64_t kMaxPngDataChunks = 1'000'000;
+
+// JPEG: every scan decodes the samples of its components again; a progressive file keeps them all.
+inline constexpr uint64_t kJpegPixelWork = 10;
+inline constexpr uint64_t kJpegSampleWork = 8;
+inline constexpr uint64_t kJpegScanSampleWork = 5;
+inline constexpr uint64_t kJpegFileByteWork = 20;
+inline constexpr uint64_t kJpegSegmentWork = 20'000;
+inline constexpr uint64_t kJpegCoefficientBytes = 2;  // For each sample of a progressive file.
+inline constexpr uint64_t kMaxJpegSegments = 10'000;
+inline constexpr uint64_t kMaxJpegScans = 1'000;
+
+// GIF: all frames are unpacked at a byte to the pixel, and each block is kept in a list of its own.
+inline constexpr uint64_t kGifPixelWork = 40;
+inline constexpr uint64_t kGifFrameWork = 90'000;
+inline constexpr uint64_t kGifBlockWork = 20'000;  // For each sub-block of an extension.
+inline constexpr uint64_t kMaxGifFrames = 5'000;
+inline constexpr uint64_t kMaxGifBlocks = 20'000;
+
+// TIFF: the bytes that each tag claims are read and kept twice, once by the reader of the image's
+// properties, even when several tags claim the same bytes.
+inline constexpr uint64_t kTiffPixelWork = 16;
+inline constexpr uint64_t kTiffUnpackedByteWork = 2;
+inline constexpr uint64_t kTiffCompressedByteWork = 12;  // Of the file, when its pixels are compressed.
+inline constexpr uint64_t kTiffTagByteWork = 5;
+inline constexpr uint64_t kTiffTagByteCopies = 2;
+inline constexpr uint64_t kTiffDirectoryWork = 100'000;
+inline constexpr uint64_t kMaxTiffDirectories = 1'000;
+
+// Bitmaps, also those in icons: rows are read whole, run-length ones unpacked into a second copy.
+inline constexpr uint64_t kBmpPixelWork = 15;
+inline constexpr uint64_t kBmpRunLengthPixelWork = 30;
+inline constexpr uint64_t kMaxIconImages = 256;
+
+}  // namespace picture_cost

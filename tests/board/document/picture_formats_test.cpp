@@ -1,0 +1,255 @@
+// Pictures built byte by byte that lie about what decoding them costs, and honest ones that must still show.
+#include <zlib.h>
+
+#include "board/document/doc_fixture.h"
+#include "board/objects/picture_formats/picture_formats.h"
+#include "board/objects/picture_size.h"
+#include "support/doc_frames.h"
+#include "support/picture_bytes.h"
+
+using namespace std::string_literals;
+using wire::U16;
+using wire::U32;
+
+namespace {
+
+std::string Be16(uint32_t value) {
+    return {static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+std::string Be32(uint32_t value) {
+    return Be16(value >> 16) + Be16(value);
+}
+
+// PNG
+
+std::string Chunk(const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const uLong sum = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+    return Be32(data.size()) + body + Be32(sum);
+}
+
+std::string Deflated(const std::string& raw) {
+    std::string packed(compressBound(raw.size()), '\0');
+    uLongf size = packed.size();
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             raw.size());
+    packed.resize(size);
+    return packed;
+}
+
+std::string PngHeader(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType) {
+    return "\x89PNG\r\n\x1A\n" +
+           Chunk("IHDR", Be32(width) + Be32(height) + char(depth) + char(colourType) + "\0\0\0"s);
+}
+
+// Black rows whose data is split into that many chunks, with other chunks before them.
+std::string Png(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, uint8_t samples,
+                const std::string& before = "", size_t dataChunks = 1) {
+    const std::string data = Deflated(std::string((1 + (width * samples * depth + 7) / 8) * height, '\0'));
+    std::string file = PngHeader(width, height, depth, colourType) + before;
+    for (size_t i = 0; i < dataChunks; ++i) {
+        file += Chunk("IDAT", data.substr(data.size() * i / dataChunks,
+                                          data.size() * (i + 1) / dataChunks - data.size() * i / dataChunks));
+    }
+    return file + Chunk("IEND", "");
+}
+
+std::string Repeated(const std::string& piece, size_t count) {
+    std::string all;
+    all.reserve(piece.size() * count);
+    for (size_t i = 0; i < count; ++i) all += piece;
+    return all;
+}
+
+// JPEG
+
+std::string Segment(uint8_t marker, const std::string& data) {
+    return "\xFF"s + char(marker) + Be16(data.size() + 2) + data;
+}
+
+// Grey, each scan of its DC alone, with one code in its table; the coded data is all zero bits.
+std::string ProgressiveJpeg(uint16_t width, uint16_t height, size_t scans) {
+    const std::string scan = Segment(0xDA, "\1\1\0\0\0\0"s) + std::string(16, '\0');
+    return "\xFF\xD8" + Segment(0xDB, '\0' + std::string(64, '\1')) +
+           Segment(0xC2, '\x08' + Be16(height) + Be16(width) + "\1\1\x11\0"s) +
+           Segment(0xC4, "\0\1"s + std::string(15, '\0') + '\0') + Repeated(scan, scans) + "\xFF\xD9";
+}
+
+// GIF
+
+const std::string kGifScreen = "GIF89a" + U16(1) + U16(1) + "\x80\0\0\0\0\0\xFF\xFF\xFF"s;
+const std::string kGifFrame = "\x21\xF9\x04\0\x0A\0\0\0,"s + U32(0) + U16(1) + U16(1) + "\0\2\2\x44\1\0"s;
+
+// TIFF
+
+// A grey pixel, then blobs that the extra tags claim as undefined bytes, from where each points.
+std::string Tiff(const std::vector<std::pair<uint32_t, uint32_t>>& claims, uint32_t blobBytes,
+                 uint32_t next = 0) {
+    std::vector<std::pair<uint16_t, std::string>> tags = {
+        {256, U16(3) + U32(1) + U32(1)}, {257, U16(3) + U32(1) + U32(1)}, {258, U16(3) + U32(1) + U32(8)},
+        {259, U16(3) + U32(1) + U32(1)}, {262, U16(3) + U32(1) + U32(1)}, {273, U16(4) + U32(1) + U32(8)},
+        {277, U16(3) + U32(1) + U32(1)}, {278, U16(3) + U32(1) + U32(1)}, {279, U16(4) + U32(1) + U32(1)},
+    };
+    for (size_t i = 0; i < claims.size(); ++i) {
+        tags.emplace_back(40000 + i, U16(7) + U32(claims[i].first) + U32(claims[i].second));
+    }
+    const uint32_t directory = 10 + blobBytes;
+    std::string file =
+        "II*\0"s + U32(directory) + "\x40\0"s + std::string(blobBytes, '\x55') + U16(tags.size());
+    for (const auto& [tag, rest] : tags) file += U16(tag) + rest;
+    return file + U32(next == 1 ? directory : next);
+}
+
+bool Accepted(const std::string& file) {
+    return PriceDecoding(AsBytes(file)).has_value();
+}
+
+class PictureFormats : public DocFixture {
+protected:
+    CPicObject& AddPicture(const std::string& bytes) {
+        InsertPicture(doc, 1, temp.Write(L"p" + std::to_wstring(page.GetObjectCount()), bytes));
+        return static_cast<CPicObject&>(*page.GetObjects().back());
+    }
+
+    // Neither a board nor the picture tool decodes it.
+    void ExpectRefused(const std::string& bytes) {
+        EXPECT_FALSE(Accepted(bytes));
+        EXPECT_FALSE(AddPicture(bytes).LoadPicture());
+        EXPECT_FALSE(GetPictureFileSize(temp.Write(L"opened", bytes)));
+    }
+
+    void ExpectShown(const std::string& bytes) {
+        EXPECT_TRUE(Accepted(bytes));
+        EXPECT_TRUE(AddPicture(bytes).LoadPicture());
+        EXPECT_TRUE(GetPictureFileSize(temp.Write(L"opened", bytes)));
+    }
+
+    CWBDoc& doc = OpenDoc({});
+    CWBPage& page = *doc.GetPage(1);
+};
+
+struct Case {
+    const char* what;
+    std::string bytes;
+};
+
+TEST_F(PictureFormats, TiffTagsAreAddedUpAlsoWhenTheyClaimOneBlob) {
+    constexpr uint32_t kBlob = 1 << 20;
+    const std::vector sameBlob(300, std::pair<uint32_t, uint32_t>(kBlob, 10));
+    const Case lying[] = {
+        {"tags that all claim one blob", Tiff(sameBlob, kBlob)},
+        {"a tag's bytes past the end", Tiff({{kBlob, 10}}, 100)},
+        {"a directory that points at itself", Tiff({}, 0, 1)},
+        {"a next directory past the end", Tiff({}, 0, 1 << 24)},
+        {"a big TIFF", "II+\0"s + U32(8) + std::string(40, '\0')},
+    };
+    for (const auto& [what, bytes] : lying) {
+        SCOPED_TRACE(what);
+        ExpectRefused(bytes);
+    }
+    ExpectShown(Tiff({{64, 10}, {64, 10}}, 64));
+    // Each directory is read, so a long chain is refused even when each one is small.
+    std::string chain = Tiff({}, 0, 0);
+    chain.resize(chain.size() - 4);
+    for (uint32_t i = 0; i < 1'000; ++i) chain += U32(chain.size() + 4) + U16(0);
+    EXPECT_FALSE(Accepted(chain + U32(0)));
+    chain.resize(chain.size() - 6 * 10);
+    EXPECT_TRUE(Accepted(chain + U32(0)));
+}
+
+TEST_F(PictureFormats, AProgressiveJpegCostsItsScansTimesItsPixels) {
+    ExpectRefused(ProgressiveJpeg(2000, 2000, 100));
+    ExpectShown(ProgressiveJpeg(64, 64, 1));
+    EXPECT_TRUE(Accepted(ProgressiveJpeg(2000, 2000, 40)));
+    std::string baseline = PictureClaiming(PictureFormat::Jpeg, 40, 30);
+    const size_t frameAt = baseline.find("\xFF\xC0");
+    const size_t scanAt = baseline.find("\xFF\xDA");
+    const Case lying[] = {
+        {"two frames", std::string(baseline).insert(frameAt, baseline.substr(frameAt, 13))},
+        {"a scan before its frame",
+         std::string(baseline).insert(frameAt, baseline.substr(scanAt, 10) + std::string(8, '\0'))},
+        {"a scan of a component that the frame lacks", std::string(baseline).replace(scanAt + 5, 1, "\2")},
+        {"a segment past the end", baseline.substr(0, frameAt + 8)},
+        {"no frame", baseline.substr(0, frameAt) + "\xFF\xD9"},
+        {"five components", std::string(baseline).replace(frameAt + 9, 1, "\5")},
+    };
+    for (const auto& [what, bytes] : lying) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(Accepted(bytes));
+    }
+    // Decoders step over rubbish and fill between segments.
+    EXPECT_TRUE(Accepted(baseline.insert(frameAt, "ab\xFF\xFF")));
+}
+
+TEST_F(PictureFormats, PngChunksAreCountedAndPixelsPricedByTheirBytes) {
+    ExpectRefused(Png(1, 1, 8, 0, 1, Repeated(Chunk("zzZz", ""), 2'000)));
+    ExpectRefused(Png(1, 1, 8, 0, 1, Repeated(Chunk("tEXt", "key\0value"s), 1'100)));
+    // Pixels that the old count let through, at eight bytes each and unpacked twice.
+    ExpectRefused(PngHeader(6000, 6000, 16, 6) + Chunk("IDAT", Deflated(std::string(1000, '\0'))) +
+                  Chunk("IEND", ""));
+    EXPECT_TRUE(Accepted(PngHeader(6000, 6000, 1, 0) + Chunk("IEND", "")));
+
+    // Data chunks cost nothing of their own, however many.
+    ExpectShown(Png(64, 64, 8, 0, 1, Repeated(Chunk("tEXt", "key\0value"s), 100), 3'000));
+    ExpectShown(Png(64, 64, 16, 6, 4));
+    const Case lying[] = {
+        {"a depth that the colour type lacks", Png(8, 8, 4, 2, 3)},
+        {"a colour type that is none", Png(8, 8, 8, 5, 3)},
+        {"no header first", "\x89PNG\r\n\x1A\n" + Chunk("IEND", "")},
+        {"an empty picture", Png(0, 8, 8, 0, 1)},
+        {"a cut chunk", Png(8, 8, 8, 0, 1).substr(0, 40)},
+    };
+    for (const auto& [what, bytes] : lying) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(Accepted(bytes));
+    }
+}
+
+TEST_F(PictureFormats, GifBlocksAndFramesAreCountedAndPriced) {
+    ExpectRefused(kGifScreen + Repeated("!\xFE\1x\0"s, 25'000) + kGifFrame + ";");
+    ExpectRefused(kGifScreen + Repeated(kGifFrame, 5'001) + ";");
+    ExpectShown(kGifScreen + Repeated("!\xFE\1x\0"s, 100) + Repeated(kGifFrame, 100) + ";");
+    const Case lying[] = {
+        {"a sub-block past the end", kGifScreen + "!\xFE\x40x"s},
+        {"frame data past the end", kGifScreen + kGifFrame.substr(0, kGifFrame.size() - 3)},
+        {"a code size that is none", kGifScreen + std::string(kGifFrame).replace(18, 1, "\x0C") + ";"},
+        {"no signature", "GIF00a" + kGifScreen.substr(6) + kGifFrame + ";"},
+        // All frames are unpacked, so one larger than its screen is priced at its own size.
+        {"a frame larger than its screen",
+         kGifScreen + std::string(kGifFrame).replace(13, 4, U16(30'000) + U16(20'000)) + ";"},
+    };
+    for (const auto& [what, bytes] : lying) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(Accepted(bytes));
+    }
+}
+
+TEST_F(PictureFormats, BitmapsAndIconsKeepTheirRowsAndImagesWithinTheFile) {
+    using enum PictureFormat;
+    const std::string png = PictureClaiming(Png, 16, 16);
+    const auto icon = [](const std::string& image, uint32_t size) {
+        return U16(0) + U16(1) + U16(1) + "\x10\x10\0\0"s + U16(1) + U16(32) + U32(size) + U32(22) + image;
+    };
+    const Case lying[] = {
+        {"rows past the end", PictureClaiming(Bmp, 3000, 2000)},
+        {"a bit count that is none", PictureClaiming(Bmp, 4, 4).replace(28, 2, U16(7))},
+        {"a header size that is none", PictureClaiming(Bmp, 4, 4).replace(14, 4, U32(41))},
+        {"run-length pixels of the wrong bit count",
+         PictureClaiming(RunLengthBmp, 4, 4).replace(28, 2, U16(24))},
+        {"a palette past the end", PictureClaiming(RunLengthBmp, 4, 4).replace(46, 4, U32(256))},
+        {"an icon's image past the end", icon(png, png.size() + 1)},
+        {"an icon's PNG that points past its end",
+         PictureClaiming(PngIcon, 1, 1).replace(22 + 33, 4, Be32(1 << 23))},
+        {"an icon's bitmap whose rows pass its end", PictureClaiming(Icon, 1000, 1000)},
+        {"an icon of no images", icon("", 0).replace(4, 2, U16(0))},
+    };
+    for (const auto& [what, bytes] : lying) {
+        SCOPED_TRACE(what);
+        ExpectRefused(bytes);
+    }
+    ExpectShown(PictureClaiming(Bmp, 10, -20));  // Rows that run downwards.
+    ExpectShown(icon(png, png.size()));
+}
+
+}  // namespace

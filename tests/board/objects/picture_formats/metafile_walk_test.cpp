@@ -1,0 +1,141 @@
+// Metafiles whose records lie about their sizes, and those that the platform's recorder writes.
+#include <gmock/gmock.h>
+
+#include <windows.h>
+
+#include "board/objects/picture_formats/emf_format.h"
+#include "board/objects/picture_formats/picture_formats.h"
+#include "board/objects/picture_formats/wmf_format.h"
+#include "support/doc_frames.h"
+#include "support/picture_bytes.h"
+
+namespace {
+
+using wire::U16;
+using wire::U32;
+
+struct Lie {
+    const char* what;
+    std::string bytes;
+};
+
+std::string Patched(std::string file, size_t at, const std::string& bytes) {
+    return file.replace(at, bytes.size(), bytes);
+}
+
+// The hand-made one: a header of 88 bytes, a rectangle of 24 and the end record of 20.
+std::string Emf() {
+    return PictureClaiming(PictureFormat::Emf, 10, 10);
+}
+
+// With a record that stretches a bitmap of `width` x 1 pixels, `given` of which are there, before its end.
+std::string EmfWithBitmap(uint32_t width = 1, uint32_t given = 1, uint32_t bitsAt = 120) {
+    const std::string header =
+        U32(40) + U32(width) + U32(1) + U16(1) + U16(32) + U32(BI_RGB) + std::string(20, '\0');
+    const std::string bits(4 * given, '\x40');
+    const std::string record = U32(EMR_STRETCHDIBITS) + U32(120 + bits.size()) + std::string(40, '\0') +
+                               U32(80) + U32(40) + U32(bitsAt) + U32(bits.size()) + U32(DIB_RGB_COLORS) +
+                               U32(SRCCOPY) + U32(1) + U32(1) + header + bits;
+    const std::string file = Emf();
+    return Patched(file, 48, U32(file.size() + record.size()) + U32(4)).insert(112, record);
+}
+
+// With a comment that holds records of the kind that GDI+ plays: its header record, then `plus`.
+std::string EmfWithPlusRecords(const std::string& plus) {
+    const std::string header =
+        U16(0x4001) + U16(0) + U32(28) + U32(16) + U32(0xDBC01002) + U32(0) + U32(96) + U32(96);
+    const std::string data = "EMF+" + header + plus;
+    const std::string record = U32(EMR_GDICOMMENT) + U32(12 + data.size()) + U32(data.size()) + data;
+    const std::string file = Emf();
+    return Patched(file, 48, U32(file.size() + record.size()) + U32(4)).insert(88, record);
+}
+
+TEST(MetafileWalk, TakesWhatTheRecordersWriteAndCountsTheirWork) {
+    const std::string emf = RecordedEmf();
+    const std::string wmf = RecordedWmf();
+    for (const std::string& honest : {emf, wmf, Emf(), PictureClaiming(PictureFormat::Wmf, 10, 10),
+                                      EmfWithBitmap(), EmfWithPlusRecords("")}) {
+        EXPECT_TRUE(PriceDecoding(AsBytes(honest)).has_value()) << honest.size();
+    }
+    // The 16-bit records need no placeable header either.
+    EXPECT_TRUE(WalkWmf(AsBytes(wmf).subspan(22)));
+
+    const auto emfCost = WalkEmf(AsBytes(emf));
+    const auto wmfCost = WalkWmf(AsBytes(wmf));
+    ASSERT_TRUE(emfCost && wmfCost);
+    EXPECT_GT(emfCost->playbackWork, WalkEmf(AsBytes(Emf()))->playbackWork);
+    EXPECT_GE(emfCost->memoryBytes, 2 * emf.size());
+    // A bitmap costs its pixels.
+    EXPECT_GT(WalkEmf(AsBytes(EmfWithBitmap(100'000, 100'000)))->playbackWork,
+              WalkEmf(AsBytes(EmfWithBitmap()))->playbackWork + 10'000);
+}
+
+TEST(MetafileWalk, RefusesEveryRecordThatLiesAboutItsSize) {
+    const std::string emf = Emf();
+    const Lie lies[] = {
+        {"a record of 0 bytes", EmfWithRecordSize(0)},
+        {"a record of 4 bytes", EmfWithRecordSize(4)},
+        {"a record of 6 bytes", EmfWithRecordSize(6)},
+        {"a record shorter than its fields", EmfWithRecordSize(8)},
+        {"a record past the end", EmfWithRecordSize(0x1000)},
+        {"a header of 0 bytes", Patched(emf, 4, U32(0))},
+        {"a header past the end", Patched(emf, 4, U32(0x10000))},
+        {"more bytes than the file", Patched(emf, 48, U32(emf.size() + 4))},
+        {"fewer bytes than its records", Patched(emf, 48, U32(emf.size() - 20))},
+        {"more records than it has", Patched(emf, 52, U32(4))},
+        {"fewer records than it has", Patched(emf, 52, U32(2))},
+        {"a huge record count", Patched(emf, 52, U32(0xFFFFFFFF))},
+        {"no end record", Patched(emf, 112, U32(EMR_SETBKMODE))},
+        {"an end record before the last", Patched(emf, 88, U32(EMR_EOF))},
+        {"a second header", Patched(emf, 88, U32(EMR_HEADER))},
+        {"a record of no known type", Patched(emf, 88, U32(0x7FFF))},
+        {"no handle table", Patched(emf, 56, U16(0))},
+        {"a device of no size", Patched(emf, 72, U32(0))},
+        {"an upside-down frame", Patched(emf, 24, U32(0x7FFFFF))},
+        {"palette past the end record", Patched(emf, 120, U32(100))},
+        {"bits past their record", EmfWithBitmap(1, 1, 0x1000)},
+        {"fewer bits than the rows", EmfWithBitmap(2, 1)},
+        {"a bitmap of a billion pixels", EmfWithBitmap(1'000'000'000, 1)},
+        {"a plus record past its comment", EmfWithPlusRecords(U16(0x4009) + U16(0) + U32(0x1000) + U32(0))},
+        {"a plus record of 0 bytes", EmfWithPlusRecords(U16(0x4009) + U16(0) + U32(0) + U32(0))},
+        {"a plus image", EmfWithPlusRecords(U16(0x4008) + U16(0x0500) + U32(12) + U32(0))},
+        {"no end at all", emf.substr(0, 112) + std::string(20, '\0')},
+        {"a cut file", emf.substr(0, 100)},
+    };
+    for (const auto& [what, bytes] : lies) {
+        EXPECT_FALSE(PriceDecoding(AsBytes(bytes)).has_value()) << what;
+    }
+    EXPECT_EQ(EmfWithRecordSize(4).size(), 124U);
+    EXPECT_TRUE(PriceDecoding(AsBytes(EmfWithRecordSize(16))).has_value());
+}
+
+TEST(MetafileWalk, RefusesEveryWindowsMetafileThatLies) {
+    const std::string wmf = PictureClaiming(PictureFormat::Wmf, 10, 10);
+    constexpr size_t kRecordAt = 40;
+    const std::string polygon = U32(6) + U16(0x0324) + U16(100) + U32(0);
+    const auto withRecord = [&](const std::string& record) {
+        std::string file = wmf;
+        return Patched(file.insert(kRecordAt, record), 28, U32(19 + record.size() / 2));
+    };
+    const Lie lies[] = {
+        {"a wrong checksum", Patched(wmf, 20, U16(0))},
+        {"no units to the inch", Patched(wmf, 14, U16(0))},
+        {"a header of 8 words", Patched(wmf, 24, U16(8))},
+        {"more words than the file", Patched(wmf, 28, U32(20))},
+        {"a record of 0 words", PicturePointingPastItsEnd(PictureFormat::Wmf)},
+        {"a record of 2 words", Patched(wmf, kRecordAt, U32(2))},
+        {"a record past the end", Patched(wmf, kRecordAt, U32(0x1000))},
+        {"a record larger than the largest", Patched(wmf, 34, U32(6))},
+        {"no end record", Patched(wmf, 58, U16(0x0102))},
+        {"points past their record", withRecord(polygon)},
+        {"a function of no known kind", Patched(wmf, 44, U16(0x7777))},
+        {"an object that is not there", withRecord(U32(4) + U16(0x012D) + U16(3))},
+        {"a cut file", wmf.substr(0, 50)},
+    };
+    for (const auto& [what, bytes] : lies) {
+        EXPECT_FALSE(PriceDecoding(AsBytes(bytes)).has_value()) << what;
+    }
+    EXPECT_TRUE(PriceDecoding(AsBytes(withRecord(U32(6) + U16(0x0324) + U16(1) + U32(0)))).has_value());
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// The real keyboard: keys go through the input queue to whichever control has the focus. Each key is
+// handled before it returns.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+// Brings the window's top-level window to the front, and gives the window the focus.
+void FocusWindow(HWND window);
+// Each character as a key of its own, whatever the keyboard's layout.
+void TypeKeys(std::wstring_view text);
+void PressVirtualKey(WORD key);
+void PressVirtualKeyWithControl(WORD key);
