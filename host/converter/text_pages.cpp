@@ -1,6 +1,7 @@
 #include "host/converter/text_pages.h"
 
 #include <cstring>
+#include <vector>
 
 #include "host/png.h"
 #include "host/system.h"
@@ -58,15 +59,31 @@ std::wstring_view TakeLine(HDC dc, std::wstring_view& text) {
     return line;
 }
 
-CBitmap DrawPage(HFONT font, std::wstring_view& text) {
+using PageLines = std::vector<std::wstring_view>;
+
+// Measured before anything is drawn, so that a text of too many pages is refused before it costs a page.
+std::vector<PageLines> BreakIntoPages(HFONT font, std::wstring_view text) {
+    const CClientDC screen(nullptr);
+    const ScopedSelect selected(screen, font);
+    std::vector<PageLines> pages(1);
+    while (!text.empty()) {
+        if (pages.back().size() == kLinesPerPage) {
+            if (pages.size() == kMaxPages) throw HostFailure{L"It has too many pages.", L"它的页数太多。"};
+            pages.emplace_back();
+        }
+        pages.back().push_back(TakeLine(screen, text));
+    }
+    return pages;
+}
+
+CBitmap DrawPage(HFONT font, const PageLines& lines) {
     CBitmapDC page(CClientDC(nullptr), kPageSize);
     FillSolidRect(page, RectAt({}, kPageSize), RGB(255, 255, 255));
     // Taking the bitmap ends the context, and the selection with it.
     SelectObject(page, font);
-    for (size_t row = 0; row < kLinesPerPage && !text.empty(); ++row) {
-        const std::wstring_view line = TakeLine(page, text);
-        TextOutW(page, kMargin, kMargin + static_cast<int>(row) * kLineHeight, line.data(),
-                 static_cast<int>(line.size()));
+    for (size_t row = 0; row < lines.size(); ++row) {
+        TextOutW(page, kMargin, kMargin + static_cast<int>(row) * kLineHeight, lines[row].data(),
+                 static_cast<int>(lines[row].size()));
     }
     return page.TakeBitmap();
 }
@@ -80,13 +97,13 @@ void LayOutText(const ConversionJob& job, const std::filesystem::path& folder) {
                       .lfQuality = ANTIALIASED_QUALITY,
                       .lfFaceName = {L'宋', L'体'}});
 
-    std::wstring_view rest = whole;
-    for (size_t page = 1; page == 1 || !rest.empty(); ++page) {
+    const std::vector<PageLines> pages = BreakIntoPages(font, whole);
+    for (size_t page = 0; page < pages.size(); ++page) {
         if (job.stop.stop_requested()) throw HostFailure{L"It was stopped.", L"它已被停止。"};
-        if (page > kMaxPages) throw HostFailure{L"It has too many pages.", L"它的页数太多。"};
-        if (!SavePng(DrawPage(font, rest), folder / (L"page-" + std::to_wstring(page) + L".png"))) {
+        if (!SavePng(DrawPage(font, pages[page]),
+                     folder / (L"page-" + std::to_wstring(page + 1) + L".png"))) {
             throw HostFailure{L"Its pages could not be written.", L"无法写入它的页面。"};
         }
-        job.reportProgress(100 - 100 * rest.size() / (whole.size() + 1));
+        job.reportProgress(100 * (page + 1) / pages.size());
     }
 }

@@ -2,6 +2,10 @@
 
 #include <objbase.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "classlib/file.h"
 #include "host/system.h"
 
 namespace fs = std::filesystem;
@@ -11,6 +15,9 @@ namespace {
 constexpr UINT WM_COPY_NEXT_FILE = WM_APP;
 constexpr size_t kLinkLength = 32;
 constexpr std::string_view kLinkDigits = "0123456789abcdef";
+// Far more than a picture or a page needs, and far less than would fill the disk of each member.
+constexpr uint64_t kMaxFileBytes = uint64_t{256} << 20;
+constexpr size_t kCopyPieceBytes = 1 << 20;
 
 std::string NewLink() {
     GUID random{};
@@ -32,6 +39,28 @@ bool IsLink(std::string_view text) {
 std::vector<fs::path> FilesAt(const fs::path& path) {
     std::error_code error;
     return fs::is_regular_file(path, error) ? std::vector{path} : FilesIn(path);
+}
+
+// The file may be replaced while a group is on its way, so its size counts as it is opened, and no more than
+// that is copied.
+bool CopyBounded(const fs::path& from, const fs::path& to) {
+    CFile source = CFile::OpenForReading(from);
+    const std::optional<uint64_t> length = source ? source.GetLength() : std::nullopt;
+    if (!length || *length > kMaxFileBytes) return false;
+    bool copied = false;
+    {
+        CFile target = CFile::CreateAlways(to);
+        std::vector<std::byte> piece(kCopyPieceBytes);
+        uint64_t left = *length;
+        copied = static_cast<bool>(target);
+        while (copied && left > 0) {
+            const size_t size = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
+            copied = source.Read(piece.data(), size) && target.Write(piece.data(), size);
+            left -= size;
+        }
+    }
+    if (!copied) DeleteFileW(to.c_str());
+    return copied;
 }
 
 }  // namespace
@@ -115,8 +144,7 @@ void FileService::CopyNextFile(uint16_t fileId) {
     std::error_code ignored;
     fs::create_directories(transfer->destination, ignored);
     if (index >= transfer->sources.size() ||
-        !CopyFileW(transfer->sources[index].c_str(),
-                   (transfer->destination / transfer->sources[index].filename()).c_str(), FALSE)) {
+        !CopyBounded(transfer->sources[index], transfer->destination / transfer->sources[index].filename())) {
         report(FileEventCode::Failed);
         return;
     }

@@ -17,6 +17,9 @@ constexpr wchar_t kStorePrefix[] = L"zelo-store-";
 constexpr wchar_t kMemberPrefix[] = L"zelo-member-";
 // Held open without sharing by the folder's process, so that it can be opened once that has ended.
 constexpr wchar_t kLockName[] = L"owner.lock";
+// How long a claim waits for a sweep of the folder to end: far longer than one takes.
+constexpr int kClaimAttempts = 100;
+constexpr DWORD kClaimRetryMs = 50;
 
 fs::path StoreOf(uint16_t port) {
     return fs::temp_directory_path() / (kStorePrefix + std::to_wstring(port));
@@ -129,18 +132,22 @@ bool RunMeeting(const Options& options) {
 }
 
 FolderClaim::FolderClaim(fs::path folder) : m_folder(std::move(folder)) {
-    // Another start may be clearing the folder away just as this one makes it.
-    for (int attempt = 0; attempt < 3 && !m_lock; ++attempt) {
+    // Another start may be sweeping the folder away just as this one makes it: that sweep ends soon.
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+        if (attempt > 0) Sleep(kClaimRetryMs);
         CreateDirectoryW(m_folder.c_str(), nullptr);
         m_lock = KernelHandle(OpenLock(m_folder, CREATE_ALWAYS));
+        if (m_lock) break;
     }
+    // Without its lock the folder could be swept away from under its files.
+    if (!m_lock)
+        throw HostFailure{L"The folder " + m_folder.wstring() + L" is in use by another process.",
+                          L"文件夹 " + m_folder.wstring() + L" 正被另一个进程使用。"};
     // A process whose id was a killed one's would otherwise find that one's files as its own.
-    if (m_lock) ClearFolder(m_folder);
+    ClearFolder(m_folder);
 }
 
 FolderClaim::~FolderClaim() {
-    // A claim that another held from the start owns nothing to remove.
-    if (!m_lock) return;
     m_lock = {};
     RemoveFolder(m_folder);
 }

@@ -12,6 +12,7 @@ bool RunMeeting(const Options& options);
 // Marks a folder as in use for as long as this lives, or its process does when it is killed.
 class FolderClaim {
 public:
+    // Throws HostFailure when the folder stays held by another claim.
     explicit FolderClaim(std::filesystem::path folder);
     FolderClaim(const FolderClaim&) = delete;
     FolderClaim& operator=(const FolderClaim&) = delete;

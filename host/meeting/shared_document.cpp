@@ -5,9 +5,12 @@
 #include <cctype>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "foundation/xml_guard.h"
+#include "zelo/file_entry_rule.h"
 #include "zelo/file_names.h"
 #include "zelo/shared_doc_names.h"
 
@@ -424,6 +427,34 @@ const TiXmlElement* NewDoc(const SharedDocument::Rule& rule, const TiXmlElement&
     return rule.effect == Effect::SetChild && rule.element == Elem::Doc ? &element : nullptr;
 }
 
+// Members take the first entry of a group on a board, and ignore the others.
+void DropHeldFiles(TiXmlElement& list, Elements& files) {
+    std::set<std::string> taken;
+    std::erase_if(files, [&](const std::unique_ptr<TiXmlElement>& file) {
+        const std::string guid = file->Attribute(Attr::Guid);
+        std::string lower = guid;
+        std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        const bool held = FindChild(list, kAtFile, guid) || taken.contains(lower);
+        if (!TakesFileEntry(held)) return true;
+        taken.insert(std::move(lower));
+        return false;
+    });
+}
+
+// Whether a picture or a page of any board uses the group, as members count its users.
+bool IsGroupInUse(const TiXmlElement& root, std::string_view guid) {
+    const auto names = [guid](const TiXmlElement& element) {
+        const char* value = element.Attribute(Attr::Guid);
+        return value && SameGuid(value, guid);
+    };
+    for (const TiXmlElement* board = root.FirstChildElement(Elem::WBItem); board;
+         board = board->NextSiblingElement(Elem::WBItem)) {
+        const TiXmlElement* doc = board->FirstChildElement(Elem::Doc);
+        if (doc && UsesFileGroup(*doc, names)) return true;
+    }
+    return false;
+}
+
 // The files of one list, as members take them from a list added to a board.
 Elements TakeFiles(Elements lists) {
     Elements files;
@@ -475,8 +506,10 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
     if (rule.effect == Effect::AppendFiles) {
         elements = TakeFiles(std::move(elements));
         std::erase_if(elements, [](const auto& element) { return !IsFile(*element); });
+        DropHeldFiles(*parent, elements);
     } else if (rule.effect == Effect::Append) {
         std::erase_if(elements, [&](const auto& element) { return !HasAll(*element, rule); });
+        if (rule.element == Elem::File) DropHeldFiles(*parent, elements);
     } else if (!elements.empty() && !HasAll(*elements.front(), rule)) {
         return Outcome::Dropped;
     }
@@ -510,6 +543,7 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
 
 // Members keep one list of files for all boards, and forget a file by its id wherever it stood.
 SharedDocument::Outcome SharedDocument::RemoveFile(std::string_view guid) {
+    if (!ForgetsFileEntry(IsGroupInUse(m_root, guid))) return Outcome::Dropped;
     std::vector<TiXmlElement*> files;
     for (TiXmlElement* board = m_root.FirstChildElement(Elem::WBItem); board;
          board = board->NextSiblingElement(Elem::WBItem)) {

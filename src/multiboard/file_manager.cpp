@@ -7,6 +7,7 @@
 #include "classlib/file.h"
 #include "foundation/trace.h"
 #include "foundation/wbaselib/folders.h"
+#include "zelo/file_entry_rule.h"
 
 namespace {
 
@@ -16,13 +17,15 @@ constexpr uint32_t kSubFilePriority = 2;
 constexpr uint32_t kLinkCapacity = 512;
 constexpr uint32_t kFileInfoCapacity = 1024;
 
-bool IsSameTransfer(const FileTransferRecord& a, const FileTransferRecord& b) {
-    return a.hostFileId == b.hostFileId && a.guid == b.guid;
-}
-
 // Whether any board keeps the same group in the same folder.
 bool IsFolderHeld(const FileTransferRecord& record) {
-    return FolderClaim::Exists(record.guid, record.folder);
+    return FileGroupClaim::Exists(record.guid, record.folder);
+}
+
+uint64_t SizeOfFile(const wchar_t* path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return 0;
+    return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
 }
 
 // Size 0 is the whole file.
@@ -67,6 +70,7 @@ bool CFileManager::Init(bool localOnly, IWMultiFileNotify* notify, IWHostContext
 
 void CFileManager::Uninit() {
     RemoveRecords([](const Entry&) { return true; });
+    m_downloadedBytes = 0;
     m_service = nullptr;
     m_window.DestroyWindow();
     m_notify = nullptr;
@@ -98,35 +102,40 @@ bool CFileManager::AddLocalFile(BoardId board, const GUID& guid, bool deleteOnRe
 bool CFileManager::AddLocalRecord(FileTransferRecord record) {
     if (record.folder.empty() || FindEntry(record.boardId, record.guid)) return false;
     record.folder = WithTrailingBackslash(record.folder);
-    m_entries.emplace_back(Entry{std::move(record)});
+    Insert(Entry{std::move(record)});
     return true;
 }
 
 bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocument, uint32_t subFileValue,
                                  const FileLink& link) {
-    if (!CanTransfer() || FindEntry(board, guid)) return false;
+    if (!CanTransfer() || !TakesFileEntry(FindEntry(board, guid) != nullptr)) return false;
+    if (m_remoteEntries >= kMaxRemoteEntries) return false;
     Entry entry{{.boardId = board,
                  .guid = guid,
-                 .folder = GetFileGroupFolder(guid),
                  .isDocument = isDocument,
                  .deleteOnRemove = true,
                  .subFileValue = subFileValue,
                  .local = false}};
 
-    const auto sibling = std::ranges::find_if(
-        m_entries, [&](const Entry& other) { return other.guid == guid && !other.local; });
-    if (sibling != m_entries.end()) {
-        entry.folder = sibling->folder;
-        entry.hostFileId = sibling->hostFileId;
-        entry.download = sibling->download;
-    } else {
-        // A download must not write over the files of a board that was opened here, or in another whiteboard.
-        if (IsFolderHeld(entry)) entry.folder = GetFileGroupFolder(NewGuid());
+    // The file service knows an upload by its link: entries that name one share its copy.
+    entry.download = FindDownload(link.link);
+    if (!entry.download) {
+        if (m_downloadedBytes >= kMaxDownloadBytes) return false;
         entry.download = std::make_shared<Download>();
+        entry.download->identity = link.link;
+        entry.download->folder = GetFileGroupFolder(guid);
+        // A download must not write over the files of a board that was opened here, or in another whiteboard.
+        if (FileGroupClaim::Exists(guid, entry.download->folder))
+            entry.download->folder = GetFileGroupFolder(NewGuid());
+        if (!StartDownload(entry.download, guid, link)) return false;
+        m_downloads[link.link] = entry.download;
+    } else if (entry.download->failed && !StartDownload(entry.download, guid, link)) {
+        return false;
     }
-    if ((sibling == m_entries.end() || entry.download->failed) && !StartDownload(entry, link)) return false;
+    entry.folder = entry.download->folder;
+    entry.hostFileId = entry.download->hostFileId;
 
-    m_entries.emplace_back(entry);
+    Insert(entry);
     RequestSubFile(guid, 0);
     const auto arrived = entry.download->arrived;
     for (const auto& [index, info] : arrived) {
@@ -135,21 +144,28 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
     return true;
 }
 
-bool CFileManager::StartDownload(Entry& entry, const FileLink& link) {
-    if (entry.folder.empty()) return false;
-    WBASELIB::CreateDirectoryTree(entry.folder);
+std::shared_ptr<CFileManager::Download> CFileManager::FindDownload(const std::string& identity) const {
+    const auto found = m_downloads.find(identity);
+    return found == m_downloads.end() ? nullptr : found->second.lock();
+}
+
+bool CFileManager::StartDownload(const std::shared_ptr<Download>& download, const GUID& guid,
+                                 const FileLink& link) {
+    if (download->folder.empty()) return false;
+    WBASELIB::CreateDirectoryTree(download->folder);
     const StatusNotifyTarget target = GetNotifyTarget();
-    entry.hostFileId = m_service->DownloadFile(&entry.guid, link.checkCode, link.appId, link.link.c_str(),
-                                               entry.folder.c_str(), 0, kDownloadFlags, &target);
-    if (entry.hostFileId == 0) {
-        if (!IsFolderHeld(entry)) WBASELIB::DeleteDirectoryTree(entry.folder);
+    const uint32_t fileId = m_service->DownloadFile(&guid, link.checkCode, link.appId, link.link.c_str(),
+                                                    download->folder.c_str(), 0, kDownloadFlags, &target);
+    if (fileId == 0) {
+        if (download->holders.empty() && !FileGroupClaim::Exists(guid, download->folder))
+            WBASELIB::DeleteDirectoryTree(download->folder);
         return false;
     }
-    // Boards whose download of this group failed get another chance with it.
-    entry.download->failed = false;
-    for (Entry& other : m_entries) {
-        if (other.download == entry.download) other.hostFileId = entry.hostFileId;
-    }
+    // Entries whose download of this upload failed get another chance with it.
+    download->failed = false;
+    download->hostFileId = fileId;
+    m_downloadsById[fileId] = download;
+    for (const EntryKey& holder : download->holders) m_byKey.at(holder)->hostFileId = fileId;
     return true;
 }
 
@@ -166,7 +182,9 @@ bool CFileManager::SendFile(BoardId board, const GUID& guid) {
     } else {
         entry->hostFileId = m_service->UploadFile(&guid, path.c_str(), 0, &target);
     }
-    return entry->hostFileId != 0;
+    if (entry->hostFileId == 0) return false;
+    m_uploadsById[entry->hostFileId] = {board, guid};
+    return true;
 }
 
 bool CFileManager::UploadsAsDocument(const FileTransferRecord& record) const {
@@ -185,6 +203,23 @@ SharedFileInfo CFileManager::DescribeDocument(const FileTransferRecord& record) 
     return info;
 }
 
+CFileManager::Entries::iterator CFileManager::Insert(const Entry& entry) {
+    const auto listed = m_entries.emplace(m_entries.end(), entry, m_nextOrder++);
+    m_byKey.emplace(EntryKey{listed->boardId, listed->guid}, listed);
+    m_byGuid.emplace(std::pair{listed->guid, listed->order}, listed);
+    if (listed->download) listed->download->holders.emplace(listed->boardId, listed->guid);
+    if (!listed->local) ++m_remoteEntries;
+    return listed;
+}
+
+CFileManager::Entries::iterator CFileManager::Erase(Entries::iterator entry) {
+    m_byKey.erase({entry->boardId, entry->guid});
+    m_byGuid.erase({entry->guid, entry->order});
+    if (entry->download) entry->download->holders.erase({entry->boardId, entry->guid});
+    if (!entry->local) --m_remoteEntries;
+    return m_entries.erase(entry);
+}
+
 template <class Predicate>
 void CFileManager::RemoveRecords(Predicate matches) {
     for (auto entry = m_entries.begin(); entry != m_entries.end();) {
@@ -192,17 +227,38 @@ void CFileManager::RemoveRecords(Predicate matches) {
             ++entry;
             continue;
         }
-        const FileTransferRecord removed = static_cast<const FileTransferRecord&>(*entry);
-        entry = m_entries.erase(entry);
+        const Entry removed = static_cast<const Entry&>(*entry);
+        entry = Erase(entry);
+        RemoveRecord(removed);
+    }
+}
+
+void CFileManager::RemoveGroup(const GUID& guid, bool documentsToo) {
+    std::vector<Entries::iterator> doomed;
+    for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        if (documentsToo || !at->second->isDocument) doomed.push_back(at->second);
+    }
+    for (const Entries::iterator entry : doomed) {
+        const Entry removed = static_cast<const Entry&>(*entry);
+        Erase(entry);
         RemoveRecord(removed);
     }
 }
 
 // The record is out of the list already. What it shares with another board is left to that one.
-void CFileManager::RemoveRecord(const FileTransferRecord& record) {
-    const auto sharesTransfer = [&](const Entry& other) { return IsSameTransfer(other, record); };
-    if (record.hostFileId != 0 && m_service && std::ranges::none_of(m_entries, sharesTransfer)) {
-        m_service->CloseFile(record.hostFileId);
+void CFileManager::RemoveRecord(const Entry& record) {
+    if (record.download) {
+        Download& download = *record.download;
+        if (!download.holders.empty()) return;
+        m_downloads.erase(download.identity);
+        if (download.hostFileId != 0) {
+            m_downloadsById.erase(download.hostFileId);
+            if (m_service) m_service->CloseFile(download.hostFileId);
+            download.hostFileId = 0;
+        }
+    } else if (record.hostFileId != 0) {
+        m_uploadsById.erase(record.hostFileId);
+        if (m_service) m_service->CloseFile(record.hostFileId);
     }
 
     const bool keptOnDisk = record.isDocument && (!record.local || record.converted);
@@ -221,7 +277,7 @@ void CFileManager::RemoveBoardFiles(BoardId board) {
 }
 
 void CFileManager::RemoveFile(const GUID& guid) {
-    if (!m_userCounts.contains(guid)) RemoveRecords([&](const Entry& entry) { return entry.guid == guid; });
+    if (ForgetsFileEntry(m_userCounts.contains(guid))) RemoveGroup(guid, true);
 }
 
 void CFileManager::AddFileUser(const GUID& guid) {
@@ -233,7 +289,7 @@ void CFileManager::RemoveFileUser(const GUID& guid) noexcept {
     if (users == m_userCounts.end() || --users->second > 0) return;
     m_userCounts.erase(users);
     try {
-        RemoveRecords([&](const Entry& entry) { return entry.guid == guid && !entry.isDocument; });
+        RemoveGroup(guid, false);
     } catch (const std::bad_alloc&) {
         return;  // The files stay until the temporary folder is next cleaned.
     }
@@ -241,11 +297,10 @@ void CFileManager::RemoveFileUser(const GUID& guid) noexcept {
 
 void CFileManager::RequestSubFile(const GUID& guid, uint32_t index) {
     const Entry* transfer = nullptr;
-    for (const Entry& entry : m_entries) {
+    for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        const Entry& entry = *at->second;
         // When the group travels both ways, it is the download that someone waits for.
-        if (entry.guid == guid && entry.hostFileId != 0 && (!transfer || (transfer->local && !entry.local))) {
-            transfer = &entry;
-        }
+        if (entry.hostFileId != 0 && (!transfer || (transfer->local && !entry.local))) transfer = &entry;
     }
     if (transfer && m_service) {
         m_service->RequestSubFile(transfer->hostFileId, index, kSubFilePriority, transfer->subFileValue);
@@ -253,40 +308,46 @@ void CFileManager::RequestSubFile(const GUID& guid, uint32_t index) {
 }
 
 std::vector<FileTransferRecord> CFileManager::GetBoardFiles(BoardId board) const {
+    std::vector<const ListedEntry*> listed;
+    for (auto at = m_byKey.lower_bound({board, GUID{}}); at != m_byKey.end() && at->first.first == board;
+         ++at)
+        listed.push_back(&*at->second);
+    std::ranges::sort(listed, {}, &ListedEntry::order);
     std::vector<FileTransferRecord> records;
-    for (const FileTransferRecord& record : m_entries) {
-        if (record.boardId == board) records.push_back(record);
-    }
+    records.reserve(listed.size());
+    for (const ListedEntry* entry : listed) records.push_back(*entry);
     return records;
 }
 
 GlobalMemory CFileManager::LoadFileData(const GUID& guid, const std::wstring& fileName, uint32_t offset,
                                         uint32_t size) const {
-    for (const Entry& entry : m_entries) {
-        const auto path = entry.guid == guid ? entry.PathOf(fileName) : std::nullopt;
+    for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        const auto path = at->second->PathOf(fileName);
         if (!path) continue;
         if (GlobalMemory data = ReadIntoGlobal(*path, offset, size)) return data;
     }
     return {};
 }
 
+const CFileManager::ListedEntry* CFileManager::FindFirst(const GUID& guid) const {
+    const auto first = m_byGuid.lower_bound({guid, 0});
+    return first != m_byGuid.end() && first->first.first == guid ? &*first->second : nullptr;
+}
+
 std::optional<FileTransferRecord> CFileManager::FindFile(const GUID& guid) const {
-    for (const FileTransferRecord& record : m_entries) {
-        if (record.guid == guid) return record;
-    }
-    return std::nullopt;
+    const ListedEntry* first = FindFirst(guid);
+    return first ? std::optional<FileTransferRecord>(*first) : std::nullopt;
 }
 
 std::optional<std::wstring> CFileManager::GetFilePath(const GUID& guid, const std::wstring& fileName) const {
-    for (const Entry& entry : m_entries) {
-        if (entry.guid != guid) continue;
-        if (auto path = entry.PathOf(fileName)) return path;
+    for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        if (auto path = at->second->PathOf(fileName)) return path;
     }
     return std::nullopt;
 }
 
 bool CFileManager::IsGroupFolderInUse(const GUID& guid) const {
-    return FolderClaim::Exists(guid, GetFileGroupFolder(guid));
+    return FileGroupClaim::Exists(guid, GetFileGroupFolder(guid));
 }
 
 bool CFileManager::CanTransfer() const {
@@ -302,31 +363,39 @@ StatusNotifyTarget CFileManager::GetNotifyTarget() const {
 }
 
 CFileManager::Entry* CFileManager::FindEntry(BoardId board, const GUID& guid) {
-    const auto found = std::ranges::find_if(
-        m_entries, [&](const Entry& entry) { return entry.boardId == board && entry.guid == guid; });
-    return found == m_entries.end() ? nullptr : &*found;
+    const auto found = m_byKey.find({board, guid});
+    return found == m_byKey.end() ? nullptr : &*found->second;
+}
+
+const CFileManager::Entry* CFileManager::FindTransfer(uint32_t fileId) {
+    if (fileId == 0) return nullptr;
+    if (const auto download = m_downloadsById.find(fileId); download != m_downloadsById.end()) {
+        const std::shared_ptr<Download> shared = download->second.lock();
+        return shared && !shared->holders.empty() ? FindEntry(*shared->holders.begin()) : nullptr;
+    }
+    const auto upload = m_uploadsById.find(fileId);
+    return upload == m_uploadsById.end() ? nullptr : FindEntry(upload->second);
 }
 
 // Any notification may change the list, so each board is looked up when its turn comes and gets a copy.
 template <class Notify>
-void CFileManager::NotifyBoards(const FileTransferRecord& transfer, Notify notify) {
-    std::vector<BoardId> boards;
-    for (const Entry& entry : m_entries) {
-        if (IsSameTransfer(entry, transfer)) boards.push_back(entry.boardId);
-    }
-    for (const BoardId board : boards) {
-        const FileTransferRecord* record = FindEntry(board, transfer.guid);
+void CFileManager::NotifyBoards(const Entry& transfer, Notify notify) {
+    std::vector<EntryKey> holders{{transfer.boardId, transfer.guid}};
+    if (transfer.download)
+        holders.assign(transfer.download->holders.begin(), transfer.download->holders.end());
+    for (const EntryKey& holder : holders) {
+        const FileTransferRecord* record = FindEntry(holder);
         if (record && m_notify) notify(FileTransferRecord(*record));
     }
 }
 
 void CFileManager::OnFileNotify(FileEventCode event, uint32_t fileId, uint32_t index) {
-    const auto found = std::ranges::find(m_entries, fileId, &Entry::hostFileId);
-    if (fileId == 0 || found == m_entries.end()) {
+    const Entry* found = FindTransfer(fileId);
+    if (!found) {
         Trace(L"Invalid File Event,FileID = %d,Event = %d.\n", fileId, static_cast<uint32_t>(event));
         return;
     }
-    const Entry transfer = static_cast<const Entry&>(*found);
+    const Entry transfer = *found;
     switch (event) {
     case FileEventCode::Failed:
         Trace(L"%s, OnFileFailed, FileID=%d, WBID=%d, DocName=%s.\n", L"CFileManager::OnFileNotify", fileId,
@@ -360,12 +429,22 @@ void CFileManager::OnTransferEnded(const Entry& transfer, bool failed) {
 
     // When every record went meanwhile, the last of them has closed the transfer.
     bool open = false;
-    for (Entry& entry : m_entries) {
-        if (!IsSameTransfer(entry, transfer)) continue;
-        entry.hostFileId = 0;
+    if (Download* download = transfer.download.get()) {
+        download->failed = failed;
+        // Empty folders of uploads that a peer named and nobody had would pile up; a retry makes one anew.
+        if (failed && download->arrived.empty()) RemoveDirectoryW(download->folder.c_str());
+        open = download->hostFileId == transfer.hostFileId && !download->holders.empty();
+        if (open) {
+            m_downloadsById.erase(download->hostFileId);
+            download->hostFileId = 0;
+            for (const EntryKey& holder : download->holders) FindEntry(holder)->hostFileId = 0;
+        }
+    } else if (Entry* upload = FindEntry(transfer.boardId, transfer.guid);
+               upload && upload->hostFileId == transfer.hostFileId) {
         open = true;
+        m_uploadsById.erase(upload->hostFileId);
+        upload->hostFileId = 0;
     }
-    if (transfer.download) transfer.download->failed = failed;
     if (open) m_service->CloseFile(transfer.hostFileId);
 }
 
@@ -375,6 +454,12 @@ void CFileManager::OnSubFileReady(const Entry& transfer, uint32_t index) {
           transfer.boardId);
     SubFileInfo info{};
     if (FAILED(m_service->GetSubFileInfo(transfer.hostFileId, index, &info))) return;
+    // What the meeting has asked of this disk, counted as it arrives; past the bound the copy stops.
+    m_downloadedBytes += SizeOfFile(info.path);
+    if (m_downloadedBytes > kMaxDownloadBytes) {
+        OnTransferEnded(transfer, true);
+        return;
+    }
     transfer.download->arrived[index] = info;
     NotifyBoards(transfer, [&](const FileTransferRecord& record) {
         m_notify->OnSubFileReady(record.boardId, record.guid, index, info);

@@ -4,10 +4,12 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "board/ports/multi_file_manager.h"
 #include "classlib/notify_window.h"
-#include "multiboard/folder_claim.h"
+#include "multiboard/file_group_claim.h"
 
 struct IWHostContext;
 struct IWSessionService;
@@ -61,11 +63,29 @@ public:
     std::optional<std::wstring> GetFilePath(const GUID& guid, const std::wstring& fileName) const override;
     bool IsGroupFolderInUse(const GUID& guid) const override;
 
+public:
+    // What one meeting may ask of this machine: the peers' file entries held at once, and the bytes that
+    // their downloads bring in all. Past either, no further download starts.
+    static constexpr size_t kMaxRemoteEntries = 20'000;
+    static constexpr uint64_t kMaxDownloadBytes = uint64_t{1} << 30;
+
 private:
-    // Shared by all the boards that hold one downloaded group.
+    // Which board holds which group.
+    using EntryKey = std::pair<BoardId, GUID>;
+    struct EntryKeyLess {
+        bool operator()(const EntryKey& a, const EntryKey& b) const {
+            return a.first != b.first ? a.first < b.first : GuidLess()(a.second, b.second);
+        }
+    };
+
+    // One upload of a peer, copied here once for all the entries that name it, whatever their GUIDs.
     struct Download {
-        std::map<uint32_t, SubFileInfo> arrived;  // For a board that joins later.
+        std::string identity;  // Of the upload, as its link names it.
+        std::wstring folder;
+        uint32_t hostFileId = 0;
+        std::map<uint32_t, SubFileInfo> arrived;  // For an entry that comes later.
         bool failed = false;
+        std::set<EntryKey, EntryKeyLess> holders;
     };
 
     struct Entry : FileTransferRecord {
@@ -74,20 +94,38 @@ private:
 
     // Only an entry in the list claims its folder; the copies that are handed around do not.
     struct ListedEntry : Entry {
-        explicit ListedEntry(const Entry& entry) : Entry(entry), claim(guid, folder) {}
-        FolderClaim claim;
+        ListedEntry(const Entry& entry, uint64_t inserted)
+            : Entry(entry), order(inserted), claim(guid, folder) {}
+        uint64_t order;  // Of insertion: the first record of a GUID is the one that counts.
+        FileGroupClaim claim;
+    };
+    using Entries = std::list<ListedEntry>;
+
+    struct GuidOrderLess {
+        bool operator()(const std::pair<GUID, uint64_t>& a, const std::pair<GUID, uint64_t>& b) const {
+            return a.first != b.first ? GuidLess()(a.first, b.first) : a.second < b.second;
+        }
     };
 
     bool CanTransfer() const;
     StatusNotifyTarget GetNotifyTarget() const;
     Entry* FindEntry(BoardId board, const GUID& guid);
+    Entry* FindEntry(const EntryKey& key) { return FindEntry(key.first, key.second); }
+    // The entry that events of the file service's transfer go to first.
+    const Entry* FindTransfer(uint32_t fileId);
     bool AddLocalRecord(FileTransferRecord record);
-    bool StartDownload(Entry& entry, const FileLink& link);
+    Entries::iterator Insert(const Entry& entry);
+    Entries::iterator Erase(Entries::iterator entry);
+    const ListedEntry* FindFirst(const GUID& guid) const;
+    std::shared_ptr<Download> FindDownload(const std::string& identity) const;
+    bool StartDownload(const std::shared_ptr<Download>& download, const GUID& guid, const FileLink& link);
     bool UploadsAsDocument(const FileTransferRecord& record) const;
     SharedFileInfo DescribeDocument(const FileTransferRecord& record) const;
     template <class Predicate>
     void RemoveRecords(Predicate matches);
-    void RemoveRecord(const FileTransferRecord& record);
+    // The group's records, documents' with them or not.
+    void RemoveGroup(const GUID& guid, bool documentsToo);
+    void RemoveRecord(const Entry& record);
 
     void OnFileNotify(FileEventCode event, uint32_t fileId, uint32_t index);
     void OnTransferEnded(const Entry& transfer, bool failed);
@@ -95,9 +133,18 @@ private:
     void OnProgress(const Entry& transfer);
     void OnLinkReady(const Entry& transfer);
     template <class Notify>
-    void NotifyBoards(const FileTransferRecord& transfer, Notify notify);
+    void NotifyBoards(const Entry& transfer, Notify notify);
 
-    std::list<ListedEntry> m_entries;
+    Entries m_entries;
+    std::map<EntryKey, Entries::iterator, EntryKeyLess> m_byKey;
+    // By GUID and then order, so that the first record of a GUID is found at once.
+    std::map<std::pair<GUID, uint64_t>, Entries::iterator, GuidOrderLess> m_byGuid;
+    std::map<std::string, std::weak_ptr<Download>> m_downloads;  // By identity.
+    std::map<uint32_t, std::weak_ptr<Download>> m_downloadsById;
+    std::map<uint32_t, EntryKey> m_uploadsById;
+    uint64_t m_nextOrder = 0;
+    size_t m_remoteEntries = 0;
+    uint64_t m_downloadedBytes = 0;
     std::map<GUID, size_t, GuidLess> m_userCounts;
     IWFileService* m_service = nullptr;
     CNotifyWindow m_window;

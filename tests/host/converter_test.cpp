@@ -78,6 +78,24 @@ TEST_F(Converter, ATextIsWrappedOntoPagesAlikeInEveryEncoding) {
     EXPECT_GT(Convert(L"one line.txt", std::string(5000, 'W')).size(), 1u);
 }
 
+TEST_F(Converter, ATextOfTooManyPagesIsRefusedBeforeAPageIsDrawn) {
+    // Words without a line end, as many as the file may hold.
+    std::string words;
+    while (words.size() < (7 << 20)) words += "whiteboard page ";
+    Start(L"one line.txt", words);
+    uint32_t highest = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            highest = std::max(highest, percent);
+            return state != ConversionState::Running;
+        },
+        240000));
+    converter.Reset();
+    EXPECT_EQ(failure, L"Could not convert one line.txt. It has too many pages.");
+    EXPECT_EQ(highest, 0u) << "pages were drawn before the refusal";
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"one line.txt"));
+}
+
 TEST_F(Converter, AFailureSaysWhichFileAndLeavesNothingBehind) {
     EXPECT_THAT(Convert(L"broken.pdf", "no PDF"), IsEmpty());
     EXPECT_EQ(state, ConversionState::Failed);

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "support/pump.h"
 #include "support/temp_folder.h"
 
@@ -26,6 +28,7 @@ protected:
     }
 
     LRESULT Note(WPARAM code, LPARAM detail) {
+        if (onEvent) onEvent(code);
         events.push_back(std::to_wstring(code));
         SubFileInfo file{};
         if (code == 4099 && service->GetSubFileInfo(LOWORD(detail), HIWORD(detail), &file) == S_OK) {
@@ -44,7 +47,15 @@ protected:
                          [this](WPARAM code, LPARAM detail) { return Note(code, detail); }};
     StatusNotifyTarget target{};
     std::vector<std::wstring> events;
+    std::function<void(WPARAM code)> onEvent;
 };
+
+// Of 4 GB, which the disk does not hold: its length is all that is written.
+void WriteHugeFile(const std::wstring& path) {
+    const KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    const LARGE_INTEGER size{.QuadPart = LONGLONG{4} << 30};
+    ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+}
 
 TEST_F(FileServiceTest, AGroupTravelsByItsLinkAndArrivesInPageOrder) {
     temp.Write(L"own\\页10.png", "ten");
@@ -79,6 +90,25 @@ TEST_F(FileServiceTest, WhatIsMissingFails) {
     EXPECT_THAT(EventsToTheEnd(), ElementsAre(L"4097"));
     Download("0123456789abcdef0123456789abcdef");
     EXPECT_THAT(EventsToTheEnd(), ElementsAre(L"4097"));
+}
+
+TEST_F(FileServiceTest, AHugeFileIsNotCopiedWhetherItWasThereOrCameInTheMiddleOfTheCopy) {
+    constexpr char kLink[] = "0123456789abcdef0123456789abcdef";
+    const std::wstring group = L"store\\0123456789abcdef0123456789abcdef\\";
+    temp.Write(group + L"1.png", "one");
+    WriteHugeFile(temp.Path(group + L"2.png"));
+    Download(kLink);
+    EXPECT_THAT(EventsToTheEnd(), ElementsAre(L"4101", L"4099 0 peer\\1.png", L"4097"));
+    EXPECT_FALSE(Exists(temp.Path(L"peer\\2.png")));
+
+    // Replaced once the first file has come.
+    temp.Write(group + L"2.png", "two");
+    onEvent = [&](WPARAM code) {
+        if (code == 4099) WriteHugeFile(temp.Path(group + L"2.png"));
+    };
+    Download(kLink);
+    EXPECT_THAT(EventsToTheEnd(), ElementsAre(L"4101", L"4099 0 peer\\1.png", L"4097"));
+    EXPECT_FALSE(Exists(temp.Path(L"peer\\2.png")));
 }
 
 }  // namespace

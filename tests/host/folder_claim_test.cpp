@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "host/meeting/meeting.h"
 #include "host/system.h"
 #include "support/temp_folder.h"
@@ -41,10 +43,36 @@ TEST(FolderClaim, AFolderThatAnEndedProcessLeftStartsEmptyForItsNextOwner) {
         const FolderClaim claim(temp.Path(L"zelo-member-5"));
         EXPECT_THAT(temp.AllFiles(), ElementsAre(L"zelo-member-5\\owner.lock"));
         temp.Write(L"zelo-member-5\\board.qrb", "its own");
-        // One that is held keeps what is in it.
-        const FolderClaim again(temp.Path(L"zelo-member-5"));
+        // One that is held keeps what is in it, and a second claim on it fails.
+        EXPECT_THROW(FolderClaim(temp.Path(L"zelo-member-5")), HostFailure);
         EXPECT_THAT(temp.AllFiles(), ElementsAre(L"zelo-member-5\\board.qrb", L"zelo-member-5\\owner.lock"));
     }
+}
+
+TEST(FolderClaim, AClaimThatMeetsASweepWaitsForItAndThenHoldsItsLock) {
+    const TempFolder temp;
+    temp.Write(L"zelo-member-6\\owner.lock", "");
+    temp.Write(L"zelo-member-6\\0123\\page1.png", "left behind");
+    // Taken as a sweep takes it, and let go once the sweep is through.
+    const std::wstring lockPath = temp.Path(L"zelo-member-6\\owner.lock");
+    KernelHandle sweep(CreateFileW(lockPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    ASSERT_TRUE(sweep);
+    std::thread sweeper([&sweep, folder = temp.Path(L"zelo-member-6")] {
+        Sleep(300);
+        RemoveFolder(folder + L"\\0123");
+        sweep = {};
+        RemoveDirectoryW(folder.c_str());
+    });
+    {
+        const FolderClaim claim(temp.Path(L"zelo-member-6"));
+        sweeper.join();
+        const KernelHandle other(CreateFileW(lockPath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        EXPECT_FALSE(other) << "the claim goes on without its lock";
+        EXPECT_THAT(temp.AllFiles(), ElementsAre(L"zelo-member-6\\owner.lock"));
+    }
+    EXPECT_THAT(temp.AllFiles(), IsEmpty());
 }
 
 }  // namespace

@@ -381,6 +381,30 @@ TEST_F(RelayTest, PicturesThatMembersSkipAreNeitherKeptNorPassedOn) {
     EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1, R"(<Page Id="1">)" + named + "</Page>") + "</Doc>");
 }
 
+TEST_F(RelayTest, AFileEntryStaysWhileAPictureUsesItAndASecondOneIsIgnored) {
+    const std::string guid = "{0123ABCD-89AB-CDEF-0123-456789ABCDE1}";
+    const std::string picture = R"(<Obj ID="5" Type="10"><Stream Guid=")" + guid +
+                                R"(" Name="a.png" Pos="0" Len="0" /><Pt Id="1" X="0" Y="0" />)"
+                                R"(<Pt Id="2" X="50" Y="20" /></Obj>)";
+    const auto file = [&](const std::string& link) {
+        return R"(<File Guid=")" + guid + R"(" Link=")" + link + R"(" AppID="0" CheckCode="0" />)";
+    };
+    const std::string board =
+        Board(1, R"(<Page Id="1">)" + picture + "</Page>", "<FileList>" + file("first") + "</FileList>");
+    Share(Add("", board));
+    alice.Send(Delete("WBItem ID=1/FileList/File Guid=" + guid));
+    alice.Send(Add("WBItem ID=1/FileList", file("other")));
+    Share(Replace("WBItem ID=1/BkColor", R"(<BkColor color="5"/>)"));
+    EXPECT_TRUE(alice.frames.empty());
+    EXPECT_EQ(Member(port).Join(),
+              "<Doc>" + board.substr(0, board.size() - 9) + R"(<BkColor color="5" /></WBItem></Doc>)");
+
+    // Once the picture has gone, the entry goes at its delete.
+    Share(Delete(PagePath(1) + "/Obj ID=5"));
+    Share(Delete("WBItem ID=1/FileList/File Guid=" + guid));
+    EXPECT_EQ(Member(port).Join().find(guid), std::string::npos);
+}
+
 // A member loads a board's pages by their ids, and the objects of a page from its first on, whatever their
 // names. Forms in which the document could not follow what members make of them are nobody's.
 TEST_F(RelayTest, BoardsWhosePagesMembersWouldReadOtherwiseAreRefused) {

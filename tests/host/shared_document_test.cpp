@@ -85,6 +85,49 @@ TEST(SharedDocument, StaysWithinItsBytesWhenElementsGainEndTags) {
     }
 }
 
+TEST(SharedDocument, KeepsFileEntriesAsTheMembersDo) {
+    constexpr char kGuid[] = "{0123ABCD-0001-0002-0304-05060708090A}";
+    const std::string files = "WBItem ID=1/FileList";
+    const std::string entry = files + "/File Guid=" + kGuid;
+    const auto file = [&](const std::string& link) {
+        return "<File Guid='"s + kGuid + "' Link='" + link + "' AppID='0' CheckCode='0'/>";
+    };
+    const std::string stream = "<Stream Guid='"s + kGuid + "' Name='a.png' Pos='0' Len='0'/>";
+    struct Case {
+        const char* what;
+        std::string page;  // What the board's page holds.
+        bool forgotten;    // Whether members forget the entry at its delete.
+    };
+    const Case cases[] = {
+        {"a picture uses it", "<Obj ID='1' Type='10'>" + stream + kPoints + "</Obj>", false},
+        {"the page's background uses it", "<BG" + stream.substr(7), false},
+        {"only a line names it", "<Obj ID='1' Type='1' LS='0' LW='1' LC='0'>" + stream + kPoints + "</Obj>",
+         true},
+        {"nothing uses it", Object(1), true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        SharedDocument document = WithBoard();
+        Add(document, kPage, test.page);
+        if (test.page.starts_with("<BG")) {
+            ASSERT_TRUE(
+                Add(document, "WBItem ID=1",
+                    "<Doc Count='1' Width='8' Height='6'><Page Id='1'>" + test.page + "</Page></Doc>"));
+        }
+        ASSERT_TRUE(Add(document, files, file("first")));
+        // A second entry of the group, however it comes, is ignored.
+        EXPECT_FALSE(Add(document, files, file("second")));
+        EXPECT_FALSE(Add(document, "WBItem ID=1", "<FileList>" + file("third") + "</FileList>"));
+
+        const Outcome deleted = document.Apply({.type = DocMessage::Type::Delete, .path = entry});
+        EXPECT_EQ(deleted == Outcome::Applied, test.forgotten);
+        const std::string printed = document.Print();
+        EXPECT_EQ(printed.find("Link=\"first\"") == std::string::npos, test.forgotten) << printed;
+        EXPECT_EQ(printed.find("second"), std::string::npos);
+        EXPECT_EQ(printed.find("third"), std::string::npos);
+    }
+}
+
 TEST(SharedDocument, OddMarkupThatItTakesReadsBack) {
     const char* const pieces[] = {"<a>",  "</a>", "<b/>",         "<a c=",    "'",
                                   "\"",   ">",    "/>",           " ",        "x",

@@ -11,8 +11,8 @@ namespace {
 const std::string kGroup = "{ABCDEF01-0002-0003-0405-060708090A0B}";
 const std::string kOtherGroup = "{ABCDEF02-0002-0003-0405-060708090A0B}";
 
-std::string FileXml(const std::string& guid) {
-    return R"(<File Guid=")" + guid + R"(" Link="there" AppID="3" CheckCode="-4" />)";
+std::string FileXml(const std::string& guid, const std::string& link = "there") {
+    return R"(<File Guid=")" + guid + R"(" Link=")" + link + R"(" AppID="3" CheckCode="-4" />)";
 }
 
 // Ann has board 7, with line 1 on the first of its three pages. Whatever she is sent, she sends nothing.
@@ -143,7 +143,7 @@ TEST_F(Applying, AReplacedObjectIsRepaintedWhereItWasAndIsOnTheRotatedPage) {
 
 TEST_F(Applying, FilesAreDownloadedAsTheDocumentOrAsAPictureUntilTheyAreDeleted) {
     const std::string doc = DocXml(2, R"(<BG Guid=")" + kGroup + R"(" Name="n" ExName="pdf" />)");
-    Deliver(Add("", ItemXml(8, doc, "<FileList>" + FileXml(kGroup) + "</FileList>")));
+    Deliver(Add("", ItemXml(8, doc, "<FileList>" + FileXml(kGroup, "pages") + "</FileList>")));
     Deliver(Add("WBItem ID=8/FileList",
                 R"(<File Guid="bad" Link="" AppID="1" CheckCode="1" />)" + FileXml(kOtherGroup)));
 

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <iostream>
+
 #include "support/pump.h"
 #include "support/recording_file_service.h"
 #include "support/temp_folder.h"
@@ -255,6 +258,74 @@ TEST_F(FileManager, AFileGoesWithItsLastUserAndADocumentWithItsBoard) {
     files.RemoveBoardFiles(1);
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"neighbour.png"));
     EXPECT_THAT(files.GetBoardFiles(1), IsEmpty());
+}
+
+TEST_F(FileManager, EntriesThatNameOneUploadShareOneCopyWhateverTheirGuids) {
+    constexpr int kEntries = 300;
+    std::vector<GUID> guids;
+    for (int board = 1; board <= kEntries; ++board) {
+        ASSERT_TRUE(Download(board, false, guids.emplace_back(NewGuid())));
+    }
+    EXPECT_EQ(service.transfers.size(), 1U) << "downloads started";
+    service.Deliver(1, 0, L"a.png", "a");
+    EXPECT_EQ(events.size(), size_t{kEntries});
+    // One copy on disk, which each entry reads by its own GUID, and which lasts as long as one of them.
+    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"~zelo.tmp\\" + GuidToText(guids[0]) + L"\\a.png"));
+    for (int board = 1; board < kEntries; ++board) files.RemoveBoardFiles(board);
+    EXPECT_EQ(service.At(1).closeCount, 0);
+    const GlobalMemory data = files.LoadFileData(guids.back(), L"a.png", 0, 0);
+    EXPECT_TRUE(data);
+    files.RemoveBoardFiles(kEntries);
+    EXPECT_EQ(service.At(1).closeCount, 1);
+    EXPECT_THAT(temp.AllFiles(), IsEmpty());
+}
+
+TEST_F(FileManager, AMeetingAsksNoMoreEntriesOrBytesThanItsBound) {
+    for (size_t entry = 0; entry < CFileManager::kMaxRemoteEntries; ++entry) {
+        ASSERT_TRUE(files.AddRemoteFile(1, NewGuid(), false, 1, {"there", 5, 6}));
+    }
+    EXPECT_FALSE(Download(2, false)) << "one entry past the bound";
+    files.RemoveBoardFiles(1);
+    ASSERT_TRUE(Download(2, false));
+
+    // A file that takes the meeting past its bytes ends its download, and no further download starts.
+    const std::wstring big = temp.Path(kGroupFolder + L"big.png");
+    {
+        const KernelHandle file(
+            CreateFileW(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        LARGE_INTEGER size{.QuadPart = static_cast<LONGLONG>(CFileManager::kMaxDownloadBytes) + 1};
+        ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    }
+    const uint32_t id = service.transfers.back().id;
+    service.At(id).subFiles[0] = big;
+    service.Report(id, FileEventCode::SubFileReady, 0);
+    EXPECT_THAT(events, ElementsAre("2 failed down"));
+    EXPECT_EQ(service.At(id).closeCount, 1);
+    EXPECT_FALSE(files.AddRemoteFile(3, kOther, false, 1, {"elsewhere", 5, 6}));
+}
+
+TEST_F(FileManager, AnEntryCostsTheSameWhateverTheirNumber) {
+    // Each entry names an upload of its own that is not there: its download starts, and fails.
+    constexpr int kEntries = 10'000;
+    constexpr int kSample = 1'000;
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::duration> samples;
+    for (int board = 1; board <= kEntries; board += kSample) {
+        const Clock::time_point started = Clock::now();
+        for (int entry = board; entry < board + kSample; ++entry) {
+            ASSERT_TRUE(files.AddRemoteFile(entry, NewGuid(), false, 1, {std::to_string(entry), 5, 6}));
+            service.Report(service.transfers.back().id, FileEventCode::Failed);
+        }
+        samples.push_back(Clock::now() - started);
+    }
+    EXPECT_EQ(events.size(), size_t{kEntries});
+    EXPECT_EQ(service.OpenTransfers(), 0);
+    EXPECT_THAT(temp.AllFiles(), IsEmpty());
+    // The last thousand cost as much as the first, where a walk of all entries made them cost ten times more.
+    const auto seconds = [](Clock::duration took) { return std::chrono::duration<double>(took).count(); };
+    std::cout << "the first and the last 1,000 of 10,000 entries: " << seconds(samples.front()) << " s, "
+              << seconds(samples.back()) << " s\n";
+    EXPECT_LT(samples.back(), 3 * samples.front());
 }
 
 TEST_F(FileManager, ReadsOnlyBytesThatTheRecordStandsFor) {

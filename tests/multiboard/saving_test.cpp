@@ -8,7 +8,8 @@ const std::string kPicture = "{BBBBBBBB-0001-0002-0304-05060708090A}";
 const std::string kBackground = "<BG Guid='" + kPages + "' Name='讲稿' ExName='ppt'/>";
 
 std::string FileXml(const std::string& group) {
-    return "<File Guid='" + group + "' Link='there' AppID='1' CheckCode='1'/>";
+    // Each group its own upload: entries that name one upload share its copy.
+    return "<File Guid='" + group + "' Link='at " + group + "' AppID='1' CheckCode='1'/>";
 }
 
 // Boards that came from a peer, with their files through the file service.

@@ -181,7 +181,8 @@ TEST_F(BoardFiles, APeersPictureThatCouldNotBeStoredIsAFailedDownload) {
         picture->SetSource(group, row.name, 0, 0);
         picture->SetFrameRect({10, 10, 50, 40});
         board.GetDoc().GetPage(1)->AddObject(std::move(picture));
-        ASSERT_TRUE(files.AddRemoteFile(kBoardId, group, false, 1, {"link"}));
+        // Each its own upload: entries that name one upload share its copy.
+        ASSERT_TRUE(files.AddRemoteFile(kBoardId, group, false, 1, {ToUtf8(GuidToText(group))}));
         if (row.delivered) Canvas({40, 30}, kRed).Save(service.transfers.back().path + row.name);
         board.OnFileFinished(group, false);
         EXPECT_EQ(Status(), row.status);

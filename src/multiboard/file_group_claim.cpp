@@ -1,4 +1,4 @@
-#include "multiboard/folder_claim.h"
+#include "multiboard/file_group_claim.h"
 
 #include "foundation/text.h"
 
@@ -12,9 +12,9 @@ std::wstring NameOf(const GUID& group, const std::wstring& folder) {
 
 }  // namespace
 
-FolderClaim::FolderClaim(const GUID& group, const std::wstring& folder)
+FileGroupClaim::FileGroupClaim(const GUID& group, const std::wstring& folder)
     : m_event(CreateEventW(nullptr, TRUE, FALSE, NameOf(group, folder).c_str())) {}
 
-bool FolderClaim::Exists(const GUID& group, const std::wstring& folder) {
+bool FileGroupClaim::Exists(const GUID& group, const std::wstring& folder) {
     return KernelHandle(OpenEventW(SYNCHRONIZE, FALSE, NameOf(group, folder).c_str())).Get() != nullptr;
 }

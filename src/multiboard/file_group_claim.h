@@ -6,9 +6,9 @@
 
 #include "classlib/handles.h"
 
-class FolderClaim {
+class FileGroupClaim {
 public:
-    FolderClaim(const GUID& group, const std::wstring& folder);
+    FileGroupClaim(const GUID& group, const std::wstring& folder);
 
     // Whoever holds it.
     static bool Exists(const GUID& group, const std::wstring& folder);
