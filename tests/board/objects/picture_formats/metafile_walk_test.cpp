@@ -120,10 +120,10 @@ TEST(MetafileWalk, RefusesEveryWindowsMetafileThatLies) {
     // Stretches a 2 x 2 bitmap of that depth, with that count of colours, over the picture.
     const auto withBitmap = [&](uint16_t bits, uint32_t used, uint32_t headerSize = 40) {
         const uint32_t colours = bits > 8 ? 0 : used != 0 ? used : 1U << bits;
-        const std::string header =
-            headerSize == 12 ? U32(12) + U16(2) + U16(2) + U16(1) + U16(bits)
-                             : U32(40) + U32(2) + U32(2) + U16(1) + U16(bits) + U32(BI_RGB) + U32(0) +
-                                   U32(0) + U32(0) + U32(used) + U32(0);
+        const std::string header = headerSize == 12
+                                       ? U32(12) + U16(2) + U16(2) + U16(1) + U16(bits)
+                                       : U32(40) + U32(2) + U32(2) + U16(1) + U16(bits) + U32(BI_RGB) +
+                                             U32(0) + U32(0) + U32(0) + U32(used) + U32(0);
         const std::string dib = header + std::string(colours * (headerSize == 12 ? 3 : 4), '\x40') +
                                 std::string((2 * bits + 31) / 32 * 4 * 2, '\1');
         const std::string params = U32(SRCCOPY) + U16(DIB_RGB_COLORS) + U16(2) + U16(2) + U16(0) + U16(0) +
