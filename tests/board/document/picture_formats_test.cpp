@@ -210,6 +210,13 @@ TEST_F(PictureFormats, GifBlocksAndFramesAreCountedAndPriced) {
     ExpectRefused(kGifScreen + Repeated("!\xFE\1x\0"s, 25'000) + kGifFrame + ";");
     ExpectRefused(kGifScreen + Repeated(kGifFrame, 5'001) + ";");
     ExpectShown(kGifScreen + Repeated("!\xFE\1x\0"s, 100) + Repeated(kGifFrame, 100) + ";");
+    // Large frames are priced at what unpacking them takes, not by the bytes that encode them.
+    const std::string largeFrame = std::string(kGifFrame).replace(13, 4, U16(2000) + U16(2000));
+    EXPECT_TRUE(Accepted(kGifScreen + largeFrame + ";"));
+    EXPECT_FALSE(Accepted(kGifScreen + Repeated(largeFrame, 3) + ";"));
+    const std::string bareScreen = "GIF89a" + U16(1) + U16(1) + "\0\0\0"s;
+    ExpectShown(bareScreen + std::string(kGifFrame).replace(17, 1, "\x80\0\0\0\xFF\xFF\xFF"s) + ";");
+    ExpectRefused(bareScreen + kGifFrame + ";");  // No colours anywhere to look the codes up in.
     const Case lying[] = {
         {"a sub-block past the end", kGifScreen + "!\xFE\x40x"s},
         {"frame data past the end", kGifScreen + kGifFrame.substr(0, kGifFrame.size() - 3)},

@@ -39,7 +39,8 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
     const PictureFields gif{file};
     if (!AsText(file).starts_with("GIF87a") && !AsText(file).starts_with("GIF89a")) return std::nullopt;
     Walked walked;
-    uint64_t at = kScreenEnd + PaletteSize(gif.U8(kScreenAt + 4));
+    const uint64_t screenPalette = PaletteSize(gif.U8(kScreenAt + 4));
+    uint64_t at = kScreenEnd + screenPalette;
     // Decoders stop at the trailer, and at anything that starts no block, as at the end.
     while (gif.Holds(at) && (gif.U8(at) == kFrame || gif.U8(at) == kExtension)) {
         std::optional<uint64_t> next;
@@ -49,7 +50,10 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
             const uint64_t area = ClaimedArea(gif.U16(at + 5), gif.U16(at + 7));
             walked.largestFrame = std::max(walked.largestFrame, area);
             walked.framePixels += area;
-            const uint64_t data = at + kFrameHeaderSize + PaletteSize(gif.U8(at + 9));
+            const uint64_t framePalette = PaletteSize(gif.U8(at + 9));
+            const uint64_t data = at + kFrameHeaderSize + framePalette;
+            // The platform's decoder crashes on a frame that has no colours to look its codes up in.
+            if (screenPalette == 0 && framePalette == 0) return std::nullopt;
             if (++walked.frames > kMaxGifFrames || gif.U8(data) > kMostCodeSize) return std::nullopt;
             next = SkipBlocks(gif, data + 1, nullptr);
         }

@@ -32,8 +32,9 @@ inline constexpr uint64_t kJpegCoefficientBytes = 2;  // For each sample of a pr
 inline constexpr uint64_t kMaxJpegSegments = 10'000;
 inline constexpr uint64_t kMaxJpegScans = 1'000;
 
-// GIF: all frames are unpacked at a byte to the pixel, and each block is kept in a list of its own.
-inline constexpr uint64_t kGifPixelWork = 40;
+// GIF: all frames are unpacked at a byte to the pixel, and each block is kept in a list of its own. A
+// frame's pixels cost several times a PNG's, since its codes are looked up one by one.
+inline constexpr uint64_t kGifPixelWork = 150;
 inline constexpr uint64_t kGifFrameWork = 90'000;
 inline constexpr uint64_t kGifBlockWork = 20'000;  // For each sub-block of an extension.
 inline constexpr uint64_t kMaxGifFrames = 5'000;

@@ -89,8 +89,22 @@ bool CheckEscape(const Record& record, Walk& /*walk*/) {
     return record.Holds(2 + (uint64_t{record.Word(1)} + 1) / 2);
 }
 
+// The platform's player crashes on a bitmap of 16 or 256 colours that leaves their count to its depth.
+bool StatesItsColours(ByteSpan dib) {
+    constexpr uint32_t kCoreHeaderSize = 12;
+    constexpr uint64_t kCoreBitCountAt = 10;
+    constexpr uint64_t kBitCountAt = 14;
+    constexpr uint64_t kColoursUsedAt = 32;
+    const PictureFields header{dib};
+    const bool core = header.U32(0) == kCoreHeaderSize;
+    const uint16_t bits = header.U16(core ? kCoreBitCountAt : kBitCountAt);
+    if (bits != 4 && bits != 8) return true;
+    return !core && header.U32(kColoursUsedAt) != 0;
+}
+
 bool CheckBitmapAt(const Record& record, Walk& walk, uint64_t dibAt, uint32_t colourUse,
                    std::optional<uint32_t> rows = std::nullopt) {
+    if (!StatesItsColours(record.From(dibAt))) return false;
     const auto pixels = WalkPackedDib(record.From(dibAt), colourUse, rows);
     if (!pixels) return false;
     walk.work.AddBitmap(*pixels);

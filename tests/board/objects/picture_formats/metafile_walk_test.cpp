@@ -117,7 +117,27 @@ TEST(MetafileWalk, RefusesEveryWindowsMetafileThatLies) {
         std::string file = wmf;
         return Patched(file.insert(kRecordAt, record), 28, U32(19 + record.size() / 2));
     };
+    // Stretches a 2 x 2 bitmap of that depth, with that count of colours, over the picture.
+    const auto withBitmap = [&](uint16_t bits, uint32_t used, uint32_t headerSize = 40) {
+        const uint32_t colours = bits > 8 ? 0 : used != 0 ? used : 1U << bits;
+        const std::string header = headerSize == 12
+                                       ? U32(12) + U16(2) + U16(2) + U16(1) + U16(bits)
+                                       : U32(40) + U32(2) + U32(2) + U16(1) + U16(bits) + U32(BI_RGB) +
+                                             U32(0) + U32(0) + U32(0) + U32(used) + U32(0);
+        const std::string dib = header + std::string(colours * (headerSize == 12 ? 3 : 4), '\x40') +
+                                std::string((2 * bits + 31) / 32 * 4 * 2, '\1');
+        const std::string params = U32(SRCCOPY) + U16(DIB_RGB_COLORS) + U16(2) + U16(2) + U16(0) + U16(0) +
+                                   U16(10) + U16(10) + U16(0) + U16(0) + dib;
+        const std::string record = U32(3 + params.size() / 2) + U16(0x0F43) + params;
+        return Patched(withRecord(record), 34, U32(record.size() / 2));
+    };
+    for (const auto& [bits, used] : {std::pair<uint16_t, uint32_t>{1, 0}, {4, 16}, {8, 2}, {24, 0}}) {
+        EXPECT_TRUE(PriceDecoding(AsBytes(withBitmap(bits, used))).has_value()) << bits << " " << used;
+    }
     const Lie lies[] = {
+        {"16 colours left to the depth", withBitmap(4, 0)},
+        {"256 colours left to the depth", withBitmap(8, 0)},
+        {"256 colours of the old header", withBitmap(8, 0, 12)},
         {"a wrong checksum", Patched(wmf, 20, U16(0))},
         {"no units to the inch", Patched(wmf, 14, U16(0))},
         {"a header of 8 words", Patched(wmf, 24, U16(8))},
