@@ -101,14 +101,14 @@ void HighlightWindowFrame(HWND window) {
     FrameRgn(dc, outline, black, kHighlightWidth, kHighlightWidth);
 }
 
-// The gaps of the dotted pen invert the screen. A second call with the same corners removes the outline.
-void XorScreenFrame(POINT start, POINT corner) {
-    const CDC display = CDC::Display();
+// The dotted pen's gaps invert what is under them, so a second call with the same corners removes it.
+void XorFrame(HDC dc, POINT start, POINT corner) {
+    const ScopedDCState state(dc);
     const CPen pen(PS_DOT, 1, RGB(0, 0, 0));
-    const ScopedSelect selected(display, pen);
-    SetROP2(display, R2_XORPEN);
+    const ScopedSelect selected(dc, pen);
+    SetROP2(dc, R2_XORPEN);
     const POINT outline[] = {start, {corner.x, start.y}, corner, {start.x, corner.y}, start};
-    Polyline(display, outline, std::size(outline));
+    Polyline(dc, outline, std::size(outline));
 }
 
 }  // namespace
@@ -117,16 +117,22 @@ bool CCaptureTool::Begin(bool active) {
     if (!active) return false;
     SetCursor(m_cursor);
     const HiddenHost hidden(GetBoardWindow());
-    m_beforeOverlay = ReadScreen({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    WaitForRepaint(kRepaintStepMs);  // So that our own windows that the host covered show again.
+    m_screen = ScreenShot::Take();
     const std::optional<RECT> chosen = ChooseScreenRect();
     const std::wstring path = NewTempPicturePath();
-    if (chosen && SaveScreenRectToBmp(*chosen, path)) InsertPicture(path, true, {0, 0});
+    if (chosen && SaveChosen(*chosen, path)) InsertPicture(path, true, {0, 0});
     return false;
+}
+
+bool CCaptureTool::SaveChosen(const RECT& rect, const std::wstring& path) const {
+    return SaveScreenRectToBmp(rect, path);
 }
 
 CCapWndTool::CCapWndTool() : CCaptureTool(WBToolId::CaptureWindow, IDC_PICK_WINDOW) {}
 
 std::optional<RECT> CCapWndTool::ChooseScreenRect() {
+    m_beforeOverlay = ReadScreen({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
     const bool chosen = DoModal(nullptr) == IDOK;
     StopPicking();  // The overlay may have gone with its owner.
     if (!chosen || !m_picked) return std::nullopt;
@@ -185,22 +191,27 @@ std::optional<RECT> CCapRectTool::ChooseScreenRect() {
     const bool chosen = DoModal(nullptr) == IDOK;
     const RECT band = RectBetween(m_start, m_corner);
     if (!chosen || IsEmpty(band)) return std::nullopt;
-    WaitUntilUncovered(band, m_beforeOverlay);
+    if (!m_screen) WaitUntilUncovered(band, {});
     return band;
+}
+
+bool CCapRectTool::SaveChosen(const RECT& rect, const std::wstring& path) const {
+    return m_screen ? m_screen.SaveRectToBmp(rect, path) : CCaptureTool::SaveChosen(rect, path);
 }
 
 void CCapRectTool::OnCapLButtonDown(POINT point) {
     if (std::exchange(m_dragging, true)) return;
     m_start = point;
     m_corner = point;
-    XorScreenFrame(m_start, m_corner);
+    XorBand();
 }
 
 void CCapRectTool::OnCapMouseMove(POINT point) {
     SetCursor(m_cursor);
     if (!m_dragging || point == m_corner) return;
-    XorScreenFrame(m_start, std::exchange(m_corner, point));
-    XorScreenFrame(m_start, m_corner);
+    XorBand();
+    m_corner = point;
+    XorBand();
 }
 
 void CCapRectTool::OnCapLButtonUp(POINT point) {
@@ -215,6 +226,15 @@ void CCapRectTool::OnCancel() {
     CWndCap::OnCancel();
 }
 
+void CCapRectTool::OnCapPaint(HDC dc) {
+    if (m_dragging) XorFrame(dc, m_start, m_corner);
+}
+
+// The overlay covers the screen from its origin, so screen points are its own.
+void CCapRectTool::XorBand() const {
+    XorFrame(CClientDC(m_hWnd), m_start, m_corner);
+}
+
 void CCapRectTool::StopDragging() {
-    if (std::exchange(m_dragging, false)) XorScreenFrame(m_start, m_corner);
+    if (std::exchange(m_dragging, false)) XorBand();
 }

@@ -14,11 +14,10 @@ public:
 protected:
     CCaptureTool(WBToolId id, UINT cursorId) : CPicFileTool(id, LoadModuleCursor(cursorId)) {}
 
-    // Runs the overlay. The screen shows what was chosen by the time this returns.
+    // Runs the overlay.
     virtual std::optional<RECT> ChooseScreenRect() = 0;
-
-    // What the overlay came over, to tell its grey from the screen's own.
-    ScreenPixels m_beforeOverlay;
+    // The screen as it is once the overlay has gone.
+    virtual bool SaveChosen(const RECT& rect, const std::wstring& path) const;
 };
 
 // Captures a window of another program.
@@ -36,6 +35,9 @@ private:
     HWND FindWindowAt(POINT point) const;
     void StopPicking();
 
+    // What the overlay came over, to tell its grey from the screen's own.
+    ScreenPixels m_beforeOverlay;
+
     bool m_picking = true;
     HWND m_picked = nullptr;  // Framed for as long as the picking goes on.
 };
@@ -47,15 +49,19 @@ public:
 
 protected:
     std::optional<RECT> ChooseScreenRect() override;
+    // From the screen as the overlay found it, which the band was dragged over.
+    bool SaveChosen(const RECT& rect, const std::wstring& path) const override;
     void OnCapLButtonDown(POINT point) override;
     void OnCapMouseMove(POINT point) override;
     void OnCapLButtonUp(POINT point) override;
     void OnCancel() override;
+    void OnCapPaint(HDC dc) override;
 
 private:
+    void XorBand() const;
     void StopDragging();
 
     bool m_dragging = false;
     POINT m_start{};
-    POINT m_corner{};  // The outline from the start to here is on the screen during the drag.
+    POINT m_corner{};  // The outline from the start to here is on the overlay during the drag.
 };

@@ -1,11 +1,29 @@
 #include "board/capture/screen_capture.h"
 
 #include <random>
+#include <utility>
 
 #include "board/document/bmp_file.h"
 #include "board/objects/geometry.h"
 #include "classlib/gdi.h"
 #include "foundation/paths.h"
+
+namespace {
+
+RECT ScreenBounds(HDC display) {
+    return {0, 0, GetDeviceCaps(display, HORZRES), GetDeviceCaps(display, VERTRES)};
+}
+
+// Copies what `source` shows of a rectangle, clipped to its bounds, in the display's own pixel format.
+bool SaveRectToBmp(HDC display, HDC source, const RECT& bounds, const RECT& rect, const std::wstring& path) {
+    const RECT area = Intersection(rect, bounds);
+    if (IsEmpty(area) || path.empty()) return false;
+    CBitmapDC copy(display, SizeOf(area));
+    return copy && BitBlt(copy, 0, 0, Width(area), Height(area), source, area.left, area.top, SRCCOPY) &&
+           WriteBmpFile(copy.TakeBitmap(), path);
+}
+
+}  // namespace
 
 std::wstring NewTempPicturePath() {
     constexpr int kAttempts = 100;
@@ -33,8 +51,7 @@ uint32_t ScreenPixels::At(POINT point) const {
 ScreenPixels ReadScreen(const RECT& screenRect) {
     const CDC display = CDC::Display();
     if (!display) return {};
-    const RECT area =
-        Intersection(screenRect, {0, 0, GetDeviceCaps(display, HORZRES), GetDeviceCaps(display, VERTRES)});
+    const RECT area = Intersection(screenRect, ScreenBounds(display));
     if (IsEmpty(area)) return {};
     CBitmapDC copy(display, SizeOf(area));
     if (!copy || !BitBlt(copy, 0, 0, Width(area), Height(area), display, area.left, area.top, SRCCOPY))
@@ -57,11 +74,27 @@ ScreenPixels ReadScreen(const RECT& screenRect) {
 
 bool SaveScreenRectToBmp(const RECT& screenRect, const std::wstring& path) {
     const CDC display = CDC::Display();
-    if (!display || path.empty()) return false;
-    const RECT area =
-        Intersection(screenRect, {0, 0, GetDeviceCaps(display, HORZRES), GetDeviceCaps(display, VERTRES)});
-    if (IsEmpty(area)) return false;
+    return display && SaveRectToBmp(display, display, ScreenBounds(display), screenRect, path);
+}
+
+ScreenShot ScreenShot::Take() {
+    const CDC display = CDC::Display();
+    if (!display) return {};
+    const RECT area = ScreenBounds(display);
     CBitmapDC copy(display, SizeOf(area));
-    return copy && BitBlt(copy, 0, 0, Width(area), Height(area), display, area.left, area.top, SRCCOPY) &&
-           WriteBmpFile(copy.TakeBitmap(), path);
+    if (!copy || !BitBlt(copy, 0, 0, Width(area), Height(area), display, 0, 0, SRCCOPY)) return {};
+    ScreenShot shot;
+    shot.m_area = area;
+    shot.m_copy.emplace(std::move(copy));
+    return shot;
+}
+
+void ScreenShot::Paint(HDC dc, const RECT& rect) const {
+    if (m_copy)
+        BitBlt(dc, rect.left, rect.top, Width(rect), Height(rect), *m_copy, rect.left, rect.top, SRCCOPY);
+}
+
+bool ScreenShot::SaveRectToBmp(const RECT& screenRect, const std::wstring& path) const {
+    const CDC display = CDC::Display();
+    return m_copy && display && ::SaveRectToBmp(display, *m_copy, m_area, screenRect, path);
 }

@@ -4,8 +4,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "classlib/gdi.h"
 
 // A path in the user's temporary folder that no file has yet. Empty when there is none.
 std::wstring NewTempPicturePath();
@@ -23,3 +26,20 @@ struct ScreenPixels {
 };
 
 ScreenPixels ReadScreen(const RECT& screenRect);
+
+// The primary screen as it was when taken, to show and to cut from once other windows have come over it.
+class ScreenShot {
+public:
+    // Converts to false when the screen could not be read.
+    static ScreenShot Take();
+
+    explicit operator bool() const { return m_copy.has_value(); }
+    // On a context whose origin is the screen's.
+    void Paint(HDC dc, const RECT& rect) const;
+    // As SaveScreenRectToBmp, from the picture taken.
+    bool SaveRectToBmp(const RECT& screenRect, const std::wstring& path) const;
+
+private:
+    RECT m_area{};
+    std::optional<CBitmapDC> m_copy;
+};

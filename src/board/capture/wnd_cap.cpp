@@ -23,9 +23,12 @@ CWndCap::CWndCap() : CDialog(IDD_FULL_SCREEN) {}
 
 bool CWndCap::OnInitDialog() {
     SetLayeredTransparency(m_hWnd, 0, kOpacityPercent, false);
-    SetCapture(m_hWnd);
     SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                  SWP_SHOWWINDOW);
+    // Once shown, or a press that comes at once may go to the window that had the focus.
+    SetForegroundWindow(m_hWnd);
+    SetFocus(m_hWnd);
+    SetCapture(m_hWnd);
     SetWindowTextW(m_hWnd, L"Cap Wnd");
     m_escape.emplace(m_hWnd, L"WndCap HotKeyID", VK_ESCAPE);
     return true;
@@ -43,7 +46,7 @@ LRESULT CWndCap::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: return CDialog::WindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
     case WM_HOTKEY: OnHotKey(wParam); return 0;
     case WM_DESTROY: m_escape.reset(); break;
-    case WM_ERASEBKGND: FillSolidRect(reinterpret_cast<HDC>(wParam), GetClientRect(), kColor); return TRUE;
+    case WM_ERASEBKGND: OnEraseBkgnd(reinterpret_cast<HDC>(wParam)); return TRUE;
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }
@@ -59,4 +62,12 @@ void CWndCap::OnHotKey(WPARAM id) {
         OnCancel();
     else
         OnOtherHotKey(id);
+}
+
+void CWndCap::OnEraseBkgnd(HDC dc) {
+    if (m_screen)
+        m_screen.Paint(dc, GetClientRect());
+    else
+        FillSolidRect(dc, GetClientRect(), kColor);
+    OnCapPaint(dc);
 }

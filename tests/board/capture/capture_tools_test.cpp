@@ -3,6 +3,7 @@
 #include "board/capture/screen_capture.h"
 #include "board/capture/wnd_cap.h"
 #include "board/tools/tool_fixture.h"
+#include "support/mouse.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ class Patch : public CWnd {
 public:
     static constexpr RECT kRect = {850, 100, 1000, 300};
 
-    explicit Patch(COLORREF color = kBlue) : m_color(color) {
+    // Striped, every other column of ten a colour of its own, so that a shifted copy shows.
+    explicit Patch(COLORREF color = kBlue, bool striped = false) : m_color(color), m_striped(striped) {
         EXPECT_TRUE(CreateEx({.name = L"Patch"},
                              {.exStyle = WS_EX_NOACTIVATE, .style = WS_POPUP | WS_VISIBLE, .rect = kRect}));
         EXPECT_TRUE(PumpUntil([&] { return Canvas::OfScreen().At(kRect.left, kRect.top) == m_color; }));
@@ -23,12 +25,17 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
-        FillSolidRect(CPaintDC(m_hWnd), GetClientRect(), m_color);
+        const CPaintDC dc(m_hWnd);
+        FillSolidRect(dc, GetClientRect(), m_color);
+        constexpr int kStripe = 10;
+        for (int x = kStripe; m_striped && x < Width(kRect); x += 2 * kStripe)
+            FillSolidRect(dc, {x, 0, x + kStripe, Height(kRect)}, RGB(x, 255 - x, 40));
         return 0;
     }
 
 private:
     COLORREF m_color;
+    bool m_striped;
 };
 
 class Notepad {
@@ -121,6 +128,34 @@ TEST_F(CaptureTools, AnAreaDraggedEitherWayLandsInThePagesCorner) {
         Page().DeleteAllObjects();
         EXPECT_THAT(temp.AllFiles(), IsEmpty());
     }
+}
+
+Canvas Cut(const Canvas& from, const RECT& rect) {
+    Canvas cut(SizeOf(rect));
+    BitBlt(cut.Dc(), 0, 0, Width(rect), Height(rect), from.Dc(), rect.left, rect.top, SRCCOPY);
+    return cut;
+}
+
+// Where the desktop is not composed, the screen shows the overlay as it paints itself, and nothing through
+// it.
+TEST_F(CaptureTools, AnAreaDraggedWithTheRealMouseShowsItsBandAndHoldsTheScreensOwnPixels) {
+    const Patch patch(kBlue, true);
+    const Canvas before = Canvas::OfScreen();
+    const RECT band = {860, 110, 960, 170};
+    Capture(WBToolId::CaptureArea, [&] {
+        MoveMouse(nullptr, TopLeft(band));
+        PressMouse();
+        MoveMouse(nullptr, {900, 150});
+        MoveMouse(nullptr, BottomRight(band));
+        // Only the band's outline may differ from what the screen showed before.
+        const int changed = Cut(Canvas::OfScreen(), Patch::kRect).CountDifferences(Cut(before, Patch::kRect));
+        EXPECT_GT(changed, 0);
+        EXPECT_LE(changed, 2 * (Width(band) + Height(band)) + 4);
+        ReleaseMouse();
+        if (Overlay()) PressEscape();  // The drag went unseen.
+    });
+    ASSERT_EQ(temp.AllFiles().size(), 1u);
+    EXPECT_EQ(CapturedPicture().CountDifferences(Cut(before, band)), 0);
 }
 
 TEST_F(CaptureTools, EscapeAClickAndOurOwnWindowsCaptureNothing) {
