@@ -101,6 +101,25 @@ std::string Tiff(const std::vector<std::pair<uint32_t, uint32_t>>& claims, uint3
     return file + U32(next == 1 ? directory : next);
 }
 
+// A page of one strip that holds those bytes, compressed as it says; the strip claims that many bytes.
+std::string StripTiff(const std::string& strip, uint16_t compression, uint16_t side,
+                      std::optional<uint32_t> stripBytes = std::nullopt) {
+    const std::pair<uint16_t, std::string> tags[] = {
+        {256, U16(3) + U32(1) + U16(side) + U16(0)},
+        {257, U16(3) + U32(1) + U16(side) + U16(0)},
+        {258, U16(3) + U32(1) + U32(8)},
+        {259, U16(3) + U32(1) + U16(compression) + U16(0)},
+        {262, U16(3) + U32(1) + U32(1)},
+        {273, U16(4) + U32(1) + U32(8)},
+        {277, U16(3) + U32(1) + U32(1)},
+        {278, U16(3) + U32(1) + U16(side) + U16(0)},
+        {279, U16(4) + U32(1) + U32(stripBytes.value_or(strip.size()))},
+    };
+    std::string file = "II*\0"s + U32(8 + strip.size()) + strip + U16(std::size(tags));
+    for (const auto& [tag, rest] : tags) file += U16(tag) + rest;
+    return file + U32(0);
+}
+
 bool Accepted(const std::string& file) {
     return PriceDecoding(AsBytes(file)).has_value();
 }
@@ -156,6 +175,33 @@ TEST_F(PictureFormats, TiffTagsAreAddedUpAlsoWhenTheyClaimOneBlob) {
     EXPECT_FALSE(Accepted(chain + U32(0)));
     chain.resize(chain.size() - 6 * 10);
     EXPECT_TRUE(Accepted(chain + U32(0)));
+    // Two directories as long as they can be, the second one entry on from the first: only their
+    // entries together are too many.
+    const std::string entry = U16(0) + U16(0) + U32(0) + U16(0) + U16(0xFFFF);
+    const std::string overlapping =
+        "II*\0"s + U32(8) + U16(0xFFFF) + Repeated(entry, 65'535) + U32(20) + U32(0) + U32(0) + U32(0);
+    EXPECT_FALSE(Accepted(overlapping));
+    EXPECT_TRUE(Accepted(overlapping.substr(0, overlapping.size() - 16) + U32(0)));
+}
+
+// A JPEG page is decoded by the same decoder as a JPEG file, so its strips are walked as one.
+TEST_F(PictureFormats, TiffStripsLieInTheFileAndJpegOnesAreWalked) {
+    const std::string slow = ProgressiveJpeg(2000, 2000, 100);
+    const std::string quick = ProgressiveJpeg(64, 64, 1);
+    const Case lying[] = {
+        {"a JPEG strip of many scans", StripTiff(slow, 7, 2000)},
+        {"a JPEG strip that is no JPEG stream", StripTiff(std::string(64, '\0'), 7, 64)},
+        {"old-style JPEG", StripTiff(quick, 6, 64)},
+        {"a strip past the end", StripTiff(std::string(64, '\0'), 1, 8, 1 << 20)},
+        {"a compressed strip past the end", StripTiff(quick, 7, 64, quick.size() + 200)},
+    };
+    for (const auto& [what, bytes] : lying) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(Accepted(bytes));
+    }
+    EXPECT_TRUE(Accepted(StripTiff(quick, 7, 64)));
+    EXPECT_TRUE(Accepted(StripTiff(slow, 1, 8)));  // Uncompressed bytes are only read.
+    ExpectShown(StripTiff(std::string(64, '\x80'), 1, 8));
 }
 
 TEST_F(PictureFormats, AProgressiveJpegCostsItsScansTimesItsPixels) {

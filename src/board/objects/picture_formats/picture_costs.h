@@ -48,6 +48,8 @@ inline constexpr uint64_t kTiffTagByteWork = 5;
 inline constexpr uint64_t kTiffTagByteCopies = 2;
 inline constexpr uint64_t kTiffDirectoryWork = 100'000;
 inline constexpr uint64_t kMaxTiffDirectories = 1'000;
+// Directories may overlap, so their entries are bounded together: a few dozen in each honest one.
+inline constexpr uint64_t kMaxTiffEntries = 100'000;
 
 // Bitmaps, also those in icons: rows are read whole, run-length ones unpacked into a second copy.
 inline constexpr uint64_t kBmpPixelWork = 15;
