@@ -277,6 +277,10 @@ TEST_F(PictureFormats, BitmapsAndIconsKeepTheirRowsAndImagesWithinTheFile) {
     const auto icon = [](const std::string& image, uint32_t size) {
         return U16(0) + U16(1) + U16(1) + "\x10\x10\0\0"s + U16(1) + U16(32) + U32(size) + U32(22) + image;
     };
+    // 16 by 16 at 32 bits, then its mask: 4 bytes to a row.
+    const std::string colours = U32(40) + U32(16) + U32(32) + U16(1) + U16(32) + std::string(24, '\0') +
+                                std::string(16 * 16 * 4, '\x40');
+    const std::string mask(16 * 4, '\0');
     const Case lying[] = {
         {"rows past the end", PictureClaiming(Bmp, 3000, 2000)},
         {"a bit count that is none", PictureClaiming(Bmp, 4, 4).replace(28, 2, U16(7))},
@@ -289,6 +293,8 @@ TEST_F(PictureFormats, BitmapsAndIconsKeepTheirRowsAndImagesWithinTheFile) {
          PictureClaiming(PngIcon, 1, 1).replace(22 + 33, 4, Be32(1 << 23))},
         {"an icon's bitmap whose rows pass its end", PictureClaiming(Icon, 1000, 1000)},
         {"an icon of no images", icon("", 0).replace(4, 2, U16(0))},
+        {"an icon's bitmap without its mask", icon(colours, colours.size())},
+        {"an icon's bitmap with part of its mask", icon(colours + mask.substr(1), colours.size() + 63)},
     };
     for (const auto& [what, bytes] : lying) {
         SCOPED_TRACE(what);
@@ -296,6 +302,7 @@ TEST_F(PictureFormats, BitmapsAndIconsKeepTheirRowsAndImagesWithinTheFile) {
     }
     ExpectShown(PictureClaiming(Bmp, 10, -20));  // Rows that run downwards.
     ExpectShown(icon(png, png.size()));
+    ExpectShown(icon(colours + mask, colours.size() + mask.size()));
 }
 
 }  // namespace
