@@ -235,6 +235,17 @@ TEST_F(PictureFormats, PngChunksAreCountedAndPixelsPricedByTheirBytes) {
     ExpectRefused(PngHeader(6000, 6000, 16, 6) + Chunk("IDAT", Deflated(std::string(1000, '\0'))) +
                   Chunk("IEND", ""));
     EXPECT_TRUE(Accepted(PngHeader(6000, 6000, 1, 0) + Chunk("IEND", "")));
+    // What a 16-bit picture holds: its rows of 8 bytes to the pixel, and a bitmap of as many.
+    const auto deep = PriceDecoding(AsBytes(PngHeader(1000, 1000, 16, 6) + Chunk("IEND", "")));
+    ASSERT_TRUE(deep);
+    EXPECT_GE(deep->memoryBytes, 1000 * 1000 * 16);
+
+    // Packed chunks are priced by what they may inflate to, as the bytes in them cannot be trusted.
+    for (const char* packed : {"zTXt", "iTXt", "iCCP"}) {
+        SCOPED_TRACE(packed);
+        EXPECT_FALSE(Accepted(Png(1, 1, 8, 0, 1, Chunk(packed, "key\0\0"s + std::string(500'000, 'x')))));
+    }
+    ExpectShown(Png(64, 64, 8, 0, 1, Chunk("zTXt", "key\0\0"s + Deflated(std::string(10'000, 'a')))));
 
     // Data chunks cost nothing of their own, however many.
     ExpectShown(Png(64, 64, 8, 0, 1, Repeated(Chunk("tEXt", "key\0value"s), 100), 3'000));

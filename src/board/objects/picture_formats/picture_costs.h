@@ -21,6 +21,11 @@ inline constexpr uint64_t kPngFileByteWork = 8;
 inline constexpr uint64_t kPngChunkWork = 600'000;
 inline constexpr uint64_t kMaxPngChunks = 1'000;  // Other than data chunks.
 inline constexpr uint64_t kMaxPngDataChunks = 1'000'000;
+// Text and colour profiles that are packed are inflated whole, to at most this many times their length.
+inline constexpr uint64_t kZlibLargestRatio = 1'032;
+inline constexpr uint64_t kPngInflatedByteWork = 3;
+// Pictures of 16 bits to the sample are converted to a bitmap of 16 bits to the channel.
+inline constexpr uint64_t kDeepBitmapPixelBytes = 8;
 
 // JPEG: every scan decodes the samples of its components again; a progressive file keeps them all.
 inline constexpr uint64_t kJpegPixelWork = 10;
