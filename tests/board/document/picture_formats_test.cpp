@@ -266,6 +266,9 @@ TEST_F(PictureFormats, PngChunksAreCountedAndPixelsPricedByTheirBytes) {
 TEST_F(PictureFormats, GifBlocksAndFramesAreCountedAndPriced) {
     ExpectRefused(kGifScreen + Repeated("!\xFE\1x\0"s, 25'000) + kGifFrame + ";");
     ExpectRefused(kGifScreen + Repeated(kGifFrame, 5'001) + ";");
+    // A frame's data split into sub-blocks of a byte each, which decoders copy apart.
+    ExpectRefused(kGifScreen + kGifFrame.substr(0, kGifFrame.size() - 1) + Repeated("\1\0"s, 10'000'000) +
+                  "\0;"s);
     ExpectShown(kGifScreen + Repeated("!\xFE\1x\0"s, 100) + Repeated(kGifFrame, 100) + ";");
     const Case lying[] = {
         {"a sub-block past the end", kGifScreen + "!\xFE\x40x"s},

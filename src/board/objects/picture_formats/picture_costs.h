@@ -40,7 +40,9 @@ inline constexpr uint64_t kMaxJpegScans = 1'000;
 // GIF: all frames are unpacked at a byte to the pixel, and each block is kept in a list of its own.
 inline constexpr uint64_t kGifPixelWork = 40;
 inline constexpr uint64_t kGifFrameWork = 90'000;
-inline constexpr uint64_t kGifBlockWork = 20'000;  // For each sub-block of an extension.
+inline constexpr uint64_t kGifBlockWork = 20'000;   // For each sub-block of an extension.
+inline constexpr uint64_t kGifDataBlockWork = 200;  // For each sub-block of a frame's data, copied apart.
+inline constexpr uint64_t kGifFileByteWork = 10;
 inline constexpr uint64_t kMaxGifFrames = 5'000;
 inline constexpr uint64_t kMaxGifBlocks = 20'000;
 
