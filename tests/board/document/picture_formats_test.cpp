@@ -101,6 +101,25 @@ std::string Tiff(const std::vector<std::pair<uint32_t, uint32_t>>& claims, uint3
     return file + U32(next == 1 ? directory : next);
 }
 
+// A page of one strip that holds those bytes, compressed as it says; the strip claims that many bytes.
+std::string StripTiff(const std::string& strip, uint16_t compression, uint16_t side,
+                      std::optional<uint32_t> stripBytes = std::nullopt) {
+    const std::pair<uint16_t, std::string> tags[] = {
+        {256, U16(3) + U32(1) + U16(side) + U16(0)},
+        {257, U16(3) + U32(1) + U16(side) + U16(0)},
+        {258, U16(3) + U32(1) + U32(8)},
+        {259, U16(3) + U32(1) + U16(compression) + U16(0)},
+        {262, U16(3) + U32(1) + U32(1)},
+        {273, U16(4) + U32(1) + U32(8)},
+        {277, U16(3) + U32(1) + U32(1)},
+        {278, U16(3) + U32(1) + U16(side) + U16(0)},
+        {279, U16(4) + U32(1) + U32(stripBytes.value_or(strip.size()))},
+    };
+    std::string file = "II*\0"s + U32(8 + strip.size()) + strip + U16(std::size(tags));
+    for (const auto& [tag, rest] : tags) file += U16(tag) + rest;
+    return file + U32(0);
+}
+
 bool Accepted(const std::string& file) {
     return PriceDecoding(AsBytes(file)).has_value();
 }
@@ -156,6 +175,33 @@ TEST_F(PictureFormats, TiffTagsAreAddedUpAlsoWhenTheyClaimOneBlob) {
     EXPECT_FALSE(Accepted(chain + U32(0)));
     chain.resize(chain.size() - 6 * 10);
     EXPECT_TRUE(Accepted(chain + U32(0)));
+    // Two directories as long as they can be, the second one entry on from the first: only their
+    // entries together are too many.
+    const std::string entry = U16(0) + U16(0) + U32(0) + U16(0) + U16(0xFFFF);
+    const std::string overlapping =
+        "II*\0"s + U32(8) + U16(0xFFFF) + Repeated(entry, 65'535) + U32(20) + U32(0) + U32(0) + U32(0);
+    EXPECT_FALSE(Accepted(overlapping));
+    EXPECT_TRUE(Accepted(overlapping.substr(0, overlapping.size() - 16) + U32(0)));
+}
+
+// A JPEG page is decoded by the same decoder as a JPEG file, so its strips are walked as one.
+TEST_F(PictureFormats, TiffStripsLieInTheFileAndJpegOnesAreWalked) {
+    const std::string slow = ProgressiveJpeg(2000, 2000, 100);
+    const std::string quick = ProgressiveJpeg(64, 64, 1);
+    const Case lying[] = {
+        {"a JPEG strip of many scans", StripTiff(slow, 7, 2000)},
+        {"a JPEG strip that is no JPEG stream", StripTiff(std::string(64, '\0'), 7, 64)},
+        {"old-style JPEG", StripTiff(quick, 6, 64)},
+        {"a strip past the end", StripTiff(std::string(64, '\0'), 1, 8, 1 << 20)},
+        {"a compressed strip past the end", StripTiff(quick, 7, 64, quick.size() + 200)},
+    };
+    for (const auto& [what, bytes] : lying) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(Accepted(bytes));
+    }
+    EXPECT_TRUE(Accepted(StripTiff(quick, 7, 64)));
+    EXPECT_TRUE(Accepted(StripTiff(slow, 1, 8)));  // Uncompressed bytes are only read.
+    ExpectShown(StripTiff(std::string(64, '\x80'), 1, 8));
 }
 
 TEST_F(PictureFormats, AProgressiveJpegCostsItsScansTimesItsPixels) {
@@ -189,6 +235,17 @@ TEST_F(PictureFormats, PngChunksAreCountedAndPixelsPricedByTheirBytes) {
     ExpectRefused(PngHeader(6000, 6000, 16, 6) + Chunk("IDAT", Deflated(std::string(1000, '\0'))) +
                   Chunk("IEND", ""));
     EXPECT_TRUE(Accepted(PngHeader(6000, 6000, 1, 0) + Chunk("IEND", "")));
+    // What a 16-bit picture holds: its rows of 8 bytes to the pixel, and a bitmap of as many.
+    const auto deep = PriceDecoding(AsBytes(PngHeader(1000, 1000, 16, 6) + Chunk("IEND", "")));
+    ASSERT_TRUE(deep);
+    EXPECT_GE(deep->memoryBytes, 1000 * 1000 * 16);
+
+    // Packed chunks are priced by what they may inflate to, as the bytes in them cannot be trusted.
+    for (const char* packed : {"zTXt", "iTXt", "iCCP"}) {
+        SCOPED_TRACE(packed);
+        EXPECT_FALSE(Accepted(Png(1, 1, 8, 0, 1, Chunk(packed, "key\0\0"s + std::string(500'000, 'x')))));
+    }
+    ExpectShown(Png(64, 64, 8, 0, 1, Chunk("zTXt", "key\0\0"s + Deflated(std::string(10'000, 'a')))));
 
     // Data chunks cost nothing of their own, however many.
     ExpectShown(Png(64, 64, 8, 0, 1, Repeated(Chunk("tEXt", "key\0value"s), 100), 3'000));
@@ -209,6 +266,9 @@ TEST_F(PictureFormats, PngChunksAreCountedAndPixelsPricedByTheirBytes) {
 TEST_F(PictureFormats, GifBlocksAndFramesAreCountedAndPriced) {
     ExpectRefused(kGifScreen + Repeated("!\xFE\1x\0"s, 25'000) + kGifFrame + ";");
     ExpectRefused(kGifScreen + Repeated(kGifFrame, 5'001) + ";");
+    // A frame's data split into sub-blocks of a byte each, which decoders copy apart.
+    ExpectRefused(kGifScreen + kGifFrame.substr(0, kGifFrame.size() - 1) + Repeated("\1\0"s, 10'000'000) +
+                  "\0;"s);
     ExpectShown(kGifScreen + Repeated("!\xFE\1x\0"s, 100) + Repeated(kGifFrame, 100) + ";");
     // Large frames are priced at what unpacking them takes, not by the bytes that encode them.
     const std::string largeFrame = std::string(kGifFrame).replace(13, 4, U16(2000) + U16(2000));
@@ -238,6 +298,10 @@ TEST_F(PictureFormats, BitmapsAndIconsKeepTheirRowsAndImagesWithinTheFile) {
     const auto icon = [](const std::string& image, uint32_t size) {
         return U16(0) + U16(1) + U16(1) + "\x10\x10\0\0"s + U16(1) + U16(32) + U32(size) + U32(22) + image;
     };
+    // 16 by 16 at 32 bits, then its mask: 4 bytes to a row.
+    const std::string colours = U32(40) + U32(16) + U32(32) + U16(1) + U16(32) + std::string(24, '\0') +
+                                std::string(16 * 16 * 4, '\x40');
+    const std::string mask(16 * 4, '\0');
     const Case lying[] = {
         {"rows past the end", PictureClaiming(Bmp, 3000, 2000)},
         {"a bit count that is none", PictureClaiming(Bmp, 4, 4).replace(28, 2, U16(7))},
@@ -250,6 +314,8 @@ TEST_F(PictureFormats, BitmapsAndIconsKeepTheirRowsAndImagesWithinTheFile) {
          PictureClaiming(PngIcon, 1, 1).replace(22 + 33, 4, Be32(1 << 23))},
         {"an icon's bitmap whose rows pass its end", PictureClaiming(Icon, 1000, 1000)},
         {"an icon of no images", icon("", 0).replace(4, 2, U16(0))},
+        {"an icon's bitmap without its mask", icon(colours, colours.size())},
+        {"an icon's bitmap with part of its mask", icon(colours + mask.substr(1), colours.size() + 63)},
     };
     for (const auto& [what, bytes] : lying) {
         SCOPED_TRACE(what);
@@ -257,6 +323,7 @@ TEST_F(PictureFormats, BitmapsAndIconsKeepTheirRowsAndImagesWithinTheFile) {
     }
     ExpectShown(PictureClaiming(Bmp, 10, -20));  // Rows that run downwards.
     ExpectShown(icon(png, png.size()));
+    ExpectShown(icon(colours + mask, colours.size() + mask.size()));
 }
 
 }  // namespace

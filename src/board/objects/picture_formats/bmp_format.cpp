@@ -84,8 +84,11 @@ std::optional<PictureCost> WalkBitmap(ByteSpan dib, std::optional<uint64_t> pixe
     const uint64_t rows =
         static_cast<uint64_t>(header.height < 0 ? -header.height : header.height) / (inIcon ? 2 : 1);
     const uint64_t unpacked = SaturatingProduct(Stride(header.width, header.bits), rows);
+    // An icon's colour rows are followed by a mask of a bit to the pixel, which is read too.
+    const uint64_t mask = inIcon ? SaturatingProduct(Stride(header.width, 1), rows) : 0;
     const bool runLength = header.compression == BI_RLE8 || header.compression == BI_RLE4;
-    if (start > dib.size() || (!runLength && unpacked > dib.size() - start)) return std::nullopt;
+    if (start > dib.size() || (!runLength && SaturatingSum(unpacked, mask) > dib.size() - start))
+        return std::nullopt;
 
     // Run-length pixels are unpacked into a second copy first.
     const uint64_t pixels = ClaimedArea(header.width, rows);

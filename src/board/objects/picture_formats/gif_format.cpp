@@ -19,15 +19,17 @@ uint64_t PaletteSize(uint8_t flags) {
 struct Walked {
     uint64_t frames = 0;
     uint64_t blocks = 0;
+    uint64_t dataBlocks = 0;
     uint64_t framePixels = 0;
     uint64_t largestFrame = 0;
 };
 
-// Where the sub-blocks that begin there end, past their empty one. Nothing when they run past the end.
-std::optional<uint64_t> SkipBlocks(const PictureFields& gif, uint64_t at, uint64_t* count) {
+// Where the sub-blocks that begin there end, past their empty one, counting them. Nothing when they run
+// past the end or there are more than that many.
+std::optional<uint64_t> SkipBlocks(const PictureFields& gif, uint64_t at, uint64_t& count, uint64_t most) {
     for (; gif.Holds(at); at += 1 + gif.U8(at)) {
         if (gif.U8(at) == 0) return at + 1;
-        if (count && ++*count > kMaxGifBlocks) return std::nullopt;
+        if (++count > most) return std::nullopt;
     }
     return std::nullopt;
 }
@@ -45,7 +47,7 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
     while (gif.Holds(at) && (gif.U8(at) == kFrame || gif.U8(at) == kExtension)) {
         std::optional<uint64_t> next;
         if (gif.U8(at) == kExtension) {
-            next = SkipBlocks(gif, at + 2, &walked.blocks);
+            next = SkipBlocks(gif, at + 2, walked.blocks, kMaxGifBlocks);
         } else {
             const uint64_t area = ClaimedArea(gif.U16(at + 5), gif.U16(at + 7));
             walked.largestFrame = std::max(walked.largestFrame, area);
@@ -55,7 +57,7 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
             // The platform's decoder crashes on a frame that has no colours to look its codes up in.
             if (screenPalette == 0 && framePalette == 0) return std::nullopt;
             if (++walked.frames > kMaxGifFrames || gif.U8(data) > kMostCodeSize) return std::nullopt;
-            next = SkipBlocks(gif, data + 1, nullptr);
+            next = SkipBlocks(gif, data + 1, walked.dataBlocks, UINT64_MAX);
         }
         if (!next) return std::nullopt;
         at = *next;
@@ -64,6 +66,7 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
         std::max(ClaimedArea(gif.U16(kScreenAt), gif.U16(kScreenAt + 2)), walked.largestFrame);
     return PictureCost{
         walked.framePixels + screen * kBitmapPixelBytes,
-        walked.framePixels * kGifPixelWork + walked.frames * kGifFrameWork + walked.blocks * kGifBlockWork,
+        walked.framePixels * kGifPixelWork + walked.frames * kGifFrameWork + walked.blocks * kGifBlockWork +
+            walked.dataBlocks * kGifDataBlockWork + file.size() * kGifFileByteWork,
     };
 }

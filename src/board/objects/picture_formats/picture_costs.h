@@ -7,8 +7,8 @@
 
 namespace picture_cost {
 
-// About a second of decoding, for an open or a paint.
-inline constexpr uint64_t kMaxWork = 1'500'000'000;
+// Under a second of decoding for an open or a paint, with a tenth left for what the estimates miss.
+inline constexpr uint64_t kMaxWork = 900'000'000;
 // With the file's own bytes. All decoded pictures together are held to this too.
 inline constexpr uint64_t kMaxMemoryBytes = 400 << 20;
 // Each decoder converts into a bitmap of its own, besides what it unpacks into.
@@ -21,6 +21,11 @@ inline constexpr uint64_t kPngFileByteWork = 8;
 inline constexpr uint64_t kPngChunkWork = 600'000;
 inline constexpr uint64_t kMaxPngChunks = 1'000;  // Other than data chunks.
 inline constexpr uint64_t kMaxPngDataChunks = 1'000'000;
+// Text and colour profiles that are packed are inflated whole, to at most this many times their length.
+inline constexpr uint64_t kZlibLargestRatio = 1'032;
+inline constexpr uint64_t kPngInflatedByteWork = 3;
+// Pictures of 16 bits to the sample are converted to a bitmap of 16 bits to the channel.
+inline constexpr uint64_t kDeepBitmapPixelBytes = 8;
 
 // JPEG: every scan decodes the samples of its components again; a progressive file keeps them all.
 inline constexpr uint64_t kJpegPixelWork = 10;
@@ -36,7 +41,9 @@ inline constexpr uint64_t kMaxJpegScans = 1'000;
 // frame's pixels cost several times a PNG's, since its codes are looked up one by one.
 inline constexpr uint64_t kGifPixelWork = 150;
 inline constexpr uint64_t kGifFrameWork = 90'000;
-inline constexpr uint64_t kGifBlockWork = 20'000;  // For each sub-block of an extension.
+inline constexpr uint64_t kGifBlockWork = 20'000;   // For each sub-block of an extension.
+inline constexpr uint64_t kGifDataBlockWork = 200;  // For each sub-block of a frame's data, copied apart.
+inline constexpr uint64_t kGifFileByteWork = 10;
 inline constexpr uint64_t kMaxGifFrames = 5'000;
 inline constexpr uint64_t kMaxGifBlocks = 20'000;
 
@@ -49,6 +56,8 @@ inline constexpr uint64_t kTiffTagByteWork = 5;
 inline constexpr uint64_t kTiffTagByteCopies = 2;
 inline constexpr uint64_t kTiffDirectoryWork = 100'000;
 inline constexpr uint64_t kMaxTiffDirectories = 1'000;
+// Directories may overlap, so their entries are bounded together: a few dozen in each honest one.
+inline constexpr uint64_t kMaxTiffEntries = 100'000;
 
 // Bitmaps, also those in icons: rows are read whole, run-length ones unpacked into a second copy.
 inline constexpr uint64_t kBmpPixelWork = 15;

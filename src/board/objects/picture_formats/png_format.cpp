@@ -53,22 +53,31 @@ std::optional<Header> ReadHeader(const PictureFields& png) {
     return header;
 }
 
-// Nothing when a chunk runs past the end or there are too many. Data chunks cost nothing of their own.
-std::optional<uint64_t> CountCostlyChunks(const PictureFields& png) {
+// The chunks other than data, and the bytes of the packed ones.
+struct Chunks {
     uint64_t costly = 0;
+    uint64_t packedBytes = 0;
+};
+
+constexpr std::string_view kPackedChunks[] = {"zTXt", "iTXt", "iCCP"};
+
+// Nothing when a chunk runs past the end or there are too many. Data chunks cost nothing of their own.
+std::optional<Chunks> CountCostlyChunks(const PictureFields& png) {
+    Chunks chunks;
     uint64_t data = 0;
     for (uint64_t at = kSignatureSize; at < png.file.size();) {
         const std::string_view type = AsText(png.From(at + 4)).substr(0, 4);
         // Nothing is read past the end chunk, so a cut one is harmless.
-        if (type == "IEND") return costly;
+        if (type == "IEND") return chunks;
         const uint32_t length = png.U32(at);
         const uint64_t end = at + kChunkFrameSize + length;
         if (length > kMostChunkLength || end > png.file.size()) return std::nullopt;
-        ++(type == "IDAT" ? data : costly);
-        if (costly > kMaxPngChunks || data > kMaxPngDataChunks) return std::nullopt;
+        ++(type == "IDAT" ? data : chunks.costly);
+        if (std::ranges::find(kPackedChunks, type) != std::end(kPackedChunks)) chunks.packedBytes += length;
+        if (chunks.costly > kMaxPngChunks || data > kMaxPngDataChunks) return std::nullopt;
         at = end;
     }
-    return costly;
+    return chunks;
 }
 
 }  // namespace
@@ -90,9 +99,12 @@ std::optional<PictureCost> WalkPng(ByteSpan file) {
     const uint64_t quarters = header->interlace ? 5 : 4;
     const uint64_t decoding = SaturatingSum(SaturatingProduct(pixels, kPngPixelWork),
                                             SaturatingProduct(unpacked, kPngUnpackedByteWork));
-    return PictureCost{
-        SaturatingSum(unpacked, SaturatingProduct(pixels, kBitmapPixelBytes)),
+    const uint64_t pixelBytes = header->depth == 16 ? kDeepBitmapPixelBytes : kBitmapPixelBytes;
+    PictureCost cost{
+        SaturatingSum(unpacked, SaturatingProduct(pixels, pixelBytes)),
         SaturatingSum(SaturatingProduct(decoding, quarters) / 4,
-                      file.size() * kPngFileByteWork + *chunks * kPngChunkWork),
+                      file.size() * kPngFileByteWork + chunks->costly * kPngChunkWork),
     };
+    const uint64_t inflated = SaturatingProduct(chunks->packedBytes, kZlibLargestRatio);
+    return cost += {inflated, SaturatingProduct(inflated, kPngInflatedByteWork)};
 }

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "board/objects/picture_formats/jpeg_format.h"
 #include "board/objects/picture_formats/picture_costs.h"
 
 using namespace picture_cost;
@@ -10,6 +11,8 @@ namespace {
 
 constexpr uint16_t kClassic = 42;
 constexpr uint32_t kUncompressed = 1;
+constexpr uint32_t kOldJpeg = 6;
+constexpr uint32_t kJpeg = 7;
 constexpr uint64_t kCountSize = 2;
 constexpr uint64_t kEntrySize = 12;
 constexpr uint64_t kNextSize = 4;
@@ -20,9 +23,13 @@ enum : uint16_t {
     kHeight = 257,
     kBitsPerSample = 258,
     kCompression = 259,
+    kStripOffsets = 273,
     kSamplesPerPixel = 277,
+    kStripByteCounts = 279,
     kTileWidth = 322,
     kTileHeight = 323,
+    kTileOffsets = 324,
+    kTileByteCounts = 325,
 };
 
 // The bytes of a value of each type, by its number; 0 for a type that readers skip.
@@ -41,19 +48,26 @@ struct Page {
     uint32_t bitsPerSample = 1;
     uint32_t samples = 1;
     uint32_t compression = kUncompressed;
+    // The entries that say where the strips or tiles lie, and how long each is.
+    uint64_t offsets = 0;
+    uint64_t byteCounts = 0;
 };
 
 uint64_t ClaimedBytes(const PictureFields& tiff, uint64_t entry) {
     return SaturatingProduct(tiff.U32(entry + 4), TypeSize(tiff.U16(entry + 2)));
 }
 
-// The first value of a short or long tag, which lies elsewhere when they do not fit in the entry. Nothing
-// for another type.
-std::optional<uint32_t> Number(const PictureFields& tiff, uint64_t entry) {
-    const uint64_t at = ClaimedBytes(tiff, entry) > kInlineBytes ? tiff.U32(entry + 8) : entry + 8;
+// Where the values of a tag lie: in the entry when they fit there.
+uint64_t ValuesAt(const PictureFields& tiff, uint64_t entry) {
+    return ClaimedBytes(tiff, entry) > kInlineBytes ? tiff.U32(entry + 8) : entry + 8;
+}
+
+// The value at that index of a short or long tag. Nothing for another type.
+std::optional<uint32_t> Value(const PictureFields& tiff, uint64_t entry, uint64_t index = 0) {
+    const uint64_t at = ValuesAt(tiff, entry);
     const uint16_t type = tiff.U16(entry + 2);
-    if (type == kShort) return tiff.U16(at);
-    if (type == kLong) return tiff.U32(at);
+    if (type == kShort) return tiff.U16(at + 2 * index);
+    if (type == kLong) return tiff.U32(at + 4 * index);
     return std::nullopt;
 }
 
@@ -61,6 +75,10 @@ std::optional<uint32_t> Number(const PictureFields& tiff, uint64_t entry) {
 bool ReadPageTag(const PictureFields& tiff, uint64_t entry, Page& page) {
     uint32_t* field = nullptr;
     switch (tiff.U16(entry)) {
+    case kStripOffsets:
+    case kTileOffsets: page.offsets = entry; return true;
+    case kStripByteCounts:
+    case kTileByteCounts: page.byteCounts = entry; return true;
     case kWidth: field = &page.width; break;
     case kHeight: field = &page.height; break;
     case kTileWidth: field = &page.tileWidth; break;
@@ -70,10 +88,31 @@ bool ReadPageTag(const PictureFields& tiff, uint64_t entry, Page& page) {
     case kCompression: field = &page.compression; break;
     default: return true;
     }
-    const auto value = Number(tiff, entry);
+    const auto value = Value(tiff, entry);
     if (!value) return false;
     *field = *value;
     return true;
+}
+
+// Every strip or tile must lie within the file. The JPEG stream that each one holds of a JPEG page is
+// walked as the file that it is, since its decoder is the same; the walk stops once the page costs more
+// than one picture may, so strips that all claim the same bytes cannot make it long.
+std::optional<PictureCost> WalkStrips(const PictureFields& tiff, const Page& page) {
+    if (page.offsets == 0 || page.byteCounts == 0) return PictureCost{};
+    const uint64_t strips = tiff.U32(page.offsets + 4);
+    if (tiff.U32(page.byteCounts + 4) != strips) return std::nullopt;
+    PictureCost cost;
+    for (uint64_t i = 0; i < strips; ++i) {
+        const auto offset = Value(tiff, page.offsets, i);
+        const auto bytes = Value(tiff, page.byteCounts, i);
+        if (!offset || !bytes || uint64_t{*offset} + *bytes > tiff.file.size()) return std::nullopt;
+        if (page.compression != kJpeg) continue;
+        const auto strip = WalkJpeg(tiff.file.subspan(*offset, *bytes));
+        if (!strip) return std::nullopt;
+        cost += *strip;
+        if (cost.work > kMaxWork || cost.memoryBytes > kMaxMemoryBytes) return std::nullopt;
+    }
+    return cost;
 }
 
 }  // namespace
@@ -84,12 +123,16 @@ std::optional<PictureCost> WalkTiff(ByteSpan file) {
 
     Page page;
     uint64_t tagBytes = 0;
+    uint64_t entries = 0;
     std::set<uint64_t> seen;
     for (uint64_t directory = tiff.U32(4); directory != 0;) {
         // A directory that points back to one before it would be read for ever.
         if (seen.size() == kMaxTiffDirectories || !seen.insert(directory).second) return std::nullopt;
         const uint16_t count = tiff.U16(directory);
-        if (directory + kCountSize + kEntrySize * count + kNextSize > file.size()) return std::nullopt;
+        entries += count;
+        if (entries > kMaxTiffEntries ||
+            directory + kCountSize + kEntrySize * count + kNextSize > file.size())
+            return std::nullopt;
         for (uint16_t i = 0; i < count; ++i) {
             const uint64_t entry = directory + kCountSize + kEntrySize * i;
             if (seen.size() == 1 && !ReadPageTag(tiff, entry, page)) return std::nullopt;
@@ -100,7 +143,10 @@ std::optional<PictureCost> WalkTiff(ByteSpan file) {
         }
         directory = tiff.U32(directory + kCountSize + kEntrySize * count);
     }
-    if (seen.empty()) return std::nullopt;
+    // Old-style JPEG points into a stream by offsets that decoders each read their own way.
+    if (seen.empty() || page.compression == kOldJpeg) return std::nullopt;
+    const auto strips = WalkStrips(tiff, page);
+    if (!strips) return std::nullopt;
 
     // A tile may be larger than its page, and each one is unpacked whole.
     const uint64_t pixels =
@@ -108,7 +154,8 @@ std::optional<PictureCost> WalkTiff(ByteSpan file) {
     const uint64_t pixelBytes = (SaturatingProduct(page.bitsPerSample, page.samples) + 7) / 8;
     const uint64_t unpacked = SaturatingProduct(pixels, pixelBytes);
     const uint64_t compressed = page.compression == kUncompressed ? 0 : file.size();
-    PictureCost cost{unpacked, SaturatingProduct(unpacked, kTiffUnpackedByteWork)};
+    PictureCost cost = *strips;
+    cost += {unpacked, SaturatingProduct(unpacked, kTiffUnpackedByteWork)};
     cost += {SaturatingProduct(pixels, kBitmapPixelBytes), SaturatingProduct(pixels, kTiffPixelWork)};
     cost += {SaturatingProduct(tagBytes, kTiffTagByteCopies), SaturatingProduct(tagBytes, kTiffTagByteWork)};
     cost += {0, compressed * kTiffCompressedByteWork + seen.size() * kTiffDirectoryWork};
