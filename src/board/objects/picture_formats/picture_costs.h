@@ -7,8 +7,9 @@
 
 namespace picture_cost {
 
-// Under a second of decoding for an open or a paint, with a tenth left for what the estimates miss.
-inline constexpr uint64_t kMaxWork = 900'000'000;
+// About a second of decoding, for an open or a paint, as measured on a busy machine. Nine tenths of it would
+// refuse honest photographs of 36 megapixels.
+inline constexpr uint64_t kMaxWork = 1'500'000'000;
 // With the file's own bytes. All decoded pictures together are held to this too.
 inline constexpr uint64_t kMaxMemoryBytes = 400 << 20;
 // Each decoder converts into a bitmap of its own, besides what it unpacks into.
