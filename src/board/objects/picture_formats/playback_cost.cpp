@@ -21,6 +21,10 @@ uint64_t Side(LONG from, LONG to) {
     return to > from ? static_cast<uint64_t>(int64_t{to} - from) : 0;
 }
 
+uint64_t AreaOf(const RECT& box) {
+    return Side(box.left, box.right + 1) * Side(box.top, box.bottom + 1);
+}
+
 }  // namespace
 
 void PlaybackWork::AddBitmap(uint64_t pixels) {
@@ -28,21 +32,25 @@ void PlaybackWork::AddBitmap(uint64_t pixels) {
     largestBitmap = std::max(largestBitmap, pixels);
 }
 
-void PlaybackWork::AddPainted(const RECT& box, const RECT& bounds) {
+void PlaybackWork::AddPainted(const RECT& box) {
     const RECT normal = {std::min(box.left, box.right), std::min(box.top, box.bottom),
                          std::max(box.left, box.right), std::max(box.top, box.bottom)};
     const uint64_t width = Side(std::max(normal.left, bounds.left), std::min(normal.right, bounds.right) + 1);
     const uint64_t height =
         Side(std::max(normal.top, bounds.top), std::min(normal.bottom, bounds.bottom) + 1);
-    paintedPixels += width * height;
+    paintedPixels = SaturatingSum(paintedPixels, width * height);
 }
 
 std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handles) const {
-    const PictureCost cost = {
-        .memoryBytes =
-            fileBytes * kCopiesOfTheFile + largestBitmap * kBitmapPixelBytes + handles * kHandleBytes,
-        .playbackWork = records * kRecordWork + points * kPointWork + characters * kCharacterWork +
-                        bitmapPixels / kBitmapPixelsPerWork + paintedPixels / kPaintedPixelsPerWork};
-    if (cost.playbackWork > kMaxPlaybackWork) return std::nullopt;
-    return cost;
+    const uint64_t work = records * kRecordWork + points * kPointWork + characters * kCharacterWork +
+                          bitmapPixels / kBitmapPixelsPerWork;
+    if (work + paintedPixels / kPaintedPixelsPerWork > kMaxPlaybackWork) return std::nullopt;
+    // The fills cover the same share of what the picture is stretched over as of its own bounds.
+    const uint64_t area = AreaOf(bounds);
+    const uint64_t paintedPerMegapixel =
+        area == 0 ? 0 : SaturatingProduct(paintedPixels, kPixelsPerMegapixel / kPaintedPixelsPerWork) / area;
+    return PictureCost{.memoryBytes = fileBytes * kCopiesOfTheFile + largestBitmap * kBitmapPixelBytes +
+                                      handles * kHandleBytes,
+                       .playbackWork = work,
+                       .paintedWorkPerMegapixel = paintedPerMegapixel};
 }
