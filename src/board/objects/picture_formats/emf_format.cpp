@@ -5,6 +5,7 @@
 #include <array>
 
 #include "board/objects/picture_formats/dib_walk.h"
+#include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/playback_cost.h"
 
 namespace {
@@ -519,7 +520,8 @@ std::optional<PictureCost> WalkEmf(ByteSpan file) {
     if (!walk) return std::nullopt;
     const uint64_t length = PictureFields{file}.U32(48);
     const uint64_t count = PictureFields{file}.U32(52);
-    if (length > file.size() || length < header->Size() || count < 2 || count > kMaxMetafileRecords)
+    if (length > file.size() || length < header->Size() || count < 2 ||
+        count > picture_cost::kMaxMetafileRecords)
         return std::nullopt;
 
     // The end record must be the last, and come where the header says that the metafile ends.

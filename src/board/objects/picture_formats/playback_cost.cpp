@@ -2,20 +2,11 @@
 
 #include <algorithm>
 
-namespace {
+#include "board/objects/picture_formats/picture_costs.h"
 
-// As measured in the 32-bit build, against the 4 that a stretched picture's pixel costs the paint allowance:
-// a record took 2-4 µs, a point 0.7 µs, a character 2.5 µs, a pixel of a bitmap 9 ns and one filled 0.2 ns,
-// where a stretched pixel took 0.6 µs. Each is rounded up.
-constexpr uint64_t kRecordWork = 32;
-constexpr uint64_t kPointWork = 5;
-constexpr uint64_t kCharacterWork = 16;
-constexpr uint64_t kBitmapPixelsPerWork = 8;
-constexpr uint64_t kPaintedPixelsPerWork = 256;
-// The platform keeps a copy of the file and one of each bitmap that it plays, and a table of handles.
-constexpr uint64_t kCopiesOfTheFile = 2;
-constexpr uint64_t kBitmapPixelBytes = 4;
-constexpr uint64_t kHandleBytes = 16;
+using namespace picture_cost;
+
+namespace {
 
 uint64_t Side(LONG from, LONG to) {
     return to > from ? static_cast<uint64_t>(int64_t{to} - from) : 0;
@@ -49,7 +40,7 @@ std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handl
     const uint64_t area = AreaOf(bounds);
     const uint64_t paintedPerMegapixel =
         area == 0 ? 0 : SaturatingProduct(paintedPixels, kPixelsPerMegapixel / kPaintedPixelsPerWork) / area;
-    return PictureCost{.memoryBytes = fileBytes * kCopiesOfTheFile + largestBitmap * kBitmapPixelBytes +
+    return PictureCost{.memoryBytes = fileBytes * kMetafileCopies + largestBitmap * kBitmapPixelBytes +
                                       handles * kHandleBytes,
                        .playbackWork = work,
                        .paintedWorkPerMegapixel = paintedPerMegapixel};

@@ -5,10 +5,6 @@
 
 #include "board/objects/picture_formats/picture_walk.h"
 
-// The most that playing one metafile back may cost: at 0.15 µs to the unit in the 32-bit build, some 0.9 s,
-// or 180,000 simple records. Page backgrounds are played without an allowance, so this bounds each paint.
-inline constexpr uint64_t kMaxPlaybackWork = 6'000'000;
-
 struct PlaybackWork {
     uint64_t records = 0;
     uint64_t points = 0;

@@ -6,6 +6,7 @@
 
 #include "board/objects/picture_formats/dib_walk.h"
 #include "board/objects/picture_formats/emf_format.h"
+#include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/playback_cost.h"
 
 namespace {
@@ -293,8 +294,8 @@ std::optional<PictureCost> WalkWmf(ByteSpan file) {
         ByteReader in(rest);
         const uint64_t size = uint64_t{in.U32()} * 2;
         const uint16_t function = in.U16();
-        if (!in.Ok() || count == kMaxMetafileRecords || size < kRecordFrameWords * 2 || size > rest.size() ||
-            size > largestRecord) {
+        if (!in.Ok() || count == picture_cost::kMaxMetafileRecords || size < kRecordFrameWords * 2 ||
+            size > rest.size() || size > largestRecord) {
             return std::nullopt;
         }
         const Record record{
