@@ -175,8 +175,11 @@ double DrawingAllowance::CoveredBy(const CWBObject& object) const {
 double DrawingAllowance::CostOf(const CPicObject& picture) const {
     const PictureCost& decoding = picture.GetDecodeCost();
     if (decoding.memoryBytes == 0) return 0;
+    const double playback =
+        static_cast<double>(decoding.playbackWork) +
+        CoveredBy(picture) * static_cast<double>(decoding.paintedWorkPerMegapixel) / kPixelsPerMegapixel;
     return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost +
-           static_cast<double>(decoding.playbackWork);
+           playback;
 }
 
 double DrawingAllowance::CostOf(const CWBObject& object) const {

@@ -306,6 +306,16 @@ TEST_F(CostlyContent, APageOfHeavyMetafilesLeavesSomeOutWhereRasterPicturesAllSh
     EXPECT_EQ(admitted(WritePicture(L"raster.png", kRed, {400, 300})), 10);
     EXPECT_THAT(admitted(temp.Write(L"heavy.emf", RecordedEmf(150'000))),
                 testing::AllOf(testing::Ge(2), testing::Le(6)));
+    // One of a few pixels that fills them again and again fills the frame as often.
+    constexpr uint32_t kFills = 10'000;
+    std::string fills;
+    for (uint32_t i = 0; i < kFills; ++i) {
+        fills += wire::U32(EMR_RECTANGLE) + wire::U32(24) + wire::U32(0) + wire::U32(0) + wire::U32(1) +
+                 wire::U32(1);
+    }
+    std::string small = PictureClaiming(Emf, 1, 1);
+    small.replace(48, 8, wire::U32(small.size() + fills.size()) + wire::U32(3 + kFills)).insert(88, fills);
+    EXPECT_THAT(admitted(temp.Write(L"small.emf", small)), testing::AllOf(testing::Ge(2), testing::Le(6)));
     // One that would take seconds at each draw is not drawn at all.
     EXPECT_FALSE(AddPicture(RecordedEmf(300'000)).LoadPicture());
 }

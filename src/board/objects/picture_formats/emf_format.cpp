@@ -5,6 +5,7 @@
 #include <array>
 
 #include "board/objects/picture_formats/dib_walk.h"
+#include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/playback_cost.h"
 
 namespace {
@@ -49,7 +50,6 @@ struct Record {
 
 struct Walk {
     uint32_t handles = 0;
-    RECT bounds{};
     PlaybackWork work;
 };
 
@@ -61,8 +61,19 @@ struct RecordKind {
     uint32_t leastSize = 0;  // 0: never accepted.
     Check check = nullptr;
     HandleUse handle = HandleUse::None;
-    bool boxed = false;  // Its first field is the box that it paints, which its cost is taken from.
+    bool boxed = false;   // Its first field is the box that it paints, which its cost is taken from.
+    bool floods = false;  // It may fill the whole picture, wherever it starts.
 };
+
+RECT ReadRect(const Record& record, uint64_t at) {
+    return {record.I32(at), record.I32(at + 4), record.I32(at + 8), record.I32(at + 12)};
+}
+
+// Index 0 is the metafile itself.
+bool IsHandleFor(uint32_t index, HandleUse use, uint32_t handles) {
+    if (use == HandleUse::Uses && index & kStockObject) return true;
+    return index > 0 && index < handles;
+}
 
 template <uint32_t kPointBytes>
 bool CheckPoints(const Record& record, Walk& walk) {
@@ -89,7 +100,7 @@ bool CheckPointsWithKinds(const Record& record, Walk& walk) {
     return record.Holds(28 + count * (kPointBytes + 1));
 }
 
-bool CheckBitmapAt(const Record& record, Walk& walk, uint64_t usageAt, uint64_t fieldsAt,
+bool CheckBitmapAt(const Record& record, Walk& walk, uint32_t colourUse, uint64_t fieldsAt,
                    std::optional<uint32_t> rows = std::nullopt) {
     const uint32_t headerBytes = record.U32(fieldsAt + 4);
     const uint32_t bitBytes = record.U32(fieldsAt + 12);
@@ -97,7 +108,7 @@ bool CheckBitmapAt(const Record& record, Walk& walk, uint64_t usageAt, uint64_t 
     const auto header = record.Part(record.U32(fieldsAt), headerBytes);
     const auto bits = record.Part(record.U32(fieldsAt + 8), bitBytes);
     if (!header || !bits) return false;
-    const auto pixels = WalkDib(*header, *bits, record.U32(usageAt), rows);
+    const auto pixels = WalkDib(*header, *bits, colourUse, rows);
     if (!pixels) return false;
     walk.work.AddBitmap(*pixels);
     return true;
@@ -105,25 +116,39 @@ bool CheckBitmapAt(const Record& record, Walk& walk, uint64_t usageAt, uint64_t 
 
 template <uint32_t kUsageAt, uint32_t kFieldsAt>
 bool CheckBitmap(const Record& record, Walk& walk) {
-    return CheckBitmapAt(record, walk, kUsageAt, kFieldsAt);
+    return CheckBitmapAt(record, walk, record.U32(kUsageAt), kFieldsAt);
 }
 
 // A mask blit carries two bitmaps, the second of which may be absent.
 template <uint32_t kUsageAt, uint32_t kFieldsAt, uint32_t kMaskUsageAt, uint32_t kMaskFieldsAt>
 bool CheckMaskedBitmap(const Record& record, Walk& walk) {
-    return CheckBitmapAt(record, walk, kUsageAt, kFieldsAt) &&
-           CheckBitmapAt(record, walk, kMaskUsageAt, kMaskFieldsAt);
+    return CheckBitmapAt(record, walk, record.U32(kUsageAt), kFieldsAt) &&
+           CheckBitmapAt(record, walk, record.U32(kMaskUsageAt), kMaskFieldsAt);
 }
 
 // Only the rows that it names are given.
 bool CheckScanLines(const Record& record, Walk& walk) {
     constexpr uint64_t kRowsAt = 72;
-    return CheckBitmapAt(record, walk, 64, 48, record.U32(kRowsAt));
+    return CheckBitmapAt(record, walk, record.U32(64), 48, record.U32(kRowsAt));
 }
 
+// A pen with a bitmap pattern keeps the pattern's colour use where other pens keep their colour.
 bool CheckPen(const Record& record, Walk& walk) {
     constexpr uint64_t kStyleCountAt = 48;
-    return record.Holds(52 + uint64_t{record.U32(kStyleCountAt)} * 4) && CheckBitmapAt(record, walk, 0, 12);
+    constexpr uint64_t kBrushStyleAt = 36;
+    constexpr uint64_t kColourUseAt = 40;
+    const uint32_t style = record.U32(kBrushStyleAt);
+    const bool pattern = style == BS_DIBPATTERN || style == BS_DIBPATTERNPT;
+    return record.Holds(52 + uint64_t{record.U32(kStyleCountAt)} * 4) &&
+           CheckBitmapAt(record, walk, pattern ? record.U32(kColourUseAt) : DIB_RGB_COLORS, 12);
+}
+
+// Filling and framing a region name the brush that they paint with.
+template <uint32_t kRegionAt>
+bool CheckBrushedRegion(const Record& record, Walk& walk) {
+    constexpr uint64_t kBrushAt = 28;
+    return IsHandleFor(record.U32(kBrushAt), HandleUse::Uses, walk.handles) &&
+           CheckRegion<24, kRegionAt>(record, walk);
 }
 
 template <uint32_t kCountAt, uint32_t kRegionAt>
@@ -176,8 +201,10 @@ bool CheckSmallText(const Record& record, Walk& walk) {
     constexpr uint32_t kSmallCharacters = 0x200;
     const uint64_t count = record.U32(16);
     const uint32_t options = record.U32(20);
+    constexpr uint64_t kBoxAt = 36;
     walk.work.characters += count;
-    return record.Holds(36 + (options & kNoBox ? 0 : 16) + count * (options & kSmallCharacters ? 1 : 2));
+    if (!(options & kNoBox)) walk.work.AddPainted(ReadRect(record, kBoxAt));
+    return record.Holds(kBoxAt + (options & kNoBox ? 0 : 16) + count * (options & kSmallCharacters ? 1 : 2));
 }
 
 template <uint32_t kCountAt, uint32_t kEntriesAt>
@@ -216,14 +243,64 @@ bool CheckUfis(const Record& record, Walk& /*walk*/) {
     return record.Holds(20 + uint64_t{record.U32(8)} * 8);
 }
 
-// GDI+ plays the records of its own that a comment may hold, so they are walked too. Images are refused:
-// they hold whole files of their own, which may be split across records.
+// A pen's optional fields come in the order of its flags: some are of a fixed size, the others a count of
+// items and then the items.
+struct PenField {
+    uint32_t flag;
+    uint32_t bytes;      // Of a fixed field, or of the count.
+    uint32_t itemBytes;  // 0: the field is of a fixed size.
+};
+
+constexpr PenField kPenFields[] = {
+    {0x0001, 24, 0}, {0x0002, 4, 0}, {0x0004, 4, 0}, {0x0008, 4, 0}, {0x0010, 4, 0},
+    {0x0020, 4, 0},  {0x0040, 4, 0}, {0x0080, 4, 0}, {0x0100, 4, 4}, {0x0200, 4, 0},
+    {0x0400, 4, 4},  {0x0800, 4, 1}, {0x1000, 4, 1},
+};
+
+// A texture brush holds a whole image, which GDI+ would decode unwalked.
+bool IsPlainBrush(ByteReader& in) {
+    constexpr uint32_t kTextureBrush = 2;
+    in.U32();  // Version.
+    const uint32_t type = in.U32();
+    return in.Ok() && type != kTextureBrush;
+}
+
+// A pen strokes with a brush of its own, after its optional fields.
+bool IsPlainPen(ByteReader& in) {
+    in.Bytes(8);  // Version and type.
+    const uint32_t flags = in.U32();
+    in.Bytes(8);  // Unit and width.
+    for (const PenField& field : kPenFields) {
+        if (!(flags & field.flag)) continue;
+        if (field.itemBytes == 0) {
+            in.Bytes(field.bytes);
+        } else {
+            in.Bytes(uint64_t{in.U32()} * field.itemBytes);
+        }
+    }
+    return IsPlainBrush(in);
+}
+
+// Objects that hold images are refused: brushes and pens with textures, and images themselves, which hold
+// whole files of their own, which may be split across records.
+bool IsPlainObject(uint16_t flags, ByteSpan data) {
+    constexpr uint16_t kContinued = 0x8000;
+    enum : uint32_t { kBrushObject = 1, kPenObject = 2, kImageObject = 5 };
+    if (flags & kContinued) return false;
+    ByteReader in(data);
+    switch (flags >> 8 & 0x7F) {
+    case kBrushObject: return IsPlainBrush(in);
+    case kPenObject: return IsPlainPen(in);
+    case kImageObject: return false;
+    default: return true;
+    }
+}
+
+// GDI+ plays the records of its own that a comment may hold, so they are walked too.
 bool CheckPlusRecords(ByteSpan records, Walk& walk) {
     constexpr uint16_t kFirstType = 0x4001;
     constexpr uint16_t kLastPlusType = 0x403A;
     constexpr uint16_t kObjectType = 0x4008;
-    constexpr uint16_t kContinued = 0x8000;
-    constexpr uint16_t kImageObject = 5;
     constexpr uint64_t kPlusFrameSize = 12;
     while (!records.empty()) {
         ByteReader in(records);
@@ -235,7 +312,10 @@ bool CheckPlusRecords(ByteSpan records, Walk& walk) {
             size > records.size() || kPlusFrameSize + dataSize > size) {
             return false;
         }
-        if (type == kObjectType && (flags & kContinued || (flags >> 8 & 0x7F) == kImageObject)) return false;
+        if (type == kObjectType &&
+            !IsPlainObject(flags, records.subspan(kPlusFrameSize, static_cast<size_t>(dataSize)))) {
+            return false;
+        }
         ++walk.work.records;
         records = records.subspan(static_cast<size_t>(size));
     }
@@ -317,7 +397,7 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_SETPALETTEENTRIES, {20, CheckColours<16, 20>, Uses}},
     {EMR_RESIZEPALETTE, {16, nullptr, Uses}},
     {EMR_REALIZEPALETTE, {8}},
-    {EMR_EXTFLOODFILL, {24}},
+    {EMR_EXTFLOODFILL, {24, nullptr, None, false, true}},
     {EMR_LINETO, {16}},
     {EMR_ARCTO, {40, nullptr, None, true}},
     {EMR_POLYDRAW, {28, CheckPointsWithKinds<8>, None, true}},
@@ -334,8 +414,8 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_SELECTCLIPPATH, {12}},
     {EMR_ABORTPATH, {8}},
     {EMR_GDICOMMENT, {12, CheckComment}},
-    {EMR_FILLRGN, {32, CheckRegion<24, 32>, None, true}},
-    {EMR_FRAMERGN, {40, CheckRegion<24, 40>, None, true}},
+    {EMR_FILLRGN, {32, CheckBrushedRegion<32>, None, true}},
+    {EMR_FRAMERGN, {40, CheckBrushedRegion<40>, None, true}},
     {EMR_INVERTRGN, {28, CheckRegion<24, 28>, None, true}},
     {EMR_PAINTRGN, {28, CheckRegion<24, 28>, None, true}},
     {EMR_EXTSELECTCLIPRGN, {16, CheckRegion<8, 16>}},
@@ -384,16 +464,6 @@ constexpr auto kRecordKinds = [] {
     return kinds;
 }();
 
-// Index 0 is the metafile itself.
-bool IsHandleFor(uint32_t index, HandleUse use, uint32_t handles) {
-    if (use == HandleUse::Uses && index & kStockObject) return true;
-    return index > 0 && index < handles;
-}
-
-RECT ReadRect(const Record& record, uint64_t at) {
-    return {record.I32(at), record.I32(at + 4), record.I32(at + 8), record.I32(at + 12)};
-}
-
 bool IsSane(const RECT& rect, LONG least) {
     const auto within = [](LONG value) { return value >= -kMaxCoordinate && value <= kMaxCoordinate; };
     return within(rect.left) && within(rect.top) && within(rect.right) && within(rect.bottom) &&
@@ -416,7 +486,7 @@ std::optional<Walk> ReadHeader(const Record& header, uint64_t fileBytes) {
         return std::nullopt;
     Walk walk;
     walk.handles = header.U16(56);
-    walk.bounds = ReadRect(header, 8);
+    walk.work.bounds = ReadRect(header, 8);
     return walk;
 }
 
@@ -436,7 +506,8 @@ bool CheckRecord(const Record& record, Walk& walk) {
     if (kind.handle != None && !IsHandleFor(record.U32(8), kind.handle, walk.handles)) return false;
     if (kind.check && !kind.check(record, walk)) return false;
     ++walk.work.records;
-    if (kind.boxed) walk.work.AddPainted(ReadRect(record, 8), walk.bounds);
+    if (kind.boxed) walk.work.AddPainted(ReadRect(record, 8));
+    if (kind.floods) walk.work.AddPainted(walk.work.bounds);
     return true;
 }
 
@@ -449,7 +520,8 @@ std::optional<PictureCost> WalkEmf(ByteSpan file) {
     if (!walk) return std::nullopt;
     const uint64_t length = PictureFields{file}.U32(48);
     const uint64_t count = PictureFields{file}.U32(52);
-    if (length > file.size() || length < header->Size() || count < 2 || count > kMaxMetafileRecords)
+    if (length > file.size() || length < header->Size() || count < 2 ||
+        count > picture_cost::kMaxMetafileRecords)
         return std::nullopt;
 
     // The end record must be the last, and come where the header says that the metafile ends.

@@ -4,7 +4,4 @@
 
 #include "board/objects/picture_formats/picture_walk.h"
 
-// The most records that one metafile may hold: about as many as its playback may cost.
-inline constexpr uint64_t kMaxMetafileRecords = 1 << 18;
-
 std::optional<PictureCost> WalkEmf(ByteSpan file);

@@ -65,4 +65,22 @@ inline constexpr uint64_t kBmpPixelWork = 15;
 inline constexpr uint64_t kBmpRunLengthPixelWork = 30;
 inline constexpr uint64_t kMaxIconImages = 256;
 
+// Metafiles are played at each draw, so their records are priced in the pixels blended that the paint
+// allowance counts, against the 4 of a stretched pixel. As measured in the 32-bit build: a record took
+// 2-4 µs, a point 0.7 µs, a character 2.5 µs, a pixel of a bitmap 9 ns and one filled 0.2 ns, where a
+// stretched pixel took 0.6 µs. Each is rounded up.
+inline constexpr uint64_t kRecordWork = 32;
+inline constexpr uint64_t kPointWork = 5;
+inline constexpr uint64_t kCharacterWork = 16;
+inline constexpr uint64_t kBitmapPixelsPerWork = 8;
+inline constexpr uint64_t kPaintedPixelsPerWork = 256;
+// The platform keeps a copy of the file and one of each bitmap that it plays, and a table of handles.
+inline constexpr uint64_t kMetafileCopies = 2;
+inline constexpr uint64_t kHandleBytes = 16;
+// At 0.15 µs to the unit, some 0.9 s, or 180,000 simple records. Page backgrounds are played without an
+// allowance, so this bounds each paint.
+inline constexpr uint64_t kMaxPlaybackWork = 6'000'000;
+// About as many as a playback may cost.
+inline constexpr uint64_t kMaxMetafileRecords = 1 << 18;
+
 }  // namespace picture_cost

@@ -10,9 +10,13 @@
 struct PictureCost {
     uint64_t memoryBytes = 0;
     uint64_t work = 0;  // In nanoseconds of decoding.
-    // What each draw of a metafile costs, in the pixels blended that the paint allowance counts.
+    // What each draw of a metafile costs, in the pixels blended that the paint allowance counts: the work
+    // of its records whatever their size, then that of the pixels that they fill, for each megapixel that
+    // the metafile is drawn over.
     uint64_t playbackWork = 0;
+    uint64_t paintedWorkPerMegapixel = 0;
 };
+inline constexpr uint64_t kPixelsPerMegapixel = uint64_t{1} << 20;
 // Nothing when the structure lies: a size or offset out of the file, a count past its bound.
 using PictureWalk = std::optional<PictureCost> (*)(ByteSpan file);
 
@@ -44,6 +48,8 @@ inline PictureCost& operator+=(PictureCost& total, const PictureCost& more) {
     total.memoryBytes = SaturatingSum(total.memoryBytes, more.memoryBytes);
     total.work = SaturatingSum(total.work, more.work);
     total.playbackWork = SaturatingSum(total.playbackWork, more.playbackWork);
+    total.paintedWorkPerMegapixel =
+        SaturatingSum(total.paintedWorkPerMegapixel, more.paintedWorkPerMegapixel);
     return total;
 }
 

@@ -5,23 +5,20 @@
 
 #include "board/objects/picture_formats/picture_walk.h"
 
-// The most that playing one metafile back may cost: about a second in the 32-bit build, some 250,000 simple
-// records.
-inline constexpr uint64_t kMaxPlaybackWork = uint64_t{1} << 23;
-
 struct PlaybackWork {
     uint64_t records = 0;
     uint64_t points = 0;
     uint64_t characters = 0;
     uint64_t bitmapPixels = 0;   // Of the bitmaps that records stretch, at their own size.
-    uint64_t paintedPixels = 0;  // Of what records fill or stroke, at the picture's own size.
+    RECT bounds{};               // The picture's own, in the units of its records.
+    uint64_t paintedPixels = 0;  // Of what records fill or stroke, within the bounds.
     uint64_t largestBitmap = 0;  // In pixels. The platform holds one bitmap at a time.
 
     void AddBitmap(uint64_t pixels);
 
     // A box that the picture's bounds clip, so that a lying box costs no more than the whole picture.
-    void AddPainted(const RECT& box, const RECT& bounds);
-    // In the pixels blended that the paint allowance counts. Nothing when playback would cost more than the
-    // most.
+    void AddPainted(const RECT& box);
+    // In the pixels blended that the paint allowance counts. Nothing when playback at the picture's own size
+    // would cost more than the most.
     std::optional<PictureCost> Cost(uint64_t fileBytes, uint64_t handles) const;
 };

@@ -6,6 +6,7 @@
 
 #include "board/objects/picture_formats/dib_walk.h"
 #include "board/objects/picture_formats/emf_format.h"
+#include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/playback_cost.h"
 
 namespace {
@@ -35,7 +36,6 @@ struct Record {
 struct Walk {
     uint16_t objects = 0;
     int64_t live = 0;
-    RECT bounds{};
     PlaybackWork work;
 };
 
@@ -48,8 +48,9 @@ struct FunctionKind {
     uint16_t leastWords;
     Check check = nullptr;
     HandleUse handle = HandleUse::None;
-    int8_t boxAt = -1;   // Where the box that it paints begins.
-    bool sized = false;  // The box is height, width, top and left, not bottom, right, top and left.
+    int8_t boxAt = -1;    // Where the box that it paints begins.
+    bool sized = false;   // The box is height, width, top and left, not bottom, right, top and left.
+    bool floods = false;  // It may fill the whole picture, wherever it starts.
 };
 
 bool CheckPoints(const Record& record, Walk& walk) {
@@ -85,8 +86,12 @@ bool CheckColours(const Record& record, Walk& /*walk*/) {
     return record.Holds(kCountAt + 1 + 2 * uint64_t{record.Word(kCountAt)});
 }
 
+// A comment may carry a whole enhanced metafile, which converters rebuild and play unwalked.
 bool CheckEscape(const Record& record, Walk& /*walk*/) {
-    return record.Holds(2 + (uint64_t{record.Word(1)} + 1) / 2);
+    constexpr uint16_t kComment = 15;
+    constexpr uint32_t kEmbeddedMetafile = 0x43464D57;  // "WMFC"
+    const bool embeds = record.Word(0) == kComment && ByteReader(record.From(2)).U32() == kEmbeddedMetafile;
+    return !embeds && record.Holds(2 + (uint64_t{record.Word(1)} + 1) / 2);
 }
 
 // The platform's player crashes on a bitmap of 16 or 256 colours that leaves their count to its depth.
@@ -199,16 +204,16 @@ constexpr FunctionKind kKnownFunctions[] = {
     {0x0415, 4},                                        // ExcludeClipRect
     {0x0416, 4},                                        // IntersectClipRect
     {0x0418, 4, nullptr, None, 0},                      // Ellipse
-    {0x0419, 4},                                        // FloodFill
+    {0x0419, 4, nullptr, None, -1, false, true},        // FloodFill
     {0x041B, 4, nullptr, None, 0},                      // Rectangle
     {0x041F, 4},                                        // SetPixel
     {0x0429, 4, nullptr, UsesTwo},                      // FrameRegion
     {0x0436, 2, CheckColours<1>},                       // AnimatePalette
     {0x0521, 3, CheckText},                             // TextOut
     {0x0538, 1, CheckPolygons},                         // PolyPolygon
-    {0x0548, 5},                                        // ExtFloodFill
+    {0x0548, 5, nullptr, None, -1, false, true},        // ExtFloodFill
     {0x061C, 6, nullptr, None, 2},                      // RoundRect
-    {0x061D, 6},                                        // PatBlt
+    {0x061D, 6, nullptr, None, 2, true},                // PatBlt
     {0x06FF, 11, CheckRegion, Creates},                 // CreateRegion
     {0x0626, 2, CheckEscape},                           // Escape
     {0x0817, 8, nullptr, None, 4},                      // Arc
@@ -217,7 +222,7 @@ constexpr FunctionKind kKnownFunctions[] = {
     {0x0940, 8, CheckBlit<8>, None, 4, true},           // DibBitBlt
     {0x0A32, 4, CheckPlacedText},                       // ExtTextOut
     {0x0B41, 10, CheckBlit<10>, None, 6, true},         // DibStretchBlt
-    {0x0D33, 9, CheckScanLines},                        // SetDibToDev
+    {0x0D33, 9, CheckScanLines, None, 5, true},         // SetDibToDev
     {0x0F43, 11, CheckStretchedBitmap, None, 7, true},  // StretchDib
 };
 
@@ -250,7 +255,8 @@ bool CheckRecord(const Record& record, Walk& walk) {
     constexpr uint16_t kDeleteObject = 0x01F0;
     if (record.function == kDeleteObject) walk.live = std::max<int64_t>(walk.live - 1, 0);
     ++walk.work.records;
-    if (kind->boxAt >= 0) walk.work.AddPainted(BoxAt(record, kind->boxAt, kind->sized), walk.bounds);
+    if (kind->boxAt >= 0) walk.work.AddPainted(BoxAt(record, kind->boxAt, kind->sized));
+    if (kind->floods) walk.work.AddPainted(walk.work.bounds);
     return true;
 }
 
@@ -289,7 +295,7 @@ std::optional<PictureCost> WalkWmf(ByteSpan file) {
     const uint16_t headerWords = header.U16();
     const uint16_t version = header.U16();
     const uint64_t bytes = uint64_t{header.U32()} * 2;
-    Walk walk{.objects = header.U16(), .bounds = *bounds};
+    Walk walk{.objects = header.U16(), .work = {.bounds = *bounds}};
     const uint64_t largestRecord = uint64_t{header.U32()} * 2;
     if (!header.Ok() || (type != 1 && type != 2) || headerWords != kHeaderWords ||
         (version != 0x100 && version != 0x300) || bytes < kHeaderSize || start + bytes > file.size()) {
@@ -302,8 +308,8 @@ std::optional<PictureCost> WalkWmf(ByteSpan file) {
         ByteReader in(rest);
         const uint64_t size = uint64_t{in.U32()} * 2;
         const uint16_t function = in.U16();
-        if (!in.Ok() || count == kMaxMetafileRecords || size < kRecordFrameWords * 2 || size > rest.size() ||
-            size > largestRecord) {
+        if (!in.Ok() || count == picture_cost::kMaxMetafileRecords || size < kRecordFrameWords * 2 ||
+            size > rest.size() || size > largestRecord) {
             return std::nullopt;
         }
         const Record record{

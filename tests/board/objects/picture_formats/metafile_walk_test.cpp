@@ -28,6 +28,13 @@ std::string Emf() {
     return PictureClaiming(PictureFormat::Emf, 10, 10);
 }
 
+// With `records` (`count` of them) before its rectangle, and room for `handles` - 1 objects.
+std::string EmfWithRecord(const std::string& records, uint16_t handles = 1, uint32_t count = 1) {
+    const std::string file = Emf();
+    return Patched(Patched(file, 48, U32(file.size() + records.size()) + U32(3 + count)), 56, U16(handles))
+        .insert(88, records);
+}
+
 // With a record that stretches a bitmap of `width` x 1 pixels, `given` of which are there, before its end.
 std::string EmfWithBitmap(uint32_t width = 1, uint32_t given = 1, uint32_t bitsAt = 120) {
     const std::string header =
@@ -36,8 +43,7 @@ std::string EmfWithBitmap(uint32_t width = 1, uint32_t given = 1, uint32_t bitsA
     const std::string record = U32(EMR_STRETCHDIBITS) + U32(120 + bits.size()) + std::string(40, '\0') +
                                U32(80) + U32(40) + U32(bitsAt) + U32(bits.size()) + U32(DIB_RGB_COLORS) +
                                U32(SRCCOPY) + U32(1) + U32(1) + header + bits;
-    const std::string file = Emf();
-    return Patched(file, 48, U32(file.size() + record.size()) + U32(4)).insert(112, record);
+    return EmfWithRecord(record);
 }
 
 // With a comment that holds records of the kind that GDI+ plays: its header record, then `plus`.
@@ -46,15 +52,63 @@ std::string EmfWithPlusRecords(const std::string& plus) {
         U16(0x4001) + U16(0) + U32(28) + U32(16) + U32(0xDBC01002) + U32(0) + U32(96) + U32(96);
     const std::string data = "EMF+" + header + plus;
     const std::string record = U32(EMR_GDICOMMENT) + U32(12 + data.size()) + U32(data.size()) + data;
-    const std::string file = Emf();
-    return Patched(file, 48, U32(file.size() + record.size()) + U32(4)).insert(88, record);
+    return EmfWithRecord(record);
+}
+
+// A plus object record of `kind` (1 a brush, 2 a pen) that holds `data`.
+std::string PlusObject(uint16_t kind, const std::string& data) {
+    return U16(0x4008) + U16(kind << 8) + U32(12 + data.size()) + U32(data.size()) + data;
+}
+
+std::string PlusBrush(uint32_t type) {
+    return U32(0xDBC01002) + U32(type) + U32(0xFF000000) + U32(0);
+}
+
+// A pen of width 1 with two dashes, which come before its brush.
+std::string PlusPen(uint32_t brushType) {
+    constexpr uint32_t kDashes = 0x0100;
+    const std::string one = U32(0x3F800000);
+    return U32(0xDBC01002) + U32(0) + U32(kDashes) + U32(0) + one + U32(2) + one + one + PlusBrush(brushType);
+}
+
+// A pen that fills its strokes with a 1 x 1 bitmap of 256 colours of kind `colourUse`, stored as it says.
+std::string EmfWithPatternPen(uint32_t colourUse) {
+    const uint64_t colours = 256 * (colourUse == DIB_PAL_COLORS ? 2 : 4);
+    const std::string header = U32(40) + U32(1) + U32(1) + U16(1) + U16(8) + U32(BI_RGB) +
+                               std::string(20, '\0') + std::string(colours, '\0');
+    const uint32_t bitsAt = 52 + header.size();
+    const std::string record = U32(EMR_EXTCREATEPEN) + U32(bitsAt + 4) + U32(1) + U32(52) +
+                               U32(header.size()) + U32(bitsAt) + U32(4) + U32(PS_GEOMETRIC) + U32(1) +
+                               U32(BS_DIBPATTERNPT) + U32(colourUse) + U32(0) + U32(0) + header + U32(0);
+    return EmfWithRecord(record, 2);
+}
+
+// A region of one rectangle filled with the brush of handle `brush`.
+std::string EmfWithFilledRegion(uint32_t brush) {
+    const std::string box = U32(0) + U32(0) + U32(4) + U32(4);
+    const std::string region = U32(32) + U32(1) + U32(1) + U32(16) + box + box;
+    return EmfWithRecord(U32(EMR_FILLRGN) + U32(32 + region.size()) + box + U32(region.size()) + U32(brush) +
+                         region);
+}
+
+// Where the first record of the hand-made one begins, after the placeable and the standard headers.
+constexpr size_t kRecordAt = 40;
+
+// The hand-made one of 10 x 10 units, with `record` before its rectangle.
+std::string WmfWithRecord(const std::string& record) {
+    std::string file = PictureClaiming(PictureFormat::Wmf, 10, 10);
+    file = Patched(file.insert(kRecordAt, record), 28, U32(19 + record.size() / 2));
+    return Patched(file, 34, U32(std::max<size_t>(7, record.size() / 2)));
 }
 
 TEST(MetafileWalk, TakesWhatTheRecordersWriteAndCountsTheirWork) {
     const std::string emf = RecordedEmf();
     const std::string wmf = RecordedWmf();
-    for (const std::string& honest : {emf, wmf, Emf(), PictureClaiming(PictureFormat::Wmf, 10, 10),
-                                      EmfWithBitmap(), EmfWithPlusRecords("")}) {
+    for (const std::string& honest :
+         {emf, wmf, Emf(), PictureClaiming(PictureFormat::Wmf, 10, 10), EmfWithBitmap(),
+          EmfWithPlusRecords(""), EmfWithPlusRecords(PlusObject(1, PlusBrush(0)) + PlusObject(2, PlusPen(0))),
+          EmfWithPatternPen(DIB_PAL_COLORS), EmfWithPatternPen(DIB_RGB_COLORS),
+          EmfWithFilledRegion(0x80000000 | BLACK_BRUSH)}) {
         EXPECT_TRUE(PriceDecoding(AsBytes(honest)).has_value()) << honest.size();
     }
     // The 16-bit records need no placeable header either.
@@ -99,6 +153,12 @@ TEST(MetafileWalk, RefusesEveryRecordThatLiesAboutItsSize) {
         {"a plus record past its comment", EmfWithPlusRecords(U16(0x4009) + U16(0) + U32(0x1000) + U32(0))},
         {"a plus record of 0 bytes", EmfWithPlusRecords(U16(0x4009) + U16(0) + U32(0) + U32(0))},
         {"a plus image", EmfWithPlusRecords(U16(0x4008) + U16(0x0500) + U32(12) + U32(0))},
+        {"a plus brush with a texture", EmfWithPlusRecords(PlusObject(1, PlusBrush(2)))},
+        {"a plus pen with a textured brush", EmfWithPlusRecords(PlusObject(2, PlusPen(2)))},
+        {"a plus pen cut before its brush", EmfWithPlusRecords(PlusObject(2, PlusPen(0).substr(0, 32)))},
+        {"a pattern's colours cut short",
+         Patched(EmfWithPatternPen(DIB_PAL_COLORS), 88 + 40, U32(DIB_RGB_COLORS))},
+        {"a region filled with no brush", EmfWithFilledRegion(7)},
         {"no end at all", emf.substr(0, 112) + std::string(20, '\0')},
         {"a cut file", emf.substr(0, 100)},
     };
@@ -111,11 +171,11 @@ TEST(MetafileWalk, RefusesEveryRecordThatLiesAboutItsSize) {
 
 TEST(MetafileWalk, RefusesEveryWindowsMetafileThatLies) {
     const std::string wmf = PictureClaiming(PictureFormat::Wmf, 10, 10);
-    constexpr size_t kRecordAt = 40;
     const std::string polygon = U32(6) + U16(0x0324) + U16(100) + U32(0);
-    const auto withRecord = [&](const std::string& record) {
-        std::string file = wmf;
-        return Patched(file.insert(kRecordAt, record), 28, U32(19 + record.size() / 2));
+    const auto withRecord = WmfWithRecord;
+    // A comment escape, with its bytes.
+    const auto withComment = [&](const std::string& data) {
+        return withRecord(U32(5 + data.size() / 2) + U16(0x0626) + U16(15) + U16(data.size()) + data);
     };
     // Stretches a 2 x 2 bitmap of that depth, with that count of colours, over the picture.
     const auto withBitmap = [&](uint16_t bits, uint32_t used, uint32_t headerSize = 40) {
@@ -134,6 +194,8 @@ TEST(MetafileWalk, RefusesEveryWindowsMetafileThatLies) {
     for (const auto& [bits, used] : {std::pair<uint16_t, uint32_t>{1, 0}, {4, 16}, {8, 2}, {24, 0}}) {
         EXPECT_TRUE(PriceDecoding(AsBytes(withBitmap(bits, used))).has_value()) << bits << " " << used;
     }
+    const std::string embedded = "WMFC" + U32(1) + U32(0x10000) + U16(0) + U32(0) + U32(1) +
+                                 U32(Emf().size()) + U32(0) + U32(Emf().size()) + Emf();
     const Lie lies[] = {
         {"16 colours left to the depth", withBitmap(4, 0)},
         {"256 colours left to the depth", withBitmap(8, 0)},
@@ -150,12 +212,51 @@ TEST(MetafileWalk, RefusesEveryWindowsMetafileThatLies) {
         {"points past their record", withRecord(polygon)},
         {"a function of no known kind", Patched(wmf, 44, U16(0x7777))},
         {"an object that is not there", withRecord(U32(4) + U16(0x012D) + U16(3))},
+        {"an embedded enhanced metafile", withComment(embedded)},
         {"a cut file", wmf.substr(0, 50)},
     };
     for (const auto& [what, bytes] : lies) {
         EXPECT_FALSE(PriceDecoding(AsBytes(bytes)).has_value()) << what;
     }
     EXPECT_TRUE(PriceDecoding(AsBytes(withRecord(U32(6) + U16(0x0324) + U16(1) + U32(0)))).has_value());
+    EXPECT_TRUE(PriceDecoding(AsBytes(withComment("a note"))).has_value());
 }
 
 }  // namespace
+
+TEST(MetafileWalk, RefusesPlaybackOfMoreThanASecond) {
+    // Each record that sets the background mode takes a few microseconds to play.
+    const auto withModes = [](uint32_t count) {
+        std::string records;
+        for (uint32_t i = 0; i < count; ++i) records += U32(EMR_SETBKMODE) + U32(12) + U32(TRANSPARENT);
+        return EmfWithRecord(records, 1, count);
+    };
+    EXPECT_TRUE(WalkEmf(AsBytes(withModes(150'000))));
+    EXPECT_FALSE(WalkEmf(AsBytes(withModes(220'000))));
+}
+
+TEST(MetafileWalk, PricesEachFillByWhatItCanCover) {
+    // One coat of the whole picture, in the work of each megapixel that it is drawn over.
+    constexpr uint64_t kCoat = (1 << 20) / 256;
+    const std::string box = U16(10) + U16(10) + U16(0) + U16(0);
+    const std::string dib =
+        U32(40) + U32(1) + U32(1) + U16(1) + U16(24) + U32(BI_RGB) + std::string(20, '\0') + U32(0);
+    const Lie fills[] = {
+        {"a flood fill", WmfWithRecord(U32(7) + U16(0x0419) + U32(0) + U16(5) + U16(5))},
+        {"a flood fill to a border", WmfWithRecord(U32(8) + U16(0x0548) + U16(0) + U32(0) + U16(5) + U16(5))},
+        {"a pattern blit", WmfWithRecord(U32(9) + U16(0x061D) + U32(PATCOPY) + box)},
+        {"rows of a bitmap", WmfWithRecord(U32(34) + U16(0x0D33) + U16(DIB_RGB_COLORS) + U16(1) + U16(0) +
+                                           U16(0) + U16(0) + box + dib)},
+        {"an enhanced flood fill",
+         EmfWithRecord(U32(EMR_EXTFLOODFILL) + U32(24) + U32(5) + U32(5) + U32(0) + U32(FLOODFILLSURFACE))},
+        {"a short text in a box",
+         EmfWithRecord(U32(108) + U32(56) + U32(0) + U32(0) + U32(1) + U32(0) + U32(1) + U32(0) + U32(0) +
+                       U32(0) + U32(0) + U32(10) + U32(10) + U32(0x41))},
+    };
+    for (const auto& [what, bytes] : fills) {
+        const auto cost = PriceDecoding(AsBytes(bytes));
+        ASSERT_TRUE(cost) << what;
+        // The rectangle of the hand-made one is the first coat.
+        EXPECT_EQ(cost->paintedWorkPerMegapixel, 2 * kCoat) << what;
+    }
+}
