@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "foundation/xml_guard.h"
+#include "zelo/bk_color.h"
 #include "zelo/file_entry_rule.h"
 #include "zelo/file_names.h"
+#include "zelo/shared_doc_bounds.h"
 #include "zelo/shared_doc_names.h"
 
 namespace {
@@ -191,11 +193,7 @@ using Elem = DocElement;
 using Attr = DocAttribute;
 using Content = DocContent;
 
-// A member opens no more boards than this from the meeting, nor more pages in all of them.
-constexpr int kMaxBoards = 500;
-constexpr int64_t kMaxPagesInAll = 200'000;
 constexpr int kMaxPagesOfBoard = 65535;
-constexpr int kMaxBkColorIndex = 5;
 
 // Points as members read them: from the first "Pt", each sibling that has both coordinates and an id.
 int CountPoints(const TiXmlElement& object, int wanted) {
@@ -305,7 +303,7 @@ bool IsWholeBoard(const TiXmlElement& board) {
 
 bool IsBkColor(const TiXmlElement& color) {
     const std::optional<int32_t> index = NumberOf(color, Attr::Color);
-    return index && *index >= 0 && *index <= kMaxBkColorIndex;
+    return index && BkColorFromIndex(*index);
 }
 
 bool IsFile(const TiXmlElement& file) {
@@ -504,14 +502,15 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
                                            NumberOf(first, Attr::Type) != NumberOf(*old, Attr::Type))) {
         return Outcome::Dropped;
     }
-    if (rule.effect == Effect::AddBoard && (CountChildren(*parent, Elem::WBItem) >= kMaxBoards ||
+    if (rule.effect == Effect::AddBoard && (CountChildren(*parent, Elem::WBItem) >= kMaxSharedBoards ||
                                             FindChild(*parent, kAtBoard, first.Attribute(Attr::Id)))) {
         return Outcome::Dropped;
     }
     if (const TiXmlElement* doc = NewDoc(rule, first)) {
         const int64_t others =
             CountPages(m_root) - (old ? NumberOf(*old, Content::PageCount).value_or(0) : 0);
-        if (others + NumberOf(*doc, Content::PageCount).value_or(0) > kMaxPagesInAll) return Outcome::Dropped;
+        if (others + NumberOf(*doc, Content::PageCount).value_or(0) > kMaxSharedPages)
+            return Outcome::Dropped;
     }
 
     Size added;
