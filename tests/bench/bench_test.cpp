@@ -271,8 +271,6 @@ class Bench : public testing::Test {
 protected:
     Bench() { WritePagePicture(picture); }
 
-    static std::string CrowdedMeeting() { return MeetingXml(FullOr(5000, 50)); }
-
     void CompareOnPicture(const char* name, double goal, Turn (*gesture)(Member&)) const {
         Member pictured;
         pictured.OpenPages(picture, 1);
@@ -280,8 +278,9 @@ protected:
         Compare(name, goal, kGestureTurns, gesture(pictured), gesture(empty));
     }
 
-    static void CompareOnCrowd(const char* name, double goal, Turn (*gesture)(Member&)) {
-        Member crowded(CrowdedMeeting());
+    // The page holds `strokes` scribbles in a full run, a hundredth of them otherwise.
+    static void CompareOnCrowd(const char* name, int strokes, double goal, Turn (*gesture)(Member&)) {
+        Member crowded(MeetingXml(FullOr(strokes, strokes / 100)));
         Member empty(MeetingXml(0));
         Compare(name, goal, kGestureTurns, gesture(crowded), gesture(empty));
     }
@@ -291,7 +290,8 @@ protected:
 };
 
 TEST_F(Bench, PenOnCrowdedPage) {
-    CompareOnCrowd("pen move among 5,000 strokes / on an empty page", 1.5, PenMoves);
+    CompareOnCrowd("pen move among 5,000 strokes / on an empty page", 5000, 1.5, PenMoves);
+    CompareOnCrowd("pen move among 50,000 strokes / on an empty page", 50'000, 1.5, PenMoves);
 }
 
 TEST_F(Bench, PenOnPicture) {
@@ -299,7 +299,8 @@ TEST_F(Bench, PenOnPicture) {
 }
 
 TEST_F(Bench, ArrivingStroke) {
-    CompareOnCrowd("a peer's stroke among 5,000 / on an empty page", 2, ArrivingStrokes);
+    CompareOnCrowd("a peer's stroke among 5,000 / on an empty page", 5000, 2, ArrivingStrokes);
+    CompareOnCrowd("a peer's stroke among 50,000 / on an empty page", 50'000, 2, ArrivingStrokes);
 }
 
 TEST_F(Bench, Drag) {
