@@ -96,6 +96,19 @@ TEST_F(TextTyping, TextChosenAgainEndsTheOpenTextAndTheNextClickOpensABox) {
     EXPECT_EQ(Objects()[1]->GetText(), L"de");
 }
 
+// The box that is opened next is a new one: what the last one refused does not carry over.
+TEST_F(TextTyping, ABoxOpenedAfterOneThatRefusedAKeyTakesTheKeys) {
+    // Zoomed in, a box at the page's bottom is too low for a line, and can grow no further.
+    board.SetZoom(150);
+    view->ScrollTo({0, 400});
+    PumpMessages();
+    TypeAt({100, 575}, L"abc");
+    ASSERT_EQ(BoxText(), L"");
+    ClickAt({400, 300});
+    TypeAt({100, 100}, L"abc");
+    EXPECT_EQ(BoxText(), L"abc");
+}
+
 TEST_F(TextTyping, NoTypedLetterIsLostAtTheBottomOfThePage) {
     for (const std::wstring text :
          {L"the quick brown fox jumps over the lazy dog", L"会议的白板，会议的白板，会议的白板"}) {
