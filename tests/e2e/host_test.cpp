@@ -69,7 +69,11 @@ TEST_F(Host, ABoardSavedAsABoardFileTakesItsName) {
     window.Save(temp.Path(L"picture.tiff"));
     EXPECT_TRUE(PumpUntil([&] { return window.TabStrip().CountDifferences(untitled) == 0; }));
     window.Save(temp.Path(L"wb1.qrb"));
+    ASSERT_TRUE(window.ComesToRestWith(1));
+    // The tab, narrower now, leaves nothing of the longer title beside it.
+    const Canvas left = window.TabStrip(MemberWindow::Paint::AsLeft);
     const Canvas saved = window.TabStrip();
+    EXPECT_EQ(left.CountDifferences(saved), 0);
 
     window.Command(HostCommand::CloseBoard);
     ASSERT_TRUE(window.ComesToRestWith(0));
