@@ -192,7 +192,7 @@ TEST_F(Host, AMemberFollowsPageZoomAndRotationUntilItStopsFollowing) {
     EXPECT_TRUE(showsSmallPageOnItsSide(member, kYellow));
 }
 
-TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageAndZoomAtOnce) {
+TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageZoomAndScrollAtOnce) {
     host.Start(L"--meeting" + Pdf());
     const MemberWindow presenter(L"ZELO - Presenter", 1);
     const MemberWindow member(L"ZELO - Member 2", 1);
@@ -200,8 +200,12 @@ TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageAndZoomAtOnce) {
 
     member.ClickMainButtonWithTheMouse(kFollowButton);
     presenter.PressKey(VK_NEXT);
-    presenter.ChooseZoomRow(3);
+    presenter.ChooseZoomRow(5);  // 200 %
     ASSERT_TRUE(presenter.ComesToShow(kOnThePage, kYellow));
+    presenter.DrawLine({100, 300}, {400, 300});
+    const Canvas before = presenter.Board();
+    presenter.TurnWheelOverTheBoard(-1);
+    ASSERT_TRUE(PumpUntil([&] { return presenter.Board().CountDifferences(before) > 0; }));
     member.ClickMainButtonWithTheMouse(kFollowButton);
     EXPECT_TRUE(member.ComesToShow(kOnThePage, kYellow));
     EXPECT_TRUE(member.ComesToLookLike(presenter));
