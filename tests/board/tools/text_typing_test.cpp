@@ -98,15 +98,28 @@ TEST_F(TextTyping, TextChosenAgainEndsTheOpenTextAndTheNextClickOpensABox) {
 
 // The box that is opened next is a new one: what the last one refused does not carry over.
 TEST_F(TextTyping, ABoxOpenedAfterOneThatRefusedAKeyTakesTheKeys) {
-    // Zoomed in, a box at the page's bottom is too low for a line, and can grow no further.
+    const LOGFONTW font = board.GetFont();
+    LOGFONTW tallerThanThePage = font;
+    tallerThanThePage.lfHeight = -700;
+    board.SetFont(tallerThanThePage);
+    TypeAt({100, 100}, L"abc");
+    ASSERT_EQ(BoxText(), L"");
+    PressVirtualKey(VK_ESCAPE);  // The box covers the view.
+    board.SetFont(font);
+    TypeAt({100, 100}, L"abc");
+    EXPECT_EQ(BoxText(), L"abc");
+}
+
+// Zoomed in, a box opened at the page's foot is too low for a line, and can grow no further.
+TEST_F(TextTyping, ABoxOpenedAtTheFootOfTheZoomedPageRisesToTakeALine) {
     board.SetZoom(150);
     view->ScrollTo({0, 400});
     PumpMessages();
     TypeAt({100, 575}, L"abc");
-    ASSERT_EQ(BoxText(), L"");
-    ClickAt({400, 300});
-    TypeAt({100, 100}, L"abc");
     EXPECT_EQ(BoxText(), L"abc");
+    ClickAt({400, 300});
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_LE(FrameOf(*Objects()[0]).bottom, 600);
 }
 
 TEST_F(TextTyping, NoTypedLetterIsLostAtTheBottomOfThePage) {
