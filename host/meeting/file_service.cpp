@@ -43,31 +43,20 @@ std::vector<fs::path> FilesAt(const fs::path& path) {
 
 // The file may be replaced while a group is on its way, so its size counts as it is opened, and no more than
 // that is copied.
-bool CopyBounded(const fs::path& from, const fs::path& to) {
-    CFile source = CFile::OpenForReading(from);
+bool OpenCopy(const fs::path& from, const fs::path& to, CFile& source, CFile& target, uint64_t& left) {
+    source = CFile::OpenForReading(from);
     const std::optional<uint64_t> length = source ? source.GetLength() : std::nullopt;
     if (!length || *length > kMaxFileBytes) return false;
-    bool copied = false;
-    {
-        CFile target = CFile::CreateAlways(to);
-        std::vector<std::byte> piece(kCopyPieceBytes);
-        uint64_t left = *length;
-        copied = static_cast<bool>(target);
-        while (copied && left > 0) {
-            const size_t size = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
-            copied = source.Read(piece.data(), size) && target.Write(piece.data(), size);
-            left -= size;
-        }
-    }
-    if (!copied) DeleteFileW(to.c_str());
-    return copied;
+    target = CFile::CreateAlways(to);
+    left = *length;
+    return static_cast<bool>(target);
 }
 
 }  // namespace
 
 FileService::FileService(fs::path store)
     : m_store(std::move(store)), m_steps(WM_COPY_NEXT_FILE, [this](WPARAM fileId, LPARAM) {
-          CopyNextFile(static_cast<uint16_t>(fileId));
+          CopyNextPiece(static_cast<uint16_t>(fileId));
           return 0;
       }) {
     m_steps.Create(L"ZeloHostFiles", L"");
@@ -112,7 +101,11 @@ HRESULT FileService::GetSubFileInfo(uint32_t fileId, uint32_t index, SubFileInfo
 }
 
 HRESULT FileService::CloseFile(uint32_t fileId) {
-    return m_transfers.erase(fileId) ? S_OK : E_INVALIDARG;
+    Transfer* transfer = Find(fileId);
+    if (!transfer) return E_INVALIDARG;
+    Abandon(*transfer);
+    m_transfers.erase(fileId);
+    return S_OK;
 }
 
 HRESULT FileService::GetProgress(uint32_t fileId, uint32_t* total, uint32_t* done) {
@@ -133,31 +126,68 @@ uint32_t FileService::Start(Transfer transfer) {
     return m_lastId;
 }
 
-void FileService::CopyNextFile(uint16_t fileId) {
+void FileService::CopyNextPiece(uint16_t fileId) {
     Transfer* transfer = Find(fileId);
     if (!transfer) return;
     const size_t index = transfer->copied;
     const auto report = [&](FileEventCode code, size_t subFile = 0) {
         PostToTarget(transfer->target, static_cast<WPARAM>(code), MAKELPARAM(fileId, subFile));
     };
+    const auto next = [&] { PostMessageW(m_steps.GetSafeHwnd(), WM_COPY_NEXT_FILE, fileId, 0); };
 
-    std::error_code ignored;
-    fs::create_directories(transfer->destination, ignored);
-    if (index >= transfer->sources.size() ||
-        !CopyBounded(transfer->sources[index], transfer->destination / transfer->sources[index].filename())) {
+    if (!transfer->to) {
+        std::error_code ignored;
+        fs::create_directories(transfer->destination, ignored);
+        if (index >= transfer->sources.size()) {
+            report(FileEventCode::Failed);
+            return;
+        }
+        transfer->toPath = transfer->destination / transfer->sources[index].filename();
+        if (!OpenCopy(transfer->sources[index], transfer->toPath, transfer->from, transfer->to,
+                      transfer->left)) {
+            Abandon(*transfer);
+            report(FileEventCode::Failed);
+            return;
+        }
+    }
+    if (!CopyPiece(*transfer)) {
+        Abandon(*transfer);
         report(FileEventCode::Failed);
         return;
     }
+    if (transfer->left > 0) {
+        next();
+        return;
+    }
 
+    transfer->from.Close();
+    transfer->to.Close();
     ++transfer->copied;
     report(FileEventCode::Progress);
     if (!transfer->isUpload) report(FileEventCode::SubFileReady, index);
     if (transfer->copied < transfer->sources.size()) {
-        PostMessageW(m_steps.GetSafeHwnd(), WM_COPY_NEXT_FILE, fileId, 0);
+        next();
         return;
     }
     if (transfer->isUpload) report(FileEventCode::LinkReady);
     report(FileEventCode::Finished);
+}
+
+bool FileService::CopyPiece(Transfer& transfer) {
+    const size_t size = static_cast<size_t>(std::min<uint64_t>(transfer.left, kCopyPieceBytes));
+    m_piece.resize(kCopyPieceBytes);
+    if (size > 0 && !(transfer.from.Read(m_piece.data(), size) && transfer.to.Write(m_piece.data(), size)))
+        return false;
+    transfer.left -= size;
+    return true;
+}
+
+// A file that did not come whole is not left where it would pass for one.
+void FileService::Abandon(Transfer& transfer) {
+    transfer.from.Close();
+    if (!transfer.to) return;
+    transfer.to.Close();
+    DeleteFileW(transfer.toPath.c_str());
 }
 
 FileService::Transfer* FileService::Find(uint32_t fileId) {

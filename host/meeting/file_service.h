@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "classlib/com_object.h"
+#include "classlib/file.h"
 #include "classlib/notify_window.h"
 #include "zelo/file_service.h"
 
-// Each upload gets a folder in the store, and that folder's name is its link. Files are copied one at a
-// time from the message loop.
+// Each upload gets a folder in the store, and that folder's name is its link. Files are copied a piece at
+// a time from the message loop, so that a large one leaves the window answering.
 class FileService : public ComObject<IWFileService> {
 public:
     explicit FileService(std::filesystem::path store);
@@ -41,16 +42,24 @@ private:
         std::vector<std::filesystem::path> sources;  // In page order.
         std::filesystem::path destination;
         bool isUpload;
-        size_t copied = 0;
+        size_t copied = 0;  // Files, whole.
+        // The file on its way, while one is.
+        CFile from;
+        CFile to;
+        std::filesystem::path toPath;
+        uint64_t left = 0;
     };
 
     void* FindInterface(REFIID iid) override { return iid == IID_IWFileService ? this : nullptr; }
     uint32_t Start(Transfer transfer);
-    void CopyNextFile(uint16_t fileId);
+    void CopyNextPiece(uint16_t fileId);
+    bool CopyPiece(Transfer& transfer);
+    static void Abandon(Transfer& transfer);
     Transfer* Find(uint32_t fileId);
 
     std::filesystem::path m_store;
     std::map<uint32_t, Transfer> m_transfers;
     uint16_t m_lastId = 0;
+    std::vector<std::byte> m_piece;
     CNotifyWindow m_steps;
 };

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "foundation/xml_guard.h"
+#include "zelo/bk_color.h"
 #include "zelo/file_entry_rule.h"
 #include "zelo/file_names.h"
+#include "zelo/shared_doc_bounds.h"
 #include "zelo/shared_doc_names.h"
 
 namespace {
@@ -191,11 +193,7 @@ using Elem = DocElement;
 using Attr = DocAttribute;
 using Content = DocContent;
 
-// A member opens no more boards than this from the meeting, nor more pages in all of them.
-constexpr int kMaxBoards = 500;
-constexpr int64_t kMaxPagesInAll = 200'000;
 constexpr int kMaxPagesOfBoard = 65535;
-constexpr int kMaxBkColorIndex = 5;
 
 // Points as members read them: from the first "Pt", each sibling that has both coordinates and an id.
 int CountPoints(const TiXmlElement& object, int wanted) {
@@ -305,7 +303,7 @@ bool IsWholeBoard(const TiXmlElement& board) {
 
 bool IsBkColor(const TiXmlElement& color) {
     const std::optional<int32_t> index = NumberOf(color, Attr::Color);
-    return index && *index >= 0 && *index <= kMaxBkColorIndex;
+    return index && BkColorFromIndex(*index);
 }
 
 bool IsFile(const TiXmlElement& file) {
@@ -428,31 +426,15 @@ const TiXmlElement* NewDoc(const SharedDocument::Rule& rule, const TiXmlElement&
 }
 
 // Members take the first entry of a group on a board, and ignore the others.
-void DropHeldFiles(TiXmlElement& list, Elements& files) {
+void DropHeldFiles(const FileEntries& held, const TiXmlElement& list, Elements& files) {
     std::set<std::string> taken;
     std::erase_if(files, [&](const std::unique_ptr<TiXmlElement>& file) {
-        const std::string guid = file->Attribute(Attr::Guid);
-        std::string lower = guid;
+        std::string lower = file->Attribute(Attr::Guid);
         std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        const bool held = FindChild(list, kAtFile, guid) || taken.contains(lower);
-        if (!TakesFileEntry(held)) return true;
+        if (!TakesFileEntry(held.Holds(list, lower) || taken.contains(lower))) return true;
         taken.insert(std::move(lower));
         return false;
     });
-}
-
-// Whether a picture or a page of any board uses the group, as members count its users.
-bool IsGroupInUse(const TiXmlElement& root, std::string_view guid) {
-    const auto names = [guid](const TiXmlElement& element) {
-        const char* value = element.Attribute(Attr::Guid);
-        return value && SameGuid(value, guid);
-    };
-    for (const TiXmlElement* board = root.FirstChildElement(Elem::WBItem); board;
-         board = board->NextSiblingElement(Elem::WBItem)) {
-        const TiXmlElement* doc = board->FirstChildElement(Elem::Doc);
-        if (doc && UsesFileGroup(*doc, names)) return true;
-    }
-    return false;
 }
 
 // The files of one list, as members take them from a list added to a board.
@@ -506,10 +488,10 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
     if (rule.effect == Effect::AppendFiles) {
         elements = TakeFiles(std::move(elements));
         std::erase_if(elements, [](const auto& element) { return !IsFile(*element); });
-        DropHeldFiles(*parent, elements);
+        DropHeldFiles(m_files, *parent, elements);
     } else if (rule.effect == Effect::Append) {
         std::erase_if(elements, [&](const auto& element) { return !HasAll(*element, rule); });
-        if (rule.element == Elem::File) DropHeldFiles(*parent, elements);
+        if (rule.element == Elem::File) DropHeldFiles(m_files, *parent, elements);
     } else if (!elements.empty() && !HasAll(*elements.front(), rule)) {
         return Outcome::Dropped;
     }
@@ -520,45 +502,40 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
                                            NumberOf(first, Attr::Type) != NumberOf(*old, Attr::Type))) {
         return Outcome::Dropped;
     }
-    if (rule.effect == Effect::AddBoard && (CountChildren(*parent, Elem::WBItem) >= kMaxBoards ||
+    if (rule.effect == Effect::AddBoard && (CountChildren(*parent, Elem::WBItem) >= kMaxSharedBoards ||
                                             FindChild(*parent, kAtBoard, first.Attribute(Attr::Id)))) {
         return Outcome::Dropped;
     }
     if (const TiXmlElement* doc = NewDoc(rule, first)) {
         const int64_t others =
             CountPages(m_root) - (old ? NumberOf(*old, Content::PageCount).value_or(0) : 0);
-        if (others + NumberOf(*doc, Content::PageCount).value_or(0) > kMaxPagesInAll) return Outcome::Dropped;
+        if (others + NumberOf(*doc, Content::PageCount).value_or(0) > kMaxSharedPages)
+            return Outcome::Dropped;
     }
 
     Size added;
     for (const auto& element : elements) added = Measure(*element, added);
     if (!Resize(added, old ? Measure(*old) : Size{})) return Outcome::Full;
     if (old) {
-        parent->ReplaceChild(old, first);
+        m_files.Removed(*old);
+        m_files.Added(*parent->ReplaceChild(old, first)->ToElement());
     } else {
-        for (auto& element : elements) parent->LinkEndChild(element.release());
+        for (auto& element : elements) m_files.Added(*parent->LinkEndChild(element.release())->ToElement());
     }
     return Outcome::Applied;
 }
 
 // Members keep one list of files for all boards, and forget a file by its id wherever it stood.
 SharedDocument::Outcome SharedDocument::RemoveFile(std::string_view guid) {
-    if (!ForgetsFileEntry(IsGroupInUse(m_root, guid))) return Outcome::Dropped;
-    std::vector<TiXmlElement*> files;
-    for (TiXmlElement* board = m_root.FirstChildElement(Elem::WBItem); board;
-         board = board->NextSiblingElement(Elem::WBItem)) {
-        TiXmlElement* list = board->FirstChildElement(Elem::FileList);
-        for (TiXmlElement* file = list ? list->FirstChildElement(Elem::File) : nullptr; file;
-             file = file->NextSiblingElement(Elem::File)) {
-            if (HasKey(*file, kAtFile, guid)) files.push_back(file);
-        }
-    }
+    const std::vector<TiXmlElement*> files = m_files.Of(guid);
+    if (files.empty() || !ForgetsFileEntry(m_files.IsInUse(guid))) return Outcome::Dropped;
     for (TiXmlElement* file : files) Remove(*file);
-    return files.empty() ? Outcome::Dropped : Outcome::Applied;
+    return Outcome::Applied;
 }
 
 SharedDocument::Outcome SharedDocument::Remove(TiXmlElement& element) {
     Resize({}, Measure(element));
+    m_files.Removed(element);
     element.Parent()->RemoveChild(&element);
     return Outcome::Applied;
 }

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "host/meeting/doc_message.h"
+#include "host/meeting/file_entries.h"
 #include "zelo/shared_doc_names.h"
 
 class SharedDocument {
@@ -42,6 +43,7 @@ private:
     bool Resize(Size added, Size removed);
 
     TiXmlElement m_root{DocElement::Root};
+    FileEntries m_files;
     Size m_limit;
     Size m_size;
 };

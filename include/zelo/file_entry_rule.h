@@ -16,26 +16,28 @@ constexpr bool ForgetsFileEntry(bool groupInUse) {
     return !groupInUse;
 }
 
-// Whether a board's document names the group where members make a user of it: a picture object's stream,
-// a page's background or the document's own. `Element` reads as TinyXML's element does; `names` is asked of
-// each element that holds a group's GUID.
-template <class Element, class Names>
-bool UsesFileGroup(const Element& doc, Names names) {
+// Calls `visit` with the stream of a picture object, the one part of an object that uses a group.
+template <class Element, class Visit>
+void ForEachObjectFileGroupUser(const Element& object, Visit visit) {
     constexpr int kPictureType = 10;
+    const char* type = object.Attribute(DocAttribute::Type);
+    if (!object.Attribute(DocAttribute::Id) || !type || ParseDocNumber(type) != kPictureType) return;
+    if (const Element* stream = object.FirstChildElement(DocContent::Stream)) visit(*stream);
+}
+
+// Calls `visit` with each element of a board's document that names a group where members make a user of
+// it: the document's background, a page's, and a picture object's stream. Members load no object without
+// an id, so such an object uses nothing. `Element` reads as TinyXML's element does.
+template <class Element, class Visit>
+void ForEachFileGroupUser(const Element& doc, Visit visit) {
     constexpr const char* kBackground = "BG";
-    if (const Element* background = doc.FirstChildElement(kBackground); background && names(*background))
-        return true;
+    if (const Element* background = doc.FirstChildElement(kBackground)) visit(*background);
     for (const Element* page = doc.FirstChildElement(DocElement::Page); page;
          page = page->NextSiblingElement(DocElement::Page)) {
-        if (const Element* background = page->FirstChildElement(kBackground);
-            background && names(*background))
-            return true;
+        if (const Element* background = page->FirstChildElement(kBackground)) visit(*background);
         for (const Element* object = page->FirstChildElement(DocElement::Obj); object;
              object = object->NextSiblingElement(DocElement::Obj)) {
-            const char* type = object->Attribute(DocAttribute::Type);
-            const Element* stream = object->FirstChildElement(DocContent::Stream);
-            if (type && ParseDocNumber(type) == kPictureType && stream && names(*stream)) return true;
+            ForEachObjectFileGroupUser(*object, visit);
         }
     }
-    return false;
 }

@@ -28,6 +28,11 @@ uint64_t SizeOfFile(const wchar_t* path) {
     return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
 }
 
+// For a trace, whose formats take 32 bits.
+uint32_t MegabytesOf(uint64_t bytes) {
+    return static_cast<uint32_t>(std::min<uint64_t>(bytes >> 20, UINT32_MAX));
+}
+
 // Size 0 is the whole file.
 GlobalMemory ReadIntoGlobal(const std::wstring& path, uint32_t offset, uint64_t size) {
     CFile file = CFile::OpenForReading(path);
@@ -120,7 +125,7 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
     // The file service knows an upload by its link: entries that name one share its copy.
     entry.download = FindDownload(link.link);
     if (!entry.download) {
-        if (m_downloadedBytes >= kMaxDownloadBytes) return false;
+        if (!HasRoomForDownloads()) return false;
         entry.download = std::make_shared<Download>();
         entry.download->identity = link.link;
         entry.download->folder = GetFileGroupFolder(guid);
@@ -129,7 +134,8 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
             entry.download->folder = GetFileGroupFolder(NewGuid());
         if (!StartDownload(entry.download, guid, link)) return false;
         m_downloads[link.link] = entry.download;
-    } else if (entry.download->failed && !StartDownload(entry.download, guid, link)) {
+    } else if (entry.download->failed &&
+               (!HasRoomForDownloads() || !StartDownload(entry.download, guid, link))) {
         return false;
     }
     entry.folder = entry.download->folder;
@@ -147,6 +153,12 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
 std::shared_ptr<CFileManager::Download> CFileManager::FindDownload(const std::string& identity) const {
     const auto found = m_downloads.find(identity);
     return found == m_downloads.end() ? nullptr : found->second.lock();
+}
+
+bool CFileManager::HasRoomForDownloads() const {
+    if (m_downloadedBytes < kMaxDownloadBytes) return true;
+    Trace(L"No download starts: the meeting's downloads hold %u MB here.\n", MegabytesOf(m_downloadedBytes));
+    return false;
 }
 
 bool CFileManager::StartDownload(const std::shared_ptr<Download>& download, const GUID& guid,
@@ -263,6 +275,10 @@ void CFileManager::RemoveRecord(const Entry& record) {
 
     const bool keptOnDisk = record.isDocument && (!record.local || record.converted);
     if (keptOnDisk || !record.deleteOnRemove || IsFolderHeld(record)) return;
+    if (record.download) {
+        m_downloadedBytes -= std::min(m_downloadedBytes, record.download->bytes);
+        record.download->bytes = 0;
+    }
     if (record.fileName.empty()) {
         WBASELIB::DeleteDirectoryTree(record.folder);
     } else {
@@ -454,9 +470,16 @@ void CFileManager::OnSubFileReady(const Entry& transfer, uint32_t index) {
           transfer.boardId);
     SubFileInfo info{};
     if (FAILED(m_service->GetSubFileInfo(transfer.hostFileId, index, &info))) return;
-    // What the meeting has asked of this disk, counted as it arrives; past the bound the copy stops.
-    m_downloadedBytes += SizeOfFile(info.path);
+    // What the meeting has asked of this disk, counted as it arrives; past the bound the copy stops. A
+    // sub-file that comes again, as a retry brings it, lies over its first copy.
+    if (!transfer.download->arrived.contains(index)) {
+        const uint64_t size = SizeOfFile(info.path);
+        m_downloadedBytes += size;
+        transfer.download->bytes += size;
+    }
     if (m_downloadedBytes > kMaxDownloadBytes) {
+        Trace(L"A download stops: the meeting's downloads hold %u MB here.\n",
+              MegabytesOf(m_downloadedBytes));
         OnTransferEnded(transfer, true);
         return;
     }

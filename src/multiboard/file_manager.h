@@ -65,7 +65,7 @@ public:
 
 public:
     // What one meeting may ask of this machine: the peers' file entries held at once, and the bytes that
-    // their downloads bring in all. Past either, no further download starts.
+    // their downloads hold on its disk at once. Past either, no further download starts.
     static constexpr size_t kMaxRemoteEntries = 20'000;
     static constexpr uint64_t kMaxDownloadBytes = uint64_t{1} << 30;
 
@@ -85,6 +85,7 @@ private:
         uint32_t hostFileId = 0;
         std::map<uint32_t, SubFileInfo> arrived;  // For an entry that comes later.
         bool failed = false;
+        uint64_t bytes = 0;  // Of its files on disk, counted against the meeting's bound.
         std::set<EntryKey, EntryKeyLess> holders;
     };
 
@@ -119,6 +120,7 @@ private:
     const ListedEntry* FindFirst(const GUID& guid) const;
     std::shared_ptr<Download> FindDownload(const std::string& identity) const;
     bool StartDownload(const std::shared_ptr<Download>& download, const GUID& guid, const FileLink& link);
+    bool HasRoomForDownloads() const;
     bool UploadsAsDocument(const FileTransferRecord& record) const;
     SharedFileInfo DescribeDocument(const FileTransferRecord& record) const;
     template <class Predicate>
@@ -144,7 +146,7 @@ private:
     std::map<uint32_t, EntryKey> m_uploadsById;
     uint64_t m_nextOrder = 0;
     size_t m_remoteEntries = 0;
-    uint64_t m_downloadedBytes = 0;
+    uint64_t m_downloadedBytes = 0;  // On disk now, for the downloads that are held.
     std::map<GUID, size_t, GuidLess> m_userCounts;
     IWFileService* m_service = nullptr;
     CNotifyWindow m_window;

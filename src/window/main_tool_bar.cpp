@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "board/document/bk_color.h"
 #include "classlib/gdi.h"
 #include "foundation/lan_text.h"
 #include "window/commands.h"
+#include "zelo/bk_color.h"
 
 namespace {
 

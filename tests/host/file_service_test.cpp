@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "classlib/file.h"
 #include "support/pump.h"
 #include "support/temp_folder.h"
 
@@ -109,6 +110,25 @@ TEST_F(FileServiceTest, AHugeFileIsNotCopiedWhetherItWasThereOrCameInTheMiddleOf
     Download(kLink);
     EXPECT_THAT(EventsToTheEnd(), ElementsAre(L"4101", L"4099 0 peer\\1.png", L"4097"));
     EXPECT_FALSE(Exists(temp.Path(L"peer\\2.png")));
+}
+
+// What was asked of the window after the copy began is answered before the copy ends.
+TEST_F(FileServiceTest, ALargeFileIsCopiedAPieceATurn) {
+    constexpr char kLink[] = "0123456789abcdef0123456789abcdef";
+    const std::string bytes(8 << 20, 'x');
+    temp.Write(L"store\\0123456789abcdef0123456789abcdef\\big.png", bytes);
+    std::optional<uint64_t> copiedThen;
+    CNotifyWindow probe{WM_APP, [&](WPARAM, LPARAM) {
+                            copiedThen = SizeOnDisk(temp.Path(L"peer\\big.png")).value_or(0);
+                            return LRESULT{0};
+                        }};
+    probe.Create(L"TestProbe", L"");
+    Download(kLink);
+    PostMessageW(probe.GetSafeHwnd(), WM_APP, 0, 0);
+    EXPECT_THAT(EventsToTheEnd(), ElementsAre(L"4101", L"4099 0 peer\\big.png", L"4098"));
+    ASSERT_TRUE(copiedThen);
+    EXPECT_LT(*copiedThen, bytes.size());
+    EXPECT_EQ(ReadBytes(temp.Path(L"peer\\big.png")), bytes);
 }
 
 }  // namespace

@@ -744,4 +744,77 @@ TEST_F(RelayTest, ARelayThatGoesAwayOrIsMissingIsReported) {
     EXPECT_THAT(Member(port).states, ElementsAre(SessionEventType::CreateFailed));
 }
 
+// A file entry as a module sends it, of a GUID made from the number.
+std::string FileEntry(int number, const std::string& link = "upload") {
+    char guid[40];
+    std::snprintf(guid, sizeof(guid), "{%08X-89AB-CDEF-0123-456789ABCDEF}", number);
+    return R"(<File Guid=")"s + guid + R"(" Link=")" + link + R"(" AppID="0" CheckCode="0" />)";
+}
+
+std::string GuidOf(const std::string& entry) {
+    return entry.substr(entry.find('{'), 38);
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+ULONGLONG Elapsed(ULONGLONG start) {
+    return GetTickCount64() - start;
+}
+
+// Before, each entry was looked for in the whole list, and 15,000 took the relay about 20 s.
+TEST_F(RelayTest, EachFileEntryCostsTheSameHoweverManyTheBoardHolds) {
+    constexpr int kPerFrame = 500;
+    constexpr int kFrames = 30;
+    Share(Add("", Board(1)));
+    const ULONGLONG start = GetTickCount64();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        std::string entries;
+        for (int i = 0; i < kPerFrame; ++i) entries += FileEntry(frame * kPerFrame + i);
+        Share(Add("WBItem ID=1/FileList", entries));
+    }
+    // A second entry of a group held long ago is still ignored.
+    alice.Send(Add("WBItem ID=1/FileList", FileEntry(7, "other")));
+    Share(Replace("WBItem ID=1/BkColor", R"(<BkColor color="5"/>)"));
+    const ULONGLONG took = Elapsed(start);
+    std::printf("%d file entries took the relay %llu ms\n", kPerFrame * kFrames, took);
+    EXPECT_LT(took, 8000u);
+    const std::string document = Member(port).Join();
+    EXPECT_EQ(CountOf(document, "<File "), kPerFrame * kFrames);
+    EXPECT_EQ(document.find("other"), std::string::npos);
+}
+
+// Before, the delete of an entry that was not there walked every object of the document first.
+TEST_F(RelayTest, ADeleteOfAFileEntryThatIsNotThereCostsNoWalkOfTheDocument) {
+    constexpr int kObjects = 600;
+    Share(Add("", Board(1)));
+    for (int frame = 0; frame < 60; ++frame) {
+        std::string objects;
+        for (int i = 0; i < kObjects; ++i) objects += Object(2 + frame * kObjects + i);
+        Share(Add(PagePath(1), objects));
+    }
+    const ULONGLONG start = GetTickCount64();
+    for (int i = 0; i < 1000; ++i)
+        alice.Send(Delete("WBItem ID=1/FileList/File Guid=" + GuidOf(FileEntry(i))));
+    Share(Delete(PagePath(1) + "/Obj ID=2"));
+    const ULONGLONG took = Elapsed(start);
+    std::printf("1000 deletes of absent entries took the relay %llu ms\n", took);
+    EXPECT_LT(took, 4000u);
+}
+
+// Members load no object without an id, so such a picture keeps no entry from its delete.
+TEST_F(RelayTest, APictureWithoutAnIdKeepsNoFileEntry) {
+    const std::string entry = FileEntry(1);
+    const std::string guid = GuidOf(entry);
+    const std::string unloaded = R"(<Obj Type="10"><Stream Guid=")" + guid +
+                                 R"(" Name="a.png" Pos="0" Len="0" /><Pt Id="1" X="0" Y="0" />)"
+                                 R"(<Pt Id="2" X="50" Y="20" /></Obj>)";
+    Share(Add("", Board(1, R"(<Page Id="1">)" + unloaded + "</Page>", "<FileList>" + entry + "</FileList>")));
+    Share(Delete("WBItem ID=1/FileList/File Guid=" + guid));
+    EXPECT_EQ(Member(port).Join().find("<File "), std::string::npos);
+}
+
 }  // namespace

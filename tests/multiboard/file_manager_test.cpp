@@ -280,6 +280,13 @@ TEST_F(FileManager, EntriesThatNameOneUploadShareOneCopyWhateverTheirGuids) {
     EXPECT_THAT(temp.AllFiles(), IsEmpty());
 }
 
+// Of zeros, which a disk that keeps holes does not store.
+bool MakeFileOfSize(const std::wstring& path, uint64_t bytes) {
+    const KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    const LARGE_INTEGER size{.QuadPart = static_cast<LONGLONG>(bytes)};
+    return SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+}
+
 TEST_F(FileManager, AMeetingAsksNoMoreEntriesOrBytesThanItsBound) {
     for (size_t entry = 0; entry < CFileManager::kMaxRemoteEntries; ++entry) {
         ASSERT_TRUE(files.AddRemoteFile(1, NewGuid(), false, 1, {"there", 5, 6}));
@@ -290,12 +297,7 @@ TEST_F(FileManager, AMeetingAsksNoMoreEntriesOrBytesThanItsBound) {
 
     // A file that takes the meeting past its bytes ends its download, and no further download starts.
     const std::wstring big = temp.Path(kGroupFolder + L"big.png");
-    {
-        const KernelHandle file(
-            CreateFileW(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        LARGE_INTEGER size{.QuadPart = static_cast<LONGLONG>(CFileManager::kMaxDownloadBytes) + 1};
-        ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
-    }
+    ASSERT_TRUE(MakeFileOfSize(big, CFileManager::kMaxDownloadBytes + 1));
     const uint32_t id = service.transfers.back().id;
     service.At(id).subFiles[0] = big;
     service.Report(id, FileEventCode::SubFileReady, 0);
@@ -347,6 +349,39 @@ TEST_F(FileManager, ReadsOnlyBytesThatTheRecordStandsFor) {
         EXPECT_EQ(Load(name), "nothing") << name;
         EXPECT_FALSE(files.GetFilePath(kGroup, name)) << name;
     }
+}
+
+// The bound is on what the meeting's downloads hold on this disk now, and a retry keeps to it too.
+TEST_F(FileManager, DownloadsGiveTheirBytesBackWhenTheyGoAndARetryKeepsToTheBound) {
+    const auto deliver = [&](uint64_t bytes) {
+        const uint32_t id = service.transfers.back().id;
+        const std::wstring path = service.At(id).path + L"big.png";
+        ASSERT_TRUE(MakeFileOfSize(path, bytes));
+        service.At(id).subFiles[0] = path;
+        service.Report(id, FileEventCode::SubFileReady, 0);
+    };
+    // Each over half the bound, and each gone before the next comes.
+    for (BoardId board = 1; board <= 3; ++board) {
+        ASSERT_TRUE(
+            files.AddRemoteFile(board, NewGuid(), false, 1, {"upload" + std::to_string(board), 5, 6}));
+        deliver(CFileManager::kMaxDownloadBytes / 2 + 1);
+        EXPECT_EQ(events.back(), std::to_string(board) + " file 0 big.png");
+        files.RemoveBoardFiles(board);
+    }
+    EXPECT_THAT(temp.AllFiles(), IsEmpty());
+
+    ASSERT_TRUE(Download(4, false));
+    service.Report(service.transfers.back().id, FileEventCode::Failed);
+    ASSERT_TRUE(files.AddRemoteFile(5, kOther, false, 1, {"elsewhere", 5, 6}));
+    deliver(CFileManager::kMaxDownloadBytes);
+    host.trace.lines.clear();
+    const size_t started = service.transfers.size();
+    EXPECT_FALSE(Download(6, false)) << "a retry of the failed download, with the bound held";
+    EXPECT_EQ(service.transfers.size(), started);
+    EXPECT_THAT(host.trace.lines, ElementsAre(testing::HasSubstr(L"No download starts")));
+    files.RemoveBoardFiles(5);
+    EXPECT_TRUE(Download(6, false));
+    EXPECT_EQ(service.transfers.size(), started + 1);
 }
 
 }  // namespace

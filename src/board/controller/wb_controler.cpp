@@ -1,11 +1,11 @@
 // A board's life cycle, its rights and its current tool.
 #include "board/controller/wb_controler.h"
 
-#include "board/document/bk_color.h"
 #include "board/document/picture_file.h"
 #include "board/tools/tool_factory.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "zelo/bk_color.h"
 
 bool CWBControler::Attach(BoardId board, IWHostContext* hostContext, IWMultiWBView* view,
                           IWMultiWBNetDocProcessor* netDoc, IWMultiFileManager* fileManager,

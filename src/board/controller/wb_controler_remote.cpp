@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "board/controller/wb_controler.h"
-#include "board/document/bk_color.h"
 #include "board/document/wb_page.h"
 #include "foundation/text.h"
+#include "zelo/bk_color.h"
 
 bool CWBControler::ApplyRemoteDoc(const TiXmlElement& element) {
     if (!m_view) return false;

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "board/controller/wb_controler.h"
-#include "board/document/bk_color.h"
+#include "zelo/bk_color.h"
 
 namespace {
 

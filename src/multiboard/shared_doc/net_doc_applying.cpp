@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "board/controller/wb_controler.h"
-#include "board/document/bk_color.h"
 #include "board/document/wb_page.h"
 #include "board/objects/geometry.h"
 #include "board/objects/wb_object.h"
@@ -9,6 +8,8 @@
 #include "foundation/xml.h"
 #include "multiboard/multi_wb_controler.h"
 #include "multiboard/shared_doc/net_doc_processor.h"
+#include "zelo/bk_color.h"
+#include "zelo/shared_doc_bounds.h"
 #include "zelo/shared_doc_names.h"
 
 // A board's child that comes whole: added to the board, or replacing the one at its path.
@@ -26,11 +27,6 @@ using Element = DocElement;
 using Attribute = DocAttribute;
 
 constexpr size_t kMaxTitleLength = 258;
-
-// A few bytes from a peer make a window, or 65,535 pages. These bounds
-// lie far beyond any real meeting, and keep the host from running out of handles or memory.
-constexpr int kMaxSharedBoards = 500;
-constexpr int64_t kMaxSharedPages = 200'000;
 
 // Visits the elements of a text that holds several in a row, up to the first that does not parse.
 template <class Visit>

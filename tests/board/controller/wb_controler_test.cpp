@@ -1,8 +1,8 @@
 #include <climits>
 
-#include "board/document/bk_color.h"
 #include "support/board_fixture.h"
 #include "support/drawing.h"
+#include "zelo/bk_color.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "board/document/bk_color.h"
 #include "board/document/doc_fixture.h"
 #include "board/document/picture_file.h"
+#include "zelo/bk_color.h"
 
 namespace {
 

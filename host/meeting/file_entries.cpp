@@ -1,0 +1,84 @@
+#include "host/meeting/file_entries.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "zelo/file_entry_rule.h"
+#include "zelo/shared_doc_names.h"
+
+namespace {
+
+std::string Lower(std::string_view guid) {
+    std::string lower(guid);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower;
+}
+
+}  // namespace
+
+bool FileEntries::Holds(const TiXmlElement& list, std::string_view guid) const {
+    const std::string group = Lower(guid);
+    const auto at = m_entries.lower_bound({group, &list, nullptr});
+    return at != m_entries.end() && std::get<0>(*at) == group && std::get<1>(*at) == &list;
+}
+
+std::vector<TiXmlElement*> FileEntries::Of(std::string_view guid) const {
+    const std::string group = Lower(guid);
+    std::vector<TiXmlElement*> entries;
+    for (auto at = m_entries.lower_bound({group, nullptr, nullptr});
+         at != m_entries.end() && std::get<0>(*at) == group; ++at) {
+        entries.push_back(std::get<2>(*at));
+    }
+    return entries;
+}
+
+bool FileEntries::IsInUse(std::string_view guid) const {
+    return m_users.contains(Lower(guid));
+}
+
+void FileEntries::Added(TiXmlElement& element) {
+    Count(element, 1);
+}
+
+void FileEntries::Removed(TiXmlElement& element) {
+    Count(element, -1);
+}
+
+void FileEntries::Count(TiXmlElement& element, int change) {
+    const std::string& name = element.ValueStr();
+    if (name == DocElement::File) {
+        CountEntry(element, change);
+    } else if (name == DocElement::Obj) {
+        ForEachObjectFileGroupUser(element, [&](const TiXmlElement& user) { CountUsers(user, change); });
+    } else if (name == DocElement::Doc) {
+        ForEachFileGroupUser(element, [&](const TiXmlElement& user) { CountUsers(user, change); });
+    } else if (name == DocElement::WBItem) {
+        if (TiXmlElement* list = element.FirstChildElement(DocElement::FileList)) {
+            for (TiXmlElement* entry = list->FirstChildElement(DocElement::File); entry;
+                 entry = entry->NextSiblingElement(DocElement::File)) {
+                CountEntry(*entry, change);
+            }
+        }
+        if (TiXmlElement* doc = element.FirstChildElement(DocElement::Doc)) Count(*doc, change);
+    }
+}
+
+void FileEntries::CountEntry(TiXmlElement& entry, int change) {
+    const char* guid = entry.Attribute(DocAttribute::Guid);
+    if (!guid) return;
+    Key key{Lower(guid), entry.Parent(), &entry};
+    if (change > 0) {
+        m_entries.insert(std::move(key));
+    } else {
+        m_entries.erase(key);
+    }
+}
+
+void FileEntries::CountUsers(const TiXmlElement& element, int change) {
+    const char* guid = element.Attribute(DocAttribute::Guid);
+    if (!guid) return;
+    const std::string group = Lower(guid);
+    auto& users = m_users[group];
+    users += change;
+    if (users <= 0) m_users.erase(group);
+}

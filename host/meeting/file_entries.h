@@ -1,0 +1,35 @@
+// The file entries of the shared document by group, and how many pictures and backgrounds use each group,
+// kept as elements come and go so that neither a new entry nor a delete costs a walk of the document.
+#pragma once
+
+#include <tinyxml.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+class FileEntries {
+public:
+    bool Holds(const TiXmlElement& list, std::string_view guid) const;
+    // Every entry of the group, on whichever board.
+    std::vector<TiXmlElement*> Of(std::string_view guid) const;
+    bool IsInUse(std::string_view guid) const;
+
+    // What a board, a board's document, an object or a list's entry brings once it stands in the document,
+    // and takes away while it still stands there. Other elements hold neither entries nor users.
+    void Added(TiXmlElement& element);
+    void Removed(TiXmlElement& element);
+
+private:
+    void Count(TiXmlElement& element, int change);
+    void CountEntry(TiXmlElement& entry, int change);
+    void CountUsers(const TiXmlElement& element, int change);
+
+    // By group, in lower case, then list.
+    using Key = std::tuple<std::string, const TiXmlNode*, TiXmlElement*>;
+    std::set<Key> m_entries;
+    std::unordered_map<std::string, int64_t> m_users;
+};
