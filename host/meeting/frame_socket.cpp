@@ -16,8 +16,9 @@ constexpr size_t kChunkBytes = 0x10000;
 constexpr size_t kMaxBacklogBytes = 96 << 20;
 // The rest wait for the next message, so that a crowd at the door does not hold up those inside.
 constexpr int kAcceptsPerEvent = 16;
-// An event of our own beside the system's: the next frame's turn.
+// Events of our own beside the system's: the next frame's turn, and the next few at the door.
 constexpr int kTurn = 1 << 14;
+constexpr int kAcceptMore = 1 << 15;
 
 uint64_t g_lastQueued = 0;
 
@@ -88,9 +89,9 @@ AsyncSocket::~AsyncSocket() {
     WSACleanup();
 }
 
-void AsyncSocket::PostEvent(int event) const {
-    if (m_socket != kNone)
-        PostMessageW(SocketEvents::Window(), WM_SOCKET, m_socket, WSAMAKESELECTREPLY(event, 0));
+bool AsyncSocket::PostEvent(int event) const {
+    return m_socket != kNone &&
+           PostMessageW(SocketEvents::Window(), WM_SOCKET, m_socket, WSAMAKESELECTREPLY(event, 0));
 }
 
 void AsyncSocket::Close() {
@@ -282,7 +283,14 @@ uint16_t ListeningSocket::Listen(uint16_t port) {
     return listening ? ntohs(address.sin_port) : 0;
 }
 
-void ListeningSocket::OnEvent(int /*event*/, int /*error*/) {
+// The system tells of a connection again after each accept while more wait. Under a crowd those messages
+// would fill the queue and hold up everyone else's, so they are passed over while our own is on its way.
+void ListeningSocket::OnEvent(int event, int /*error*/) {
+    if (event == kAcceptMore) {
+        m_morePosted = false;
+    } else if (m_morePosted) {
+        return;
+    }
     AcceptWaiting();
 }
 
@@ -298,5 +306,5 @@ void ListeningSocket::AcceptWaiting() {
         }
         // Any other failure is one connection's, reset before it was taken; those behind it still wait.
     }
-    if (tookAny) PostEvent(FD_ACCEPT);
+    if (tookAny && !m_morePosted) m_morePosted = PostEvent(kAcceptMore);
 }

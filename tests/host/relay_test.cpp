@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include "host/connect_flood.h"
 #include "host/meeting/session_service.h"
 #include "support/linux_program.h"
 #include "support/pump.h"
@@ -501,13 +502,50 @@ TEST_F(RelayTest, IdleConnectionsAreClosedAndHoldUpNoJoin) {
 
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1) + "</Doc>");
-    const ULONGLONG took = GetTickCount64() - start;
-    RecordProperty("JoinMs", std::to_string(took));
-    EXPECT_LE(took, 3000u);
+    RecordProperty("JoinMs", std::to_string(GetTickCount64() - start));
+    // It did not wait for the silent to be turned away: the last of them is still at the door.
+    EXPECT_FALSE(idle.back()->WasClosed());
 
     EXPECT_TRUE(PumpUntil([&] { return idle.front()->WasClosed() && idle.back()->WasClosed(); }));
     Share(Add(PagePath(1), Object(1)));
     EXPECT_EQ(relay->GetMemberCount(), 2u);
+}
+
+// Members join one after another while a crowd far larger than the door floods it, and one more once the
+// crowd has gone.
+TEST_F(RelayTest, ACrowdAtTheDoorKeepsOutNoMemberAndTheDoorOpensAgainAfterIt) {
+    Share(Add("", Board(1)));
+    constexpr int kFloodSeconds = 10;
+    ConnectFlood flood(port, 4000, kFloodSeconds);
+    ASSERT_TRUE(PumpUntil([&] { return flood.HasStarted(); }));
+    int tried = 0;
+    int letIn = 0;
+    ULONGLONG slowest = 0;
+    while (!flood.HasEnded()) {
+        const ULONGLONG due = GetTickCount64() + 300;
+        if (!PumpUntil([&] { return GetTickCount64() >= due || flood.HasEnded(); }) || flood.HasEnded())
+            break;
+        const ULONGLONG start = GetTickCount64();
+        ++tried;
+        letIn += Member(port).IsLetIn();
+        slowest = std::max(slowest, GetTickCount64() - start);
+    }
+    const int rate = flood.Wait();
+
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_TRUE(Member(port).IsLetIn());
+    const ULONGLONG after = GetTickCount64() - start;
+    std::printf(
+        "Under %d connections a second, %d of %d joins let in, the slowest in %llu ms; "
+        "after it, one in %llu ms\n",
+        rate, letIn, tried, slowest, after);
+    RecordProperty("ConnectionsPerSecond", rate);
+    RecordProperty("JoinsLetIn", std::to_string(letIn) + " of " + std::to_string(tried));
+    RecordProperty("JoinAfterMs", std::to_string(after));
+    EXPECT_GE(tried, 10);
+    EXPECT_GE(letIn * 10, tried * 9);
+    EXPECT_LT(after, 2000u);
+    Share(Add(PagePath(1), Object(1)));
 }
 
 // A member that joins and then sends one frame over and over, as fast as the relay takes it, from a thread
