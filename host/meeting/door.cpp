@@ -11,6 +11,7 @@ namespace {
 constexpr size_t kArrivalsPerLook = 64;
 constexpr UINT kLookMs = 10;
 constexpr UINT_PTR kTimer = 1;
+constexpr UINT_PTR kPostedLook = 2;
 
 // Whether the connection has sent something, once the system says that it can be read. One that has ended
 // or failed has not, and never will.
@@ -39,6 +40,7 @@ void Door::Add(UINT_PTR socket) noexcept {
         return;
     }
     Tick(true);
+    LookAfterTheQueue();
     // A look costs what waits, so a crowd is looked at less often as it grows.
     const size_t lookEvery = std::max(kArrivalsPerLook, m_waiting.size() / 4);
     if (++m_addedSinceLook >= lookEvery || m_waiting.size() >= kMaxWaiting) Look();
@@ -47,6 +49,7 @@ void Door::Add(UINT_PTR socket) noexcept {
 // Everyone's first bytes are looked for before anyone is turned away for the crowd.
 void Door::Look() {
     m_addedSinceLook = 0;
+    m_lastLook = GetTickCount64();
     if (m_waiting.empty()) return Tick(false);
     std::vector<WSAPOLLFD> polled;
     std::vector<Waiting> silent;
@@ -76,7 +79,19 @@ void Door::Look() {
     m_waiting.swap(silent);
     if (m_waiting.size() >= kMaxWaiting) TurnAwayTheOldest();
     Tick(!m_waiting.empty());
+    if (!m_waiting.empty()) LookAfterTheQueue();
     for (const UINT_PTR socket : spoken) m_onSpoken(socket);
+}
+
+// A look that was posted waits its turn again when the door was looked at lately. A look costs what
+// waits, so a crowd is looked at less often.
+void Door::OnClock(UINT_PTR which) {
+    if (which == kPostedLook) {
+        m_lookPosted = false;
+        const ULONGLONG spacing = kLookMs * std::max<size_t>(1, m_waiting.size() / kArrivalsPerLook);
+        if (GetTickCount64() - m_lastLook < spacing) return LookAfterTheQueue();
+    }
+    Look();
 }
 
 // Half of the door, so that a crowd is turned away in a few large steps rather than one by one.
@@ -84,6 +99,13 @@ void Door::TurnAwayTheOldest() {
     const auto end = m_waiting.end() - static_cast<ptrdiff_t>(std::min(m_waiting.size(), kMaxWaiting / 2));
     for (auto waiting = m_waiting.begin(); waiting != end; ++waiting) closesocket(waiting->socket);
     m_waiting.erase(m_waiting.begin(), end);
+}
+
+// The clock's messages come only when the queue is empty, which a busy member can keep it from being. Then
+// the door is looked at again behind what is queued.
+void Door::LookAfterTheQueue() {
+    if (m_lookPosted || !(HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE)) return;
+    m_lookPosted = PostMessageW(m_clock.GetSafeHwnd(), WM_TIMER, kPostedLook, 0);
 }
 
 void Door::Tick(bool on) {

@@ -33,14 +33,18 @@ private:
 
     void Look();
     void TurnAwayTheOldest();
+    void LookAfterTheQueue();
     void Tick(bool on);
+    void OnClock(UINT_PTR which);
 
     std::function<void(UINT_PTR)> m_onSpoken;
     std::vector<Waiting> m_waiting;  // Oldest first.
     size_t m_addedSinceLook = 0;
     bool m_ticking = false;
-    CNotifyWindow m_clock{WM_TIMER, [this](WPARAM, LPARAM) {
-                              Look();
+    bool m_lookPosted = false;
+    ULONGLONG m_lastLook = 0;
+    CNotifyWindow m_clock{WM_TIMER, [this](WPARAM which, LPARAM) {
+                              OnClock(which);
                               return 0;
                           }};
 };

@@ -14,8 +14,12 @@ constexpr size_t kLengthBytes = sizeof(uint32_t);
 constexpr size_t kChunkBytes = 0x10000;
 // More than the largest shared document, so that only a reader that has stalled gets this far behind.
 constexpr size_t kMaxBacklogBytes = 96 << 20;
-// The rest wait for the next message, so that a crowd at the door does not hold up those inside.
-constexpr int kAcceptsPerEvent = 16;
+// The rest wait for the next message, so that a crowd at the door does not hold up those inside, while
+// the door keeps up with a few thousand a second beside a member who sends as fast as it can.
+constexpr int kAcceptsPerEvent = 64;
+// Connections that the system holds until they are accepted. A longer queue is no more likely to let a
+// member in under a crowd, and would take longer to clear after it.
+constexpr int kBacklog = 1024;
 // Events of our own beside the system's: the next frame's turn, and the next few at the door.
 constexpr int kTurn = 1 << 14;
 constexpr int kAcceptMore = 1 << 15;
@@ -278,7 +282,7 @@ uint16_t ListeningSocket::Listen(uint16_t port) {
     sockaddr_in address = LoopbackAddress(port);
     auto* name = reinterpret_cast<sockaddr*>(&address);
     int size = sizeof(address);
-    const bool listening = bind(m_socket, name, size) == 0 && listen(m_socket, SOMAXCONN) == 0 &&
+    const bool listening = bind(m_socket, name, size) == 0 && listen(m_socket, kBacklog) == 0 &&
                            getsockname(m_socket, name, &size) == 0;
     return listening ? ntohs(address.sin_port) : 0;
 }

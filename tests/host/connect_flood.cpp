@@ -10,11 +10,12 @@ namespace {
 // and is closed in its turn all the same.
 constexpr const char* kScript = R"(
     use Socket; use Fcntl; use Time::HiRes qw(time sleep);
-    my ($port, $rate, $seconds, $started) = @ARGV;
+    my ($port, $rate, $started, $stop) = @ARGV;
     my $door = sockaddr_in($port, INADDR_LOOPBACK);
     my ($made, @open) = (0);
     my $start = time;
-    while ((my $now = time - $start) < $seconds) {
+    while ((my $now = time - $start) < 120) {
+        last if $made % 100 == 0 && -e $stop;
         close((shift @open)->[0]) while @open && $open[0][1] <= $now;
         if ($made >= $now * $rate) { sleep 0.0002; next }
         socket(my $connection, PF_INET, SOCK_STREAM, 0) or next;
@@ -29,15 +30,17 @@ constexpr const char* kScript = R"(
 
 }  // namespace
 
-ConnectFlood::ConnectFlood(uint16_t port, int perSecond, int seconds)
-    : m_thread([this, port, perSecond, seconds] {
+ConnectFlood::ConnectFlood(uint16_t port, int perSecond)
+    : m_thread([this, port, perSecond] {
           m_output = RunLinuxProgram({"perl", "-e", kScript, std::to_string(port), std::to_string(perSecond),
-                                      std::to_string(seconds), LinuxPath(m_startedFile)});
-          m_ended = true;
+                                      LinuxPath(m_startedFile), LinuxPath(m_stopFile)});
       }) {}
 
-int ConnectFlood::Wait() {
-    if (m_thread.joinable()) m_thread.join();
+int ConnectFlood::Stop() {
+    if (m_thread.joinable()) {
+        m_folder.Write(L"stop", "");
+        m_thread.join();
+    }
     int made = 0;
     double seconds = 0;
     if (std::sscanf(m_output.c_str(), "%d %lf", &made, &seconds) != 2 || seconds <= 0) return 0;

@@ -2,7 +2,6 @@
 // slow down, each closed a second after it was opened and never joined.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -11,22 +10,22 @@
 
 class ConnectFlood {
 public:
-    // Aims at that many connections a second. A machine under load makes fewer, so the rate is measured.
-    ConnectFlood(uint16_t port, int perSecond, int seconds);
+    // Aims at that many connections a second until it is stopped. A machine under load makes fewer, so the
+    // rate is measured.
+    ConnectFlood(uint16_t port, int perSecond);
     ConnectFlood(const ConnectFlood&) = delete;
     ConnectFlood& operator=(const ConnectFlood&) = delete;
-    ~ConnectFlood() { Wait(); }
+    ~ConnectFlood() { Stop(); }
 
     // Once its first hundred connections are on their way.
     bool HasStarted() const { return Exists(m_startedFile); }
-    bool HasEnded() const { return m_ended; }
     // Once it has ended, and closed all its connections: how many it opened a second.
-    int Wait();
+    int Stop();
 
 private:
     const TempFolder m_folder;
     const std::wstring m_startedFile = m_folder.Path(L"started");
+    const std::wstring m_stopFile = m_folder.Path(L"stop");
     std::string m_output;
-    std::atomic<bool> m_ended = false;
     std::thread m_thread;
 };
