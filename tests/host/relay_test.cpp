@@ -195,6 +195,21 @@ protected:
     Member bob{port};
 };
 
+// What `make` makes in a thread of its own, pumping meanwhile: while a crowd fills the door, a connect
+// that waits would wait for the relay, which runs on this thread.
+template <class Make>
+auto WhilePumping(Make make) {
+    std::optional<decltype(make())> made;
+    std::atomic<bool> done = false;
+    std::thread maker([&] {
+        made.emplace(make());
+        done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    maker.join();
+    return std::move(*made);
+}
+
 class RelayTest : public Meeting, public testing::Test {};
 
 TEST_F(RelayTest, AppliesEachChangeAndPassesItOnToTheOthersAlone) {
@@ -494,11 +509,12 @@ TEST_F(RelayTest, AMemberThatStallsBreaksTheFramingOrDiesDisturbsNoOther) {
 
 TEST_F(RelayTest, IdleConnectionsAreClosedAndHoldUpNoJoin) {
     Share(Add("", Board(1)));
-    std::vector<std::unique_ptr<RawPeer>> idle;
-    // From elsewhere, as another process would, so that they all wait to be taken in at once.
-    std::thread([&] {
-        for (int i = 0; i < 2000; ++i) idle.push_back(std::make_unique<RawPeer>(port));
-    }).join();
+    // From elsewhere, as another process would, so that they all wait at once.
+    const auto idle = WhilePumping([&] {
+        std::vector<std::unique_ptr<RawPeer>> made;
+        for (int i = 0; i < 2000; ++i) made.push_back(std::make_unique<RawPeer>(port));
+        return made;
+    });
 
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1) + "</Doc>");
@@ -767,21 +783,6 @@ TEST_F(RelayTest, AMemberThatSendsWhatOnlyTheRelaySendsIsClosedAndChangesNothing
     Share(Add(PagePath(1), Object(1)));
     EXPECT_TRUE(alice.frames.empty());
     EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1, R"(<Page Id="1">)" + Object(1) + "</Page>") + "</Doc>");
-}
-
-// What `make` makes in a thread of its own, pumping meanwhile: while a crowd fills the door, a connect
-// that waits would wait for the relay, which runs on this thread.
-template <class Make>
-auto WhilePumping(Make make) {
-    std::optional<decltype(make())> made;
-    std::atomic<bool> done = false;
-    std::thread maker([&] {
-        made.emplace(make());
-        done = true;
-    });
-    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
-    maker.join();
-    return std::move(*made);
 }
 
 // So many file entries that name nothing, in one frame, with GUIDs from `first` on.
