@@ -7,7 +7,8 @@
 namespace {
 
 // Connects without waiting, as a flood does: when the door's queue is full, the connection never gets in,
-// and is closed in its turn all the same.
+// and is closed in its turn all the same. It is reset rather than closed, so that the machine is left with
+// no ports waiting to be reused.
 constexpr const char* kScript = R"(
     use Socket; use Fcntl; use Time::HiRes qw(time sleep);
     my ($port, $rate, $started, $stop) = @ARGV;
@@ -20,6 +21,7 @@ constexpr const char* kScript = R"(
         if ($made >= $now * $rate) { sleep 0.0002; next }
         socket(my $connection, PF_INET, SOCK_STREAM, 0) or next;
         fcntl($connection, F_SETFL, O_NONBLOCK);
+        setsockopt($connection, SOL_SOCKET, SO_LINGER, pack("ii", 1, 0));
         connect($connection, $door);
         push @open, [$connection, $now + 1];
         if (++$made == 100) { open(my $file, '>', $started); close $file }
