@@ -14,10 +14,15 @@ constexpr size_t kLengthBytes = sizeof(uint32_t);
 constexpr size_t kChunkBytes = 0x10000;
 // More than the largest shared document, so that only a reader that has stalled gets this far behind.
 constexpr size_t kMaxBacklogBytes = 96 << 20;
-// The rest wait for the next message, so that a crowd at the door does not hold up those inside.
-constexpr int kAcceptsPerEvent = 16;
-// An event of our own beside the system's: the next frame's turn.
+// The rest wait for the next message, so that a crowd at the door does not hold up those inside, while
+// the door keeps up with a few thousand a second beside a member who sends as fast as it can.
+constexpr int kAcceptsPerEvent = 64;
+// Connections that the system holds until they are accepted. A longer queue is no more likely to let a
+// member in under a crowd, and would take longer to clear after it.
+constexpr int kBacklog = 1024;
+// Events of our own beside the system's: the next frame's turn, and the next few at the door.
 constexpr int kTurn = 1 << 14;
+constexpr int kAcceptMore = 1 << 15;
 
 uint64_t g_lastQueued = 0;
 
@@ -88,9 +93,9 @@ AsyncSocket::~AsyncSocket() {
     WSACleanup();
 }
 
-void AsyncSocket::PostEvent(int event) const {
-    if (m_socket != kNone)
-        PostMessageW(SocketEvents::Window(), WM_SOCKET, m_socket, WSAMAKESELECTREPLY(event, 0));
+bool AsyncSocket::PostEvent(int event) const {
+    return m_socket != kNone &&
+           PostMessageW(SocketEvents::Window(), WM_SOCKET, m_socket, WSAMAKESELECTREPLY(event, 0));
 }
 
 void AsyncSocket::Close() {
@@ -277,12 +282,19 @@ uint16_t ListeningSocket::Listen(uint16_t port) {
     sockaddr_in address = LoopbackAddress(port);
     auto* name = reinterpret_cast<sockaddr*>(&address);
     int size = sizeof(address);
-    const bool listening = bind(m_socket, name, size) == 0 && listen(m_socket, SOMAXCONN) == 0 &&
+    const bool listening = bind(m_socket, name, size) == 0 && listen(m_socket, kBacklog) == 0 &&
                            getsockname(m_socket, name, &size) == 0;
     return listening ? ntohs(address.sin_port) : 0;
 }
 
-void ListeningSocket::OnEvent(int /*event*/, int /*error*/) {
+// The system tells of a connection again after each accept while more wait. Under a crowd those messages
+// would fill the queue and hold up everyone else's, so they are passed over while our own is on its way.
+void ListeningSocket::OnEvent(int event, int /*error*/) {
+    if (event == kAcceptMore) {
+        m_morePosted = false;
+    } else if (m_morePosted) {
+        return;
+    }
     AcceptWaiting();
 }
 
@@ -298,5 +310,5 @@ void ListeningSocket::AcceptWaiting() {
         }
         // Any other failure is one connection's, reset before it was taken; those behind it still wait.
     }
-    if (tookAny) PostEvent(FD_ACCEPT);
+    if (tookAny && !m_morePosted) m_morePosted = PostEvent(kAcceptMore);
 }

@@ -24,7 +24,8 @@ protected:
     AsyncSocket(UINT_PTR accepted, long events);
     void Close();
     // Brings OnEvent(event, 0) after the messages already queued, so that others get their turn first.
-    void PostEvent(int event) const;
+    // False when the queue is full.
+    bool PostEvent(int event) const;
     virtual void OnEvent(int event, int error) = 0;
 
     UINT_PTR m_socket = kNone;
@@ -112,4 +113,5 @@ private:
     void OnEvent(int event, int error) override;
 
     std::function<void(UINT_PTR)> m_onAccept;
+    bool m_morePosted = false;
 };

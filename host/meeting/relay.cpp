@@ -13,6 +13,7 @@ constexpr size_t kPartBytes = 60000;
 // A member joins at once; a connection that has not by then never will.
 constexpr ULONGLONG kJoinMs = 5000;
 constexpr UINT kClockMs = 500;
+// Connections that have spoken and not yet joined.
 constexpr size_t kMaxWaiting = 512;
 
 void Trace(int member, const std::wstring& what) {
@@ -27,8 +28,9 @@ Relay::Relay(SharedDocument::Size limit, size_t maxHeldBytes)
     SetTimer(m_clock.GetSafeHwnd(), 1, kClockMs, nullptr);
 }
 
-void Relay::Accept(UINT_PTR socket) {
-    if (m_waiting.size() >= kMaxWaiting) MakeRoomAtTheDoor();
+// Taken in once it has spoken: the rest of its first frame may follow, within the time that a join has.
+void Relay::TakeIn(UINT_PTR socket) {
+    if (m_waiting.size() >= kMaxWaiting) Drop(*m_waiting.begin());
     const int id = ++m_lastMember;
     try {
         Member& member = m_members[id];
@@ -45,23 +47,9 @@ void Relay::Accept(UINT_PTR socket) {
         m_waiting.erase(id);
         return;
     }
-    if (!m_members.at(id).socket->IsOpen()) Drop(id);
-}
-
-// A crowd that never joins must not push out a member whose join has only not been read yet: the joins
-// that have come are taken first, then the oldest of those that have sent nothing make room for a while.
-void Relay::MakeRoomAtTheDoor() {
-    const std::vector<int> waiting(m_waiting.begin(), m_waiting.end());
-    for (const int id : waiting) {
-        // Taking a frame may close a connection, this or another.
-        if (const auto found = m_members.find(id); found != m_members.end())
-            found->second.socket->ReceiveNow();
-    }
-    for (auto next = m_waiting.begin(); next != m_waiting.end() && m_waiting.size() > kMaxWaiting / 2;) {
-        const int id = *next++;
-        if (!m_members.at(id).socket->HasReceived()) Drop(id);
-    }
-    if (m_waiting.size() >= kMaxWaiting) Drop(*m_waiting.begin());
+    if (!m_members.at(id).socket->IsOpen()) return Drop(id);
+    // Its first bytes are there, and no message of the system's tells of them.
+    m_members.at(id).socket->ReceiveNow();
 }
 
 void Relay::OnClock() {

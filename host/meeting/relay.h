@@ -5,11 +5,12 @@
 #include <set>
 #include <vector>
 
+#include "host/meeting/door.h"
 #include "host/meeting/frame_socket.h"
 #include "host/meeting/shared_document.h"
 
 // It works from the message loop of one thread, which is what gives all changes one order. No one
-// connection can hold it up: those that do not join in time, that are one too many at the door, or that
+// connection can hold it up: those that do not join in time, that stay silent at a crowded door, or that
 // fall furthest behind once the relay holds too much for the members, are closed.
 class Relay {
 public:
@@ -35,8 +36,7 @@ private:
         ULONGLONG connectedAt = 0;
     };
 
-    void Accept(UINT_PTR socket);
-    void MakeRoomAtTheDoor();
+    void TakeIn(UINT_PTR socket);
     void OnClock();
     void OnFrame(int sender, std::string_view frame);
     void Change(int sender, const DocMessage& change, std::string_view frame);
@@ -57,10 +57,11 @@ private:
     // The document's parts as of the last change, printed for the first who asked and shared with the rest.
     std::vector<FrameSocket::Outgoing> m_documentParts;
     std::map<int, Member> m_members;
-    // Connections that have not joined yet, oldest first.
+    // Connections that have spoken and not joined yet, oldest first.
     std::set<int> m_waiting;
     int m_lastMember = 0;
-    ListeningSocket m_listener{[this](UINT_PTR socket) { Accept(socket); }};
+    Door m_door{[this](UINT_PTR socket) { TakeIn(socket); }};
+    ListeningSocket m_listener{[this](UINT_PTR socket) { m_door.Add(socket); }};
     CNotifyWindow m_clock{WM_TIMER, [this](WPARAM, LPARAM) {
                               OnClock();
                               return 0;

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include "host/connect_flood.h"
 #include "host/meeting/session_service.h"
 #include "support/linux_program.h"
 #include "support/pump.h"
@@ -193,6 +194,21 @@ protected:
     Member alice{port};
     Member bob{port};
 };
+
+// What `make` makes in a thread of its own, pumping meanwhile: while a crowd fills the door, a connect
+// that waits would wait for the relay, which runs on this thread.
+template <class Make>
+auto WhilePumping(Make make) {
+    std::optional<decltype(make())> made;
+    std::atomic<bool> done = false;
+    std::thread maker([&] {
+        made.emplace(make());
+        done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    maker.join();
+    return std::move(*made);
+}
 
 class RelayTest : public Meeting, public testing::Test {};
 
@@ -493,21 +509,55 @@ TEST_F(RelayTest, AMemberThatStallsBreaksTheFramingOrDiesDisturbsNoOther) {
 
 TEST_F(RelayTest, IdleConnectionsAreClosedAndHoldUpNoJoin) {
     Share(Add("", Board(1)));
-    std::vector<std::unique_ptr<RawPeer>> idle;
-    // From elsewhere, as another process would, so that they all wait to be taken in at once.
-    std::thread([&] {
-        for (int i = 0; i < 2000; ++i) idle.push_back(std::make_unique<RawPeer>(port));
-    }).join();
+    // From elsewhere, as another process would, so that they all wait at once.
+    const auto idle = WhilePumping([&] {
+        std::vector<std::unique_ptr<RawPeer>> made;
+        for (int i = 0; i < 2000; ++i) made.push_back(std::make_unique<RawPeer>(port));
+        return made;
+    });
 
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1) + "</Doc>");
-    const ULONGLONG took = GetTickCount64() - start;
-    RecordProperty("JoinMs", std::to_string(took));
-    EXPECT_LE(took, 3000u);
+    RecordProperty("JoinMs", std::to_string(GetTickCount64() - start));
+    // It did not wait for the silent to be turned away: the last of them is still at the door.
+    EXPECT_FALSE(idle.back()->WasClosed());
 
     EXPECT_TRUE(PumpUntil([&] { return idle.front()->WasClosed() && idle.back()->WasClosed(); }));
     Share(Add(PagePath(1), Object(1)));
     EXPECT_EQ(relay->GetMemberCount(), 2u);
+}
+
+// Members join one after another while a crowd far larger than the door floods it, and one more once the
+// crowd has gone. Each join waits for the one before it, so a machine under load only makes them slower.
+TEST_F(RelayTest, ACrowdAtTheDoorKeepsOutNoMemberAndTheDoorOpensAgainAfterIt) {
+    Share(Add("", Board(1)));
+    constexpr int kJoins = 20;
+    ConnectFlood flood(port, 4000);
+    ASSERT_TRUE(PumpUntil([&] { return flood.HasStarted(); }));
+    int letIn = 0;
+    ULONGLONG slowest = 0;
+    for (int i = 0; i < kJoins; ++i) {
+        const ULONGLONG start = GetTickCount64();
+        letIn += Member(port).IsLetIn();
+        slowest = std::max(slowest, GetTickCount64() - start);
+    }
+    const int rate = flood.Stop();
+
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_TRUE(Member(port).IsLetIn());
+    const ULONGLONG after = GetTickCount64() - start;
+    std::printf(
+        "Under %d connections a second, %d of %d joins let in, the slowest in %llu ms; after it, "
+        "one in %llu ms\n",
+        rate, letIn, kJoins, slowest, after);
+    RecordProperty("ConnectionsPerSecond", rate);
+    RecordProperty("JoinsLetIn", letIn);
+    RecordProperty("JoinAfterMs", std::to_string(after));
+    // A crowd that the door cannot hold, or nothing was tried.
+    EXPECT_GT(rate * Door::kSilenceMs / 1000, Door::kMaxWaiting);
+    EXPECT_GE(letIn * 10, kJoins * 9);
+    EXPECT_LT(after, 2000u);
+    Share(Add(PagePath(1), Object(1)));
 }
 
 // A member that joins and then sends one frame over and over, as fast as the relay takes it, from a thread
@@ -733,6 +783,101 @@ TEST_F(RelayTest, AMemberThatSendsWhatOnlyTheRelaySendsIsClosedAndChangesNothing
     Share(Add(PagePath(1), Object(1)));
     EXPECT_TRUE(alice.frames.empty());
     EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1, R"(<Page Id="1">)" + Object(1) + "</Page>") + "</Doc>");
+}
+
+// So many file entries that name nothing, in one frame, with GUIDs from `first` on.
+std::string FileEntries(int first, int count) {
+    std::string entries;
+    for (int i = first; i < first + count; ++i) {
+        char guid[64];
+        std::snprintf(guid, sizeof(guid), "{%08X-89AB-CDEF-0123-456789ABCDEF}", i);
+        entries += R"(<File Guid=")" + std::string(guid) + R"(" Link="0123" AppID="0" CheckCode="0" />)";
+    }
+    return entries;
+}
+
+// Alice and Bob draw while, all at once, a crowd floods the door, one member replaces a long text as fast
+// as it can, another sends deep frames, four ask for the document over and over, another piles up file
+// entries, and at the end one sends a clear. Each round lets one more member in and times Alice's change.
+TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
+    const TraceCapture trace;
+    Share(Add("", Board(1, R"(<Page Id="1">)" + TextObject(1, "a") + "</Page>")));
+    std::string objects;
+    for (int i = 0; i < 50; ++i) {
+        const std::string object = Object(100 + i, " A=\"" + std::string(60000, 'a') + '"');
+        Share(Add(PagePath(1), object));
+        objects += object;
+    }
+    const std::string text = TextObject(1, std::string(44000, 'x'));
+
+    constexpr int kRounds = 14;
+    constexpr int kEntriesPerRound = 500;
+    ConnectFlood crowd(port, 4000);
+    ASSERT_TRUE(PumpUntil([&] { return crowd.HasStarted(); }));
+    const std::string flood = Packed(Replace(PagePath(1) + "/Obj ID=1", text));
+    auto flooder = WhilePumping([&] { return std::make_unique<FloodingMember>(port, flood); });
+    const auto deep = WhilePumping([&] { return std::make_unique<RawPeer>(port); });
+    deep->WriteFrame(kJoin);
+    const auto filer = WhilePumping([&] { return std::make_unique<RawPeer>(port); });
+    filer->WriteFrame(kJoin);
+    int letIn = 0;
+    size_t mostAhead = 0;
+    size_t mostHeld = 0;
+    std::vector<ULONGLONG> joins;
+    std::vector<ULONGLONG> delays;
+    std::string drawn;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto askers = WhilePumping([&] { return StalledReaders(4); });
+        for (const std::string& frame : DeepFrames()) deep->WriteFrame(frame);
+        filer->WriteFrame(
+            Packed(Add("WBItem ID=1/FileList", FileEntries(round * kEntriesPerRound, kEntriesPerRound))));
+        const ULONGLONG start = GetTickCount64();
+        letIn += Member(port).IsLetIn();
+        joins.push_back(GetTickCount64() - start);
+        EXPECT_TRUE(PumpUntil([&] {
+            return std::ranges::all_of(askers, [](const auto& asker) { return asker->Arrived() > 100; });
+        }));
+        mostHeld = std::max(mostHeld, relay->GetHeldBytes());
+
+        const auto [delay, ahead] = TimeChange(Add(PagePath(1), Object(2 + round)));
+        drawn += Object(2 + round);
+        delays.push_back(delay);
+        mostAhead = std::max(mostAhead, ahead);
+    }
+    flooder.reset();
+    const int rate = crowd.Stop();
+    const ULONGLONG afterFlood = GetTickCount64();
+    EXPECT_TRUE(Member(port).IsLetIn());
+    const ULONGLONG joinAfterFlood = GetTickCount64() - afterFlood;
+
+    Member mallory(port);
+    mallory.Join();
+    mallory.Send("\0\x04\x15\0\0"s);
+    EXPECT_TRUE(PumpUntil([&] { return mallory.states.size() == 2; }));
+    EXPECT_THAT(trace.Text(), HasSubstr("only the relay may send"));
+
+    std::ranges::sort(joins);
+    std::ranges::sort(delays);
+    const std::string document = Member(port).Join();
+    std::printf(
+        "Under %d connections a second: %d of %d joins let in, in %llu ms at the median and %llu ms at "
+        "most,\n"
+        "and one %llu ms after the flood; a change waited %llu ms at the median and %llu ms at most, behind\n"
+        "%zu frames of the flood; the relay held %zu bytes at most for a document of %zu\n",
+        rate, letIn, kRounds, joins[joins.size() / 2], joins.back(), joinAfterFlood,
+        delays[delays.size() / 2], delays.back(), mostAhead, mostHeld, document.size());
+    RecordProperty("JoinsLetIn", letIn);
+    RecordProperty("JoinAfterFloodMs", std::to_string(joinAfterFlood));
+    RecordProperty("MostChangeDelayMs", std::to_string(delays.back()));
+    RecordProperty("MostHeldBytes", std::to_string(mostHeld));
+    EXPECT_GE(letIn * 10, kRounds * 9);
+    EXPECT_LT(joinAfterFlood, 2000u);
+    EXPECT_LE(mostAhead, 20u);
+    EXPECT_LT(mostHeld, 3 * document.size());
+    const std::string files = "<FileList>" + FileEntries(0, kRounds * kEntriesPerRound) + "</FileList>";
+    EXPECT_TRUE(document == "<Doc>" +
+                                Board(1, R"(<Page Id="1">)" + text + objects + drawn + "</Page>", files) +
+                                "</Doc>");
 }
 
 TEST_F(RelayTest, ARelayThatGoesAwayOrIsMissingIsReported) {
