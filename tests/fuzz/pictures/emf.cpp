@@ -227,7 +227,8 @@ std::string MakeEmf(Mutator& mutator) {
     for (uint32_t runs = 1 + mutator.Below(5); runs > 0 && records.size() < kMaxPictureBytes; --runs) {
         const std::string record = AnyRecord(mutator, side, plusRecords);
         const uint32_t repeats = mutator.OneIn(3) ? Repeats(mutator, record.size(), records.size()) : 1;
-        starts.push_back(kHeaderBytes + records.size());
+        // A run may come no times at all, and then begins no record.
+        if (repeats > 0) starts.push_back(kHeaderBytes + records.size());
         records += Repeated(record, repeats);
         recordCount += repeats;
     }
@@ -264,6 +265,6 @@ std::string MakeEmf(Mutator& mutator) {
                                Le32(0),
                                Le32(400'000) + Le32(250'000)});
     file += records;
-    if (Lies(mutator, 4)) LieInSize(mutator, file, starts);
+    if (!starts.empty() && Lies(mutator, 4)) LieInSize(mutator, file, starts);
     return file;
 }

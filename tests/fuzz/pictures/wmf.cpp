@@ -131,8 +131,10 @@ std::string MakeWmf(Mutator& mutator) {
     size_t largest = 3;
     for (uint32_t runs = 1 + mutator.Below(5); runs > 0 && records.size() < kMaxPictureBytes; --runs) {
         const std::string record = AnyRecord(mutator, side);
-        starts.push_back(headerBytes + records.size());
-        records += Repeated(record, mutator.OneIn(3) ? Repeats(mutator, record.size(), records.size()) : 1);
+        const uint32_t repeats = mutator.OneIn(3) ? Repeats(mutator, record.size(), records.size()) : 1;
+        // A run may come no times at all, and then begins no record.
+        if (repeats > 0) starts.push_back(headerBytes + records.size());
+        records += Repeated(record, repeats);
         largest = std::max(largest, record.size() / 2);
     }
     if (!Lies(mutator, kLies)) records += Record(0, "");
@@ -144,6 +146,6 @@ std::string MakeWmf(Mutator& mutator) {
                     Le16(MaybeLie(mutator, 8, kLies)),
                     Le32(MaybeLie(mutator, static_cast<uint32_t>(largest), kLies)), Le16(0)});
     file += records;
-    if (Lies(mutator, 4)) LieInSize(mutator, file, starts);
+    if (!starts.empty() && Lies(mutator, 4)) LieInSize(mutator, file, starts);
     return file;
 }
