@@ -303,6 +303,9 @@ TEST_F(PictureFormats, GifBlocksAndFramesAreCountedAndPriced) {
     const std::string wideScreen = "GIF89a" + U16(2000) + U16(1000) + "\xF7\0\0"s + std::string(768, '\x40');
     ExpectShown(wideScreen + ClearingGifFrame(2000, 1000, 8, 200) + ";");
     ExpectRefused(wideScreen + ClearingGifFrame(2000, 1000, 2, 2) + ";");
+    // Five pixels whose codes widen to four bits, then clear back to three.
+    const std::string widening = ","s + U32(0) + U16(5) + U16(1) + "\0\2\4\x4C\x12\x94\x02\0"s;
+    ExpectShown(kGifScreen.substr(0, 6) + U16(5) + kGifScreen.substr(8) + widening + ";");
     const std::string bareScreen = "GIF89a" + U16(1) + U16(1) + "\0\0\0"s;
     ExpectShown(bareScreen + std::string(kGifFrame).replace(17, 1, "\x80\0\0\0\xFF\xFF\xFF"s) + ";");
     ExpectRefused(bareScreen + kGifFrame + ";");  // No colours anywhere to look the codes up in.

@@ -53,9 +53,11 @@ uint64_t CountClearCodes(const PictureFields& gif, uint64_t at, uint8_t leastCod
         const ByteSpan block = gif.From(at + 1);
         for (const uint8_t byte : block.first(std::min<size_t>(gif.U8(at), block.size()))) {
             held |= uint32_t{byte} << heldBits;
-            for (heldBits += 8; heldBits >= width; heldBits -= width) {
+            for (heldBits += 8; heldBits >= width;) {
                 const uint32_t code = held & ((1U << width) - 1);
+                // Before the width changes with the code.
                 held >>= width;
+                heldBits -= width;
                 if (code == clear + 1) return clears;
                 if (code == clear) {
                     ++clears;
