@@ -1,6 +1,7 @@
 #include "fuzz/picture_layout.h"
 
 #include <cstdint>
+#include <set>
 
 namespace {
 
@@ -82,6 +83,8 @@ Fields GifFields(const std::string& file) {
 
 Fields IconFields(const std::string& file) {
     Fields fields;
+    // Thousands of entries may share one image of thousands of chunks: each image is walked once.
+    std::set<size_t> images;
     AddIfInside(fields, file, {4, 2});
     const uint32_t count = ReadField(file, {4, 2});
     for (uint32_t i = 0; i < count && 6 + 16 * (i + 1) <= file.size(); ++i) {
@@ -90,7 +93,7 @@ Fields IconFields(const std::string& file) {
             fields.push_back({entry + at, size});
         }
         const size_t image = ReadField(file, {entry + 12, 4});
-        if (image >= file.size()) continue;
+        if (image >= file.size() || !images.insert(image).second) continue;
         const Fields inner = file.compare(image, 4, "\x89PNG") == 0 ? PngFields(file, image)
                                                                     : Fields{{image, 4}, {image + 4, 4}};
         for (const LayoutField& field : inner) AddIfInside(fields, file, field);

@@ -127,7 +127,8 @@ std::optional<LRESULT> CWBEdit::OnMessage(UINT message, WPARAM wParam, LPARAM lP
 void CWBEdit::OnPaint() {
     const CPaintDC paint(m_hWnd);
     const RECT client = GetClientRect();
-    const CMemDC buffer(paint, client);
+    // Only the part that shows is buffered: a tall font makes a box far larger than the board it lies on.
+    const CMemDC buffer(paint, {});
     const HDC dc = buffer ? static_cast<HDC>(buffer) : static_cast<HDC>(paint);
     FillSolidRect(dc, client, m_bkColor);
     const TextLayout& layout = GetTextLayout();

@@ -81,6 +81,31 @@ std::string ProgressiveJpeg(uint16_t width, uint16_t height, size_t scans) {
 const std::string kGifScreen = "GIF89a" + U16(1) + U16(1) + "\x80\0\0\0\0\0\xFF\xFF\xFF"s;
 const std::string kGifFrame = "\x21\xF9\x04\0\x0A\0\0\0,"s + U32(0) + U16(1) + U16(1) + "\0\2\2\x44\1\0"s;
 
+// A frame of every pixel 1, whose codes clear the table before every so many: no more often than its
+// codes stay as wide as they start.
+std::string ClearingGifFrame(uint16_t width, uint16_t height, uint8_t leastCodeSize, uint32_t every) {
+    const uint32_t clear = 1U << leastCodeSize;
+    std::string codes;
+    uint32_t used = 0;
+    const auto put = [&](uint32_t code) {
+        for (uint32_t bit = 0; bit <= leastCodeSize; ++bit, used = (used + 1) % 8) {
+            if (used == 0) codes += '\0';
+            codes.back() = static_cast<char>(codes.back() | ((code >> bit) & 1) << used);
+        }
+    };
+    for (uint32_t i = 0; i < uint32_t{width} * height; ++i) {
+        if (i % every == 0) put(clear);
+        put(1);
+    }
+    put(clear + 1);
+    std::string frame = ","s + U32(0) + U16(width) + U16(height) + '\0' + char(leastCodeSize);
+    for (size_t at = 0; at < codes.size(); at += 255) {
+        const std::string block = codes.substr(at, 255);
+        frame += char(block.size()) + block;
+    }
+    return frame + '\0';
+}
+
 // TIFF
 
 // A grey pixel, then blobs that the extra tags claim as undefined bytes, from where each points.
@@ -274,6 +299,13 @@ TEST_F(PictureFormats, GifBlocksAndFramesAreCountedAndPriced) {
     const std::string largeFrame = std::string(kGifFrame).replace(13, 4, U16(2000) + U16(2000));
     EXPECT_TRUE(Accepted(kGifScreen + largeFrame + ";"));
     EXPECT_FALSE(Accepted(kGifScreen + Repeated(largeFrame, 3) + ";"));
+    // Each clear code sets the decoder's table up again, which costs far more than a pixel.
+    const std::string wideScreen = "GIF89a" + U16(2000) + U16(1000) + "\xF7\0\0"s + std::string(768, '\x40');
+    ExpectShown(wideScreen + ClearingGifFrame(2000, 1000, 8, 200) + ";");
+    ExpectRefused(wideScreen + ClearingGifFrame(2000, 1000, 2, 2) + ";");
+    // Five pixels whose codes widen to four bits, then clear back to three.
+    const std::string widening = ","s + U32(0) + U16(5) + U16(1) + "\0\2\4\x4C\x12\x94\x02\0"s;
+    ExpectShown(kGifScreen.substr(0, 6) + U16(5) + kGifScreen.substr(8) + widening + ";");
     const std::string bareScreen = "GIF89a" + U16(1) + U16(1) + "\0\0\0"s;
     ExpectShown(bareScreen + std::string(kGifFrame).replace(17, 1, "\x80\0\0\0\xFF\xFF\xFF"s) + ";");
     ExpectRefused(bareScreen + kGifFrame + ";");  // No colours anywhere to look the codes up in.

@@ -1,11 +1,20 @@
 #include "board/tools/tool_fixture.h"
 
+#include <psapi.h>
+
 namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr int kBoxId = 8888;
+
+// The platform's display bitmaps count in the working set rather than in the committed memory.
+ULONGLONG PeakMegabytes() {
+    PROCESS_MEMORY_COUNTERS counters{.cb = sizeof(counters)};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return std::max(counters.PeakPagefileUsage, counters.PeakWorkingSetSize) >> 20;
+}
 
 class TextTool : public ToolFixture {
 protected:
@@ -363,6 +372,21 @@ TEST_F(TextTool, TheBoardMayBeClosedUnderTheContextMenu) {
                             });
     SendMessageW(Box(), WM_CONTEXTMENU, 0, MAKELPARAM(300, 300));
     EXPECT_TRUE(close.HasRun());
+}
+
+// A font from the settings file may be thousands of pixels tall, and its box as wide as a window can be.
+TEST_F(TextTool, ABoxFarLargerThanTheBoardPaintsOnlyWhatShows) {
+    constexpr ULONGLONG kMostMegabytes = 200;
+    LOGFONTW font = board.GetFont();
+    font.lfHeight = 9000;
+    board.SetFont(font);
+    const ULONGLONG before = PeakMegabytes();
+    Click({100, 100});
+    ASSERT_GT(Width(BoxRect()), 30'000);
+    Type(L"ab");
+    PumpMessages();
+    EXPECT_EQ(BoxText(), L"ab");
+    EXPECT_LT(PeakMegabytes() - before, kMostMegabytes);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ Dib MakeDib(Mutator& mutator, bool withMask) {
     const Shape shape = PickShape(mutator, withMask);
     const uint32_t stride = Stride(shape.width, shape.bits);
     const uint32_t maskStride = Stride(shape.width, 1);
-    Dib dib;
+    Dib dib{.width = shape.width, .height = shape.height};
     if (shape.compression == kRle8 || shape.compression == kRle4) {
         dib.bits = RunLengths(mutator, shape);
     } else {
@@ -101,7 +101,8 @@ Dib MakeDib(Mutator& mutator, bool withMask) {
         dib.info = Joined({Le32(kCoreHeader), Le16(MaybeLie(mutator, shape.width, kLies)),
                            Le16(MaybeLie(mutator, height, kLies)), Le16(1),
                            Le16(MaybeLie(mutator, shape.bits, kLies))});
-        return {dib.info + Filler(mutator, 3 * shape.colours), dib.bits};
+        dib.info += Filler(mutator, 3 * shape.colours);
+        return dib;
     }
     const uint32_t signedHeight = shape.topDown ? 0 - height : height;
     const uint32_t colours = MaybeLie(mutator, mutator.OneIn(2) ? shape.colours : 0, kLies);

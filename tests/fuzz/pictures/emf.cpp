@@ -1,6 +1,7 @@
 // Enhanced metafiles: a header, then records of drawing, objects, comments and bitmaps, any of them
 // repeated thousands of times, and some whose sizes lie.
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "fuzz/pictures/picture_formats.h"
@@ -45,7 +46,134 @@ std::string StretchedBitmap(Mutator& mutator, uint32_t side) {
                     Le32(side), dib.info, dib.bits}));
 }
 
-std::string AnyRecord(Mutator& mutator, uint32_t side) {
+// Records of the newer kind that a comment carries, and that GDI+ plays in place of the others once the
+// first comment says so. Their framing is honest; the counts of what they draw may lie against it.
+namespace plus {
+
+constexpr uint32_t kVersion = 0xDBC01002;
+constexpr uint16_t kColour = 0x8000;              // The brush is a colour, not an object.
+constexpr uint16_t kCompressed = 0x4000;          // Points of 16-bit integers rather than floats.
+enum : uint16_t { kPen, kFont, kFormat, kPath };  // The objects that the drawings below use.
+
+std::string Float(float value) {
+    return Le32(std::bit_cast<uint32_t>(value));
+}
+
+std::string Record(uint16_t type, uint16_t flags, const std::string& data) {
+    std::string padded = data;
+    padded.resize((data.size() + 3) / 4 * 4, '\0');
+    const auto size = static_cast<uint32_t>(padded.size());
+    return Le16(type) + Le16(flags) + Le32(12 + size) + Le32(size) + padded;
+}
+
+std::string Comment(const std::string& records) {
+    return ::Record(70, Le32(static_cast<uint32_t>(4 + records.size())) + "EMF+" + records);
+}
+
+std::string Header() {
+    constexpr uint16_t kDual = 1;
+    return Comment(Record(0x4001, kDual, Le32(kVersion) + Le32(1) + Le32(96) + Le32(96)));
+}
+
+std::string End() {
+    return Comment(Record(0x4002, 0, ""));
+}
+
+std::string Points(Mutator& mutator, uint32_t count, uint32_t side, bool compressed) {
+    std::string points;
+    for (uint32_t i = 0; i < 2 * count; ++i) {
+        const uint32_t value = mutator.Below(side);
+        points += compressed ? Le16(value) : Float(static_cast<float>(value));
+    }
+    return points;
+}
+
+std::string Told(Mutator& mutator, uint32_t count) {
+    return Le32(Lies(mutator, 4) ? Lie(mutator, count) : count);
+}
+
+std::string Object(uint16_t type, uint16_t id, const std::string& data) {
+    return Record(0x4008, static_cast<uint16_t>(type << 8 | id), data);
+}
+
+// A pen, a font, a string format and a path, each of whose own counts may lie too.
+std::string Objects(Mutator& mutator, uint32_t side) {
+    enum : uint16_t { kPenObject = 2, kPathObject = 3, kFontObject = 6, kFormatObject = 7 };
+    constexpr uint32_t kPixelUnit = 2;
+    const std::string solid = Le32(kVersion) + Le32(0) + Le32(0xFF000000 | mutator.Below(1 << 24));
+    const std::string pen = Joined({Le32(kVersion), Le32(0), Le32(0), Le32(kPixelUnit),
+                                    Float(static_cast<float>(1 + mutator.Below(8))), solid});
+    const std::wstring_view family = L"Tahoma";
+    std::string name;
+    for (const wchar_t c : family) name += Le16(c);
+    const std::string font =
+        Joined({Le32(kVersion), Float(static_cast<float>(4 + mutator.Below(60))), Le32(kPixelUnit), Le32(0),
+                Le32(0), Told(mutator, static_cast<uint32_t>(family.size())), name});
+    const uint32_t tabs = mutator.Below(4);
+    const uint32_t ranges = mutator.Below(3);
+    std::string format = Le32(kVersion);
+    for (int i = 0; i < 12; ++i) format += Le32(0);
+    format += Told(mutator, tabs) + Told(mutator, ranges);
+    for (uint32_t i = 0; i < tabs; ++i) format += Float(20);
+    for (uint32_t i = 0; i < ranges; ++i) format += Le32(0) + Le32(1);
+    const uint32_t count = 1 + mutator.Below(mutator.OneIn(4) ? 2000 : 8);
+    const bool compressed = mutator.OneIn(2);
+    const std::string path = Joined({Le32(kVersion), Told(mutator, count), Le32(compressed ? kCompressed : 0),
+                                     Points(mutator, count, side, compressed), std::string(count, '\1')});
+    return Object(kPenObject, kPen, pen) + Object(kFontObject, kFont, font) +
+           Object(kFormatObject, kFormat, format) + Object(kPathObject, kPath, path);
+}
+
+std::string Drawing(Mutator& mutator, uint32_t side) {
+    const uint32_t count = 1 + mutator.Below(mutator.OneIn(4) ? 2000 : 8);
+    const bool compressed = mutator.OneIn(2);
+    const uint16_t packing = compressed ? kCompressed : 0;
+    const std::string points = Points(mutator, count, side, compressed);
+    const std::string told = Told(mutator, count);
+    const std::string colour = Le32(0xFF000000 | mutator.Below(1 << 24));
+    const std::string tension = Float(0.5F);
+    switch (mutator.Below(10)) {
+    case 0: return Record(0x400A, kColour | packing, colour + told + points + points);   // Fill rectangles.
+    case 1: return Record(0x400B, kPen | packing, told + points + points);               // Draw rectangles.
+    case 2: return Record(0x400C, kColour | packing, colour + told + points);            // Fill a polygon.
+    case 3: return Record(0x400D, kPen | packing, told + points);                        // Draw lines.
+    case 4: return Record(0x4019, kPen | packing, told + points);                        // Draw Béziers.
+    case 5: return Record(0x4016, kColour | packing, colour + tension + told + points);  // A closed curve.
+    case 6: {
+        const std::string part = Told(mutator, 0) + Told(mutator, count > 1 ? count - 1 : 1);
+        return Record(0x4018, kPen | packing, tension + part + told + points);  // A curve, from a point on.
+    }
+    case 7: {
+        std::string text;
+        for (uint32_t i = 0; i < count; ++i) text += Le16('a' + i % 26);
+        const std::string box =
+            Joined({Float(0), Float(0), Float(static_cast<float>(side)), Float(static_cast<float>(side))});
+        return Record(0x401C, kColour | kFont, Joined({colour, Le32(kFormat), told, box, text}));
+    }
+    case 8: {
+        std::string glyphs;
+        for (uint32_t i = 0; i < count; ++i) glyphs += Le16(1 + i % 90);
+        const std::string positions = Points(mutator, count, side, false);
+        return Record(0x4036, kColour | kFont, Joined({colour, Le32(1), Le32(0), told, glyphs, positions}));
+    }
+    default: {
+        const bool fill = mutator.OneIn(2);
+        return fill ? Record(0x4014, kColour | kPath, colour) : Record(0x4015, kPath, Le32(kPen));
+    }
+    }
+}
+
+// Its objects, then a few drawings that use them.
+std::string Drawings(Mutator& mutator, uint32_t side) {
+    std::string records = Objects(mutator, side);
+    for (uint32_t count = 1 + mutator.Below(3); count > 0; --count) records += Drawing(mutator, side);
+    return Comment(records);
+}
+
+}  // namespace plus
+
+std::string AnyRecord(Mutator& mutator, uint32_t side, bool plusRecords) {
+    if (plusRecords && mutator.OneIn(2)) return plus::Drawings(mutator, side);
     const uint32_t count = 1 + mutator.Below(mutator.OneIn(4) ? 5000 : 10);
     switch (mutator.Below(14)) {
     case 0: return Record(27, Points(mutator, 1, side));  // Move to.
@@ -92,18 +220,24 @@ void LieInSize(Mutator& mutator, std::string& records, const std::vector<size_t>
 std::string MakeEmf(Mutator& mutator) {
     const LyingScope scope(mutator);
     const uint32_t side = Side(mutator, 8192);
-    std::string records;
+    const bool plusRecords = mutator.OneIn(3);
+    std::string records = plusRecords ? plus::Header() : "";
     std::vector<size_t> starts;
-    uint32_t recordCount = 0;
+    uint32_t recordCount = plusRecords ? 1 : 0;
     for (uint32_t runs = 1 + mutator.Below(5); runs > 0 && records.size() < kMaxPictureBytes; --runs) {
-        const std::string record = AnyRecord(mutator, side);
+        const std::string record = AnyRecord(mutator, side, plusRecords);
         const uint32_t repeats = mutator.OneIn(3) ? Repeats(mutator, record.size(), records.size()) : 1;
-        starts.push_back(kHeaderBytes + records.size());
+        // A run may come no times at all, and then begins no record.
+        if (repeats > 0) starts.push_back(kHeaderBytes + records.size());
         records += Repeated(record, repeats);
         recordCount += repeats;
     }
     const std::string end = Record(kEndType, Le32(0) + Le32(16) + Le32(20));
     if (!Lies(mutator, kLies)) {
+        if (plusRecords) {
+            records += plus::End();
+            ++recordCount;
+        }
         records += end;
         ++recordCount;
     }
@@ -131,6 +265,6 @@ std::string MakeEmf(Mutator& mutator) {
                                Le32(0),
                                Le32(400'000) + Le32(250'000)});
     file += records;
-    if (Lies(mutator, 4)) LieInSize(mutator, file, starts);
+    if (!starts.empty() && Lies(mutator, 4)) LieInSize(mutator, file, starts);
     return file;
 }

@@ -2,6 +2,7 @@
 // and now and then lies in its structure: counts, sizes, offsets and parts repeated many thousands of times.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -19,6 +20,8 @@ std::span<const PictureGenerator> PictureGenerators();
 struct Dib {
     std::string info;
     std::string bits;
+    uint32_t width = 0;  // What the honest header says, so that a record can aim inside or outside it.
+    uint32_t height = 0;
 };
 // An icon's image has a mask after its pixels, and a header that counts both in its height.
 Dib MakeDib(Mutator& mutator, bool withMask = false);

@@ -1,5 +1,6 @@
 // Windows metafiles, with the placeable header or without: records of drawing, objects, escapes and
 // bitmaps, any of them repeated thousands of times, and some whose sizes lie.
+#include <algorithm>
 #include <vector>
 
 #include "fuzz/pictures/picture_formats.h"
@@ -25,11 +26,46 @@ std::string Record(uint16_t function, const std::string& parameters) {
     return Le32(static_cast<uint32_t>(3 + padded.size() / 2)) + Le16(function) + padded;
 }
 
-std::string StretchedBitmap(Mutator& mutator, uint32_t side) {
+struct Area {
+    uint32_t x, y, width, height;
+};
+
+// Where a record copies from: within the bitmap, or now and then past an edge of it, before it, or far out.
+Area SourceArea(Mutator& mutator, const Dib& dib) {
+    const uint32_t width = std::max<uint32_t>(dib.width, 1);
+    const uint32_t height = std::max<uint32_t>(dib.height, 1);
+    const uint32_t x = mutator.Below(width);
+    const uint32_t y = mutator.Below(height);
+    Area area{x, y, 1 + mutator.Below(width - x), 1 + mutator.Below(height - y)};
+    if (!Lies(mutator, 3)) return area;
+    uint32_t* fields[] = {&area.x, &area.y, &area.width, &area.height};
+    for (uint32_t count = 1 + mutator.Below(2); count > 0; --count) {
+        const uint32_t outside[] = {width,  height, width + 1,  2 * height, 0x7FFF,
+                                    0x8000, 0xFFFF, 0xFFFF - x, 0};
+        *mutator.Pick(fields) = mutator.Pick(outside);
+    }
+    return area;
+}
+
+// The three records that copy a bitmap of their own onto the page, from a part of it that they name.
+std::string BitmapRecord(Mutator& mutator, uint32_t side) {
     constexpr uint32_t kSourceCopy = 0x00CC0020;
     const Dib dib = MakeDib(mutator);
-    return Record(0x0F43, Le32(kSourceCopy) + Le16(0) + Le16(8) + Le16(8) + Le16(0) + Le16(0) + Le16(side) +
-                              Le16(side) + Le16(0) + Le16(0) + dib.info + dib.bits);
+    const Area from = SourceArea(mutator, dib);
+    const std::string source = Le16(from.y) + Le16(from.x);
+    const std::string target = Le16(side) + Le16(side) + Le16(0) + Le16(0);
+    const std::string bitmap = dib.info + dib.bits;
+    switch (mutator.Below(3)) {
+    case 0:  // StretchDib
+        return Record(0x0F43, Joined({Le32(kSourceCopy), Le16(0), Le16(from.height), Le16(from.width), source,
+                                      target, bitmap}));
+    case 1:  // DibBitBlt, whose target is as large as its source
+        return Record(0x0940, Joined({Le32(kSourceCopy), source, Le16(from.height), Le16(from.width), Le16(0),
+                                      Le16(0), bitmap}));
+    default:  // DibStretchBlt
+        return Record(
+            0x0B41, Joined({Le32(kSourceCopy), Le16(from.height), Le16(from.width), source, target, bitmap}));
+    }
 }
 
 std::string AnyRecord(Mutator& mutator, uint32_t side) {
@@ -55,7 +91,7 @@ std::string AnyRecord(Mutator& mutator, uint32_t side) {
         return Record(0x0626,
                       Le16(15) + Le16(MaybeLie(mutator, static_cast<uint32_t>(data.size()), kLies)) + data);
     }
-    case 11: return StretchedBitmap(mutator, side);
+    case 11: return BitmapRecord(mutator, side);
     default: {
         const auto function = static_cast<uint16_t>(0x020B + mutator.Below(2));  // Window origin or extent.
         return Record(function, Words(mutator, 2, 5000));
@@ -95,8 +131,10 @@ std::string MakeWmf(Mutator& mutator) {
     size_t largest = 3;
     for (uint32_t runs = 1 + mutator.Below(5); runs > 0 && records.size() < kMaxPictureBytes; --runs) {
         const std::string record = AnyRecord(mutator, side);
-        starts.push_back(headerBytes + records.size());
-        records += Repeated(record, mutator.OneIn(3) ? Repeats(mutator, record.size(), records.size()) : 1);
+        const uint32_t repeats = mutator.OneIn(3) ? Repeats(mutator, record.size(), records.size()) : 1;
+        // A run may come no times at all, and then begins no record.
+        if (repeats > 0) starts.push_back(headerBytes + records.size());
+        records += Repeated(record, repeats);
         largest = std::max(largest, record.size() / 2);
     }
     if (!Lies(mutator, kLies)) records += Record(0, "");
@@ -108,6 +146,6 @@ std::string MakeWmf(Mutator& mutator) {
                     Le16(MaybeLie(mutator, 8, kLies)),
                     Le32(MaybeLie(mutator, static_cast<uint32_t>(largest), kLies)), Le16(0)});
     file += records;
-    if (Lies(mutator, 4)) LieInSize(mutator, file, starts);
+    if (!starts.empty() && Lies(mutator, 4)) LieInSize(mutator, file, starts);
     return file;
 }

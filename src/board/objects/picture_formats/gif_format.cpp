@@ -2,6 +2,9 @@
 
 #include "board/objects/picture_formats/picture_costs.h"
 
+#include <algorithm>
+#include <utility>
+
 using namespace picture_cost;
 
 namespace {
@@ -10,6 +13,7 @@ constexpr uint64_t kScreenAt = 6;
 constexpr uint64_t kScreenEnd = 13;
 constexpr uint64_t kFrameHeaderSize = 10;  // With its introducer.
 constexpr uint8_t kMostCodeSize = 11;
+constexpr uint32_t kMostCodeBits = 12;
 enum : uint8_t { kFrame = ',', kExtension = '!', kTrailer = ';' };
 
 uint64_t PaletteSize(uint8_t flags) {
@@ -20,6 +24,7 @@ struct Walked {
     uint64_t frames = 0;
     uint64_t blocks = 0;
     uint64_t dataBlocks = 0;
+    uint64_t clearCodes = 0;
     uint64_t framePixels = 0;
     uint64_t largestFrame = 0;
 };
@@ -32,6 +37,41 @@ std::optional<uint64_t> SkipBlocks(const PictureFields& gif, uint64_t at, uint64
         if (++count > most) return std::nullopt;
     }
     return std::nullopt;
+}
+
+// Follows a frame's codes through its sub-blocks, which begin there, as they widen with the table, up to
+// the end code, and counts those that clear the table.
+uint64_t CountClearCodes(const PictureFields& gif, uint64_t at, uint8_t leastCodeSize) {
+    const uint32_t clear = 1U << leastCodeSize;
+    uint32_t width = leastCodeSize + 1U;
+    uint32_t next = clear + 2;
+    bool afterClear = true;  // The first code after a clear adds nothing to the table.
+    uint32_t held = 0;
+    uint32_t heldBits = 0;
+    uint64_t clears = 0;
+    for (; gif.Holds(at) && gif.U8(at) != 0; at += 1 + gif.U8(at)) {
+        const ByteSpan block = gif.From(at + 1);
+        for (const uint8_t byte : block.first(std::min<size_t>(gif.U8(at), block.size()))) {
+            held |= uint32_t{byte} << heldBits;
+            for (heldBits += 8; heldBits >= width;) {
+                const uint32_t code = held & ((1U << width) - 1);
+                // Before the width changes with the code.
+                held >>= width;
+                heldBits -= width;
+                if (code == clear + 1) return clears;
+                if (code == clear) {
+                    ++clears;
+                    width = leastCodeSize + 1U;
+                    next = clear + 2;
+                    afterClear = true;
+                } else if (!std::exchange(afterClear, false) && next < 1U << kMostCodeBits &&
+                           ++next == 1U << width && width < kMostCodeBits) {
+                    ++width;
+                }
+            }
+        }
+    }
+    return clears;
 }
 
 }  // namespace
@@ -58,6 +98,7 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
             if (screenPalette == 0 && framePalette == 0) return std::nullopt;
             if (++walked.frames > kMaxGifFrames || gif.U8(data) > kMostCodeSize) return std::nullopt;
             next = SkipBlocks(gif, data + 1, walked.dataBlocks, UINT64_MAX);
+            if (next) walked.clearCodes += CountClearCodes(gif, data + 1, gif.U8(data));
         }
         if (!next) return std::nullopt;
         at = *next;
@@ -67,6 +108,7 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
     return PictureCost{
         walked.framePixels + screen * kBitmapPixelBytes,
         walked.framePixels * kGifPixelWork + walked.frames * kGifFrameWork + walked.blocks * kGifBlockWork +
-            walked.dataBlocks * kGifDataBlockWork + file.size() * kGifFileByteWork,
+            walked.dataBlocks * kGifDataBlockWork + walked.clearCodes * kGifClearCodeWork +
+            file.size() * kGifFileByteWork,
     };
 }

@@ -45,6 +45,9 @@ inline constexpr uint64_t kGifFrameWork = 90'000;
 inline constexpr uint64_t kGifBlockWork = 20'000;   // For each sub-block of an extension.
 inline constexpr uint64_t kGifDataBlockWork = 200;  // For each sub-block of a frame's data, copied apart.
 inline constexpr uint64_t kGifFileByteWork = 10;
+// Each clear code sets the whole table up again: 1.8 µs, so that codes that clear after every pixel or two
+// cost many times what the pixels do.
+inline constexpr uint64_t kGifClearCodeWork = 2'000;
 inline constexpr uint64_t kMaxGifFrames = 5'000;
 inline constexpr uint64_t kMaxGifBlocks = 20'000;
 
