@@ -35,20 +35,52 @@ bool Fits(const CWBDoc& doc, uint64_t pageBytes, uint64_t maxBytes, const std::w
     return !room || bytes <= *room;
 }
 
-// On a bitmap of its own, because GDI+ takes working memory by the size of what it draws on.
-bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target) {
+void PrepareGraphics(Gdiplus::Graphics& graphics, const CWBPage& page, int rotation) {
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
+    SetRotationTransform(graphics, rotation, RotateSize(rotation, page.GetSize()));
+}
+
+// A metafile is played whole whatever part of it shows, so one under the page is played once, onto the
+// whole page, rather than once for each band. Its records are drawn by the system onto the page's own
+// context, which takes no working memory by the size of the page. False when it is no metafile.
+bool DrawMetafileGround(const CWBPage& page, int rotation, HDC target) {
+    const CPicObject* background = page.GetBackground();
+    if (!background || !background->LoadPicture() || background->GetDecodeCost().playbackWork == 0)
+        return false;
+    Gdiplus::Graphics graphics(target);
+    if (graphics.GetLastStatus() != Gdiplus::Ok) return false;
+    PrepareGraphics(graphics, page, rotation);
+    page.DrawBackground(&graphics, target, {});
+    return true;
+}
+
+// The part of the page that a band of the display frame shows. Only turns by right angles keep it a
+// rectangle.
+RECT PageClipOf(const CWBPage& page, int rotation, const RECT& band) {
+    if (rotation % 90 != 0) return RectAt({}, page.GetSize());
+    return UnrotateRect(rotation, page.GetSize(), band);
+}
+
+// On a bitmap of its own, because GDI+ takes working memory by the size of what it draws on. With the
+// ground already on the target, the band starts from it.
+bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target, bool groundDrawn) {
     const CBitmapDC dc(target, Extent(band));
     if (!dc) return false;
     SetViewportOrgEx(dc, 0, -band.top, nullptr);
-    // The smoothed edge of a background picture blends with what lies under it.
-    FillSolidRect(dc, band, page.GetBkColor());
+    if (groundDrawn) {
+        BitBlt(dc, 0, band.top, Width(band), Height(band), target, 0, band.top, SRCCOPY);
+    } else {
+        // The smoothed edge of a background picture blends with what lies under it.
+        FillSolidRect(dc, band, page.GetBkColor());
+    }
     {
         Gdiplus::Graphics graphics(dc);
         if (graphics.GetLastStatus() != Gdiplus::Ok) return false;
-        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
-        SetRotationTransform(graphics, rotation, RotateSize(rotation, page.GetSize()));
-        if (!page.DrawShapes(&graphics, dc, {}, RectAt({}, page.GetSize()))) return false;
+        PrepareGraphics(graphics, page, rotation);
+        const RECT clip = PageClipOf(page, rotation, band);
+        if (!groundDrawn) page.DrawBackground(&graphics, dc, {});
+        if (!page.DrawObjects(&graphics, dc, {}, clip)) return false;
         graphics.ResetTransform();
         if (!page.DrawTexts(&graphics, dc, {})) return false;
     }
@@ -61,8 +93,9 @@ CBitmap RenderPage(const CWBPage& page, int rotation) {
     CBitmapDC dc(CDC::Display(), size);
     const LONG rows = kMaxBandPixels / size.cx;
     bool whole = dc != nullptr;
+    const bool groundDrawn = whole && DrawMetafileGround(page, rotation, dc);
     for (LONG top = 0; whole && top < size.cy; top += rows) {
-        whole = RenderBand(page, rotation, {0, top, size.cx, std::min(top + rows, size.cy)}, dc);
+        whole = RenderBand(page, rotation, {0, top, size.cx, std::min(top + rows, size.cy)}, dc, groundDrawn);
     }
     page.ReleasePictures();
     return whole ? dc.TakeBitmap() : CBitmap();

@@ -96,6 +96,11 @@ void CWBPage::ReleasePictures() const {
 bool CWBPage::DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const {
     if (scale.denominator == 0) return false;
     DrawBackground(graphics, dc, scale);
+    return DrawObjects(graphics, dc, scale, clip);
+}
+
+bool CWBPage::DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const {
+    if (scale.denominator == 0) return false;
     const auto inSight = [&](const auto& object) {
         if (object->IsText()) return static_cast<CWBObject*>(nullptr);
         const RECT reach = Union(object->GetRepaintRect(), object->GetInkRect(scale));

@@ -54,6 +54,8 @@ public:
     // Both passes answer false when objects were left out for taking too long.
     bool DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const;
     void DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const;
+    // The first pass without its background.
+    bool DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const;
     // The second pass, in the display frame.
     bool DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const;
 
