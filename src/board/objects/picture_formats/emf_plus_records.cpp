@@ -81,8 +81,9 @@ const DrawingKind* FindDrawing(uint16_t type) {
     return found == std::end(kDrawingKinds) ? nullptr : found;
 }
 
+// Far enough past any picture's bounds that a corner and a size still add up within a LONG.
 LONG ToCoordinate(float value) {
-    constexpr float kFarthest = 1 << 30;
+    constexpr float kFarthest = 1 << 28;
     if (std::isnan(value)) return 0;
     return static_cast<LONG>(std::clamp(value, -kFarthest, kFarthest));
 }
