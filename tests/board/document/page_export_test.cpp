@@ -156,7 +156,7 @@ TEST_F(PageExport, IsRefusedWhenItWouldWriteMorePagesThanAFileOrAnyoneCanTake) {
 }
 
 // A metafile is played whole at each draw, wherever it is clipped.
-TEST_F(PageExport, PlaysAMetafileOnlyInTheBandsThatShowItAndOneUnderThePageOnce) {
+TEST_F(PageExport, PlaysEachMetafileOnceHoweverManyBandsShowIt) {
     // Two bands of the export, the second of 306 rows.
     CWBDoc& doc = LoadDoc("<Doc Count='1' Width='1000' Height='4500'/>");
     const std::wstring path = temp.Write(L"red.emf", RecordedEmf());
@@ -180,7 +180,8 @@ TEST_F(PageExport, PlaysAMetafileOnlyInTheBandsThatShowItAndOneUnderThePageOnce)
         ASSERT_EQ(rendered.size(), 1U);
         EXPECT_EQ(page.GetBackground()->GetDrawCount() - before[0], 1U);
         EXPECT_EQ(corner->GetDrawCount() - before[1], 1U);
-        EXPECT_EQ(whole->GetDrawCount() - before[2], 2U);
+        // A turned page plays it in each band that shows it.
+        EXPECT_EQ(whole->GetDrawCount() - before[2], rotation == 0 ? 1U : 2U);
         // The square lies over the pictures.
         const POINT square = rotation == 0 ? POINT{20, 4310} : POINT{4500 - 4310, 20};
         EXPECT_EQ(rendered[0].At(square.x, square.y), kBlue);
