@@ -43,7 +43,6 @@ std::optional<std::vector<std::wstring>> QrbReader::Extract(const QrbFileGroup& 
     const auto files = ReadFileTable(group);
     if (!files || folder.empty()) return std::nullopt;
     const bool folderIsNew = !SizeOnDisk(folder);
-    if (!WBASELIB::CreateDirectoryTree(folder)) return std::nullopt;
 
     std::vector<std::wstring> names;
     std::vector<std::wstring> written;
@@ -55,7 +54,7 @@ std::optional<std::vector<std::wstring>> QrbReader::Extract(const QrbFileGroup& 
         if (present && (*present == record.dataSize || existing == Existing::Keep)) continue;
 
         if (!present) written.push_back(path);
-        if (!ExtractFile(record, path)) {
+        if (!WBASELIB::CreateDirectoryTree(folder) || !ExtractFile(record, path)) {
             for (const std::wstring& made : written) DeleteFileW(made.c_str());
             if (folderIsNew) RemoveDirectoryW(folder.c_str());
             return std::nullopt;

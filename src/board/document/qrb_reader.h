@@ -22,7 +22,8 @@ public:
     using Wanted = std::function<bool(size_t index, const std::wstring& name)>;
 
     // The names in record order, with an empty one for a record without data. Only the files wanted are
-    // written. A broken group gives nothing, and takes back the files that it made.
+    // written, and the folder is made for the first of them. A broken group gives nothing, and takes back
+    // the files and the folder that it made.
     std::optional<std::vector<std::wstring>> Extract(const QrbFileGroup& group, const std::wstring& folder,
                                                      Existing existing, const Wanted& wanted);
 

@@ -4,6 +4,7 @@
 #include "board/document/tiff_file.h"
 #include "board/document/wb_doc.h"
 #include "board/document/wb_page.h"
+#include "board/objects/drawing_limits.h"
 #include "board/objects/picture_formats/picture_formats.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
@@ -35,20 +36,116 @@ bool Fits(const CWBDoc& doc, uint64_t pageBytes, uint64_t maxBytes, const std::w
     return !room || bytes <= *room;
 }
 
-// On a bitmap of its own, because GDI+ takes working memory by the size of what it draws on.
-bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target) {
+void PrepareGraphics(Gdiplus::Graphics& graphics, const CWBPage& page, int rotation) {
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
+    SetRotationTransform(graphics, rotation, RotateSize(rotation, page.GetSize()));
+}
+
+// A metafile is played whole whatever part of it shows, so one under the page is played once, onto the
+// whole page, rather than once for each band. Its records are drawn by the system onto the page's own
+// context, which takes no working memory by the size of the page. False when it is no metafile.
+bool DrawMetafileGround(const CWBPage& page, int rotation, HDC target) {
+    const CPicObject* background = page.GetBackground();
+    if (!background || !background->LoadPicture() || background->GetDecodeCost().playbackWork == 0)
+        return false;
+    Gdiplus::Graphics graphics(target);
+    if (graphics.GetLastStatus() != Gdiplus::Ok) return false;
+    PrepareGraphics(graphics, page, rotation);
+    page.DrawBackground(&graphics, target, {});
+    return true;
+}
+
+// Metafile pictures that more than one band shows, each played once onto a bitmap of its own, which the
+// bands copy from. A picture paints all of its frame, paper first, so the copy is what it would draw there.
+// The pictures are admitted as one pass over the whole page would admit them. Only an unturned page: a
+// turned metafile was seen to land elsewhere on a bitmap of another origin.
+class PlayedPictures {
+public:
+    PlayedPictures(const CWBPage& page, int rotation, LONG bandRows, HDC target) {
+        if (rotation != 0 || !target) return;
+        DrawingAllowance allowance(target, {});
+        uint64_t pixels = 0;
+        for (const auto& object : page.GetObjects()) {
+            const auto* picture = dynamic_cast<const CPicObject*>(object.get());
+            if (!picture) continue;
+            const RECT box = Intersection(picture->GetFrameRect(), RectAt({}, page.GetSize()));
+            if (IsEmpty(box) || box.top / bandRows == (box.bottom - 1) / bandRows) continue;
+            pixels += static_cast<uint64_t>(Width(box)) * Height(box);
+            if (pixels > kMaxPlayedPixels || !allowance.Admit(*picture) ||
+                picture->GetDecodeCost().playbackWork == 0) {
+                continue;
+            }
+            Play(page, *picture, box, target);
+        }
+    }
+
+    // Copies the object's pixels onto a band when it was played here.
+    bool Copy(const CWBObject& object, Gdiplus::Graphics& graphics, HDC band) const {
+        const auto played = std::ranges::find(m_played, &object, &Played::object);
+        if (played == m_played.end()) return false;
+        graphics.Flush(Gdiplus::FlushIntentionSync);
+        const RECT& box = played->box;
+        return BitBlt(band, box.left, box.top, Width(box), Height(box), *played->pixels, 0, 0, SRCCOPY);
+    }
+
+private:
+    // Their bitmaps together, at four bytes a pixel.
+    static constexpr uint64_t kMaxPlayedPixels = 1 << 24;
+
+    struct Played {
+        const CWBObject* object;
+        RECT box;
+        std::unique_ptr<CBitmapDC> pixels;
+    };
+
+    void Play(const CWBPage& page, const CPicObject& picture, const RECT& box, HDC target) {
+        auto pixels = std::make_unique<CBitmapDC>(target, Extent(box));
+        if (!*pixels) return;
+        SetViewportOrgEx(*pixels, -box.left, -box.top, nullptr);
+        const uint64_t draws = picture.GetDrawCount();
+        {
+            Gdiplus::Graphics graphics(*pixels);
+            if (graphics.GetLastStatus() != Gdiplus::Ok) return;
+            PrepareGraphics(graphics, page, 0);
+            picture.Draw(&graphics, *pixels, {});
+        }
+        // A picture that drew nothing leaves the bands to try.
+        if (picture.GetDrawCount() == draws) return;
+        m_played.push_back({&picture, box, std::move(pixels)});
+    }
+
+    std::vector<Played> m_played;
+};
+
+// The part of the page that a band of the display frame shows. Only turns by right angles keep it a
+// rectangle.
+RECT PageClipOf(const CWBPage& page, int rotation, const RECT& band) {
+    if (rotation % 90 != 0) return RectAt({}, page.GetSize());
+    return UnrotateRect(rotation, page.GetSize(), band);
+}
+
+// On a bitmap of its own, because GDI+ takes working memory by the size of what it draws on. With the
+// ground already on the target, the band starts from it.
+bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target, bool groundDrawn,
+                const PlayedPictures& played) {
     const CBitmapDC dc(target, Extent(band));
     if (!dc) return false;
     SetViewportOrgEx(dc, 0, -band.top, nullptr);
-    // The smoothed edge of a background picture blends with what lies under it.
-    FillSolidRect(dc, band, page.GetBkColor());
+    if (groundDrawn) {
+        BitBlt(dc, 0, band.top, Width(band), Height(band), target, 0, band.top, SRCCOPY);
+    } else {
+        // The smoothed edge of a background picture blends with what lies under it.
+        FillSolidRect(dc, band, page.GetBkColor());
+    }
     {
         Gdiplus::Graphics graphics(dc);
         if (graphics.GetLastStatus() != Gdiplus::Ok) return false;
-        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
-        SetRotationTransform(graphics, rotation, RotateSize(rotation, page.GetSize()));
-        if (!page.DrawShapes(&graphics, dc, {}, RectAt({}, page.GetSize()))) return false;
+        PrepareGraphics(graphics, page, rotation);
+        const RECT clip = PageClipOf(page, rotation, band);
+        if (!groundDrawn) page.DrawBackground(&graphics, dc, {});
+        const auto copy = [&](const CWBObject& object) { return played.Copy(object, graphics, dc); };
+        if (!page.DrawObjects(&graphics, dc, {}, clip, copy)) return false;
         graphics.ResetTransform();
         if (!page.DrawTexts(&graphics, dc, {})) return false;
     }
@@ -61,8 +158,11 @@ CBitmap RenderPage(const CWBPage& page, int rotation) {
     CBitmapDC dc(CDC::Display(), size);
     const LONG rows = kMaxBandPixels / size.cx;
     bool whole = dc != nullptr;
+    const bool groundDrawn = whole && DrawMetafileGround(page, rotation, dc);
+    const PlayedPictures played(page, rotation, rows, dc);
     for (LONG top = 0; whole && top < size.cy; top += rows) {
-        whole = RenderBand(page, rotation, {0, top, size.cx, std::min(top + rows, size.cy)}, dc);
+        const RECT band = {0, top, size.cx, std::min(top + rows, size.cy)};
+        whole = RenderBand(page, rotation, band, dc, groundDrawn, played);
     }
     page.ReleasePictures();
     return whole ? dc.TakeBitmap() : CBitmap();

@@ -7,6 +7,8 @@
 #include "board/document/safe_save.h"
 #include "board/document/wb_doc.h"
 #include "board/document/wb_page.h"
+#include "classlib/file.h"
+#include "foundation/wbaselib/folders.h"
 
 namespace {
 
@@ -91,10 +93,13 @@ bool CWBDoc::LoadQrb(const std::wstring& path) {
         };
         // Always into the group's own folder, wherever another board may keep files under this GUID.
         const bool inUse = m_files->IsGroupFolderInUse(group.guid);
-        const auto names =
-            reader.Extract(group, GetFileGroupFolder(group.guid),
-                           inUse ? QrbReader::Existing::Keep : QrbReader::Existing::Replace, wanted);
+        const std::wstring folder = GetFileGroupFolder(group.guid);
+        const auto names = reader.Extract(
+            group, folder, inUse ? QrbReader::Existing::Keep : QrbReader::Existing::Replace, wanted);
         if (!names) break;
+        // A group that holds none of the files named needs neither a folder nor a record. The pages keep
+        // theirs, which says how many there are.
+        if (!SizeOnDisk(folder) && (!isBackground || !WBASELIB::CreateDirectoryTree(folder))) continue;
         AdoptFileGroup(group.guid, *names);
         // A group that the table names twice is the first one's.
         if (uses != named.end()) named.erase(uses);

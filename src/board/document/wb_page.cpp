@@ -96,14 +96,23 @@ void CWBPage::ReleasePictures() const {
 bool CWBPage::DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const {
     if (scale.denominator == 0) return false;
     DrawBackground(graphics, dc, scale);
+    return DrawObjects(graphics, dc, scale, clip);
+}
+
+bool CWBPage::DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip,
+                          const ObjectDrawer& drawnInstead) const {
+    if (scale.denominator == 0) return false;
     const auto inSight = [&](const auto& object) {
         if (object->IsText()) return static_cast<CWBObject*>(nullptr);
         const RECT reach = Union(object->GetRepaintRect(), object->GetInkRect(scale));
         return Intersects(reach, clip) ? object.get() : nullptr;
     };
     return DrawingAllowance(dc, scale).DrawAll(
-        m_objects, inSight, [&](const auto& object) { object->Draw(graphics, dc, scale); }, m_grace,
-        GetRevision());
+        m_objects, inSight,
+        [&](const auto& object) {
+            if (!drawnInstead || !drawnInstead(*object)) object->Draw(graphics, dc, scale);
+        },
+        m_grace, GetRevision());
 }
 
 void CWBPage::DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {

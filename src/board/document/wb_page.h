@@ -1,6 +1,7 @@
 // One page of a board: drawing objects, bottom first, over a picture or a plain colour.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     // Both passes answer false when objects were left out for taking too long.
     bool DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const;
     void DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const;
+    // The first pass without its background. `drawnInstead` answers true for an object that it drew itself.
+    using ObjectDrawer = std::function<bool(const CWBObject& object)>;
+    bool DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip,
+                     const ObjectDrawer& drawnInstead = {}) const;
     // The second pass, in the display frame.
     bool DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const;
 

@@ -203,6 +203,7 @@ void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale 
     const bool inPart = m_decoded->raster && IsHuge(image) && &image == m_decoded->image.get();
     const Gdiplus::Rect part = ToRect(inPart ? GetVisiblePart(graphics, target, whole) : whole);
     if (part.IsEmptyArea()) return;
+    ++m_draws;
     if (width == target.Width && height == target.Height) {
         const Gdiplus::Rect moved(target.X + part.X, target.Y + part.Y, part.Width, part.Height);
         graphics.DrawImage(&image, moved, part.X, part.Y, part.Width, part.Height, Gdiplus::UnitPixel);

@@ -33,6 +33,8 @@ public:
     const PictureCost& GetDecodeCost() const { return m_decodeCost; }
     // The bytes of the file that the last attempt to decode read, whether it succeeded or not.
     uint64_t GetLastReadBytes() const { return m_lastReadBytes; }
+    // How often its picture was drawn, each time whole for a metafile, in its whole life.
+    uint64_t GetDrawCount() const { return m_draws; }
 
     ToolResult OnLButtonDown(POINT point) override;
     ToolResult OnMouseMove(POINT /*point*/) override { return ToolResult::Commit; }
@@ -57,6 +59,7 @@ private:
     mutable std::unique_ptr<Decoded> m_decoded;
     mutable PictureCost m_decodeCost;
     mutable uint64_t m_lastReadBytes = 0;
+    mutable uint64_t m_draws = 0;
     // With the hash of the bytes. Every paint asks again, and a large picture may fail only in its last row.
     mutable std::pair<Decoder, size_t> m_failedAttempt;
 };

@@ -5,6 +5,7 @@
 #include "board/document/qrb_bytes.h"
 #include "support/full_disk.h"
 #include "support/linux_program.h"
+#include "support/picture_bytes.h"
 
 namespace {
 
@@ -152,6 +153,39 @@ TEST_F(PageExport, IsRefusedWhenItWouldWriteMorePagesThanAFileOrAnyoneCanTake) {
     EXPECT_EQ(fewer.Export(BoardSaveFormat::Tiff, temp.Path(L"out\\fewer.tiff"), 0).outcome,
               SaveResult::TooLarge);
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"lie.qrb"));
+}
+
+// A metafile is played whole at each draw, wherever it is clipped.
+TEST_F(PageExport, PlaysEachMetafileOnceHoweverManyBandsShowIt) {
+    // Two bands of the export, the second of 306 rows.
+    CWBDoc& doc = LoadDoc("<Doc Count='1' Width='1000' Height='4500'/>");
+    const std::wstring path = temp.Write(L"red.emf", RecordedEmf());
+    const GUID group = InsertPicture(doc, 1, path, {0, 0, 100, 100});
+    InsertPicture(doc, 1, path, {0, 0, 1000, 4400});
+    AddObject(doc, 1,
+              "<Obj ID='1' Type='5' LS='0' LW='1' LC='0' BC='16711680' BS='0' FM='2'>" +
+                  Corners({10, 4300, 30, 4320}) + "</Obj>");
+    CWBPage& page = *doc.GetPage(1);
+    page.SetBackground(group, FileNameOf(path), 0, 0, false);
+    const auto& objects = page.GetObjects();
+    const auto* corner = dynamic_cast<const CPicObject*>(objects[0].get());
+    const auto* whole = dynamic_cast<const CPicObject*>(objects[1].get());
+    ASSERT_TRUE(corner && whole);
+
+    for (const int rotation : {0, 90}) {
+        SCOPED_TRACE(rotation);
+        const uint64_t before[] = {page.GetBackground()->GetDrawCount(), corner->GetDrawCount(),
+                                   whole->GetDrawCount()};
+        const auto rendered = Render(doc, rotation);
+        ASSERT_EQ(rendered.size(), 1U);
+        EXPECT_EQ(page.GetBackground()->GetDrawCount() - before[0], 1U);
+        EXPECT_EQ(corner->GetDrawCount() - before[1], 1U);
+        // A turned page plays it in each band that shows it.
+        EXPECT_EQ(whole->GetDrawCount() - before[2], rotation == 0 ? 1U : 2U);
+        // The square lies over the pictures.
+        const POINT square = rotation == 0 ? POINT{20, 4310} : POINT{4500 - 4310, 20};
+        EXPECT_EQ(rendered[0].At(square.x, square.y), kBlue);
+    }
 }
 
 TEST_F(PageExport, KeepsNoPictureDecoded) {

@@ -199,6 +199,24 @@ TEST_F(QrbFile, ExtractsOnlyWhatTheBoardUsesAndShowsIt) {
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"red.png"));
 }
 
+TEST_F(QrbFile, MakesNoFolderForAGroupThatHoldsNoneOfTheFilesTheBoardNames) {
+    // Pictures that each name a group of the file, which holds a file of another name only.
+    std::string pictures;
+    std::vector<Group> groups;
+    for (int i = 0; i < 50; ++i) {
+        const GUID guid = NewGuid();
+        pictures += PictureXml(guid, L"a.png", {0, 0, 5, 5});
+        groups.push_back({guid, "", {Record(28, 1, L"b.png")}});
+    }
+    const std::string xml =
+        "<Doc Count='1' Width='40' Height='30'><Page Id='1'>" + pictures + "</Page></Doc>";
+
+    CWBDoc& doc = OpenBytes(Qrb(xml, groups));
+    EXPECT_EQ(doc.GetPage(1)->GetObjectCount(), 50U);
+    EXPECT_EQ(WBASELIB::ListFolder(temp.Path(L"~zelo.tmp")).size(), 0U);
+    EXPECT_EQ(files.GetBoardFiles(IdOf(doc)).size(), 0U);
+}
+
 TEST_F(QrbFile, NeitherAFileNorAPeerReachesTheUsersFolderThroughAKnownGuid) {
     temp.Write(L"home\\secret.txt", "the secret");
     CWBDoc& own = NewDoc();

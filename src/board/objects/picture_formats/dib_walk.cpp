@@ -71,16 +71,16 @@ uint64_t RowBytes(const DibLayout& layout) {
 
 }  // namespace
 
-std::optional<uint64_t> WalkDib(ByteSpan header, ByteSpan bits, uint32_t colourUse,
-                                std::optional<uint32_t> rows) {
+std::optional<DibExtent> WalkDib(ByteSpan header, ByteSpan bits, uint32_t colourUse,
+                                 std::optional<uint32_t> rows) {
     const auto layout = ReadLayout(header, colourUse);
     if (!layout || layout->width * layout->height > kMaxPicturePixels) return std::nullopt;
     const uint64_t given = rows ? std::min<uint64_t>(*rows, layout->height) : layout->height;
     if (RowBytes(*layout) * given > bits.size()) return std::nullopt;
-    return layout->width * layout->height;
+    return DibExtent{layout->width, layout->height};
 }
 
-std::optional<uint64_t> WalkPackedDib(ByteSpan block, uint32_t colourUse, std::optional<uint32_t> rows) {
+std::optional<DibExtent> WalkPackedDib(ByteSpan block, uint32_t colourUse, std::optional<uint32_t> rows) {
     const auto layout = ReadLayout(block, colourUse);
     if (!layout) return std::nullopt;
     return WalkDib(block, block.subspan(static_cast<size_t>(layout->headerBytes)), colourUse, rows);

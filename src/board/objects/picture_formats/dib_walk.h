@@ -8,10 +8,18 @@
 // How the colour table of a bitmap in a record is made.
 enum class DibColours : uint32_t { Rgb = 0, PaletteIndices = 1 };
 
-// The bitmap's pixels, or nothing when its header or its colours do not fit in `header`, or `bits` holds
+// A bitmap's width and height in pixels.
+struct DibExtent {
+    uint64_t width = 0;
+    uint64_t height = 0;
+
+    uint64_t Pixels() const { return width * height; }
+};
+
+// The bitmap's extent, or nothing when its header or its colours do not fit in `header`, or `bits` holds
 // fewer rows than playback reads. `rows` is the number of rows given, when the record says so.
-std::optional<uint64_t> WalkDib(ByteSpan header, ByteSpan bits, uint32_t colourUse,
-                                std::optional<uint32_t> rows = std::nullopt);
+std::optional<DibExtent> WalkDib(ByteSpan header, ByteSpan bits, uint32_t colourUse,
+                                 std::optional<uint32_t> rows = std::nullopt);
 // The same for a bitmap whose rows follow its header in one block.
-std::optional<uint64_t> WalkPackedDib(ByteSpan block, uint32_t colourUse,
-                                      std::optional<uint32_t> rows = std::nullopt);
+std::optional<DibExtent> WalkPackedDib(ByteSpan block, uint32_t colourUse,
+                                       std::optional<uint32_t> rows = std::nullopt);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "board/objects/picture_formats/dib_walk.h"
+#include "board/objects/picture_formats/emf_plus_records.h"
 #include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/playback_cost.h"
 
@@ -51,6 +52,7 @@ struct Record {
 struct Walk {
     uint32_t handles = 0;
     PlaybackWork work;
+    PlusRecordWalk plus;
 };
 
 using Check = bool (*)(const Record& record, Walk& walk);
@@ -110,7 +112,7 @@ bool CheckBitmapAt(const Record& record, Walk& walk, uint32_t colourUse, uint64_
     if (!header || !bits) return false;
     const auto pixels = WalkDib(*header, *bits, colourUse, rows);
     if (!pixels) return false;
-    walk.work.AddBitmap(*pixels);
+    walk.work.AddBitmap(pixels->Pixels());
     return true;
 }
 
@@ -243,91 +245,12 @@ bool CheckUfis(const Record& record, Walk& /*walk*/) {
     return record.Holds(20 + uint64_t{record.U32(8)} * 8);
 }
 
-// A pen's optional fields come in the order of its flags: some are of a fixed size, the others a count of
-// items and then the items.
-struct PenField {
-    uint32_t flag;
-    uint32_t bytes;      // Of a fixed field, or of the count.
-    uint32_t itemBytes;  // 0: the field is of a fixed size.
-};
-
-constexpr PenField kPenFields[] = {
-    {0x0001, 24, 0}, {0x0002, 4, 0}, {0x0004, 4, 0}, {0x0008, 4, 0}, {0x0010, 4, 0},
-    {0x0020, 4, 0},  {0x0040, 4, 0}, {0x0080, 4, 0}, {0x0100, 4, 4}, {0x0200, 4, 0},
-    {0x0400, 4, 4},  {0x0800, 4, 1}, {0x1000, 4, 1},
-};
-
-// A texture brush holds a whole image, which GDI+ would decode unwalked.
-bool IsPlainBrush(ByteReader& in) {
-    constexpr uint32_t kTextureBrush = 2;
-    in.U32();  // Version.
-    const uint32_t type = in.U32();
-    return in.Ok() && type != kTextureBrush;
-}
-
-// A pen strokes with a brush of its own, after its optional fields.
-bool IsPlainPen(ByteReader& in) {
-    in.Bytes(8);  // Version and type.
-    const uint32_t flags = in.U32();
-    in.Bytes(8);  // Unit and width.
-    for (const PenField& field : kPenFields) {
-        if (!(flags & field.flag)) continue;
-        if (field.itemBytes == 0) {
-            in.Bytes(field.bytes);
-        } else {
-            in.Bytes(uint64_t{in.U32()} * field.itemBytes);
-        }
-    }
-    return IsPlainBrush(in);
-}
-
-// Objects that hold images are refused: brushes and pens with textures, and images themselves, which hold
-// whole files of their own, which may be split across records.
-bool IsPlainObject(uint16_t flags, ByteSpan data) {
-    constexpr uint16_t kContinued = 0x8000;
-    enum : uint32_t { kBrushObject = 1, kPenObject = 2, kImageObject = 5 };
-    if (flags & kContinued) return false;
-    ByteReader in(data);
-    switch (flags >> 8 & 0x7F) {
-    case kBrushObject: return IsPlainBrush(in);
-    case kPenObject: return IsPlainPen(in);
-    case kImageObject: return false;
-    default: return true;
-    }
-}
-
-// GDI+ plays the records of its own that a comment may hold, so they are walked too.
-bool CheckPlusRecords(ByteSpan records, Walk& walk) {
-    constexpr uint16_t kFirstType = 0x4001;
-    constexpr uint16_t kLastPlusType = 0x403A;
-    constexpr uint16_t kObjectType = 0x4008;
-    constexpr uint64_t kPlusFrameSize = 12;
-    while (!records.empty()) {
-        ByteReader in(records);
-        const uint16_t type = in.U16();
-        const uint16_t flags = in.U16();
-        const uint64_t size = in.U32();
-        const uint64_t dataSize = in.U32();
-        if (!in.Ok() || type < kFirstType || type > kLastPlusType || size < kPlusFrameSize || size % 4 != 0 ||
-            size > records.size() || kPlusFrameSize + dataSize > size) {
-            return false;
-        }
-        if (type == kObjectType &&
-            !IsPlainObject(flags, records.subspan(kPlusFrameSize, static_cast<size_t>(dataSize)))) {
-            return false;
-        }
-        ++walk.work.records;
-        records = records.subspan(static_cast<size_t>(size));
-    }
-    return true;
-}
-
 bool CheckComment(const Record& record, Walk& walk) {
     const uint32_t length = record.U32(8);
     const auto data = record.Part(12, length);
     if (!data) return false;
     if (length < 4 || ByteReader(*data).U32() != kPlusSignature) return true;
-    return CheckPlusRecords(data->subspan(4), walk);
+    return walk.plus.Check(data->subspan(4), walk.work);
 }
 
 bool CheckEnd(const Record& record, Walk& /*walk*/) {

@@ -107,28 +107,57 @@ bool StatesItsColours(ByteSpan dib) {
     return !core && header.U32(kColoursUsedAt) != 0;
 }
 
+// Where a record names the part of its bitmap that it draws, in words: its height, width, top and left, or
+// its top, left, height and width.
+struct SourcePart {
+    uint64_t at = 0;
+    bool cornerFirst = false;
+};
+
+// The platform reads the part by those numbers, past the bitmap's rows if they say so. A part drawn
+// mirrored has a negative width or height.
+bool IsWithin(const Record& record, SourcePart source, const DibExtent& bitmap) {
+    const uint64_t at = source.at;
+    const int64_t top = record.Signed(source.cornerFirst ? at : at + 2);
+    const int64_t left = record.Signed(source.cornerFirst ? at + 1 : at + 3);
+    const int64_t height = record.Signed(source.cornerFirst ? at + 2 : at);
+    const int64_t width = record.Signed(source.cornerFirst ? at + 3 : at + 1);
+    const auto spans = [](int64_t from, int64_t length, uint64_t side) {
+        return std::min(from, from + length) >= 0 &&
+               std::max(from, from + length) <= static_cast<int64_t>(side);
+    };
+    return spans(left, width, bitmap.width) && spans(top, height, bitmap.height);
+}
+
+// A pattern has no part: it tiles the whole bitmap.
 bool CheckBitmapAt(const Record& record, Walk& walk, uint64_t dibAt, uint32_t colourUse,
-                   std::optional<uint32_t> rows = std::nullopt) {
+                   std::optional<SourcePart> source, std::optional<uint32_t> rows = std::nullopt) {
     if (!StatesItsColours(record.From(dibAt))) return false;
-    const auto pixels = WalkPackedDib(record.From(dibAt), colourUse, rows);
-    if (!pixels) return false;
-    walk.work.AddBitmap(*pixels);
+    const auto bitmap = WalkPackedDib(record.From(dibAt), colourUse, rows);
+    if (!bitmap || (source && !IsWithin(record, *source, *bitmap))) return false;
+    walk.work.AddBitmap(bitmap->Pixels());
     return true;
 }
 
 // Without a bitmap the record has one word more than its fixed fields, which is never a bitmap's size.
-template <uint16_t kFixedWords>
+template <uint16_t kFixedWords, uint16_t kSourceAt, bool kCornerFirst>
 bool CheckBlit(const Record& record, Walk& walk) {
-    return record.Words() == kFixedWords + 1 || CheckBitmapAt(record, walk, kFixedWords, DIB_RGB_COLORS);
+    return record.Words() == kFixedWords + 1 ||
+           CheckBitmapAt(record, walk, kFixedWords, DIB_RGB_COLORS, SourcePart{kSourceAt, kCornerFirst});
 }
 
 bool CheckStretchedBitmap(const Record& record, Walk& walk) {
-    return CheckBitmapAt(record, walk, 11, record.Word(2));
+    return CheckBitmapAt(record, walk, 11, record.Word(2), SourcePart{3});
 }
 
 // Only the rows that it names are given.
 bool CheckScanLines(const Record& record, Walk& walk) {
-    return CheckBitmapAt(record, walk, 9, record.Word(0), record.Word(1));
+    return CheckBitmapAt(record, walk, 9, record.Word(0), SourcePart{3, true}, record.Word(1));
+}
+
+// A pattern of the old device-dependent kind is refused.
+bool CheckPatternBrush(const Record& record, Walk& walk) {
+    return record.Word(0) != BS_PATTERN && CheckBitmapAt(record, walk, 2, record.Word(1), std::nullopt);
 }
 
 // A region is its header, then bands of rows, each with its count of edges before and after them.
@@ -149,81 +178,76 @@ bool CheckRegion(const Record& record, Walk& walk) {
     return true;
 }
 
-// A pattern of the old device-dependent kind is refused.
-bool CheckPatternBrush(const Record& record, Walk& walk) {
-    return record.Word(0) != BS_PATTERN && CheckBitmapAt(record, walk, 2, record.Word(1));
-}
-
 using enum HandleUse;
 
 // Each function that we vouch for, with the parameter words that its fixed fields take. Those left out
 // (device-dependent bitmaps, printer control) are refused.
 constexpr FunctionKind kKnownFunctions[] = {
-    {0x001E, 0},                                        // SaveDC
-    {0x0035, 0},                                        // RealizePalette
-    {0x0037, 2, CheckColours<1>},                       // SetPaletteEntries
-    {0x00F7, 2, CheckColours<1>, Creates},              // CreatePalette
-    {0x0102, 1},                                        // SetBkMode
-    {0x0103, 1},                                        // SetMapMode
-    {0x0104, 1},                                        // SetROP2
-    {0x0105, 1},                                        // SetRelAbs
-    {0x0106, 1},                                        // SetPolyFillMode
-    {0x0107, 1},                                        // SetStretchBltMode
-    {0x0108, 1},                                        // SetTextCharExtra
-    {0x0127, 1},                                        // RestoreDC
-    {0x012A, 1, nullptr, Uses},                         // InvertRegion
-    {0x012B, 1, nullptr, Uses},                         // PaintRegion
-    {0x012C, 1, nullptr, Uses},                         // SelectClipRegion
-    {0x012D, 1, nullptr, Uses},                         // SelectObject
-    {0x012E, 1},                                        // SetTextAlign
-    {0x0139, 1},                                        // ResizePalette
-    {0x0142, 2, CheckPatternBrush, Creates},            // DibCreatePatternBrush
-    {0x01F0, 1, nullptr, Uses},                         // DeleteObject
-    {0x0201, 2},                                        // SetBkColor
-    {0x0209, 2},                                        // SetTextColor
-    {0x020A, 2},                                        // SetTextJustification
-    {0x020B, 2},                                        // SetWindowOrg
-    {0x020C, 2},                                        // SetWindowExt
-    {0x020D, 2},                                        // SetViewportOrg
-    {0x020E, 2},                                        // SetViewportExt
-    {0x020F, 2},                                        // OffsetWindowOrg
-    {0x0211, 2},                                        // OffsetViewportOrg
-    {0x0213, 2},                                        // LineTo
-    {0x0214, 2},                                        // MoveTo
-    {0x0220, 2},                                        // OffsetClipRgn
-    {0x0228, 2, nullptr, UsesTwo},                      // FillRegion
-    {0x0231, 2},                                        // SetMapperFlags
-    {0x0234, 1, nullptr, Uses},                         // SelectPalette
-    {0x02FA, 5, nullptr, Creates},                      // CreatePenIndirect
-    {0x02FB, 9, nullptr, Creates},                      // CreateFontIndirect
-    {0x02FC, 4, nullptr, Creates},                      // CreateBrushIndirect
-    {0x0324, 1, CheckPoints},                           // Polygon
-    {0x0325, 1, CheckPoints},                           // Polyline
-    {0x0410, 4},                                        // ScaleWindowExt
-    {0x0412, 4},                                        // ScaleViewportExt
-    {0x0415, 4},                                        // ExcludeClipRect
-    {0x0416, 4},                                        // IntersectClipRect
-    {0x0418, 4, nullptr, None, 0},                      // Ellipse
-    {0x0419, 4, nullptr, None, -1, false, true},        // FloodFill
-    {0x041B, 4, nullptr, None, 0},                      // Rectangle
-    {0x041F, 4},                                        // SetPixel
-    {0x0429, 4, nullptr, UsesTwo},                      // FrameRegion
-    {0x0436, 2, CheckColours<1>},                       // AnimatePalette
-    {0x0521, 3, CheckText},                             // TextOut
-    {0x0538, 1, CheckPolygons},                         // PolyPolygon
-    {0x0548, 5, nullptr, None, -1, false, true},        // ExtFloodFill
-    {0x061C, 6, nullptr, None, 2},                      // RoundRect
-    {0x061D, 6, nullptr, None, 2, true},                // PatBlt
-    {0x06FF, 11, CheckRegion, Creates},                 // CreateRegion
-    {0x0626, 2, CheckEscape},                           // Escape
-    {0x0817, 8, nullptr, None, 4},                      // Arc
-    {0x081A, 8, nullptr, None, 4},                      // Pie
-    {0x0830, 8, nullptr, None, 4},                      // Chord
-    {0x0940, 8, CheckBlit<8>, None, 4, true},           // DibBitBlt
-    {0x0A32, 4, CheckPlacedText},                       // ExtTextOut
-    {0x0B41, 10, CheckBlit<10>, None, 6, true},         // DibStretchBlt
-    {0x0D33, 9, CheckScanLines, None, 5, true},         // SetDibToDev
-    {0x0F43, 11, CheckStretchedBitmap, None, 7, true},  // StretchDib
+    {0x001E, 0},                                           // SaveDC
+    {0x0035, 0},                                           // RealizePalette
+    {0x0037, 2, CheckColours<1>},                          // SetPaletteEntries
+    {0x00F7, 2, CheckColours<1>, Creates},                 // CreatePalette
+    {0x0102, 1},                                           // SetBkMode
+    {0x0103, 1},                                           // SetMapMode
+    {0x0104, 1},                                           // SetROP2
+    {0x0105, 1},                                           // SetRelAbs
+    {0x0106, 1},                                           // SetPolyFillMode
+    {0x0107, 1},                                           // SetStretchBltMode
+    {0x0108, 1},                                           // SetTextCharExtra
+    {0x0127, 1},                                           // RestoreDC
+    {0x012A, 1, nullptr, Uses},                            // InvertRegion
+    {0x012B, 1, nullptr, Uses},                            // PaintRegion
+    {0x012C, 1, nullptr, Uses},                            // SelectClipRegion
+    {0x012D, 1, nullptr, Uses},                            // SelectObject
+    {0x012E, 1},                                           // SetTextAlign
+    {0x0139, 1},                                           // ResizePalette
+    {0x0142, 2, CheckPatternBrush, Creates},               // DibCreatePatternBrush
+    {0x01F0, 1, nullptr, Uses},                            // DeleteObject
+    {0x0201, 2},                                           // SetBkColor
+    {0x0209, 2},                                           // SetTextColor
+    {0x020A, 2},                                           // SetTextJustification
+    {0x020B, 2},                                           // SetWindowOrg
+    {0x020C, 2},                                           // SetWindowExt
+    {0x020D, 2},                                           // SetViewportOrg
+    {0x020E, 2},                                           // SetViewportExt
+    {0x020F, 2},                                           // OffsetWindowOrg
+    {0x0211, 2},                                           // OffsetViewportOrg
+    {0x0213, 2},                                           // LineTo
+    {0x0214, 2},                                           // MoveTo
+    {0x0220, 2},                                           // OffsetClipRgn
+    {0x0228, 2, nullptr, UsesTwo},                         // FillRegion
+    {0x0231, 2},                                           // SetMapperFlags
+    {0x0234, 1, nullptr, Uses},                            // SelectPalette
+    {0x02FA, 5, nullptr, Creates},                         // CreatePenIndirect
+    {0x02FB, 9, nullptr, Creates},                         // CreateFontIndirect
+    {0x02FC, 4, nullptr, Creates},                         // CreateBrushIndirect
+    {0x0324, 1, CheckPoints},                              // Polygon
+    {0x0325, 1, CheckPoints},                              // Polyline
+    {0x0410, 4},                                           // ScaleWindowExt
+    {0x0412, 4},                                           // ScaleViewportExt
+    {0x0415, 4},                                           // ExcludeClipRect
+    {0x0416, 4},                                           // IntersectClipRect
+    {0x0418, 4, nullptr, None, 0},                         // Ellipse
+    {0x0419, 4, nullptr, None, -1, false, true},           // FloodFill
+    {0x041B, 4, nullptr, None, 0},                         // Rectangle
+    {0x041F, 4},                                           // SetPixel
+    {0x0429, 4, nullptr, UsesTwo},                         // FrameRegion
+    {0x0436, 2, CheckColours<1>},                          // AnimatePalette
+    {0x0521, 3, CheckText},                                // TextOut
+    {0x0538, 1, CheckPolygons},                            // PolyPolygon
+    {0x0548, 5, nullptr, None, -1, false, true},           // ExtFloodFill
+    {0x061C, 6, nullptr, None, 2},                         // RoundRect
+    {0x061D, 6, nullptr, None, 2, true},                   // PatBlt
+    {0x06FF, 11, CheckRegion, Creates},                    // CreateRegion
+    {0x0626, 2, CheckEscape},                              // Escape
+    {0x0817, 8, nullptr, None, 4},                         // Arc
+    {0x081A, 8, nullptr, None, 4},                         // Pie
+    {0x0830, 8, nullptr, None, 4},                         // Chord
+    {0x0940, 8, CheckBlit<8, 2, true>, None, 4, true},     // DibBitBlt
+    {0x0A32, 4, CheckPlacedText},                          // ExtTextOut
+    {0x0B41, 10, CheckBlit<10, 2, false>, None, 6, true},  // DibStretchBlt
+    {0x0D33, 9, CheckScanLines, None, 5, true},            // SetDibToDev
+    {0x0F43, 11, CheckStretchedBitmap, None, 7, true},     // StretchDib
 };
 
 const FunctionKind* FindFunction(uint16_t function) {

@@ -222,6 +222,155 @@ TEST(MetafileWalk, RefusesEveryWindowsMetafileThatLies) {
     EXPECT_TRUE(PriceDecoding(AsBytes(withComment("a note"))).has_value());
 }
 
+// A record of the platform's own drawing, with its data padded to whole words.
+std::string PlusRecord(uint16_t type, uint16_t flags, std::string data) {
+    data.resize((data.size() + 3) / 4 * 4, '\0');
+    return U16(type) + U16(flags) + U32(12 + data.size()) + U32(data.size()) + data;
+}
+
+std::string Float(float value) {
+    return U32(std::bit_cast<uint32_t>(value));
+}
+
+// Points of floats, from (1, 1) one unit apart.
+std::string FloatPoints(uint32_t count) {
+    std::string points;
+    for (uint32_t i = 0; i < count; ++i) points += Float(1.0F + static_cast<float>(i)) + Float(1);
+    return points;
+}
+
+std::string Utf16(std::string_view text) {
+    std::string wide;
+    for (const char c : text) wide += U16(static_cast<uint8_t>(c));
+    return wide;
+}
+
+constexpr uint16_t kShortCoordinates = 0x4000;
+constexpr uint16_t kRelativePoints = 0x0800;
+constexpr uint16_t kSolidColour = 0x8000;
+
+TEST(MetafileWalk, PricesDrawingsOfThePlatformsOwnRecordsAsTheEnhancedOnes) {
+    const std::string rect = Float(0) + Float(0) + Float(5) + Float(5);
+    // Ten points as lines, and as a polyline record of the enhanced kind.
+    const auto lines = WalkEmf(AsBytes(EmfWithPlusRecords(PlusRecord(0x400D, 0, U32(10) + FloatPoints(10)))));
+    std::string polyline = U32(EMR_POLYLINE) + U32(28 + 80) + U32(1) + U32(1) + U32(10) + U32(1) + U32(10);
+    for (uint32_t i = 0; i < 10; ++i) polyline += U32(1 + i) + U32(1);
+    const auto empty = WalkEmf(AsBytes(EmfWithPlusRecords("")));
+    const auto enhanced = WalkEmf(AsBytes(EmfWithRecord(polyline)));
+    const auto plain = WalkEmf(AsBytes(Emf()));
+    ASSERT_TRUE(lines && empty && enhanced && plain);
+    EXPECT_EQ(lines->playbackWork - empty->playbackWork, enhanced->playbackWork - plain->playbackWork);
+
+    // The same for five characters of text.
+    const auto text = WalkEmf(AsBytes(EmfWithPlusRecords(
+        PlusRecord(0x401C, kSolidColour, U32(0) + U32(0) + U32(5) + rect + Utf16("hello")))));
+    const std::string textOut = U32(EMR_EXTTEXTOUTW) + U32(76 + 12) + std::string(28, '\0') + U32(1) +
+                                U32(1) + U32(5) + U32(76) + U32(0) + std::string(16, '\0') + U32(0) +
+                                Utf16("hello") + U16(0);
+    const auto enhancedText = WalkEmf(AsBytes(EmfWithRecord(textOut)));
+    ASSERT_TRUE(text && enhancedText);
+    EXPECT_EQ(text->playbackWork - empty->playbackWork, enhancedText->playbackWork - plain->playbackWork);
+
+    // A path's points are paid for at each draw, not once where it is made.
+    const std::string path =
+        PlusObject(3, U32(0xDBC01002) + U32(50) + U32(0) + FloatPoints(50) + std::string(52, '\0'));
+    const std::string draw = PlusRecord(0x4015, 0, U32(0));
+    const auto once = WalkEmf(AsBytes(EmfWithPlusRecords(path + draw)));
+    const auto twice = WalkEmf(AsBytes(EmfWithPlusRecords(path + draw + draw)));
+    ASSERT_TRUE(once && twice);
+    EXPECT_GE(twice->playbackWork - once->playbackWork, 50 * 5);
+
+    // A fill of the whole picture costs a coat of it; the hand-made one's rectangle is another.
+    const auto fill = WalkEmf(AsBytes(EmfWithPlusRecords(
+        PlusRecord(0x400A, kSolidColour, U32(0) + U32(1) + Float(0) + Float(0) + Float(10) + Float(10)))));
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->paintedWorkPerMegapixel, 2 * plain->paintedWorkPerMegapixel);
+}
+
+TEST(MetafileWalk, RefusesDrawingsOfThePlatformsOwnRecordsWhoseCountsOverrunTheirData) {
+    const std::string rect = Float(0) + Float(0) + Float(5) + Float(5);
+    const std::string shortRect = U16(0) + U16(0) + U16(5) + U16(5);
+    const auto plus = [](const std::string& records) { return EmfWithPlusRecords(records); };
+    const Lie honest[] = {
+        {"lines", plus(PlusRecord(0x400D, 0, U32(2) + FloatPoints(2)))},
+        {"a relative polygon",
+         plus(PlusRecord(0x400C, kRelativePoints | kSolidColour,
+                         U32(0) + U32(3) + std::string("\x01\x01\x81\x00\x7F\x01\x02", 7)))},
+        {"short rectangles", plus(PlusRecord(0x400B, kShortCoordinates, U32(2) + shortRect + shortRect))},
+        {"an ellipse", plus(PlusRecord(0x400E, kSolidColour, U32(0) + rect))},
+        {"a box far out",
+         plus(PlusRecord(0x400E, kSolidColour,
+                         U32(0) + Float(1e20F) + Float(-1e20F) + Float(1e20F) + Float(-1e20F)))},
+        {"a curve", plus(PlusRecord(0x4018, 0, Float(0.5F) + U32(0) + U32(1) + U32(2) + FloatPoints(2)))},
+        {"an image's corners", plus(PlusRecord(0x401B, 0, U32(0) + U32(2) + rect + U32(3) + FloatPoints(3)))},
+        {"glyphs", plus(PlusRecord(0x4036, kSolidColour,
+                                   U32(0) + U32(0) + U32(0) + U32(2) + U16(1) + U16(2) + FloatPoints(2)))},
+        {"a short path", plus(PlusObject(3, U32(0xDBC01002) + U32(2) + U32(0) + FloatPoints(2) + U32(0)))},
+    };
+    for (const auto& [what, bytes] : honest) EXPECT_TRUE(WalkEmf(AsBytes(bytes))) << what;
+
+    const Lie lies[] = {
+        {"a thousand lines in two points", plus(PlusRecord(0x400D, 0, U32(1000) + FloatPoints(2)))},
+        {"a count that wraps", plus(PlusRecord(0x400D, 0, U32(0xFFFFFFFF) + FloatPoints(2)))},
+        {"relative points cut short",
+         plus(PlusRecord(0x400C, kRelativePoints, U32(0) + U32(3) + std::string("\x81\x00\x01", 3)))},
+        {"rectangles past their data", plus(PlusRecord(0x400A, 0, U32(0) + U32(0x40000000) + rect))},
+        {"short rectangles past their data", plus(PlusRecord(0x400B, kShortCoordinates, U32(2) + shortRect))},
+        {"an ellipse without its box", plus(PlusRecord(0x400E, 0, U32(0)))},
+        {"a curve past its points",
+         plus(PlusRecord(0x4018, 0, Float(0.5F) + U32(1) + U32(1) + U32(2) + FloatPoints(2)))},
+        {"an image of four corners",
+         plus(PlusRecord(0x401B, 0, U32(0) + U32(2) + rect + U32(4) + FloatPoints(4)))},
+        {"a text longer than its data",
+         plus(PlusRecord(0x401C, kSolidColour, U32(0) + U32(0) + U32(100) + rect + Utf16("hello")))},
+        {"glyphs without their places",
+         plus(PlusRecord(0x4036, kSolidColour, U32(0) + U32(0) + U32(0) + U32(10) + U16(1) + U16(2)))},
+        {"a path of a million points",
+         plus(PlusObject(3, U32(0xDBC01002) + U32(1'000'000) + U32(0x1000) + U32(0)))},
+    };
+    for (const auto& [what, bytes] : lies) EXPECT_FALSE(PriceDecoding(AsBytes(bytes)).has_value()) << what;
+}
+
+// Stretches or copies a part of a 2 x 2 bitmap over the picture, with the record of that function.
+std::string WmfWithBitmapPart(uint16_t function, int left, int top, int width, int height) {
+    const std::string dib = U32(40) + U32(2) + U32(2) + U16(1) + U16(24) + U32(BI_RGB) +
+                            std::string(20, '\0') + std::string(16, '\x40');
+    const std::string target = U16(10) + U16(10) + U16(0) + U16(0);
+    const std::string part = U16(height) + U16(width) + U16(top) + U16(left);
+    const std::string corner = U16(top) + U16(left) + U16(height) + U16(width);
+    std::string params;
+    switch (function) {
+    case 0x0940: params = U32(SRCCOPY) + corner + U16(0) + U16(0); break;
+    case 0x0B41: params = U32(SRCCOPY) + part + target; break;
+    case 0x0F43: params = U32(SRCCOPY) + U16(DIB_RGB_COLORS) + part + target; break;
+    case 0x0D33: params = U16(DIB_RGB_COLORS) + U16(2) + U16(0) + corner + U16(0) + U16(0); break;
+    }
+    params += dib;
+    return WmfWithRecord(U32(3 + params.size() / 2) + U16(function) + params);
+}
+
+TEST(MetafileWalk, RefusesABitmapPartOutsideItsBitmap) {
+    struct Part {
+        int left, top, width, height;
+        bool within;
+    };
+    constexpr Part kParts[] = {
+        {0, 0, 2, 2, true},   {1, 1, 1, 1, true},       {0, 0, 0, 0, true},  {0, 0, 3, 2, false},
+        {0, 0, 2, 3, false},  {1, 0, 2, 2, false},      {0, 1, 2, 2, false}, {-1, 0, 2, 2, false},
+        {0, -1, 1, 1, false}, {0, 0, 0x7FFF, 1, false},
+    };
+    for (const uint16_t function : {0x0940, 0x0B41, 0x0F43, 0x0D33}) {
+        for (const auto& [left, top, width, height, within] : kParts) {
+            const std::string wmf = WmfWithBitmapPart(function, left, top, width, height);
+            EXPECT_EQ(PriceDecoding(AsBytes(wmf)).has_value(), within)
+                << std::hex << function << std::dec << ": " << left << ", " << top << ", " << width << " x "
+                << height;
+        }
+    }
+    // A stretch may mirror the part, which then runs back from its corner.
+    EXPECT_TRUE(PriceDecoding(AsBytes(WmfWithBitmapPart(0x0F43, 2, 0, -2, 2))));
+    EXPECT_FALSE(PriceDecoding(AsBytes(WmfWithBitmapPart(0x0F43, 1, 0, -2, 2))));
+}
 }  // namespace
 
 TEST(MetafileWalk, RefusesPlaybackOfMoreThanASecond) {
@@ -239,13 +388,14 @@ TEST(MetafileWalk, PricesEachFillByWhatItCanCover) {
     // One coat of the whole picture, in the work of each megapixel that it is drawn over.
     constexpr uint64_t kCoat = (1 << 20) / 256;
     const std::string box = U16(10) + U16(10) + U16(0) + U16(0);
-    const std::string dib =
-        U32(40) + U32(1) + U32(1) + U16(1) + U16(24) + U32(BI_RGB) + std::string(20, '\0') + U32(0);
+    // Ten pixels wide and high, of which one row is given.
+    const std::string dib = U32(40) + U32(10) + U32(10) + U16(1) + U16(24) + U32(BI_RGB) +
+                            std::string(20, '\0') + std::string(32, '\0');
     const Lie fills[] = {
         {"a flood fill", WmfWithRecord(U32(7) + U16(0x0419) + U32(0) + U16(5) + U16(5))},
         {"a flood fill to a border", WmfWithRecord(U32(8) + U16(0x0548) + U16(0) + U32(0) + U16(5) + U16(5))},
         {"a pattern blit", WmfWithRecord(U32(9) + U16(0x061D) + U32(PATCOPY) + box)},
-        {"rows of a bitmap", WmfWithRecord(U32(34) + U16(0x0D33) + U16(DIB_RGB_COLORS) + U16(1) + U16(0) +
+        {"rows of a bitmap", WmfWithRecord(U32(48) + U16(0x0D33) + U16(DIB_RGB_COLORS) + U16(1) + U16(0) +
                                            U16(0) + U16(0) + box + dib)},
         {"an enhanced flood fill",
          EmfWithRecord(U32(EMR_EXTFLOODFILL) + U32(24) + U32(5) + U32(5) + U32(0) + U32(FLOODFILLSURFACE))},

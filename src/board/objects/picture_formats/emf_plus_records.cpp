@@ -1,0 +1,308 @@
+#include "board/objects/picture_formats/emf_plus_records.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr uint16_t kFirstType = 0x4001;
+constexpr uint16_t kLastType = 0x403A;
+constexpr uint16_t kObjectType = 0x4008;
+constexpr uint64_t kFrameSize = 12;  // Type, flags, size and data size.
+
+// Record flags.
+constexpr uint16_t kContinued = 0x8000;         // Of an object that goes on in the next record.
+constexpr uint16_t kShortCoordinates = 0x4000;  // 16-bit integers rather than floats.
+constexpr uint16_t kRelativePoints = 0x0800;    // Each point one or two bytes from the one before.
+constexpr uint16_t kObjectIdMask = 0x00FF;
+constexpr size_t kObjectSlots = 64;
+
+// A record's data, by offset; a field past its end reads 0.
+struct PlusRecord {
+    uint16_t flags = 0;
+    ByteSpan data;
+
+    uint32_t U32(uint64_t at) const { return ByteReader(From(at)).U32(); }
+    ByteSpan From(uint64_t at) const {
+        return data.subspan(static_cast<size_t>(std::min<uint64_t>(at, data.size())));
+    }
+    bool Holds(uint64_t end) const { return end <= data.size(); }
+    bool Short() const { return (flags & kShortCoordinates) != 0; }
+};
+
+// What a drawing record holds after its fixed fields.
+enum class Geometry : uint8_t {
+    Rect,        // One rectangle.
+    Rects,       // A count, then rectangles.
+    Points,      // A count, then points.
+    Text,        // A count of characters, with the box that they are laid out in before them.
+    DriverText,  // A count of glyphs, then a position for each, then perhaps a transform.
+    Path,        // A path object, by the id in its flags.
+    Floods,      // Nothing: it may fill the whole picture.
+};
+
+struct DrawingKind {
+    uint16_t type;
+    uint32_t fixedBytes;  // Before the geometry, with the count.
+    Geometry geometry;
+    uint32_t countAt = 0;
+};
+
+// Each drawing record whose geometry costs its playback. Others are priced as one record.
+constexpr DrawingKind kDrawingKinds[] = {
+    {0x4009, 4, Geometry::Floods},           // Clear
+    {0x400A, 8, Geometry::Rects, 4},         // FillRects
+    {0x400B, 4, Geometry::Rects, 0},         // DrawRects
+    {0x400C, 8, Geometry::Points, 4},        // FillPolygon
+    {0x400D, 4, Geometry::Points, 0},        // DrawLines
+    {0x400E, 4, Geometry::Rect},             // FillEllipse
+    {0x400F, 0, Geometry::Rect},             // DrawEllipse
+    {0x4010, 12, Geometry::Rect},            // FillPie
+    {0x4011, 8, Geometry::Rect},             // DrawPie
+    {0x4012, 8, Geometry::Rect},             // DrawArc
+    {0x4013, 4, Geometry::Floods},           // FillRegion
+    {0x4014, 4, Geometry::Path},             // FillPath
+    {0x4015, 4, Geometry::Path},             // DrawPath
+    {0x4016, 12, Geometry::Points, 8},       // FillClosedCurve
+    {0x4017, 8, Geometry::Points, 4},        // DrawClosedCurve
+    {0x4018, 16, Geometry::Points, 12},      // DrawCurve
+    {0x4019, 4, Geometry::Points, 0},        // DrawBeziers
+    {0x401A, 24, Geometry::Rect},            // DrawImage
+    {0x401B, 28, Geometry::Points, 24},      // DrawImagePoints
+    {0x401C, 28, Geometry::Text, 8},         // DrawString
+    {0x4036, 16, Geometry::DriverText, 12},  // DrawDriverString
+};
+constexpr uint16_t kDrawCurve = 0x4018;
+constexpr uint16_t kDrawImagePoints = 0x401B;
+constexpr uint64_t kImageCorners = 3;
+
+const DrawingKind* FindDrawing(uint16_t type) {
+    const auto* found = std::ranges::find(kDrawingKinds, type, &DrawingKind::type);
+    return found == std::end(kDrawingKinds) ? nullptr : found;
+}
+
+// Far enough past any picture's bounds that a corner and a size still add up within a LONG.
+LONG ToCoordinate(float value) {
+    constexpr float kFarthest = 1 << 28;
+    if (std::isnan(value)) return 0;
+    return static_cast<LONG>(std::clamp(value, -kFarthest, kFarthest));
+}
+
+float Float(ByteReader& in) {
+    return std::bit_cast<float>(in.U32());
+}
+
+// A rectangle given as its corner and its size, of floats or 16-bit integers.
+RECT ReadRect(ByteReader& in, bool shortCoordinates) {
+    const auto next = [&] {
+        return shortCoordinates ? LONG{static_cast<int16_t>(in.U16())} : ToCoordinate(Float(in));
+    };
+    const LONG x = next();
+    const LONG y = next();
+    const LONG width = next();
+    const LONG height = next();
+    return {x, y, x + width, y + height};
+}
+
+// One coordinate of a relative point: seven bits in one byte, or fifteen in two when the first is marked.
+int32_t ReadRelative(ByteReader& in) {
+    constexpr uint8_t kLong = 0x80;
+    const uint8_t first = in.U8();
+    if (!(first & kLong)) return static_cast<int8_t>(static_cast<uint8_t>(first << 1)) >> 1;
+    const auto value = static_cast<uint16_t>((first & ~kLong) << 8 | in.U8());
+    return static_cast<int16_t>(static_cast<uint16_t>(value << 1)) >> 1;
+}
+
+// The box around `count` points that start `bytes`, or nothing when they do not fit in them.
+std::optional<RECT> ReadPoints(ByteSpan bytes, uint64_t count, uint16_t flags) {
+    constexpr uint64_t kLeastRelativeBytes = 2;
+    const uint64_t pointBytes = flags & kRelativePoints     ? kLeastRelativeBytes
+                                : flags & kShortCoordinates ? 4
+                                                            : 8;
+    if (SaturatingProduct(count, pointBytes) > bytes.size()) return std::nullopt;
+    ByteReader in(bytes);
+    RECT box = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    int64_t x = 0;
+    int64_t y = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (flags & kRelativePoints) {
+            x = std::clamp<int64_t>(x + ReadRelative(in), INT32_MIN, INT32_MAX);
+            y = std::clamp<int64_t>(y + ReadRelative(in), INT32_MIN, INT32_MAX);
+        } else if (flags & kShortCoordinates) {
+            x = static_cast<int16_t>(in.U16());
+            y = static_cast<int16_t>(in.U16());
+        } else {
+            x = ToCoordinate(Float(in));
+            y = ToCoordinate(Float(in));
+        }
+        box = {std::min<LONG>(box.left, static_cast<LONG>(x)), std::min<LONG>(box.top, static_cast<LONG>(y)),
+               std::max<LONG>(box.right, static_cast<LONG>(x)),
+               std::max<LONG>(box.bottom, static_cast<LONG>(y))};
+    }
+    if (!in.Ok()) return std::nullopt;
+    return count == 0 ? RECT{} : box;
+}
+
+// A curve is drawn along `segments` of its points from `offset`, which must all be there.
+bool IsCurveWithinItsPoints(const PlusRecord& record, uint64_t count) {
+    const uint64_t offset = record.U32(4);
+    const uint64_t segments = record.U32(8);
+    return record.Short() || count == 0 || offset + segments < count;
+}
+
+// A texture brush holds a whole image, which GDI+ would decode unwalked.
+bool IsPlainBrush(ByteReader& in) {
+    constexpr uint32_t kTextureBrush = 2;
+    in.U32();  // Version.
+    const uint32_t type = in.U32();
+    return in.Ok() && type != kTextureBrush;
+}
+
+// A pen's optional fields come in the order of its flags: some are of a fixed size, the others a count of
+// items and then the items.
+struct PenField {
+    uint32_t flag;
+    uint32_t bytes;      // Of a fixed field, or of the count.
+    uint32_t itemBytes;  // 0: the field is of a fixed size.
+};
+
+constexpr PenField kPenFields[] = {
+    {0x0001, 24, 0}, {0x0002, 4, 0}, {0x0004, 4, 0}, {0x0008, 4, 0}, {0x0010, 4, 0},
+    {0x0020, 4, 0},  {0x0040, 4, 0}, {0x0080, 4, 0}, {0x0100, 4, 4}, {0x0200, 4, 0},
+    {0x0400, 4, 4},  {0x0800, 4, 1}, {0x1000, 4, 1},
+};
+
+// A pen strokes with a brush of its own, after its optional fields.
+bool IsPlainPen(ByteReader& in) {
+    in.Bytes(8);  // Version and type.
+    const uint32_t flags = in.U32();
+    in.Bytes(8);  // Unit and width.
+    for (const PenField& field : kPenFields) {
+        if (!(flags & field.flag)) continue;
+        if (field.itemBytes == 0) {
+            in.Bytes(field.bytes);
+        } else {
+            in.Bytes(uint64_t{in.U32()} * field.itemBytes);
+        }
+    }
+    return IsPlainBrush(in);
+}
+
+using Path = PlusRecordWalk::Path;
+
+// A path's points are floats, 16-bit integers or relative; each has a byte for its kind, or a run of
+// kinds shares one, so two bytes a point is the least that any of them takes.
+std::optional<Path> ReadPath(const PlusRecord& record) {
+    constexpr uint64_t kPointsAt = 12;
+    constexpr uint32_t kCompactPoints = 0x0800 | 0x1000 | 0x2000;
+    constexpr uint64_t kLeastPointBytes = 2;
+    const uint64_t count = record.U32(4);
+    const uint32_t pointFlags = record.U32(8);
+    if (!record.Holds(kPointsAt + SaturatingProduct(count, kLeastPointBytes))) return std::nullopt;
+    Path path{.points = count};
+    if (pointFlags & kCompactPoints) return path;
+    path.box =
+        ReadPoints(record.From(kPointsAt), count, static_cast<uint16_t>(pointFlags & kShortCoordinates));
+    if (!path.box) return std::nullopt;
+    return path;
+}
+
+Path& SlotOf(std::array<Path, PlusRecordWalk::kObjectSlots>& paths, uint16_t flags) {
+    return paths[(flags & kObjectIdMask) % PlusRecordWalk::kObjectSlots];
+}
+
+// Objects that hold images are refused: brushes and pens with textures, and images themselves, which hold
+// whole files of their own, which may be split across records.
+bool CheckObject(const PlusRecord& record, Path& slot) {
+    enum : uint32_t { kBrushObject = 1, kPenObject = 2, kPathObject = 3, kImageObject = 5 };
+    if (record.flags & kContinued) return false;
+    ByteReader in(record.data);
+    switch (record.flags >> 8 & 0x7F) {
+    case kBrushObject: return IsPlainBrush(in);
+    case kPenObject: return IsPlainPen(in);
+    case kPathObject: {
+        const auto path = ReadPath(record);
+        if (path) slot = *path;
+        return path.has_value();
+    }
+    case kImageObject: return false;
+    default: return true;
+    }
+}
+
+bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path& path, PlaybackWork& work) {
+    if (!record.Holds(kind.fixedBytes)) return false;
+    const uint64_t count = record.U32(kind.countAt);
+    const ByteSpan rest = record.From(kind.fixedBytes);
+    const uint64_t rectBytes = record.Short() ? 8 : 16;
+    switch (kind.geometry) {
+    case Geometry::Rect: {
+        if (rest.size() < rectBytes) return false;
+        ByteReader in(rest);
+        work.AddPainted(ReadRect(in, record.Short()));
+        return true;
+    }
+    case Geometry::Rects: {
+        if (SaturatingProduct(count, rectBytes) > rest.size()) return false;
+        ByteReader in(rest);
+        for (uint64_t i = 0; i < count; ++i) work.AddPainted(ReadRect(in, record.Short()));
+        work.points += count * 4;
+        return true;
+    }
+    case Geometry::Points: {
+        if (kind.type == kDrawImagePoints && count != kImageCorners) return false;
+        if (kind.type == kDrawCurve && !IsCurveWithinItsPoints(record, count)) return false;
+        const auto box = ReadPoints(rest, count, record.flags);
+        if (!box) return false;
+        work.points += count;
+        work.AddPainted(*box);
+        return true;
+    }
+    case Geometry::Text: {
+        constexpr uint64_t kLayoutAt = 12;
+        if (SaturatingProduct(count, 2) > rest.size()) return false;
+        ByteReader in(record.From(kLayoutAt));
+        work.characters += count;
+        work.AddPainted(ReadRect(in, false));
+        return true;
+    }
+    case Geometry::DriverText: {
+        constexpr uint64_t kGlyphBytes = 2 + 8;  // Its index and its position.
+        constexpr uint64_t kTransformBytes = 24;
+        const uint64_t transform = record.U32(8) != 0 ? kTransformBytes : 0;
+        if (SaturatingSum(SaturatingProduct(count, kGlyphBytes), transform) > rest.size()) return false;
+        work.characters += count;
+        return true;
+    }
+    case Geometry::Path:
+        work.points += path.points;
+        work.AddPainted(path.box.value_or(work.bounds));
+        return true;
+    case Geometry::Floods: work.AddPainted(work.bounds); return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PlusRecordWalk::Check(ByteSpan records, PlaybackWork& work) {
+    while (!records.empty()) {
+        ByteReader in(records);
+        const uint16_t type = in.U16();
+        const uint16_t flags = in.U16();
+        const uint64_t size = in.U32();
+        const uint64_t dataSize = in.U32();
+        if (!in.Ok() || type < kFirstType || type > kLastType || size < kFrameSize || size % 4 != 0 ||
+            size > records.size() || kFrameSize + dataSize > size) {
+            return false;
+        }
+        const PlusRecord record{flags, records.subspan(kFrameSize, static_cast<size_t>(dataSize))};
+        Path& slot = SlotOf(m_paths, flags);
+        if (type == kObjectType && !CheckObject(record, slot)) return false;
+        const DrawingKind* drawing = FindDrawing(type);
+        if (drawing && !CheckDrawing(*drawing, record, slot, work)) return false;
+        ++work.records;
+        records = records.subspan(static_cast<size_t>(size));
+    }
+    return true;
+}
