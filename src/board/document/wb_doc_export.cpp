@@ -4,6 +4,7 @@
 #include "board/document/tiff_file.h"
 #include "board/document/wb_doc.h"
 #include "board/document/wb_page.h"
+#include "board/objects/pic_object.h"
 #include "board/objects/picture_formats/picture_formats.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
@@ -58,6 +59,7 @@ bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target)
 // One pixel to the page unit. Null when the bitmap cannot be made, or would lack some of the objects.
 CBitmap RenderPage(const CWBPage& page, int rotation) {
     const SIZE size = RotateSize(rotation, page.GetSize());
+    const PicturePass pass;  // Over all the bands.
     CBitmapDC dc(CDC::Display(), size);
     const LONG rows = kMaxBandPixels / size.cx;
     bool whole = dc != nullptr;
