@@ -164,8 +164,7 @@ bool CPicObject::Decode(Decoder decoder) const {
     // Until pictures are released, so that those that fit are not decoded in turn with this one.
     const uint64_t own = m_decodeCost.memoryBytes;
     if (m_roomWanted > 0 && DecodedBytes() - own + m_roomWanted > picture_cost::kMaxMemoryBytes) return false;
-    const PictureSource& source = GetSource();
-    GlobalMemory memory = m_fileManager->LoadFileData(source.guid, source.name, source.pos, source.len);
+    GlobalMemory memory = ReadBytes();
     if (!memory) return false;
 
     std::pair attempt(decoder, size_t{0});
@@ -195,7 +194,7 @@ bool CPicObject::Decode(Decoder decoder) const {
     m_roomWanted = 0;
     m_decodeCost = *cost;
 
-    if (!decoder(*decoded, source.len)) {
+    if (!decoder(*decoded, GetSource().len)) {
         m_failedAttempt = attempt;
         return false;
     }
@@ -203,6 +202,20 @@ bool CPicObject::Decode(Decoder decoder) const {
     PicturePass::Hold(*this);
     m_decoded = std::move(decoded);
     return true;
+}
+
+GlobalMemory CPicObject::ReadBytes() const {
+    if (!m_fileManager) return {};
+    const PictureSource& source = GetSource();
+    return m_fileManager->LoadFileData(source.guid, source.name, source.pos, source.len);
+}
+
+std::optional<PictureCost> CPicObject::GetDecodePrice() const {
+    if (IsLoaded()) return m_decodeCost;
+    const GlobalMemory memory = ReadBytes();
+    if (!memory) return std::nullopt;
+    const LockedGlobal locked(memory);
+    return PriceDecoding(locked.Span<const uint8_t>());
 }
 
 void CPicObject::ReleasePicture() const {

@@ -6,6 +6,7 @@
 #include "board/objects/eight_pt_object.h"
 #include "board/objects/picture_formats/picture_walk.h"
 #include "board/objects/picture_source.h"
+#include "classlib/handles.h"
 
 class IWMultiFileManager;
 class CPicObject;
@@ -44,6 +45,9 @@ public:
     bool LoadOlePicture() const;
     bool IsLoaded() const { return m_decoded != nullptr; }
     void ReleasePicture() const;
+    // What decoding would cost, found without decoding: what it took once decoded. Nothing while its bytes
+    // are missing or when it would be refused.
+    std::optional<PictureCost> GetDecodePrice() const;
     // What decoding took, whether it succeeded or not, with the file's bytes counted in. None once released.
     const PictureCost& GetDecodeCost() const { return m_decodeCost; }
     // The bytes of the file that the last attempt to decode read, whether it succeeded or not.
@@ -64,6 +68,7 @@ private:
     using Decoder = bool (*)(Decoded& decoded, uint32_t length);
 
     bool Decode(Decoder decoder) const;
+    GlobalMemory ReadBytes() const;
     void Bind(IWMultiFileManager* fileManager, std::optional<PictureSource> source);
     RECT GetTargetRect(Scale scale) const;
 
