@@ -320,6 +320,7 @@ CPageLayer::~CPageLayer() = default;
 
 void CPageLayer::Paint(HDC dc, const CWBPage& page, const PageView& view, const RECT& clip) {
     if (IsEmpty(clip)) return;
+    const PicturePass pass;  // Over all the parts that are drawn again.
     const Projection projection(page, view);
     if (Intersection(clip, view.viewport) == clip) {
         // Taken out meanwhile, so that an update that fails half-way leaves nothing behind.

@@ -5,6 +5,7 @@
 #include "board/document/wb_doc.h"
 #include "board/document/wb_page.h"
 #include "board/objects/drawing_limits.h"
+#include "board/objects/pic_object.h"
 #include "board/objects/picture_formats/picture_formats.h"
 #include "classlib/gdi.h"
 #include "classlib/gdi_plus.h"
@@ -18,6 +19,9 @@ constexpr LONG kMaxExportSide = 65535;
 constexpr LONG kMaxBandPixels = 1 << 22;
 // The whiteboard waits while it exports, a page at a time: this many blank pages take about a minute.
 constexpr size_t kMaxExportPages = 5000;
+// Decoding the pages' pictures may keep it waiting five times as long, in nanoseconds as pictures are
+// priced. That lets through a converted document of a few thousand scanned pages, at 0.1 s each.
+constexpr uint64_t kMaxExportDecodeWork = 300'000'000'000;
 
 // A presentation's pages have no size.
 bool CanExport(const CWBDoc& doc) {
@@ -26,12 +30,32 @@ bool CanExport(const CWBDoc& doc) {
            std::max(size.cx, size.cy) <= kMaxExportSide && int64_t{size.cx} * size.cy <= kMaxExportPixels;
 }
 
+// Each page's pictures are decoded for it and released after it, so a picture on many pages is paid on
+// each. Those of one source are read and priced once.
+bool CanDecodePictures(const CWBDoc& doc) {
+    std::vector<std::pair<PictureSource, uint64_t>> priced;
+    uint64_t work = 0;
+    for (int i = 1; i <= doc.GetPageCount(); ++i) {
+        for (const CPicObject* picture : doc.GetPage(i)->GetPictures()) {
+            const PictureSource& source = picture->GetSource();
+            auto found = std::ranges::find(priced, source, &std::pair<PictureSource, uint64_t>::first);
+            if (found == priced.end()) {
+                const auto price = picture->GetDecodePrice();
+                found = priced.emplace(priced.end(), source, price ? price->work : 0);
+            }
+            work = SaturatingSum(work, found->second);
+            if (work > kMaxExportDecodeWork) return false;
+        }
+    }
+    return true;
+}
+
 // Weighed before anything is written, so that an export which could never finish does not begin.
 // A disk that cannot tell its free space gets the benefit of the doubt.
 bool Fits(const CWBDoc& doc, uint64_t pageBytes, uint64_t maxBytes, const std::wstring& target) {
     const auto pages = static_cast<size_t>(doc.GetPageCount());
     const uint64_t bytes = pageBytes * pages;
-    if (pages > kMaxExportPages || bytes > maxBytes) return false;
+    if (pages > kMaxExportPages || bytes > maxBytes || !CanDecodePictures(doc)) return false;
     const auto room = WBASELIB::GetFreeSpaceFor(target);
     return !room || bytes <= *room;
 }
@@ -155,6 +179,7 @@ bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target,
 // One pixel to the page unit. Null when the bitmap cannot be made, or would lack some of the objects.
 CBitmap RenderPage(const CWBPage& page, int rotation) {
     const SIZE size = RotateSize(rotation, page.GetSize());
+    const PicturePass pass;  // Over all the bands.
     CBitmapDC dc(CDC::Display(), size);
     const LONG rows = kMaxBandPixels / size.cx;
     bool whole = dc != nullptr;

@@ -153,9 +153,10 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     const auto* picture = dynamic_cast<const CPicObject*>(&object);
     if (picture && m_left <= 0) return false;
     uint64_t read = 0;
-    if (picture && !picture->IsLoaded()) {
-        picture->LoadPicture();
-        read = picture->GetLastReadBytes();
+    if (picture) {
+        const bool loaded = picture->IsLoaded();
+        picture->LoadPicture();  // Also so that the pass holds it.
+        read = loaded ? 0 : picture->GetLastReadBytes();
     }
     // A file that is there costs its reading, even when its picture is refused.
     const double attempt = read > 0 ? kDecodeCost + static_cast<double>(read) * kReadByteCost : 0;

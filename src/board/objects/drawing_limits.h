@@ -46,7 +46,7 @@ public:
     DrawingAllowance(HDC dc, Scale scale);
 
     // Whether there is enough left for the object, which is then paid for. A picture is decoded to learn its
-    // cost; a raster one is always let in while anything is left.
+    // cost, and held; a raster one is always let in while anything is left.
     bool Admit(const CWBObject& object);
 
     // Draws the items bottom first, and answers false when it left some out. The upper ones are paid for
@@ -82,6 +82,7 @@ private:
     double CostOf(const CPicObject& picture) const;
     double CostOf(const CWBObject& object) const;
 
+    PicturePass m_pass;  // What it lets in stays decoded until it is drawn.
     Scale m_scale;
     double m_area;
     double m_height;

@@ -22,14 +22,33 @@ constexpr uint64_t kMaxPixelsDrawnWhole = 1 << 24;
 
 // The pictures that hold decoded pixels, the one that was used longest ago first.
 std::vector<const CPicObject*> g_decoded;
+// Those that the running pass has loaded.
+std::vector<const CPicObject*> g_held;
+int g_passDepth = 0;
+
+uint64_t DecodedBytes() {
+    uint64_t bytes = 0;
+    for (const CPicObject* picture : g_decoded) bytes += picture->GetDecodeCost().memoryBytes;
+    return bytes;
+}
 
 // All of them together may take what the largest may. Those that have to go are decoded again when drawn.
-void MakeRoomFor(uint64_t bytes) {
-    for (const CPicObject* picture : g_decoded) bytes += picture->GetDecodeCost().memoryBytes;
-    while (bytes > picture_cost::kMaxMemoryBytes && !g_decoded.empty()) {
-        bytes -= g_decoded.front()->GetDecodeCost().memoryBytes;
-        g_decoded.front()->ReleasePicture();
+// False, releasing none, when those that the pass holds leave too little.
+bool MakeRoomFor(uint64_t bytes) {
+    uint64_t held = bytes;
+    for (const CPicObject* picture : g_held) held += picture->GetDecodeCost().memoryBytes;
+    if (held > picture_cost::kMaxMemoryBytes) return false;
+    uint64_t total = bytes + DecodedBytes();
+    for (size_t i = 0; total > picture_cost::kMaxMemoryBytes && i < g_decoded.size();) {
+        const CPicObject* picture = g_decoded[i];
+        if (PicturePass::Holds(*picture)) {
+            ++i;
+            continue;
+        }
+        total -= picture->GetDecodeCost().memoryBytes;
+        picture->ReleasePicture();
     }
+    return true;
 }
 
 bool IsHuge(Gdiplus::Image& image) {
@@ -72,6 +91,22 @@ struct CPicObject::Decoded {
     }
 };
 
+PicturePass::PicturePass() {
+    ++g_passDepth;
+}
+
+PicturePass::~PicturePass() {
+    if (--g_passDepth == 0) g_held.clear();
+}
+
+bool PicturePass::Holds(const CPicObject& picture) {
+    return std::ranges::find(g_held, &picture) != g_held.end();
+}
+
+void PicturePass::Hold(const CPicObject& picture) {
+    if (g_passDepth > 0 && !Holds(picture)) g_held.push_back(&picture);
+}
+
 CPicObject::CPicObject(IWMultiFileManager* fileManager)
     : CEightPtObject(WBObjectType::Picture), m_fileManager(fileManager) {}
 
@@ -104,6 +139,7 @@ bool CPicObject::LoadPicture() const {
     if (m_decoded && m_decoded->image) {
         std::erase(g_decoded, this);
         g_decoded.push_back(this);
+        PicturePass::Hold(*this);
         return true;
     }
     return Decode([](Decoded& decoded, uint32_t /*length*/) {
@@ -125,8 +161,10 @@ bool CPicObject::LoadOlePicture() const {
 bool CPicObject::Decode(Decoder decoder) const {
     m_lastReadBytes = 0;
     if (!m_fileManager) return false;
-    const PictureSource& source = GetSource();
-    GlobalMemory memory = m_fileManager->LoadFileData(source.guid, source.name, source.pos, source.len);
+    // Until pictures are released, so that those that fit are not decoded in turn with this one.
+    const uint64_t own = m_decodeCost.memoryBytes;
+    if (m_roomWanted > 0 && DecodedBytes() - own + m_roomWanted > picture_cost::kMaxMemoryBytes) return false;
+    GlobalMemory memory = ReadBytes();
     if (!memory) return false;
 
     std::pair attempt(decoder, size_t{0});
@@ -149,20 +187,40 @@ bool CPicObject::Decode(Decoder decoder) const {
     decoded->stream = CreateMemoryStream(std::move(memory));
     if (!decoded->stream) return false;
     ReleasePicture();
-    MakeRoomFor(cost->memoryBytes);
+    if (!MakeRoomFor(cost->memoryBytes)) {
+        m_roomWanted = cost->memoryBytes;
+        return false;
+    }
+    m_roomWanted = 0;
     m_decodeCost = *cost;
 
-    if (!decoder(*decoded, source.len)) {
+    if (!decoder(*decoded, GetSource().len)) {
         m_failedAttempt = attempt;
         return false;
     }
     g_decoded.push_back(this);
+    PicturePass::Hold(*this);
     m_decoded = std::move(decoded);
     return true;
 }
 
+GlobalMemory CPicObject::ReadBytes() const {
+    if (!m_fileManager) return {};
+    const PictureSource& source = GetSource();
+    return m_fileManager->LoadFileData(source.guid, source.name, source.pos, source.len);
+}
+
+std::optional<PictureCost> CPicObject::GetDecodePrice() const {
+    if (IsLoaded()) return m_decodeCost;
+    const GlobalMemory memory = ReadBytes();
+    if (!memory) return std::nullopt;
+    const LockedGlobal locked(memory);
+    return PriceDecoding(locked.Span<const uint8_t>());
+}
+
 void CPicObject::ReleasePicture() const {
     if (m_decoded) std::erase(g_decoded, this);
+    std::erase(g_held, this);
     m_decoded.reset();
     m_decodeCost = {};
     m_failedAttempt = {};
@@ -243,6 +301,7 @@ void CPicObject::Bind(IWMultiFileManager* fileManager, std::optional<PictureSour
     if (m_fileManager && m_source) m_fileManager->RemoveFileUser(m_source->guid);
     m_fileManager = fileManager;
     Change(m_source) = std::move(source);
+    m_roomWanted = 0;
     ReleasePicture();
 }
 

@@ -6,8 +6,23 @@
 #include "board/objects/eight_pt_object.h"
 #include "board/objects/picture_formats/picture_walk.h"
 #include "board/objects/picture_source.h"
+#include "classlib/handles.h"
 
 class IWMultiFileManager;
+class CPicObject;
+
+// While one lasts, as for one pass over a page, the pictures that it loaded stay decoded: one that there is
+// no room for is left out rather than released in turn with them. Passes may nest; the outermost counts.
+class PicturePass {
+public:
+    PicturePass();
+    ~PicturePass();
+    PicturePass(const PicturePass&) = delete;
+    PicturePass& operator=(const PicturePass&) = delete;
+
+    static bool Holds(const CPicObject& picture);
+    static void Hold(const CPicObject& picture);
+};
 
 // With a file manager and a source it counts as a user of its file group, so the manager must outlive it.
 class CPicObject : public CEightPtObject {
@@ -23,12 +38,16 @@ public:
                      uint16_t height);
 
     // Decodes the picture for GDI+ unless that is done. False while its bytes are missing, no picture or
-    // too large a one. Other pictures may be released to make room.
+    // too large a one. Other pictures may be released to make room, but none that a pass holds; one that
+    // found no room is not read again while the decoded pictures take it.
     bool LoadPicture() const;
     // The same for drawing with GDI.
     bool LoadOlePicture() const;
     bool IsLoaded() const { return m_decoded != nullptr; }
     void ReleasePicture() const;
+    // What decoding would cost, found without decoding: what it took once decoded. Nothing while its bytes
+    // are missing or when it would be refused.
+    std::optional<PictureCost> GetDecodePrice() const;
     // What decoding took, whether it succeeded or not, with the file's bytes counted in. None once released.
     const PictureCost& GetDecodeCost() const { return m_decodeCost; }
     // The bytes of the file that the last attempt to decode read, whether it succeeded or not.
@@ -51,6 +70,7 @@ private:
     using Decoder = bool (*)(Decoded& decoded, uint32_t length);
 
     bool Decode(Decoder decoder) const;
+    GlobalMemory ReadBytes() const;
     void Bind(IWMultiFileManager* fileManager, std::optional<PictureSource> source);
     RECT GetTargetRect(Scale scale) const;
 
@@ -60,6 +80,7 @@ private:
     mutable PictureCost m_decodeCost;
     mutable uint64_t m_lastReadBytes = 0;
     mutable uint64_t m_draws = 0;
+    mutable uint64_t m_roomWanted = 0;  // Bytes, since the last attempt found no room for them.
     // With the hash of the bytes. Every paint asks again, and a large picture may fail only in its last row.
     mutable std::pair<Decoder, size_t> m_failedAttempt;
 };

@@ -6,6 +6,7 @@
 #include "board/objects/picture_size.h"
 #include "board/objects/reduced_picture.h"
 #include "board/objects/stroke_objects.h"
+#include "classlib/file.h"
 #include "classlib/gdi_plus.h"
 #include "support/doc_frames.h"
 #include "support/drawing.h"
@@ -151,6 +152,31 @@ TEST_F(CostlyContent, PicturesTakeTurnsAtTheMemoryOfTheLargest) {
     EXPECT_GT(pictures[0]->GetDecodeCost().memoryBytes, 0U);
     EXPECT_EQ(pictures[1]->GetDecodeCost().memoryBytes, 0U);
     EXPECT_TRUE(pictures[1]->LoadPicture());
+}
+
+// Two of them fit in memory together. The upper ones are drawn and the lowest is left out, rather than all
+// decoded in turn at every pass; a later pass decodes none, as their files held shut show.
+TEST_F(CostlyContent, PicturesThatCannotAllBeHeldShowWhatFitsAndAreNotDecodedInTurn) {
+    const std::string bytes = WholePng(6000, 6000);
+    std::vector<std::wstring> paths;
+    for (LONG i = 0; i < 3; ++i) {
+        paths.push_back(temp.Write(L"p" + std::to_wstring(i), bytes));
+        InsertPicture(doc, 1, paths.back(), {i * 100, 0, i * 100 + 90, 90});
+    }
+    const auto shown = [&] {
+        const Canvas view({300, 100});
+        {
+            Gdiplus::Graphics graphics(view.Dc());
+            page.DrawShapes(&graphics, view.Dc(), {}, {0, 0, 300, 100});
+        }
+        std::vector<bool> drawn;
+        for (int i = 0; i < 3; ++i) drawn.push_back(view.At(i * 100 + 45, 45) == kBlack);
+        return drawn;
+    };
+    EXPECT_THAT(shown(), testing::ElementsAre(false, true, true));
+    std::vector<CFile> shut;
+    for (const std::wstring& path : paths) shut.emplace_back(path, GENERIC_READ, 0, OPEN_EXISTING);
+    EXPECT_THAT(shown(), testing::ElementsAre(false, true, true));
 }
 
 TEST_F(CostlyContent, ABrokenPictureIsTriedAgainOnceItsBytesChange) {

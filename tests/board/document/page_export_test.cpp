@@ -3,6 +3,8 @@
 #include "board/document/bmp_file.h"
 #include "board/document/doc_fixture.h"
 #include "board/document/qrb_bytes.h"
+#include "board/objects/picture_formats/picture_formats.h"
+#include "support/doc_frames.h"
 #include "support/full_disk.h"
 #include "support/linux_program.h"
 #include "support/picture_bytes.h"
@@ -12,6 +14,7 @@ namespace {
 using qrb_bytes::Qrb;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using namespace std::string_literals;
 
 class PageExport : public DocFixture {
 protected:
@@ -185,6 +188,38 @@ TEST_F(PageExport, PlaysEachMetafileOnceHoweverManyBandsShowIt) {
         // The square lies over the pictures.
         const POINT square = rotation == 0 ? POINT{20, 4310} : POINT{4500 - 4310, 20};
         EXPECT_EQ(rendered[0].At(square.x, square.y), kBlue);
+    }
+}
+
+// Each page decodes its pictures again. Here one that is priced at over a second lies on every page: 300 of
+// them would keep the whiteboard waiting for minutes, 3 do not.
+TEST_F(PageExport, IsRefusedBeforeItStartsWhenDecodingItsPicturesWouldTakeTooLong) {
+    using wire::U16;
+    using wire::U32;
+    std::string gif = "GIF89a" + U16(1) + U16(1) + "\x80\0\0\0\0\0\xFF\xFF\xFF,"s + U32(0) + U16(1) + U16(1) +
+                      "\0\2\2\x44\1"s;
+    for (int i = 0; i < 700'000; ++i) gif += "\1\0"s;  // Sub-blocks of a byte each.
+    gif += "\0;"s;
+    const auto price = PriceDecoding(AsBytes(gif));
+    ASSERT_TRUE(price);
+    ASSERT_GT(price->work, 1'000'000'000U);
+    const std::wstring path = temp.Write(L"slow.gif", gif);
+    const ReportedFreeSpace disk(UINT64_MAX);
+    for (const int pages : {300, 3}) {
+        SCOPED_TRACE(pages);
+        CWBDoc& doc = NewDoc();
+        const GUID group = NewGuid();
+        ASSERT_TRUE(files.AddLocalFile(IdOf(doc), group, false, FolderOf(path), FileNameOf(path)));
+        std::string xml = "<Doc Count='" + std::to_string(pages) + "' Width='40' Height='30'>";
+        for (int i = 1; i <= pages; ++i) {
+            xml += "<Page Id='" + std::to_string(i) + "'>" + PictureXml(group, FileNameOf(path)) + "</Page>";
+        }
+        ASSERT_TRUE(doc.FromXmlString((xml + "</Doc>").c_str()));
+        const TempFolder out;
+        const SaveResult::Outcome expected = pages == 3 ? SaveResult::Saved : SaveResult::TooLarge;
+        EXPECT_EQ(doc.Export(BoardSaveFormat::Bmp, out.Path(L"b.bmp"), 0).outcome, expected);
+        EXPECT_EQ(doc.Export(BoardSaveFormat::Tiff, out.Path(L"b.tif"), 0).outcome, expected);
+        EXPECT_EQ(out.AllFiles().size(), pages == 3 ? 4U : 0U);
     }
 }
 

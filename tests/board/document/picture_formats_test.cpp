@@ -272,7 +272,7 @@ TEST_F(PictureFormats, PngChunksAreCountedAndPixelsPricedByTheirBytes) {
     }
     ExpectShown(Png(64, 64, 8, 0, 1, Chunk("zTXt", "key\0\0"s + Deflated(std::string(10'000, 'a')))));
 
-    // Data chunks cost nothing of their own, however many.
+    // Many data chunks, as some writers make, are let in.
     ExpectShown(Png(64, 64, 8, 0, 1, Repeated(Chunk("tEXt", "key\0value"s), 100), 3'000));
     ExpectShown(Png(64, 64, 16, 6, 4));
     const Case lying[] = {
@@ -321,6 +321,37 @@ TEST_F(PictureFormats, GifBlocksAndFramesAreCountedAndPriced) {
     for (const auto& [what, bytes] : lying) {
         SCOPED_TRACE(what);
         EXPECT_FALSE(Accepted(bytes));
+    }
+}
+
+// Blocks and chunks that hold little or nothing each cost the platform's decoder a fixed time, which the
+// price must cover: the time is what it was seen to take in the 32-bit build. Past a bound they are refused.
+TEST_F(PictureFormats, EmptyBlocksAndChunksArePricedAtWhatThePlatformTakes) {
+    struct Repeats {
+        const char* what;
+        std::string before;
+        std::string piece;
+        std::string after;
+        size_t priced;
+        uint64_t seenNanoseconds;
+        size_t refused;
+    };
+    const std::string openFrame = kGifScreen + kGifFrame.substr(0, kGifFrame.size() - 1);
+    const std::string onePixel = PngHeader(1, 1, 8, 0) + Chunk("IDAT", Deflated("\0\0"s));
+    const Repeats cases[] = {
+        {"GIF comments of no sub-blocks", kGifScreen, "!\xFE\0"s, kGifFrame + ";", 5'000, 95'000, 20'000},
+        {"GIF graphic controls of no frame", kGifScreen, "!\xF9\4\0\0\0\0\0"s, kGifFrame + ";", 5'000, 90'000,
+         20'000},
+        {"GIF frame data of one-byte sub-blocks", openFrame, "\1\0"s, "\0;"s, 500'000, 1'400, 1'000'000},
+        {"PNG data chunks that are empty", onePixel, Chunk("IDAT", ""), Chunk("IEND", ""), 90'000, 4'000,
+         100'001},
+    };
+    for (const auto& [what, before, piece, after, priced, seenNanoseconds, refused] : cases) {
+        SCOPED_TRACE(what);
+        const auto cost = PriceDecoding(AsBytes(before + Repeated(piece, priced) + after));
+        ASSERT_TRUE(cost);
+        EXPECT_GE(cost->work, priced * seenNanoseconds);
+        ExpectRefused(before + Repeated(piece, refused) + after);
     }
 }
 

@@ -22,6 +22,7 @@ uint64_t PaletteSize(uint8_t flags) {
 
 struct Walked {
     uint64_t frames = 0;
+    uint64_t extensions = 0;
     uint64_t blocks = 0;
     uint64_t dataBlocks = 0;
     uint64_t clearCodes = 0;
@@ -87,7 +88,9 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
     while (gif.Holds(at) && (gif.U8(at) == kFrame || gif.U8(at) == kExtension)) {
         std::optional<uint64_t> next;
         if (gif.U8(at) == kExtension) {
-            next = SkipBlocks(gif, at + 2, walked.blocks, kMaxGifBlocks);
+            // An extension is kept in the list of blocks even when it has none of its own.
+            if (++walked.extensions + walked.blocks > kMaxGifBlocks) return std::nullopt;
+            next = SkipBlocks(gif, at + 2, walked.blocks, kMaxGifBlocks - walked.extensions);
         } else {
             const uint64_t area = ClaimedArea(gif.U16(at + 5), gif.U16(at + 7));
             walked.largestFrame = std::max(walked.largestFrame, area);
@@ -107,7 +110,8 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
         std::max(ClaimedArea(gif.U16(kScreenAt), gif.U16(kScreenAt + 2)), walked.largestFrame);
     return PictureCost{
         walked.framePixels + screen * kBitmapPixelBytes,
-        walked.framePixels * kGifPixelWork + walked.frames * kGifFrameWork + walked.blocks * kGifBlockWork +
+        walked.framePixels * kGifPixelWork + walked.frames * kGifFrameWork +
+            walked.extensions * kGifExtensionWork + walked.blocks * kGifBlockWork +
             walked.dataBlocks * kGifDataBlockWork + walked.clearCodes * kGifClearCodeWork +
             file.size() * kGifFileByteWork,
     };

@@ -21,7 +21,10 @@ inline constexpr uint64_t kPngUnpackedByteWork = 12;
 inline constexpr uint64_t kPngFileByteWork = 8;
 inline constexpr uint64_t kPngChunkWork = 600'000;
 inline constexpr uint64_t kMaxPngChunks = 1'000;  // Other than data chunks.
-inline constexpr uint64_t kMaxPngDataChunks = 1'000'000;
+// Each data chunk is read and checked apart, empty or not: 0.3-4 µs was seen.
+inline constexpr uint64_t kPngDataChunkWork = 5'000;
+// Written in chunks of 8 KB, as is usual, the largest file that the memory bound lets in has half as many.
+inline constexpr uint64_t kMaxPngDataChunks = 100'000;
 // Text and colour profiles that are packed are inflated whole, to at most this many times their length.
 inline constexpr uint64_t kZlibLargestRatio = 1'032;
 inline constexpr uint64_t kPngInflatedByteWork = 3;
@@ -42,14 +45,17 @@ inline constexpr uint64_t kMaxJpegScans = 1'000;
 // frame's pixels cost several times a PNG's, since its codes are looked up one by one.
 inline constexpr uint64_t kGifPixelWork = 150;
 inline constexpr uint64_t kGifFrameWork = 90'000;
-inline constexpr uint64_t kGifBlockWork = 20'000;   // For each sub-block of an extension.
-inline constexpr uint64_t kGifDataBlockWork = 200;  // For each sub-block of a frame's data, copied apart.
+// Each extension, even one of no sub-blocks, was seen to take 70-100 µs.
+inline constexpr uint64_t kGifExtensionWork = 150'000;
+inline constexpr uint64_t kGifBlockWork = 20'000;  // For each sub-block of an extension.
+// For each sub-block of a frame's data, copied apart: 0.1-1.4 µs was seen.
+inline constexpr uint64_t kGifDataBlockWork = 2'000;
 inline constexpr uint64_t kGifFileByteWork = 10;
 // Each clear code sets the whole table up again: 1.8 µs, so that codes that clear after every pixel or two
 // cost many times what the pixels do.
 inline constexpr uint64_t kGifClearCodeWork = 2'000;
 inline constexpr uint64_t kMaxGifFrames = 5'000;
-inline constexpr uint64_t kMaxGifBlocks = 20'000;
+inline constexpr uint64_t kMaxGifBlocks = 20'000;  // Extensions and their sub-blocks.
 
 // TIFF: the bytes that each tag claims are read and kept twice, once by the reader of the image's
 // properties, even when several tags claim the same bytes.

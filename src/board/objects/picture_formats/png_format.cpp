@@ -53,18 +53,18 @@ std::optional<Header> ReadHeader(const PictureFields& png) {
     return header;
 }
 
-// The chunks other than data, and the bytes of the packed ones.
+// The chunks other than data, the data ones, and the bytes of the packed ones.
 struct Chunks {
     uint64_t costly = 0;
+    uint64_t data = 0;
     uint64_t packedBytes = 0;
 };
 
 constexpr std::string_view kPackedChunks[] = {"zTXt", "iTXt", "iCCP"};
 
-// Nothing when a chunk runs past the end or there are too many. Data chunks cost nothing of their own.
-std::optional<Chunks> CountCostlyChunks(const PictureFields& png) {
+// Nothing when a chunk runs past the end or there are too many.
+std::optional<Chunks> CountChunks(const PictureFields& png) {
     Chunks chunks;
-    uint64_t data = 0;
     for (uint64_t at = kSignatureSize; at < png.file.size();) {
         const std::string_view type = AsText(png.From(at + 4)).substr(0, 4);
         // Nothing is read past the end chunk, so a cut one is harmless.
@@ -72,9 +72,9 @@ std::optional<Chunks> CountCostlyChunks(const PictureFields& png) {
         const uint32_t length = png.U32(at);
         const uint64_t end = at + kChunkFrameSize + length;
         if (length > kMostChunkLength || end > png.file.size()) return std::nullopt;
-        ++(type == "IDAT" ? data : chunks.costly);
+        ++(type == "IDAT" ? chunks.data : chunks.costly);
         if (std::ranges::find(kPackedChunks, type) != std::end(kPackedChunks)) chunks.packedBytes += length;
-        if (chunks.costly > kMaxPngChunks || data > kMaxPngDataChunks) return std::nullopt;
+        if (chunks.costly > kMaxPngChunks || chunks.data > kMaxPngDataChunks) return std::nullopt;
         at = end;
     }
     return chunks;
@@ -88,7 +88,7 @@ std::optional<PictureCost> WalkPng(ByteSpan file) {
     if (!header) return std::nullopt;
     const auto* colour = std::ranges::find(kColourTypes, header->colourType, &ColourType::type);
     if (colour == std::end(kColourTypes) || !(colour->depths & 1U << header->depth)) return std::nullopt;
-    const auto chunks = CountCostlyChunks(png);
+    const auto chunks = CountChunks(png);
     if (!chunks) return std::nullopt;
 
     const uint64_t pixels = ClaimedArea(header->width, header->height);
@@ -102,8 +102,9 @@ std::optional<PictureCost> WalkPng(ByteSpan file) {
     const uint64_t pixelBytes = header->depth == 16 ? kDeepBitmapPixelBytes : kBitmapPixelBytes;
     PictureCost cost{
         SaturatingSum(unpacked, SaturatingProduct(pixels, pixelBytes)),
-        SaturatingSum(SaturatingProduct(decoding, quarters) / 4,
-                      file.size() * kPngFileByteWork + chunks->costly * kPngChunkWork),
+        SaturatingSum(SaturatingProduct(decoding, quarters) / 4, file.size() * kPngFileByteWork +
+                                                                     chunks->costly * kPngChunkWork +
+                                                                     chunks->data * kPngDataChunkWork),
     };
     const uint64_t inflated = SaturatingProduct(chunks->packedBytes, kZlibLargestRatio);
     return cost += {inflated, SaturatingProduct(inflated, kPngInflatedByteWork)};
