@@ -64,9 +64,11 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
     }
     const uint64_t screen =
         std::max(ClaimedArea(gif.U16(kScreenAt), gif.U16(kScreenAt + 2)), walked.largestFrame);
-    return PictureCost{
+    PictureCost cost{
         walked.framePixels + screen * kBitmapPixelBytes,
         walked.framePixels * kGifPixelWork + walked.frames * kGifFrameWork + walked.blocks * kGifBlockWork +
             walked.dataBlocks * kGifDataBlockWork + file.size() * kGifFileByteWork,
     };
+    cost.pixels = screen;
+    return cost;
 }

@@ -106,5 +106,6 @@ std::optional<PictureCost> WalkPng(ByteSpan file) {
                       file.size() * kPngFileByteWork + chunks->costly * kPngChunkWork),
     };
     const uint64_t inflated = SaturatingProduct(chunks->packedBytes, kZlibLargestRatio);
+    cost.pixels = uint64_t{header->width} * header->height;
     return cost += {inflated, SaturatingProduct(inflated, kPngInflatedByteWork)};
 }
