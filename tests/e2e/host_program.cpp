@@ -9,6 +9,7 @@
 #include "foundation/paths.h"
 #include "host/board_tabs.h"
 #include "host/screenshot.h"
+#include "support/keyboard.h"
 #include "support/mouse.h"
 #include "support/pump.h"
 #include "window/commands.h"
@@ -27,6 +28,20 @@ HWND FindVisibleBelow(HWND parent, const wchar_t* className) {
         if (const HWND inner = FindVisibleBelow(child, className)) return inner;
     }
     return nullptr;
+}
+
+// Keys go to the focus of the window in front, which the host's thread moves there in its own time.
+bool TakesTheKeys(HWND window) {
+    GUITHREADINFO input{.cbSize = sizeof(input)};
+    return GetForegroundWindow() == GetAncestor(window, GA_ROOT) &&
+           GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &input) &&
+           (input.hwndFocus == window || IsChild(window, input.hwndFocus));
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[512]{};
+    SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return text;
 }
 
 // What the screen shows of that rectangle of the window's client area.
@@ -157,21 +172,21 @@ void MemberWindow::DrawLineWithTheMouse(POINT from, POINT to) const {
 }
 
 void MemberWindow::Save(const std::wstring& path) const {
-    Command(HostCommand::Save);
+    ChooseFromTheMenu('B', 'S');
     AnswerFileDialog(path);
     EXPECT_TRUE(PumpUntil([&] { return Exists(path); }));
 }
 
 void MemberWindow::Open(const std::wstring& path) const {
-    Command(HostCommand::Open);
+    ChooseFromTheMenu('B', 'O');
     AnswerFileDialog(path);
 }
 
 std::wstring MemberWindow::TakeMessage() const {
     const HWND box = WaitForDialog();
-    wchar_t text[512]{};
-    SendDlgItemMessageW(box, 0xFFFF, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    const std::wstring text = TextOf(GetDlgItem(box, 0xFFFF));
+    EXPECT_TRUE(PumpUntil([&] { return TakesTheKeys(box); }));
+    PressVirtualKey(VK_RETURN);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }));
     return text;
 }
@@ -196,11 +211,24 @@ HWND MemberWindow::WaitForDialog() const {
     return dialog;
 }
 
+void MemberWindow::ChooseFromTheMenu(WORD menu, WORD entry) const {
+    SetForegroundWindow(m_window);
+    EXPECT_TRUE(PumpUntil([&] { return TakesTheKeys(m_window); }));
+    PressVirtualKeyWith(VK_MENU, menu);
+    EXPECT_TRUE(PumpUntil([] { return IsWindowVisible(FindWindowW(L"#32768", nullptr)); }));
+    PressVirtualKey(entry);
+}
+
+// The name box may hold a proposed name, which the typed path replaces.
 void MemberWindow::AnswerFileDialog(const std::wstring& path) const {
     const HWND dialog = WaitForDialog();
-    const int nameBox = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
-    SendDlgItemMessageW(dialog, nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    const HWND nameBox = GetDlgItem(dialog, GetDlgItem(dialog, cmb13) ? cmb13 : edt1);
+    EXPECT_TRUE(PumpUntil([&] { return TakesTheKeys(nameBox); }));
+    PressVirtualKey(VK_END);
+    PressVirtualKeyWith(VK_SHIFT, VK_HOME);
+    TypeKeys(path);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(nameBox) == path; }));
+    PressVirtualKey(VK_RETURN);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
 }
 

@@ -38,16 +38,18 @@ public:
     void DrawLine(POINT from, POINT to) const;
 
     void DrawLineWithTheMouse(POINT from, POINT to) const;
-    // Through the menu and its file dialog.
+    // Through the menu and its file dialog, with the keyboard.
     void Save(const std::wstring& path) const;
     void Open(const std::wstring& path) const;
-    // Waits for a message box, closes it and answers its text.
+    // Waits for a message box, closes it with the keyboard and answers its text.
     std::wstring TakeMessage() const;
 
 private:
     HWND Part(const wchar_t* className) const;
     HWND ViewWithLineTool() const;
     HWND WaitForDialog() const;
+    // The keys of the menu's title and of its entry, as underlined.
+    void ChooseFromTheMenu(WORD menu, WORD entry) const;
     void AnswerFileDialog(const std::wstring& path) const;
 
     HWND m_window = nullptr;

@@ -122,6 +122,31 @@ TEST_F(Host, AMetafileThatLiesIsRefusedWhateverItsNameAndTheOthersOpen) {
     EXPECT_EQ(shot.At(shot.Size().cx / 2, shot.Size().cy / 2), kMagenta);
 }
 
+TEST_F(Host, APictureThatCannotBeShownIsSaidOnceAndLeavesNoTab) {
+    const HANDLE process = host.Start(L"");
+    const MemberWindow window(L"ZELO", 1);
+    // Along the middle of the tabs' row, from beyond the first tab to where a few more would end.
+    const auto tabsEndAt = [&](LONG x) {
+        const Canvas tabs = window.TabStrip();
+        const int row = tabs.Size().cy - 10;
+        for (int column = x; column < 600; ++column)
+            if (tabs.At(column, row) != tabs.At(700, row)) return false;
+        return true;
+    };
+    ASSERT_TRUE(tabsEndAt(150));
+    temp.Write(L"huge.png", WholePng(9'000, 6'000));
+    temp.Write(L"empty.png", "");
+    for (const wchar_t* name : {L"huge.png", L"empty.png"}) {
+        SCOPED_TRACE(name);
+        window.Open(temp.Path(name));
+        EXPECT_EQ(window.TakeMessage(), L"This picture cannot be shown: it is too large, empty or damaged.");
+        ASSERT_TRUE(window.ComesToRestWith(1));
+        EXPECT_TRUE(tabsEndAt(150));
+    }
+    window.Command(HostCommand::Exit);
+    EXPECT_EQ(HostProgram::Finish(process), 0u);
+}
+
 TEST_F(Host, PrintsItsHelpAndNothingElse) {
     EXPECT_EQ(HostProgram::Finish(host.Start(L"--help")), 0u);
     EXPECT_THAT(host.Output(), testing::StartsWith("usage: scripts/run [OPTION...] [FILE...]"));
