@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr DWORD kStartUpMs = 120000;
-
 HWND FindVisibleBelow(HWND parent, const wchar_t* className) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         wchar_t name[64]{};
@@ -54,23 +52,25 @@ Canvas OnScreen(HWND window, RECT rect) {
 
 }  // namespace
 
+bool Eventually(const std::function<bool()>& condition) {
+    return PumpUntil(condition, kPatienceMs);
+}
+
 MemberWindow::MemberWindow(const wchar_t* title, int boards) {
-    EXPECT_TRUE(
-        PumpUntil([&] { return IsWindowVisible(m_window = FindWindowW(L"ZeloHost", title)); }, kStartUpMs));
+    EXPECT_TRUE(Eventually([&] { return IsWindowVisible(m_window = FindWindowW(L"ZeloHost", title)); }));
     EXPECT_TRUE(ComesToRestWith(boards));
 }
 
 bool MemberWindow::ComesToRestWith(int boards) const {
-    return PumpUntil([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) == boards + 1; },
-                     kStartUpMs);
+    return Eventually([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) == boards + 1; });
 }
 
 bool MemberWindow::ComesToShow(POINT point, COLORREF color) const {
-    return PumpUntil([&] { return Board().At(point.x, point.y) == color; });
+    return Eventually([&] { return Board().At(point.x, point.y) == color; });
 }
 
 bool MemberWindow::ComesToLookLike(const MemberWindow& other) const {
-    return PumpUntil([&] { return Board().CountDifferences(other.Board()) == 0; });
+    return Eventually([&] { return Board().CountDifferences(other.Board()) == 0; });
 }
 
 Canvas MemberWindow::Board() const {
@@ -83,7 +83,7 @@ Canvas MemberWindow::Board() const {
 // A dialog may have covered it, and left it stale until painted afresh.
 Canvas MemberWindow::TabStrip() const {
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) != 0; }));
+    EXPECT_TRUE(Eventually([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) != 0; }));
     RECT rect{};
     GetClientRect(m_window, &rect);
     rect.bottom = BoardTabs::kHeight;
@@ -121,7 +121,7 @@ void MemberWindow::ClickMainButtonWithTheMouse(POINT point) const {
     const RECT around{point.x - 8, point.y - 8, point.x + 8, point.y + 8};
     const Canvas before = OnScreen(bar, around);
     ClickMouse(bar, point);
-    EXPECT_TRUE(PumpUntil([&] { return OnScreen(bar, around).CountDifferences(before) > 0; }));
+    EXPECT_TRUE(Eventually([&] { return OnScreen(bar, around).CountDifferences(before) > 0; }));
     MoveMouse(nullptr, {0, 0});
 }
 
@@ -130,7 +130,7 @@ void MemberWindow::TurnWheelOverTheBoard(int notches) const {
     const HWND view = Part(L"WBView");
     SendMessageW(GetParent(Part(L"CWBDrawToolBarEx")), WM_COMMAND, CommandId::DragView, 0);
     ClickMouse(view, {10, 10});
-    EXPECT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         GUITHREADINFO input{.cbSize = sizeof(input)};
         return GetGUIThreadInfo(GetWindowThreadProcessId(view, nullptr), &input) && input.hwndFocus == view;
     }));
@@ -164,17 +164,17 @@ void MemberWindow::DrawLineWithTheMouse(POINT from, POINT to) const {
         GUITHREADINFO input{.cbSize = sizeof(input)};
         return GetGUIThreadInfo(GetWindowThreadProcessId(view, nullptr), &input) && input.hwndCapture == view;
     };
-    EXPECT_TRUE(PumpUntil(holdsTheMouse));
+    EXPECT_TRUE(Eventually(holdsTheMouse));
     MoveMouse(view, to);
     EXPECT_TRUE(ComesToShow({to.x - 5, to.y}, kGreen));
     ReleaseMouse();
-    EXPECT_TRUE(PumpUntil(std::not_fn(holdsTheMouse)));
+    EXPECT_TRUE(Eventually(std::not_fn(holdsTheMouse)));
 }
 
 void MemberWindow::Save(const std::wstring& path) const {
     ChooseFromTheMenu('B', 'S');
     AnswerFileDialog(path);
-    EXPECT_TRUE(PumpUntil([&] { return Exists(path); }));
+    EXPECT_TRUE(Eventually([&] { return Exists(path); }));
 }
 
 void MemberWindow::Open(const std::wstring& path) const {
@@ -185,9 +185,9 @@ void MemberWindow::Open(const std::wstring& path) const {
 std::wstring MemberWindow::TakeMessage() const {
     const HWND box = WaitForDialog();
     const std::wstring text = TextOf(GetDlgItem(box, 0xFFFF));
-    EXPECT_TRUE(PumpUntil([&] { return TakesTheKeys(box); }));
+    EXPECT_TRUE(Eventually([&] { return TakesTheKeys(box); }));
     PressVirtualKey(VK_RETURN);
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(Eventually([&] { return !IsWindow(box); }));
     return text;
 }
 
@@ -202,7 +202,7 @@ HWND MemberWindow::ViewWithLineTool() const {
 
 HWND MemberWindow::WaitForDialog() const {
     HWND dialog = nullptr;
-    EXPECT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr))) {
             if (IsWindowVisible(dialog) && GetWindow(dialog, GW_OWNER) == m_window) break;
         }
@@ -213,9 +213,9 @@ HWND MemberWindow::WaitForDialog() const {
 
 void MemberWindow::ChooseFromTheMenu(WORD menu, WORD entry) const {
     SetForegroundWindow(m_window);
-    EXPECT_TRUE(PumpUntil([&] { return TakesTheKeys(m_window); }));
+    EXPECT_TRUE(Eventually([&] { return TakesTheKeys(m_window); }));
     PressVirtualKeyWith(VK_MENU, menu);
-    EXPECT_TRUE(PumpUntil([] { return IsWindowVisible(FindWindowW(L"#32768", nullptr)); }));
+    EXPECT_TRUE(Eventually([] { return IsWindowVisible(FindWindowW(L"#32768", nullptr)); }));
     PressVirtualKey(entry);
 }
 
@@ -223,13 +223,13 @@ void MemberWindow::ChooseFromTheMenu(WORD menu, WORD entry) const {
 void MemberWindow::AnswerFileDialog(const std::wstring& path) const {
     const HWND dialog = WaitForDialog();
     const HWND nameBox = GetDlgItem(dialog, GetDlgItem(dialog, cmb13) ? cmb13 : edt1);
-    EXPECT_TRUE(PumpUntil([&] { return TakesTheKeys(nameBox); }));
+    EXPECT_TRUE(Eventually([&] { return TakesTheKeys(nameBox); }));
     PressVirtualKey(VK_END);
     PressVirtualKeyWith(VK_SHIFT, VK_HOME);
     TypeKeys(path);
-    EXPECT_TRUE(PumpUntil([&] { return TextOf(nameBox) == path; }));
+    EXPECT_TRUE(Eventually([&] { return TextOf(nameBox) == path; }));
     PressVirtualKey(VK_RETURN);
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(Eventually([&] { return !IsWindow(dialog); }));
 }
 
 HostProgram::HostProgram(const TempFolder& temp) : m_folder(temp.Path(L"program\\")) {
@@ -244,7 +244,7 @@ HostProgram::HostProgram(const TempFolder& temp) : m_folder(temp.Path(L"program\
 
 HostProgram::~HostProgram() {
     TerminateJobObject(m_job, 1);
-    EXPECT_TRUE(PumpUntil([] { return !FindWindowW(L"ZeloHost", nullptr); }));
+    EXPECT_TRUE(Eventually([] { return !FindWindowW(L"ZeloHost", nullptr); }));
 }
 
 HANDLE HostProgram::Start(const std::wstring& arguments) {
@@ -262,7 +262,7 @@ HANDLE HostProgram::Start(const std::wstring& arguments) {
 }
 
 DWORD HostProgram::Finish(HANDLE process) {
-    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, kStartUpMs));
+    EXPECT_TRUE(Eventually([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }));
     DWORD code = 0;
     GetExitCodeProcess(process, &code);
     return code;
@@ -270,7 +270,12 @@ DWORD HostProgram::Finish(HANDLE process) {
 
 std::wstring HostProgram::MeetingPort() const {
     constexpr std::string_view kOption = "--join ";
-    EXPECT_TRUE(PumpUntil([&] { return Output().find(kOption) != std::string::npos; }, kStartUpMs));
+    // The line may be there only in part.
+    EXPECT_TRUE(Eventually([&] {
+        const std::string output = Output();
+        const size_t at = output.find(kOption);
+        return at != std::string::npos && output.find('\n', at) != std::string::npos;
+    }));
     const std::string output = Output();
     return std::to_wstring(std::stoi(output.substr(output.find(kOption) + kOption.size())));
 }

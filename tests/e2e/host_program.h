@@ -1,12 +1,18 @@
 // zelo-host.exe as a user meets it: real processes, seen on the screen and worked with the mouse.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/main_menu.h"
 #include "support/canvas.h"
 #include "support/temp_folder.h"
+
+// Members are processes of their own, which a busy machine may hold up for a long while, and waits on them
+// give up only after that.
+inline constexpr DWORD kPatienceMs = 120000;
+[[nodiscard]] bool Eventually(const std::function<bool()>& condition);
 
 // One member's window. Points on the board are in the client coordinates of its view.
 class MemberWindow {

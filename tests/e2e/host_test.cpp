@@ -18,8 +18,23 @@ constexpr POINT kOnThePage = {350, 350};
 constexpr POINT kFollowButton = {70, 20};
 constexpr POINT kPresentersClockwiseButton = {114, 20};
 
+// Two members of a meeting, at rest with its one board.
+struct Meeting {
+    HANDLE process;
+    MemberWindow presenter;
+    MemberWindow member;
+};
+
 class Host : public testing::Test {
 protected:
+    // A meeting on the file, or on a blank board, once the member shows the page of that colour.
+    Meeting StartMeeting(const std::wstring& file = {}, COLORREF page = kWhite) {
+        const HANDLE process = host.Start(L"--meeting" + file);
+        Meeting meeting{process, MemberWindow(L"ZELO - Presenter", 1), MemberWindow(L"ZELO - Member 2", 1)};
+        EXPECT_TRUE(meeting.member.ComesToShow(kOnThePage, page));
+        return meeting;
+    }
+
     std::wstring Quoted(std::wstring_view name) const { return L" \"" + temp.Path(name) + L'"'; }
 
     std::wstring Picture() const {
@@ -46,16 +61,16 @@ TEST_F(Host, ADrawingIsSavedAndOpensAgainAsItWas) {
 
     window.Command(HostCommand::CloseBoard);
     ASSERT_TRUE(window.ComesToRestWith(0));
-    EXPECT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         const Canvas tabs = window.TabStrip();
         return tabs.Count(tabs.At(0, 0)) == tabs.Size().cx * tabs.Size().cy;
     })) << "no tab is left, nor a shape of one";
     window.Open(temp.Path(L"白板.qrb"));
     EXPECT_TRUE(window.ComesToShow({390, 100}, kGreen));
-    EXPECT_TRUE(PumpUntil([&] { return window.Board().CountDifferences(drawn) == 0; }));
+    EXPECT_TRUE(Eventually([&] { return window.Board().CountDifferences(drawn) == 0; }));
 
     window.Command(HostCommand::PaintScreen);
-    EXPECT_TRUE(PumpUntil([] { return IsWindowVisible(FindWindowW(L"#32770", L"")); }));
+    EXPECT_TRUE(Eventually([] { return IsWindowVisible(FindWindowW(L"#32770", L"")); }));
     window.Command(HostCommand::Exit);
     EXPECT_EQ(HostProgram::Finish(process), 0u);
     EXPECT_THAT(host.Output(), Not(HasSubstr("The skin lacks")));
@@ -67,7 +82,7 @@ TEST_F(Host, ABoardSavedAsABoardFileTakesItsName) {
     const MemberWindow window(L"ZELO", 1);
     const Canvas untitled = window.TabStrip();
     window.Save(temp.Path(L"picture.tiff"));
-    EXPECT_TRUE(PumpUntil([&] { return window.TabStrip().CountDifferences(untitled) == 0; }));
+    EXPECT_TRUE(Eventually([&] { return window.TabStrip().CountDifferences(untitled) == 0; }));
     window.Save(temp.Path(L"wb1.qrb"));
     const Canvas saved = window.TabStrip();
 
@@ -166,10 +181,7 @@ TEST_F(Host, AScreenshotShowsTheWholeMeetingAndLeavesNothingRunning) {
 }
 
 TEST_F(Host, MembersSeeEachOthersInkWhileTheyHaveTheRightToDraw) {
-    const HANDLE meeting = host.Start(L"--meeting");
-    const MemberWindow presenter(L"ZELO - Presenter", 1);
-    const MemberWindow member(L"ZELO - Member 2", 1);
-
+    const auto [meeting, presenter, member] = StartMeeting();
     presenter.DrawLine({100, 100}, {400, 100});
     EXPECT_TRUE(member.ComesToShow({390, 100}, kGreen));
     member.DrawLine({100, 200}, {400, 200});
@@ -188,10 +200,7 @@ TEST_F(Host, MembersSeeEachOthersInkWhileTheyHaveTheRightToDraw) {
 }
 
 TEST_F(Host, AMemberFollowsPageZoomAndRotationUntilItStopsFollowing) {
-    host.Start(L"--meeting" + Pdf());
-    const MemberWindow presenter(L"ZELO - Presenter", 1);
-    const MemberWindow member(L"ZELO - Member 2", 1);
-    EXPECT_TRUE(member.ComesToShow(kOnThePage, kRed));
+    const auto [meeting, presenter, member] = StartMeeting(Pdf(), kRed);
 
     presenter.PressKey(VK_NEXT);
     EXPECT_TRUE(member.ComesToShow(kOnThePage, kYellow));
@@ -203,21 +212,19 @@ TEST_F(Host, AMemberFollowsPageZoomAndRotationUntilItStopsFollowing) {
         const POINT centre = {board.Size().cx / 2, board.Size().cy / 2};
         return board.At(centre.x + 255, centre.y) == color && board.At(centre.x + 280, centre.y) != color;
     };
-    EXPECT_TRUE(PumpUntil([&] { return showsSmallPageOnItsSide(member, kYellow); }));
+    EXPECT_TRUE(Eventually([&] { return showsSmallPageOnItsSide(member, kYellow); }));
 
     member.ClickMainButton(kFollowButton);
     presenter.PressKey(VK_NEXT);
     presenter.ClickMainButton(kPresentersClockwiseButton);
     presenter.Command(HostCommand::NewBoard);
     ASSERT_TRUE(member.ComesToRestWith(2));
-    EXPECT_TRUE(showsSmallPageOnItsSide(member, kYellow));
+    // The new tab has moved the board, which the member paints when it gets round to it.
+    EXPECT_TRUE(Eventually([&] { return showsSmallPageOnItsSide(member, kYellow); }));
 }
 
 TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageAndZoomAtOnce) {
-    host.Start(L"--meeting" + Pdf());
-    const MemberWindow presenter(L"ZELO - Presenter", 1);
-    const MemberWindow member(L"ZELO - Member 2", 1);
-    ASSERT_TRUE(member.ComesToShow(kOnThePage, kRed));
+    const auto [meeting, presenter, member] = StartMeeting(Pdf(), kRed);
 
     member.ClickMainButtonWithTheMouse(kFollowButton);
     presenter.PressKey(VK_NEXT);
@@ -229,10 +236,7 @@ TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageAndZoomAtOnce) {
 }
 
 TEST_F(Host, AMemberFollowsAWheelScrollToThePixel) {
-    host.Start(L"--meeting" + Pdf());
-    const MemberWindow presenter(L"ZELO - Presenter", 1);
-    const MemberWindow member(L"ZELO - Member 2", 1);
-    ASSERT_TRUE(member.ComesToShow(kOnThePage, kRed));
+    const auto [meeting, presenter, member] = StartMeeting(Pdf(), kRed);
     presenter.ChooseZoomRow(5);  // 200 %
     presenter.DrawLine({100, 300}, {400, 300});
     ASSERT_TRUE(member.ComesToShow({390, 300}, kGreen));
@@ -240,27 +244,24 @@ TEST_F(Host, AMemberFollowsAWheelScrollToThePixel) {
 
     const Canvas before = presenter.Board();
     presenter.TurnWheelOverTheBoard(-1);
-    ASSERT_TRUE(PumpUntil([&] { return presenter.Board().CountDifferences(before) > 0; }));
+    ASSERT_TRUE(Eventually([&] { return presenter.Board().CountDifferences(before) > 0; }));
     EXPECT_TRUE(member.ComesToLookLike(presenter));
 }
 
 TEST_F(Host, TheStatusMessageFollowsTheLanguageAtOnce) {
-    host.Start(L"--meeting" + Picture());
-    const MemberWindow presenter(L"ZELO - Presenter", 1);
-    const MemberWindow member(L"ZELO - Member 2", 1);
-    ASSERT_TRUE(member.ComesToShow(kOnThePage, kMagenta));
+    const auto [meeting, presenter, member] = StartMeeting(Picture(), kMagenta);
     const auto hasText = [](const Canvas& message) {
         return message.Count(message.At(message.Size().cx - 1, message.Size().cy / 2)) <
                message.Size().cx * message.Size().cy - 50;
     };
-    ASSERT_TRUE(PumpUntil([&] { return hasText(member.StatusMessage()); }));
+    ASSERT_TRUE(Eventually([&] { return hasText(member.StatusMessage()); }));
     const Canvas english = member.StatusMessage();
 
     member.Command(HostCommand::Chinese);
-    EXPECT_TRUE(PumpUntil([&] { return member.StatusMessage().CountDifferences(english) > 0; }));
+    EXPECT_TRUE(Eventually([&] { return member.StatusMessage().CountDifferences(english) > 0; }));
     EXPECT_TRUE(hasText(member.StatusMessage()));
     member.Command(HostCommand::English);
-    EXPECT_TRUE(PumpUntil([&] { return member.StatusMessage().CountDifferences(english) == 0; }));
+    EXPECT_TRUE(Eventually([&] { return member.StatusMessage().CountDifferences(english) == 0; }));
 }
 
 TEST_F(Host, ALateJoinerSeesTheBoardsAndCanSaveThemEvenAfterTheRelayHasGone) {
@@ -273,7 +274,7 @@ TEST_F(Host, ALateJoinerSeesTheBoardsAndCanSaveThemEvenAfterTheRelayHasGone) {
     host.Start(L"--join " + host.MeetingPort());
     const MemberWindow guest(L"ZELO - Guest", 2);
     presenter.Command(HostCommand::Exit);
-    ASSERT_TRUE(PumpUntil([] { return !FindWindowW(L"ZeloHost", L"ZELO - Presenter"); }));
+    ASSERT_TRUE(Eventually([] { return !FindWindowW(L"ZeloHost", L"ZELO - Presenter"); }));
     EXPECT_TRUE(guest.ComesToShow(kOnThePage, kMagenta));
     EXPECT_TRUE(guest.ComesToShow({590, 200}, kGreen));
 
@@ -285,7 +286,7 @@ TEST_F(Host, ALateJoinerSeesTheBoardsAndCanSaveThemEvenAfterTheRelayHasGone) {
     guest.SelectTab(1);
     guest.Save(temp.Path(L"pages.qrb"));
     guest.Command(HostCommand::Exit);
-    ASSERT_TRUE(PumpUntil([] { return !FindWindowW(L"ZeloHost", nullptr); }));
+    ASSERT_TRUE(Eventually([] { return !FindWindowW(L"ZeloHost", nullptr); }));
 
     // The guest's temporary folder went with it, so these pictures can only come from the files.
     host.Start(Quoted(L"pages.qrb") + Quoted(L"picture.qrb"));
