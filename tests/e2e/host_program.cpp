@@ -9,6 +9,7 @@
 #include "foundation/paths.h"
 #include "host/board_tabs.h"
 #include "host/screenshot.h"
+#include "support/keyboard.h"
 #include "support/mouse.h"
 #include "support/pump.h"
 #include "window/commands.h"
@@ -16,8 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr DWORD kStartUpMs = 120000;
 
 HWND FindVisibleBelow(HWND parent, const wchar_t* className) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -27,6 +26,20 @@ HWND FindVisibleBelow(HWND parent, const wchar_t* className) {
         if (const HWND inner = FindVisibleBelow(child, className)) return inner;
     }
     return nullptr;
+}
+
+// Keys go to the focus of the window in front, which the host's thread moves there in its own time.
+bool TakesTheKeys(HWND window) {
+    GUITHREADINFO input{.cbSize = sizeof(input)};
+    return GetForegroundWindow() == GetAncestor(window, GA_ROOT) &&
+           GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &input) &&
+           (input.hwndFocus == window || IsChild(window, input.hwndFocus));
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[512]{};
+    SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return text;
 }
 
 // What the screen shows of that rectangle of the window's client area.
@@ -39,23 +52,25 @@ Canvas OnScreen(HWND window, RECT rect) {
 
 }  // namespace
 
+bool Eventually(const std::function<bool()>& condition) {
+    return PumpUntil(condition, kPatienceMs);
+}
+
 MemberWindow::MemberWindow(const wchar_t* title, int boards) {
-    EXPECT_TRUE(
-        PumpUntil([&] { return IsWindowVisible(m_window = FindWindowW(L"ZeloHost", title)); }, kStartUpMs));
+    EXPECT_TRUE(Eventually([&] { return IsWindowVisible(m_window = FindWindowW(L"ZeloHost", title)); }));
     EXPECT_TRUE(ComesToRestWith(boards));
 }
 
 bool MemberWindow::ComesToRestWith(int boards) const {
-    return PumpUntil([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) == boards + 1; },
-                     kStartUpMs);
+    return Eventually([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) == boards + 1; });
 }
 
 bool MemberWindow::ComesToShow(POINT point, COLORREF color) const {
-    return PumpUntil([&] { return Board().At(point.x, point.y) == color; });
+    return Eventually([&] { return Board().At(point.x, point.y) == color; });
 }
 
 bool MemberWindow::ComesToLookLike(const MemberWindow& other) const {
-    return PumpUntil([&] { return Board().CountDifferences(other.Board()) == 0; });
+    return Eventually([&] { return Board().CountDifferences(other.Board()) == 0; });
 }
 
 Canvas MemberWindow::Board() const {
@@ -69,7 +84,7 @@ Canvas MemberWindow::Board() const {
 Canvas MemberWindow::TabStrip(Paint paint) const {
     const UINT invalidate = paint == Paint::Afresh ? RDW_INVALIDATE | RDW_ERASE : 0;
     RedrawWindow(m_window, nullptr, nullptr, invalidate | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) != 0; }));
+    EXPECT_TRUE(Eventually([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) != 0; }));
     RECT rect{};
     GetClientRect(m_window, &rect);
     rect.bottom = BoardTabs::kHeight;
@@ -107,7 +122,7 @@ void MemberWindow::ClickMainButtonWithTheMouse(POINT point) const {
     const RECT around{point.x - 8, point.y - 8, point.x + 8, point.y + 8};
     const Canvas before = OnScreen(bar, around);
     ClickMouse(bar, point);
-    EXPECT_TRUE(PumpUntil([&] { return OnScreen(bar, around).CountDifferences(before) > 0; }));
+    EXPECT_TRUE(Eventually([&] { return OnScreen(bar, around).CountDifferences(before) > 0; }));
     MoveMouse(nullptr, {0, 0});
 }
 
@@ -116,7 +131,7 @@ void MemberWindow::TurnWheelOverTheBoard(int notches) const {
     const HWND view = Part(L"WBView");
     SendMessageW(GetParent(Part(L"CWBDrawToolBarEx")), WM_COMMAND, CommandId::DragView, 0);
     ClickMouse(view, {10, 10});
-    EXPECT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         GUITHREADINFO input{.cbSize = sizeof(input)};
         return GetGUIThreadInfo(GetWindowThreadProcessId(view, nullptr), &input) && input.hwndFocus == view;
     }));
@@ -150,30 +165,30 @@ void MemberWindow::DrawLineWithTheMouse(POINT from, POINT to) const {
         GUITHREADINFO input{.cbSize = sizeof(input)};
         return GetGUIThreadInfo(GetWindowThreadProcessId(view, nullptr), &input) && input.hwndCapture == view;
     };
-    EXPECT_TRUE(PumpUntil(holdsTheMouse));
+    EXPECT_TRUE(Eventually(holdsTheMouse));
     MoveMouse(view, to);
     EXPECT_TRUE(ComesToShow({to.x - 5, to.y}, kGreen));
     ReleaseMouse();
-    EXPECT_TRUE(PumpUntil(std::not_fn(holdsTheMouse)));
+    EXPECT_TRUE(Eventually(std::not_fn(holdsTheMouse)));
 }
 
 void MemberWindow::Save(const std::wstring& path) const {
-    Command(HostCommand::Save);
+    ChooseFromTheMenu('B', 'S');
     AnswerFileDialog(path);
-    EXPECT_TRUE(PumpUntil([&] { return Exists(path); }));
+    EXPECT_TRUE(Eventually([&] { return Exists(path); }));
 }
 
 void MemberWindow::Open(const std::wstring& path) const {
-    Command(HostCommand::Open);
+    ChooseFromTheMenu('B', 'O');
     AnswerFileDialog(path);
 }
 
 std::wstring MemberWindow::TakeMessage() const {
     const HWND box = WaitForDialog();
-    wchar_t text[512]{};
-    SendDlgItemMessageW(box, 0xFFFF, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }));
+    const std::wstring text = TextOf(GetDlgItem(box, 0xFFFF));
+    EXPECT_TRUE(Eventually([&] { return TakesTheKeys(box); }));
+    PressVirtualKey(VK_RETURN);
+    EXPECT_TRUE(Eventually([&] { return !IsWindow(box); }));
     return text;
 }
 
@@ -188,7 +203,7 @@ HWND MemberWindow::ViewWithLineTool() const {
 
 HWND MemberWindow::WaitForDialog() const {
     HWND dialog = nullptr;
-    EXPECT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr))) {
             if (IsWindowVisible(dialog) && GetWindow(dialog, GW_OWNER) == m_window) break;
         }
@@ -197,12 +212,25 @@ HWND MemberWindow::WaitForDialog() const {
     return dialog;
 }
 
+void MemberWindow::ChooseFromTheMenu(WORD menu, WORD entry) const {
+    SetForegroundWindow(m_window);
+    EXPECT_TRUE(Eventually([&] { return TakesTheKeys(m_window); }));
+    PressVirtualKeyWith(VK_MENU, menu);
+    EXPECT_TRUE(Eventually([] { return IsWindowVisible(FindWindowW(L"#32768", nullptr)); }));
+    PressVirtualKey(entry);
+}
+
+// The name box may hold a proposed name, which the typed path replaces.
 void MemberWindow::AnswerFileDialog(const std::wstring& path) const {
     const HWND dialog = WaitForDialog();
-    const int nameBox = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
-    SendDlgItemMessageW(dialog, nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
+    const HWND nameBox = GetDlgItem(dialog, GetDlgItem(dialog, cmb13) ? cmb13 : edt1);
+    EXPECT_TRUE(Eventually([&] { return TakesTheKeys(nameBox); }));
+    PressVirtualKey(VK_END);
+    PressVirtualKeyWith(VK_SHIFT, VK_HOME);
+    TypeKeys(path);
+    EXPECT_TRUE(Eventually([&] { return TextOf(nameBox) == path; }));
+    PressVirtualKey(VK_RETURN);
+    EXPECT_TRUE(Eventually([&] { return !IsWindow(dialog); }));
 }
 
 HostProgram::HostProgram(const TempFolder& temp) : m_folder(temp.Path(L"program\\")) {
@@ -217,7 +245,7 @@ HostProgram::HostProgram(const TempFolder& temp) : m_folder(temp.Path(L"program\
 
 HostProgram::~HostProgram() {
     TerminateJobObject(m_job, 1);
-    EXPECT_TRUE(PumpUntil([] { return !FindWindowW(L"ZeloHost", nullptr); }));
+    EXPECT_TRUE(Eventually([] { return !FindWindowW(L"ZeloHost", nullptr); }));
 }
 
 HANDLE HostProgram::Start(const std::wstring& arguments) {
@@ -235,7 +263,7 @@ HANDLE HostProgram::Start(const std::wstring& arguments) {
 }
 
 DWORD HostProgram::Finish(HANDLE process) {
-    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, kStartUpMs));
+    EXPECT_TRUE(Eventually([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }));
     DWORD code = 0;
     GetExitCodeProcess(process, &code);
     return code;
@@ -243,7 +271,12 @@ DWORD HostProgram::Finish(HANDLE process) {
 
 std::wstring HostProgram::MeetingPort() const {
     constexpr std::string_view kOption = "--join ";
-    EXPECT_TRUE(PumpUntil([&] { return Output().find(kOption) != std::string::npos; }, kStartUpMs));
+    // The line may be there only in part.
+    EXPECT_TRUE(Eventually([&] {
+        const std::string output = Output();
+        const size_t at = output.find(kOption);
+        return at != std::string::npos && output.find('\n', at) != std::string::npos;
+    }));
     const std::string output = Output();
     return std::to_wstring(std::stoi(output.substr(output.find(kOption) + kOption.size())));
 }

@@ -1,12 +1,18 @@
 // zelo-host.exe as a user meets it: real processes, seen on the screen and worked with the mouse.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/main_menu.h"
 #include "support/canvas.h"
 #include "support/temp_folder.h"
+
+// Members are processes of their own, which a busy machine may hold up for a long while, and waits on them
+// give up only after that.
+inline constexpr DWORD kPatienceMs = 120000;
+[[nodiscard]] bool Eventually(const std::function<bool()>& condition);
 
 // One member's window. Points on the board are in the client coordinates of its view.
 class MemberWindow {
@@ -39,16 +45,18 @@ public:
     void DrawLine(POINT from, POINT to) const;
 
     void DrawLineWithTheMouse(POINT from, POINT to) const;
-    // Through the menu and its file dialog.
+    // Through the menu and its file dialog, with the keyboard.
     void Save(const std::wstring& path) const;
     void Open(const std::wstring& path) const;
-    // Waits for a message box, closes it and answers its text.
+    // Waits for a message box, closes it with the keyboard and answers its text.
     std::wstring TakeMessage() const;
 
 private:
     HWND Part(const wchar_t* className) const;
     HWND ViewWithLineTool() const;
     HWND WaitForDialog() const;
+    // The keys of the menu's title and of its entry, as underlined.
+    void ChooseFromTheMenu(WORD menu, WORD entry) const;
     void AnswerFileDialog(const std::wstring& path) const;
 
     HWND m_window = nullptr;

@@ -18,8 +18,23 @@ constexpr POINT kOnThePage = {350, 350};
 constexpr POINT kFollowButton = {70, 20};
 constexpr POINT kPresentersClockwiseButton = {114, 20};
 
+// Two members of a meeting, at rest with its one board.
+struct Meeting {
+    HANDLE process;
+    MemberWindow presenter;
+    MemberWindow member;
+};
+
 class Host : public testing::Test {
 protected:
+    // A meeting on the file, or on a blank board, once the member shows the page of that colour.
+    Meeting StartMeeting(const std::wstring& file = {}, COLORREF page = kWhite) {
+        const HANDLE process = host.Start(L"--meeting" + file);
+        Meeting meeting{process, MemberWindow(L"ZELO - Presenter", 1), MemberWindow(L"ZELO - Member 2", 1)};
+        EXPECT_TRUE(meeting.member.ComesToShow(kOnThePage, page));
+        return meeting;
+    }
+
     std::wstring Quoted(std::wstring_view name) const { return L" \"" + temp.Path(name) + L'"'; }
 
     std::wstring Picture() const {
@@ -46,16 +61,16 @@ TEST_F(Host, ADrawingIsSavedAndOpensAgainAsItWas) {
 
     window.Command(HostCommand::CloseBoard);
     ASSERT_TRUE(window.ComesToRestWith(0));
-    EXPECT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         const Canvas tabs = window.TabStrip();
         return tabs.Count(tabs.At(0, 0)) == tabs.Size().cx * tabs.Size().cy;
     })) << "no tab is left, nor a shape of one";
     window.Open(temp.Path(L"白板.qrb"));
     EXPECT_TRUE(window.ComesToShow({390, 100}, kGreen));
-    EXPECT_TRUE(PumpUntil([&] { return window.Board().CountDifferences(drawn) == 0; }));
+    EXPECT_TRUE(Eventually([&] { return window.Board().CountDifferences(drawn) == 0; }));
 
     window.Command(HostCommand::PaintScreen);
-    EXPECT_TRUE(PumpUntil([] { return IsWindowVisible(FindWindowW(L"#32770", L"")); }));
+    EXPECT_TRUE(Eventually([] { return IsWindowVisible(FindWindowW(L"#32770", L"")); }));
     window.Command(HostCommand::Exit);
     EXPECT_EQ(HostProgram::Finish(process), 0u);
     EXPECT_THAT(host.Output(), Not(HasSubstr("The skin lacks")));
@@ -67,7 +82,7 @@ TEST_F(Host, ABoardSavedAsABoardFileTakesItsName) {
     const MemberWindow window(L"ZELO", 1);
     const Canvas untitled = window.TabStrip();
     window.Save(temp.Path(L"picture.tiff"));
-    EXPECT_TRUE(PumpUntil([&] { return window.TabStrip().CountDifferences(untitled) == 0; }));
+    EXPECT_TRUE(Eventually([&] { return window.TabStrip().CountDifferences(untitled) == 0; }));
     window.Save(temp.Path(L"wb1.qrb"));
     ASSERT_TRUE(window.ComesToRestWith(1));
     // The tab, narrower now, leaves nothing of the longer title beside it.
@@ -126,6 +141,31 @@ TEST_F(Host, AMetafileThatLiesIsRefusedWhateverItsNameAndTheOthersOpen) {
     EXPECT_EQ(shot.At(shot.Size().cx / 2, shot.Size().cy / 2), kMagenta);
 }
 
+TEST_F(Host, APictureThatCannotBeShownIsSaidOnceAndLeavesNoTab) {
+    const HANDLE process = host.Start(L"");
+    const MemberWindow window(L"ZELO", 1);
+    // Along the middle of the tabs' row, from beyond the first tab to where a few more would end.
+    const auto tabsEndAt = [&](LONG x) {
+        const Canvas tabs = window.TabStrip();
+        const int row = tabs.Size().cy - 10;
+        for (int column = x; column < 600; ++column)
+            if (tabs.At(column, row) != tabs.At(700, row)) return false;
+        return true;
+    };
+    ASSERT_TRUE(tabsEndAt(150));
+    temp.Write(L"huge.png", WholePng(9'000, 6'000));
+    temp.Write(L"empty.png", "");
+    for (const wchar_t* name : {L"huge.png", L"empty.png"}) {
+        SCOPED_TRACE(name);
+        window.Open(temp.Path(name));
+        EXPECT_EQ(window.TakeMessage(), L"This picture cannot be shown: it is too large, empty or damaged.");
+        ASSERT_TRUE(window.ComesToRestWith(1));
+        EXPECT_TRUE(tabsEndAt(150));
+    }
+    window.Command(HostCommand::Exit);
+    EXPECT_EQ(HostProgram::Finish(process), 0u);
+}
+
 TEST_F(Host, PrintsItsHelpAndNothingElse) {
     EXPECT_EQ(HostProgram::Finish(host.Start(L"--help")), 0u);
     EXPECT_THAT(host.Output(), testing::StartsWith("usage: scripts/run [OPTION...] [FILE...]"));
@@ -145,10 +185,7 @@ TEST_F(Host, AScreenshotShowsTheWholeMeetingAndLeavesNothingRunning) {
 }
 
 TEST_F(Host, MembersSeeEachOthersInkWhileTheyHaveTheRightToDraw) {
-    const HANDLE meeting = host.Start(L"--meeting");
-    const MemberWindow presenter(L"ZELO - Presenter", 1);
-    const MemberWindow member(L"ZELO - Member 2", 1);
-
+    const auto [meeting, presenter, member] = StartMeeting();
     presenter.DrawLine({100, 100}, {400, 100});
     EXPECT_TRUE(member.ComesToShow({390, 100}, kGreen));
     member.DrawLine({100, 200}, {400, 200});
@@ -167,10 +204,7 @@ TEST_F(Host, MembersSeeEachOthersInkWhileTheyHaveTheRightToDraw) {
 }
 
 TEST_F(Host, AMemberFollowsPageZoomAndRotationUntilItStopsFollowing) {
-    host.Start(L"--meeting" + Pdf());
-    const MemberWindow presenter(L"ZELO - Presenter", 1);
-    const MemberWindow member(L"ZELO - Member 2", 1);
-    EXPECT_TRUE(member.ComesToShow(kOnThePage, kRed));
+    const auto [meeting, presenter, member] = StartMeeting(Pdf(), kRed);
 
     presenter.PressKey(VK_NEXT);
     EXPECT_TRUE(member.ComesToShow(kOnThePage, kYellow));
@@ -182,21 +216,19 @@ TEST_F(Host, AMemberFollowsPageZoomAndRotationUntilItStopsFollowing) {
         const POINT centre = {board.Size().cx / 2, board.Size().cy / 2};
         return board.At(centre.x + 255, centre.y) == color && board.At(centre.x + 280, centre.y) != color;
     };
-    EXPECT_TRUE(PumpUntil([&] { return showsSmallPageOnItsSide(member, kYellow); }));
+    EXPECT_TRUE(Eventually([&] { return showsSmallPageOnItsSide(member, kYellow); }));
 
     member.ClickMainButton(kFollowButton);
     presenter.PressKey(VK_NEXT);
     presenter.ClickMainButton(kPresentersClockwiseButton);
     presenter.Command(HostCommand::NewBoard);
     ASSERT_TRUE(member.ComesToRestWith(2));
-    EXPECT_TRUE(showsSmallPageOnItsSide(member, kYellow));
+    // The new tab has moved the board, which the member paints when it gets round to it.
+    EXPECT_TRUE(Eventually([&] { return showsSmallPageOnItsSide(member, kYellow); }));
 }
 
 TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageZoomAndScrollAtOnce) {
-    host.Start(L"--meeting" + Pdf());
-    const MemberWindow presenter(L"ZELO - Presenter", 1);
-    const MemberWindow member(L"ZELO - Member 2", 1);
-    ASSERT_TRUE(member.ComesToShow(kOnThePage, kRed));
+    const auto [meeting, presenter, member] = StartMeeting(Pdf(), kRed);
 
     member.ClickMainButtonWithTheMouse(kFollowButton);
     presenter.PressKey(VK_NEXT);
@@ -205,17 +237,14 @@ TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageZoomAndScrollAtOnce) 
     presenter.DrawLine({100, 300}, {400, 300});
     const Canvas before = presenter.Board();
     presenter.TurnWheelOverTheBoard(-1);
-    ASSERT_TRUE(PumpUntil([&] { return presenter.Board().CountDifferences(before) > 0; }));
+    ASSERT_TRUE(Eventually([&] { return presenter.Board().CountDifferences(before) > 0; }));
     member.ClickMainButtonWithTheMouse(kFollowButton);
     EXPECT_TRUE(member.ComesToShow(kOnThePage, kYellow));
     EXPECT_TRUE(member.ComesToLookLike(presenter));
 }
 
 TEST_F(Host, AMemberFollowsAWheelScrollToThePixel) {
-    host.Start(L"--meeting" + Pdf());
-    const MemberWindow presenter(L"ZELO - Presenter", 1);
-    const MemberWindow member(L"ZELO - Member 2", 1);
-    ASSERT_TRUE(member.ComesToShow(kOnThePage, kRed));
+    const auto [meeting, presenter, member] = StartMeeting(Pdf(), kRed);
     presenter.ChooseZoomRow(5);  // 200 %
     presenter.DrawLine({100, 300}, {400, 300});
     ASSERT_TRUE(member.ComesToShow({390, 300}, kGreen));
@@ -223,27 +252,24 @@ TEST_F(Host, AMemberFollowsAWheelScrollToThePixel) {
 
     const Canvas before = presenter.Board();
     presenter.TurnWheelOverTheBoard(-1);
-    ASSERT_TRUE(PumpUntil([&] { return presenter.Board().CountDifferences(before) > 0; }));
+    ASSERT_TRUE(Eventually([&] { return presenter.Board().CountDifferences(before) > 0; }));
     EXPECT_TRUE(member.ComesToLookLike(presenter));
 }
 
 TEST_F(Host, TheStatusMessageFollowsTheLanguageAtOnce) {
-    host.Start(L"--meeting" + Picture());
-    const MemberWindow presenter(L"ZELO - Presenter", 1);
-    const MemberWindow member(L"ZELO - Member 2", 1);
-    ASSERT_TRUE(member.ComesToShow(kOnThePage, kMagenta));
+    const auto [meeting, presenter, member] = StartMeeting(Picture(), kMagenta);
     const auto hasText = [](const Canvas& message) {
         return message.Count(message.At(message.Size().cx - 1, message.Size().cy / 2)) <
                message.Size().cx * message.Size().cy - 50;
     };
-    ASSERT_TRUE(PumpUntil([&] { return hasText(member.StatusMessage()); }));
+    ASSERT_TRUE(Eventually([&] { return hasText(member.StatusMessage()); }));
     const Canvas english = member.StatusMessage();
 
     member.Command(HostCommand::Chinese);
-    EXPECT_TRUE(PumpUntil([&] { return member.StatusMessage().CountDifferences(english) > 0; }));
+    EXPECT_TRUE(Eventually([&] { return member.StatusMessage().CountDifferences(english) > 0; }));
     EXPECT_TRUE(hasText(member.StatusMessage()));
     member.Command(HostCommand::English);
-    EXPECT_TRUE(PumpUntil([&] { return member.StatusMessage().CountDifferences(english) == 0; }));
+    EXPECT_TRUE(Eventually([&] { return member.StatusMessage().CountDifferences(english) == 0; }));
 }
 
 TEST_F(Host, ALateJoinerSeesTheBoardsAndCanSaveThemEvenAfterTheRelayHasGone) {
@@ -256,7 +282,7 @@ TEST_F(Host, ALateJoinerSeesTheBoardsAndCanSaveThemEvenAfterTheRelayHasGone) {
     host.Start(L"--join " + host.MeetingPort());
     const MemberWindow guest(L"ZELO - Guest", 2);
     presenter.Command(HostCommand::Exit);
-    ASSERT_TRUE(PumpUntil([] { return !FindWindowW(L"ZeloHost", L"ZELO - Presenter"); }));
+    ASSERT_TRUE(Eventually([] { return !FindWindowW(L"ZeloHost", L"ZELO - Presenter"); }));
     EXPECT_TRUE(guest.ComesToShow(kOnThePage, kMagenta));
     EXPECT_TRUE(guest.ComesToShow({590, 200}, kGreen));
 
@@ -268,7 +294,7 @@ TEST_F(Host, ALateJoinerSeesTheBoardsAndCanSaveThemEvenAfterTheRelayHasGone) {
     guest.SelectTab(1);
     guest.Save(temp.Path(L"pages.qrb"));
     guest.Command(HostCommand::Exit);
-    ASSERT_TRUE(PumpUntil([] { return !FindWindowW(L"ZeloHost", nullptr); }));
+    ASSERT_TRUE(Eventually([] { return !FindWindowW(L"ZeloHost", nullptr); }));
 
     // The guest's temporary folder went with it, so these pictures can only come from the files.
     host.Start(Quoted(L"pages.qrb") + Quoted(L"picture.qrb"));

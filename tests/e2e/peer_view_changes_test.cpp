@@ -159,8 +159,8 @@ TEST(PeerViewChanges, AllAtOnceShowWhatTheyShowOneByOne) {
         }
         Listener listener;
         for (const std::string& frame : burst) listener.board.session.Post(frame);
-        PumpMessages();
-        EXPECT_EQ(listener.Shown().CountDifferences(oneByOne), 0);
+        // A burst may be shown a little after the queue is empty, which a busy machine makes later still.
+        EXPECT_TRUE(PumpUntil([&] { return listener.Shown().CountDifferences(oneByOne) == 0; }));
         EXPECT_EQ(listener.ScrollPosition(), scrolledOneByOne);
     }
 }

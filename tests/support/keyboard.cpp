@@ -38,7 +38,7 @@ void PressVirtualKey(WORD key) {
     Send({KeyInput(key, 0, 0), KeyInput(key, 0, KEYEVENTF_KEYUP)});
 }
 
-void PressVirtualKeyWithControl(WORD key) {
-    Send({KeyInput(VK_CONTROL, 0, 0), KeyInput(key, 0, 0), KeyInput(key, 0, KEYEVENTF_KEYUP),
-          KeyInput(VK_CONTROL, 0, KEYEVENTF_KEYUP)});
+void PressVirtualKeyWith(WORD modifier, WORD key) {
+    Send({KeyInput(modifier, 0, 0), KeyInput(key, 0, 0), KeyInput(key, 0, KEYEVENTF_KEYUP),
+          KeyInput(modifier, 0, KEYEVENTF_KEYUP)});
 }

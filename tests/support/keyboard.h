@@ -11,4 +11,5 @@ void FocusWindow(HWND window);
 // Each character as a key of its own, whatever the keyboard's layout.
 void TypeKeys(std::wstring_view text);
 void PressVirtualKey(WORD key);
-void PressVirtualKeyWithControl(WORD key);
+// With a key such as VK_CONTROL, VK_MENU or VK_SHIFT held.
+void PressVirtualKeyWith(WORD modifier, WORD key);

@@ -85,6 +85,27 @@ void TraceCurve(std::span<const POINT> points, Figure& figure) {
     KeepTwoPoints(figure);
 }
 
+Figure TraceCapsule(POINT from, POINT to, double width) {
+    const Vector ends[] = {Vector(to.x, to.y), Vector(from.x, from.y)};
+    const Vector step = ends[0] - ends[1];
+    const Vector along = std::abs(step) > 0 ? step / std::abs(step) : Vector(1, 0);
+    const double radius = width / 2;
+    const int pieces = 2 * CountPieces(radius * std::numbers::pi * std::numbers::pi / 4);
+
+    // Half a turn about each end, beginning across the line from it.
+    Figure figure;
+    Vector across = along * Vector(0, -1);
+    for (const Vector end : ends) {
+        for (int i = 0; i <= pieces; ++i) {
+            const Vector turned = across * std::polar(1.0, std::numbers::pi * i / pieces);
+            Append(figure, end + radius * turned);
+        }
+        across = -across;
+    }
+    KeepTwoPoints(figure);
+    return figure;
+}
+
 Figure TraceRoundRect(const RECT& frame, SIZE corner) {
     constexpr double kQuarter = std::numbers::pi / 2;
     const double radiusX = corner.cx / 2.0;

@@ -18,3 +18,5 @@ void TraceCurve(std::span<const POINT> points, Figure& figure);
 // Clockwise from the middle of the top edge, to be closed. `corner` is the size of the corners' ellipse:
 // none makes a rectangle, and the frame's own an ellipse.
 Figure TraceRoundRect(const RECT& frame, SIZE corner);
+// What a pen of that width with round ends covers from one point to the other, to be closed and filled.
+Figure TraceCapsule(POINT from, POINT to, double width);

@@ -63,6 +63,15 @@ std::unique_ptr<CWBObject> CMultiPtObject::CopyPart(size_t first, size_t count) 
 void CMultiPtObject::DrawCurve(Gdiplus::Graphics& graphics, Scale scale, BYTE alpha) const {
     Gdiplus::Pen pen(ToColor(GetLineColor(), alpha), GetPenWidth(scale));
     if (!ApplyLineStyle(pen, scale)) return;
+    // A click's stroke, among others of two points, is all ends. The wide pen leaves pinholes where its
+    // ends meet its line, so such a stroke is filled as the one shape that the pen would cover.
+    if (GetPoints().size() == 2 && pen.GetDashStyle() == Gdiplus::DashStyleSolid) {
+        const auto ends = GetScaledPoints(scale);
+        const Figure band = TraceCapsule(ends[0], ends[1], GetPenWidth(scale));
+        const Gdiplus::SolidBrush ink(ToColor(GetLineColor(), alpha));
+        graphics.FillPolygon(&ink, band.data(), static_cast<int>(band.size()));
+        return;
+    }
     pen.SetStartCap(Gdiplus::LineCapRound);
     pen.SetEndCap(Gdiplus::LineCapRound);
     pen.SetLineJoin(Gdiplus::LineJoinRound);

@@ -67,6 +67,16 @@ TEST(PictureHeader, RefusesWhatEachFormatClaimsBeyondItsBoundAndReadsNoFurtherTh
     }
 }
 
+// Pictures that cost little to decode for their size, so that only the count of their pixels refuses them.
+TEST(PictureHeader, RefusesAPictureOfMoreThanFiftyMegapixelsHoweverCheapItsDecoding) {
+    for (const PictureFormat format : {Png, Jpeg, Tiff}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        EXPECT_TRUE(PriceDecoding(AsBytes(PictureClaiming(format, 8'000, 6'000))));
+        EXPECT_FALSE(PriceDecoding(AsBytes(PictureClaiming(format, 9'000, 6'000))));
+    }
+    EXPECT_FALSE(PriceDecoding(AsBytes(WholePng(9'000, 6'000))));
+}
+
 // Only such a file is read whole to learn its size: a board file is asked about too.
 TEST(PictureHeader, TellsAPictureFromOtherFilesByItsStart) {
     for (const PictureFormat format : {Png, Bmp, RunLengthBmp, Gif, Jpeg, Tiff, Icon, PngIcon, Emf, Wmf}) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -217,6 +218,40 @@ TEST_F(DrawTools, EachPressOfADoubleClickMakesItsOwnDot) {
     EXPECT_THAT(netDoc.sent, ElementsAre("AddObject", "AddObject", "AddObject", "AddObject"));
     EXPECT_EQ(Objects()[1]->GetPoints().front(), (POINT{100, 100}));
     EXPECT_EQ(Objects()[3]->GetPoints().front(), (POINT{300, 100}));
+}
+
+// A click leaves a short diagonal as long as the pen is wide, which its round ends make a short dash. Every
+// pixel that the pen covers there is ink, at any scale.
+TEST_F(DrawTools, AClickOrADoubleClickWithThePenLeavesASolidDash) {
+    constexpr int kZoom = 150;
+    board.SetZoom(kZoom);
+    Use(WBToolId::Pen);
+    const POINT clicks[] = {{100, 100}, {200, 100}};
+    ClickMouse(ViewWindow(), clicks[0]);
+    ClickMouse(ViewWindow(), clicks[1]);
+    ClickMouse(ViewWindow(), clicks[1]);
+    ASSERT_EQ(Objects().size(), 3u);
+
+    const Canvas shown = Pixels();
+    const double radius = 8 * kZoom / 100.0 / 2;
+    for (const auto& stroke : Objects()) {
+        const auto points = stroke->GetPoints();
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[1], (POINT{points[0].x + 5, points[0].y + 5}));
+        const double x0 = points[0].x * kZoom / 100.0;
+        const double y0 = points[0].y * kZoom / 100.0;
+        const double step = 5 * kZoom / 100.0;
+        int holes = 0;
+        for (int y = static_cast<int>(y0 - radius); y <= y0 + step + radius; ++y) {
+            for (int x = static_cast<int>(x0 - radius); x <= x0 + step + radius; ++x) {
+                // From the pixel's centre to the nearest point of the diagonal.
+                const double along = std::clamp((x + 0.5 - x0 + y + 0.5 - y0) / 2, 0.0, step);
+                const bool covered = std::hypot(x + 0.5 - x0 - along, y + 0.5 - y0 - along) < radius - 1;
+                holes += covered && shown.At(x, y) != kRed;
+            }
+        }
+        EXPECT_EQ(holes, 0) << "at " << points[0].x << ", " << points[0].y;
+    }
 }
 
 TEST_F(DrawTools, AStrokeTooLongForOneMessageBecomesPiecesThatMeet) {

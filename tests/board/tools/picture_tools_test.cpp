@@ -291,3 +291,52 @@ TEST_F(PictureTools, WhenNoTemporaryFileCanBeWrittenTheNextFormatIsTried) {
 }
 
 }  // namespace
+
+namespace {
+
+// The width of the text in the control's font, in pixels.
+LONG TextWidth(HWND control, const std::wstring& text) {
+    const CClientDC dc(control);
+    const ScopedSelect font(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+LONG ClientWidth(HWND control) {
+    RECT client{};
+    GetClientRect(control, &client);
+    return Width(client);
+}
+
+std::wstring TextOf(HWND control) {
+    wchar_t text[MAX_PATH]{};
+    GetWindowTextW(control, text, MAX_PATH);
+    return text;
+}
+
+// The dialog's labels are its own, in Chinese, and the names of the types are English.
+TEST_F(PictureTools, TheDialogShowsItsLabelsAndTheNamesOfItsTypesWhole) {
+    board.SetFolder(temp.Path());
+    const auto dialog = [] { return FindWindowW(L"#32770", L"文件"); };
+    const WhenPumping answer(dialog, [&] {
+        for (const int id : {IDC_FILE_NAME_LABEL, IDC_FILE_TYPE_LABEL}) {
+            const HWND label = GetDlgItem(dialog(), id);
+            EXPECT_LE(TextWidth(label, TextOf(label)), ClientWidth(label)) << TextOf(label);
+        }
+        const HWND types = GetDlgItem(dialog(), IDC_FILE_TYPE);
+        COMBOBOXINFO box{.cbSize = sizeof(box)};
+        ASSERT_TRUE(GetComboBoxInfo(types, &box));
+        EXPECT_EQ(SendMessageW(types, CB_GETCOUNT, 0, 0), 2);
+        for (int i = 0; i < SendMessageW(types, CB_GETCOUNT, 0, 0); ++i) {
+            wchar_t name[MAX_PATH]{};
+            SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(name));
+            EXPECT_LE(TextWidth(types, name), Width(box.rcItem)) << name;
+        }
+        PostMessageW(dialog(), WM_COMMAND, IDCANCEL, 0);
+    });
+    Use(WBToolId::PictureFile);
+    EXPECT_TRUE(answer.HasRun());
+}
+
+}  // namespace

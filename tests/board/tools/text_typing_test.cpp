@@ -154,14 +154,14 @@ TEST_F(TextTyping, ALongPasteIsTakenWholeOrRefusedBeforeAnythingChanges) {
     // On a shared board a text too long to share would never reach the others.
     const std::wstring message = TooLongToShareText();
     netDoc.maxObjectXmlLength = 0xFFFF;
-    PressVirtualKeyWithControl('V');
+    PressVirtualKeyWith(VK_CONTROL, 'V');
     EXPECT_THAT(frame.messageBoxes, ElementsAre(message));
     EXPECT_EQ(BoxText(), L"");
     EXPECT_EQ(BoxRect(), before);
 
     // Far less than the minutes that a layout of it line by line would take, on any machine.
     netDoc.maxObjectXmlLength = SIZE_MAX;
-    PressVirtualKeyWithControl('V');
+    PressVirtualKeyWith(VK_CONTROL, 'V');
     ASSERT_TRUE(PumpUntil([&] { return BoxText() == letters; }, 30'000));
     EXPECT_GT(Width(BoxRect()), Width(before));
     EXPECT_LE(BoxRect().bottom, 8000);

@@ -93,10 +93,12 @@ std::optional<PictureCost> WalkBitmap(ByteSpan dib, std::optional<uint64_t> pixe
     // Run-length pixels are unpacked into a second copy first.
     const uint64_t pixels = ClaimedArea(header.width, rows);
     const uint64_t copies = runLength ? 2 : 1;
-    return PictureCost{
+    PictureCost cost{
         SaturatingSum(unpacked, SaturatingProduct(pixels, kBitmapPixelBytes * copies)),
         SaturatingProduct(pixels, runLength ? kBmpRunLengthPixelWork : kBmpPixelWork),
     };
+    cost.pixels = SaturatingProduct(static_cast<uint64_t>(header.width), rows);
+    return cost;
 }
 
 }  // namespace

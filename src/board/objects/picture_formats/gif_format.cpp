@@ -108,11 +108,13 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
     }
     const uint64_t screen =
         std::max(ClaimedArea(gif.U16(kScreenAt), gif.U16(kScreenAt + 2)), walked.largestFrame);
-    return PictureCost{
+    PictureCost cost{
         walked.framePixels + screen * kBitmapPixelBytes,
         walked.framePixels * kGifPixelWork + walked.frames * kGifFrameWork +
             walked.extensions * kGifExtensionWork + walked.blocks * kGifBlockWork +
             walked.dataBlocks * kGifDataBlockWork + walked.clearCodes * kGifClearCodeWork +
             file.size() * kGifFileByteWork,
     };
+    cost.pixels = screen;
+    return cost;
 }

@@ -149,9 +149,11 @@ std::optional<PictureCost> WalkJpeg(ByteSpan file) {
     const uint64_t pixels = ClaimedArea(frame->width, frame->height);
     const bool kept = frame->progressive || scans > 1;
     const uint64_t coefficients = kept ? samples * kJpegCoefficientBytes : 0;
-    return PictureCost{
+    PictureCost cost{
         pixels * (frame->count + kBitmapPixelBytes) + coefficients,
         SaturatingSum(pixels * kJpegPixelWork + samples * kJpegSampleWork + scanSamples * kJpegScanSampleWork,
                       file.size() * kJpegFileByteWork + segments * kJpegSegmentWork),
     };
+    cost.pixels = uint64_t{frame->width} * frame->height;
+    return cost;
 }

@@ -67,7 +67,8 @@ std::optional<PictureCost> PriceDecoding(ByteSpan file) {
     auto cost = format ? format->walk(file) : std::nullopt;
     if (!cost) return std::nullopt;
     *cost += {file.size(), 0};
-    if (cost->memoryBytes > picture_cost::kMaxMemoryBytes || cost->work > picture_cost::kMaxWork)
+    if (cost->memoryBytes > picture_cost::kMaxMemoryBytes || cost->work > picture_cost::kMaxWork ||
+        cost->pixels > kMaxPicturePixels)
         return std::nullopt;
     return cost;
 }

@@ -15,6 +15,8 @@ struct PictureCost {
     // the metafile is drawn over.
     uint64_t playbackWork = 0;
     uint64_t paintedWorkPerMegapixel = 0;
+    // Of the largest picture that the file holds, as its header states them.
+    uint64_t pixels = 0;
 };
 inline constexpr uint64_t kPixelsPerMegapixel = uint64_t{1} << 20;
 // Nothing when the structure lies: a size or offset out of the file, a count past its bound.
@@ -50,6 +52,7 @@ inline PictureCost& operator+=(PictureCost& total, const PictureCost& more) {
     total.playbackWork = SaturatingSum(total.playbackWork, more.playbackWork);
     total.paintedWorkPerMegapixel =
         SaturatingSum(total.paintedWorkPerMegapixel, more.paintedWorkPerMegapixel);
+    total.pixels = std::max(total.pixels, more.pixels);
     return total;
 }
 

@@ -107,5 +107,6 @@ std::optional<PictureCost> WalkPng(ByteSpan file) {
                                                                      chunks->data * kPngDataChunkWork),
     };
     const uint64_t inflated = SaturatingProduct(chunks->packedBytes, kZlibLargestRatio);
+    cost.pixels = uint64_t{header->width} * header->height;
     return cost += {inflated, SaturatingProduct(inflated, kPngInflatedByteWork)};
 }

@@ -159,5 +159,6 @@ std::optional<PictureCost> WalkTiff(ByteSpan file) {
     cost += {SaturatingProduct(pixels, kBitmapPixelBytes), SaturatingProduct(pixels, kTiffPixelWork)};
     cost += {SaturatingProduct(tagBytes, kTiffTagByteCopies), SaturatingProduct(tagBytes, kTiffTagByteWork)};
     cost += {0, compressed * kTiffCompressedByteWork + seen.size() * kTiffDirectoryWork};
+    cost.pixels = SaturatingProduct(page.width, page.height);
     return cost;
 }
