@@ -27,6 +27,8 @@ void BoardTabs::Add(BoardId board, std::wstring title) {
     const TCITEMW item{.mask = TCIF_TEXT, .pszText = title.data()};
     if (const int index = IndexOf(board); index >= 0) {
         Send(TCM_SETITEMW, index, reinterpret_cast<LPARAM>(&item));
+        // The control repaints the tab's new width only: a shorter title would leave the longer one's end.
+        Invalidate();
         return;
     }
     Send(TCM_INSERTITEMW, m_boards.size(), reinterpret_cast<LPARAM>(&item));

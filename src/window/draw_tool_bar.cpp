@@ -188,7 +188,7 @@ void CWBDrawToolBarEx::OnButtonClick(WBToolButton& button) {
     case Key::Font: ShowFontDialog(button); return;
     case Key::PictureFile: PostCommand(CommandId::PictureFile); return;
     }
-    if (button.IsChecked()) return;
+    // Also for the checked tool: chosen again, it ends what it holds open, such as a text being typed.
     PostCommand(std::ranges::find(kRows, button.key, &Row::key)->id);
     SelectInGroup(button.group, button.key);
 }

@@ -271,8 +271,6 @@ class Bench : public testing::Test {
 protected:
     Bench() { WritePagePicture(picture); }
 
-    static std::string CrowdedMeeting() { return MeetingXml(FullOr(5000, 50)); }
-
     void CompareOnPicture(const char* name, double goal, Turn (*gesture)(Member&)) const {
         Member pictured;
         pictured.OpenPages(picture, 1);
@@ -280,10 +278,32 @@ protected:
         Compare(name, goal, kGestureTurns, gesture(pictured), gesture(empty));
     }
 
-    static void CompareOnCrowd(const char* name, double goal, Turn (*gesture)(Member&)) {
-        Member crowded(CrowdedMeeting());
+    // The page holds `strokes` scribbles in a full run, a hundredth of them otherwise.
+    static void CompareOnCrowd(const char* name, int strokes, double goal, Turn (*gesture)(Member&)) {
+        Member crowded(MeetingXml(FullOr(strokes, strokes / 100)));
         Member empty(MeetingXml(0));
         Compare(name, goal, kGestureTurns, gesture(crowded), gesture(empty));
+    }
+
+    // The page holds `count` strokes in a full run, a hundredth of them otherwise.
+    void CompareCrowdedPage(int count, int turns, const char* paintRow, const char* exportRow) const {
+        const std::vector<Stroke> strokes = CrowdStrokes(FullOr(count, count / 100));
+        const std::string document = CrowdMeetingXml(strokes);
+        Compare(paintRow, 1.15, turns, FirstPaints(document),
+                PlatformDrawings(strokes, Extent(kWindow), Gdiplus::SmoothingModeHighQuality));
+
+        Member member(document);
+        member.Show();
+        constexpr BoardId kBoard = 1;
+        const std::wstring path = temp.Path(L"page.bmp");
+        const auto exportBmp = [&](Times& times) {
+            times.Take([&] {
+                EXPECT_EQ(member.board->SaveBoard(kBoard, BoardSaveFormat::Bmp, path.c_str()), S_OK);
+            });
+            EXPECT_GT(Canvas::OfFile(temp.Path(L"page\\page0.bmp")).Count(kCrowdInk), 0);
+        };
+        Compare(exportRow, 1.15, turns, exportBmp,
+                PlatformDrawings(strokes, kCrowdPageSize, Gdiplus::SmoothingModeAntiAlias));
     }
 
     TempFolder temp;
@@ -291,7 +311,8 @@ protected:
 };
 
 TEST_F(Bench, PenOnCrowdedPage) {
-    CompareOnCrowd("pen move among 5,000 strokes / on an empty page", 1.5, PenMoves);
+    CompareOnCrowd("pen move among 5,000 strokes / on an empty page", 5000, 1.5, PenMoves);
+    CompareOnCrowd("pen move among 50,000 strokes / on an empty page", 50'000, 1.5, PenMoves);
 }
 
 TEST_F(Bench, PenOnPicture) {
@@ -299,7 +320,8 @@ TEST_F(Bench, PenOnPicture) {
 }
 
 TEST_F(Bench, ArrivingStroke) {
-    CompareOnCrowd("a peer's stroke among 5,000 / on an empty page", 2, ArrivingStrokes);
+    CompareOnCrowd("a peer's stroke among 5,000 / on an empty page", 5000, 2, ArrivingStrokes);
+    CompareOnCrowd("a peer's stroke among 50,000 / on an empty page", 50'000, 2, ArrivingStrokes);
 }
 
 TEST_F(Bench, Drag) {
@@ -404,23 +426,11 @@ TEST_F(Bench, BoardFile) {
 }
 
 TEST_F(Bench, CrowdedPage) {
-    constexpr int kTurns = 7;
-    const std::vector<Stroke> strokes = CrowdStrokes(FullOr(5000, 50));
-    const std::string document = CrowdMeetingXml(strokes);
-    Compare("first paint of 5,000 strokes / the same drawn straight", 1.15, kTurns, FirstPaints(document),
-            PlatformDrawings(strokes, Extent(kWindow), Gdiplus::SmoothingModeHighQuality));
-
-    Member member(document);
-    member.Show();
-    constexpr BoardId kBoard = 1;
-    const std::wstring path = temp.Path(L"page.bmp");
-    const auto exportBmp = [&](Times& times) {
-        times.Take(
-            [&] { EXPECT_EQ(member.board->SaveBoard(kBoard, BoardSaveFormat::Bmp, path.c_str()), S_OK); });
-        EXPECT_GT(Canvas::OfFile(temp.Path(L"page\\page0.bmp")).Count(kCrowdInk), 0);
-    };
-    Compare("a BMP export of them / the same drawn into a bitmap", 1.15, kTurns, exportBmp,
-            PlatformDrawings(strokes, kCrowdPageSize, Gdiplus::SmoothingModeAntiAlias));
+    CompareCrowdedPage(5000, 7, "first paint of 5,000 strokes / the same drawn straight",
+                       "a BMP export of them / the same drawn into a bitmap");
+    // Each turn of these takes seconds.
+    CompareCrowdedPage(50'000, 3, "first paint of 50,000 / the same drawn straight",
+                       "a BMP export of 50,000 / the same drawn into a bitmap");
 }
 
 TEST_F(Bench, Export) {

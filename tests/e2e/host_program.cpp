@@ -67,8 +67,9 @@ Canvas MemberWindow::Board() const {
 }
 
 // A dialog may have covered it, and left it stale until painted afresh.
-Canvas MemberWindow::TabStrip() const {
-    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+Canvas MemberWindow::TabStrip(Paint paint) const {
+    const UINT invalidate = paint == Paint::Afresh ? RDW_INVALIDATE | RDW_ERASE : 0;
+    RedrawWindow(m_window, nullptr, nullptr, invalidate | RDW_ALLCHILDREN | RDW_UPDATENOW);
     EXPECT_TRUE(PumpUntil([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) != 0; }));
     RECT rect{};
     GetClientRect(m_window, &rect);

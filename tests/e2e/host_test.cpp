@@ -69,7 +69,11 @@ TEST_F(Host, ABoardSavedAsABoardFileTakesItsName) {
     window.Save(temp.Path(L"picture.tiff"));
     EXPECT_TRUE(PumpUntil([&] { return window.TabStrip().CountDifferences(untitled) == 0; }));
     window.Save(temp.Path(L"wb1.qrb"));
+    ASSERT_TRUE(window.ComesToRestWith(1));
+    // The tab, narrower now, leaves nothing of the longer title beside it.
+    const Canvas left = window.TabStrip(MemberWindow::Paint::AsLeft);
     const Canvas saved = window.TabStrip();
+    EXPECT_EQ(left.CountDifferences(saved), 0);
 
     window.Command(HostCommand::CloseBoard);
     ASSERT_TRUE(window.ComesToRestWith(0));
@@ -188,7 +192,7 @@ TEST_F(Host, AMemberFollowsPageZoomAndRotationUntilItStopsFollowing) {
     EXPECT_TRUE(showsSmallPageOnItsSide(member, kYellow));
 }
 
-TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageAndZoomAtOnce) {
+TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageZoomAndScrollAtOnce) {
     host.Start(L"--meeting" + Pdf());
     const MemberWindow presenter(L"ZELO - Presenter", 1);
     const MemberWindow member(L"ZELO - Member 2", 1);
@@ -196,8 +200,12 @@ TEST_F(Host, AMemberWhoFollowsAgainComesToThePresentersPageAndZoomAtOnce) {
 
     member.ClickMainButtonWithTheMouse(kFollowButton);
     presenter.PressKey(VK_NEXT);
-    presenter.ChooseZoomRow(3);
+    presenter.ChooseZoomRow(5);  // 200 %
     ASSERT_TRUE(presenter.ComesToShow(kOnThePage, kYellow));
+    presenter.DrawLine({100, 300}, {400, 300});
+    const Canvas before = presenter.Board();
+    presenter.TurnWheelOverTheBoard(-1);
+    ASSERT_TRUE(PumpUntil([&] { return presenter.Board().CountDifferences(before) > 0; }));
     member.ClickMainButtonWithTheMouse(kFollowButton);
     EXPECT_TRUE(member.ComesToShow(kOnThePage, kYellow));
     EXPECT_TRUE(member.ComesToLookLike(presenter));

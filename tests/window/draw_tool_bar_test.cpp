@@ -126,7 +126,8 @@ TEST_F(DrawToolBar, AsksForItsImagesInAFixedOrder) {
                                                                                 L"wb_dtool_cut.bmp"}));
 }
 
-TEST_F(DrawToolBar, AToolPostsItsCommandOnceAndOnlyBoxToolsShowTheFillSettings) {
+// A tool chosen again posts again, so that it can end what it holds open.
+TEST_F(DrawToolBar, AToolPostsItsCommandAtEachClickAndOnlyBoxToolsShowTheFillSettings) {
     const struct {
         int key;
         WPARAM command;
@@ -140,7 +141,7 @@ TEST_F(DrawToolBar, AToolPostsItsCommandOnceAndOnlyBoxToolsShowTheFillSettings) 
         m_parent.commands.clear();
         ClickButton(key);
         ClickButton(key);
-        EXPECT_THAT(m_parent.commands, ElementsAre(command));
+        EXPECT_THAT(m_parent.commands, ElementsAre(command, command));
         EXPECT_FALSE(Button(std::exchange(previous, key)).IsChecked());
         EXPECT_EQ(Button(Key::FillSettings).visible, fills);
         // From the top margin of 6, each of the 16 buttons above takes 25 and a gap of 4, each of the 6
@@ -148,7 +149,7 @@ TEST_F(DrawToolBar, AToolPostsItsCommandOnceAndOnlyBoxToolsShowTheFillSettings) 
         EXPECT_EQ(Button(Key::Capture).rect, RectAt({4, fills ? 506 : 477}, {25, 25}));
     }
     ClickButton(Key::PictureFile);
-    EXPECT_THAT(m_parent.commands, ElementsAre(32780, 32782));
+    EXPECT_THAT(m_parent.commands, ElementsAre(32780, 32780, 32782));
     EXPECT_TRUE(Button(Key::Text).IsChecked());
 }
 

@@ -11,6 +11,7 @@
 #include "resources/resource_ids.h"
 #include "support/canvas.h"
 #include "support/full_disk.h"
+#include "support/keyboard.h"
 #include "support/mouse.h"
 #include "support/pump.h"
 #include "support/recording_file_service.h"
@@ -30,6 +31,7 @@ using testing::Pair;
 using Key = MainToolButtonKey;
 
 constexpr UINT kHostMessage = WM_APP + 7;
+constexpr int kTextBoxId = 8888;
 
 class HostWindow : public CWnd {
 public:
@@ -570,6 +572,32 @@ TEST_F(Frame, WithNoBoardLeftNoToolShowsAsChosen) {
         const WBToolButton* button = DrawBar().FindButton(key);
         EXPECT_TRUE(button && !button->IsChecked()) << key;
     }
+}
+
+// The button of the tool in use, pressed while a text is open, ends that text as choosing the tool does.
+TEST_F(Frame, TheTextButtonPressedAgainEndsTheOpenTextAndTheNextClickOpensABox) {
+    const BoardId board = NewBoard();
+    const HWND view = m_frame->GetBoardWindow(board);
+    const RECT text = DrawBar().FindButton(DrawToolButtonKey::Text)->rect;
+    const auto chooseText = [&] {
+        ClickMouse(DrawBar().GetSafeHwnd(), {(text.left + text.right) / 2, (text.top + text.bottom) / 2});
+        PumpMessages();
+    };
+    const auto typeAt = [&](POINT point, std::wstring_view typed) {
+        ClickMouse(view, point);
+        const auto box = [&] { return GetDlgItem(view, kTextBoxId); };
+        ASSERT_TRUE(PumpUntil([&] { return box() && GetFocus() == box(); }));
+        TypeKeys(typed);
+    };
+    chooseText();
+    typeAt({100, 100}, L"abc");
+    chooseText();
+    ASSERT_EQ(GetDlgItem(view, kTextBoxId), nullptr);
+    typeAt({300, 300}, L"de");
+    EXPECT_EQ(CWnd::FromHandle(GetDlgItem(view, kTextBoxId))->GetText(), L"de");
+    const auto& objects = Board(board).GetDoc().GetPage(Board(board).GetCurPage())->GetObjects();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]->GetText(), L"abc");
 }
 
 TEST_F(Frame, MayBeDestroyedFromTheNotificationOfAClick) {

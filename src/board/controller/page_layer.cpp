@@ -12,8 +12,8 @@
 namespace {
 
 constexpr int64_t kMaxGroundPixels = (64 << 20) / 4;
-// A larger ground takes seconds to stretch, so that is done tile by tile as it comes into view.
-constexpr int64_t kMaxPixelsStretchedAtOnce = 1 << 22;
+// Stretching is most of a page turn's cost, so the ground is stretched tile by tile as it comes into
+// view: a page fitted to the window's width shows about half of itself at first.
 constexpr LONG kGroundTileSide = 256;
 // A stretched picture may spill a little over the page's edge.
 constexpr LONG kGroundMargin = 2;
@@ -114,7 +114,7 @@ public:
           m_groundMissing(page.GetBackground() && !page.GetBackground()->LoadPicture()),
           m_sheet(dc, viewport),
           m_stale({viewport}) {
-        if (page.GetBackground() && !m_groundMissing) StretchGround(dc, page);
+        if (page.GetBackground() && !m_groundMissing) KeepGround(dc, page);
         ReviseEntries(page);
     }
 
@@ -157,20 +157,16 @@ private:
         return {&object, dynamic_cast<const CPicObject*>(&object), object.GetRevision(), ink};
     }
 
-    void StretchGround(HDC dc, const CWBPage& page) {
+    void KeepGround(HDC dc, const CWBPage& page) {
         const RECT area =
             Inflated(m_projection.ToPixels(page.GetBackground()->GetFrameRect()), kGroundMargin);
         if (IsEmpty(area) || int64_t{Extent(area).cx} * Extent(area).cy > kMaxGroundPixels) return;
         CSheet ground(dc, area);
         if (!ground) return;
-        if (int64_t{Width(area)} * Height(area) <= kMaxPixelsStretchedAtOnce) {
-            DrawGround(ground, page);
-        } else {
-            for (LONG y = 0; y < Height(area); y += kGroundTileSide) {
-                for (LONG x = 0; x < Width(area); x += kGroundTileSide) {
-                    const RECT tile = RectAt(Sum(TopLeft(area), {x, y}), {kGroundTileSide, kGroundTileSide});
-                    m_blankTiles.push_back(Intersection(tile, area));
-                }
+        for (LONG y = 0; y < Height(area); y += kGroundTileSide) {
+            for (LONG x = 0; x < Width(area); x += kGroundTileSide) {
+                const RECT tile = RectAt(Sum(TopLeft(area), {x, y}), {kGroundTileSide, kGroundTileSide});
+                m_blankTiles.push_back(Intersection(tile, area));
             }
         }
         m_ground = std::move(ground);

@@ -51,7 +51,7 @@ void CTextTool::OnLButtonUp(POINT point) {
     DragTo(point);
     EndDrag();
     if (!m_box.GetSafeHwnd()) return;
-    m_frame = ViewToPageRect(WithMinimumSize(GetDragFrame()), Frame::Shown);
+    m_frame = WithRoomForALine(ViewToPageRect(WithMinimumSize(GetDragFrame()), Frame::Shown));
     PlaceBox();
     m_box.ShowWindow(SW_SHOW);
     SetFocus(m_box.GetSafeHwnd());
@@ -128,6 +128,19 @@ RECT CTextTool::WithMinimumSize(RECT frame) const {
     return frame;
 }
 
+// A box opened at the page's foot rises until a line fits, or it would refuse the first key.
+RECT CTextTool::WithRoomForALine(RECT frame) const {
+    const LONG needed = GetNeededBottom(L" ", frame);
+    const LONG pageBottom = m_doc->GetRotatedSize(GetRotation()).cy;
+    if (needed <= frame.bottom || needed <= pageBottom) return frame;
+    return Moved(frame, {0, -std::min(needed - pageBottom, std::max<LONG>(frame.top, 0))});
+}
+
+LONG CTextTool::GetNeededBottom(const std::wstring& text, const RECT& frame) const {
+    const TextLayout layout(text, m_state->attributes.font, Extent(CTextObject::GetTextArea(frame)).cx);
+    return Sum(frame.top, CTextObject::GetFrameHeight(layout));
+}
+
 void CTextTool::DragTo(POINT point) {
     InvalidateView(GetDragFrame(), kFrameMarginPixels);
     m_boxEnd = Sum(point, m_view->GetScrollOrigin(m_board));
@@ -163,16 +176,11 @@ bool CTextTool::Fit(const std::wstring& text, bool pasted) {
         probe->SetFrameRect(m_frame);
         if (!CanShare(*probe)) return false;
     }
-    const LOGFONTW& font = m_state->attributes.font;
-    const auto neededBottom = [&](const RECT& frame) {
-        const TextLayout layout(text, font, Extent(CTextObject::GetTextArea(frame)).cx);
-        return Sum(frame.top, CTextObject::GetFrameHeight(layout));
-    };
     const SIZE page = m_doc->GetRotatedSize(GetRotation());
     RECT frame = m_frame;
     for (const LONG right : {frame.right, std::max(frame.right, page.cx)}) {
         frame.right = right;
-        const LONG bottom = neededBottom(frame);
+        const LONG bottom = GetNeededBottom(text, frame);
         if (bottom <= m_frame.bottom || bottom <= page.cy) {
             frame.bottom = std::max(m_frame.bottom, bottom);
             if (frame != m_frame) {

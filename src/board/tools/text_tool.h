@@ -32,9 +32,12 @@ protected:
     std::unique_ptr<CWBObject> CreateObject(POINT point) override;
 
 private:
-    // All three are in the view's client coordinates.
+    // These two are in the view's client coordinates.
     RECT GetDragFrame() const;
     RECT WithMinimumSize(RECT frame) const;
+    // In page units, as the text is laid out.
+    RECT WithRoomForALine(RECT frame) const;
+    LONG GetNeededBottom(const std::wstring& text, const RECT& frame) const;
 
     void DragTo(POINT point);
     void EndDrag();

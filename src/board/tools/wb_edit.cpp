@@ -45,6 +45,11 @@ double PixelsPerUnit(Scale scale) {
 
 bool CWBEdit::Create(POINT point, HWND parent, UINT id) {
     if (!CEdit::Create(WS_VISIBLE | kStyle, RectAt(point, {1, 1}), parent, id)) return false;
+    // A new box starts empty, whatever the last one refused.
+    m_textLayout.reset();
+    m_laidOut.clear();
+    m_anchor = m_caret = 0;
+    m_full = false;
     Send(EM_SETLIMITTEXT, kMaxCharacters);
     ApplyFont();
     return true;

@@ -16,6 +16,7 @@ struct BoardChild {
     const char* element;
     bool whenAdded;  // The rest count only as a replace.
     bool followed;   // A member who does not follow keeps these once the board shows a page.
+    bool shown;      // Part of what the presenter shows, which a member who follows again takes at once.
     void (*apply)(CWBControler& board, const TiXmlElement& child);
 };
 
@@ -132,13 +133,18 @@ std::optional<BoardAddress> ReadBoardAddress(const char* path) {
     return BoardAddress{static_cast<BoardId>(*id), first.rest.empty(), SplitDocPath(first.rest)};
 }
 
+// In the order in which a member who follows again takes them: a scroll is a share of what the zoom shows.
 constexpr BoardChild kBoardChildren[] = {
-    {.element = Element::Tool, .whenAdded = true, .followed = true, .apply = ApplyTool},
-    {.element = Element::Rotate, .whenAdded = true, .followed = true, .apply = ApplyRotate},
-    {.element = Element::BkColor, .whenAdded = true, .followed = true, .apply = ApplyBkColor},
-    {.element = Element::Indicator, .whenAdded = false, .followed = false, .apply = ApplyIndicator},
-    {.element = Element::Scroll, .whenAdded = false, .followed = false, .apply = ApplyScroll},
-    {.element = Element::Action, .whenAdded = false, .followed = false, .apply = ApplyAction},
+    {.element = Element::Tool, .whenAdded = true, .followed = true, .shown = true, .apply = ApplyTool},
+    {.element = Element::Rotate, .whenAdded = true, .followed = true, .shown = true, .apply = ApplyRotate},
+    {.element = Element::BkColor, .whenAdded = true, .followed = true, .shown = true, .apply = ApplyBkColor},
+    {.element = Element::Indicator,
+     .whenAdded = false,
+     .followed = false,
+     .shown = false,
+     .apply = ApplyIndicator},
+    {.element = Element::Scroll, .whenAdded = false, .followed = false, .shown = true, .apply = ApplyScroll},
+    {.element = Element::Action, .whenAdded = false, .followed = false, .shown = false, .apply = ApplyAction},
 };
 
 const BoardChild* FindBoardChild(std::string_view element) {
@@ -307,7 +313,10 @@ void CMultiWBNetDocProcessor::ApplyWBItem(const TiXmlElement& item) {
     std::erase_if(m_presenterShows, [id](const auto& shown) { return shown.first.first == id; });
     RememberPresenterShows(id, *tool);
     ApplyTool(*board, *tool);
-    if (const TiXmlElement* scroll = item.FirstChildElement(Element::Scroll)) ApplyScroll(*board, *scroll);
+    if (const TiXmlElement* scroll = item.FirstChildElement(Element::Scroll)) {
+        RememberPresenterShows(id, *scroll);
+        ApplyScroll(*board, *scroll);
+    }
     if (const TiXmlElement* action = item.FirstChildElement(Element::Action)) ApplyAction(*board, *action);
     if (const TiXmlElement* rotate = item.FirstChildElement(Element::Rotate)) {
         RememberPresenterShows(id, *rotate);
@@ -343,10 +352,12 @@ void CMultiWBNetDocProcessor::ShowWhatThePresenterShows() {
     if (!m_controler) return;
     // Showing a board tells the host, which may change anything, so the boards come first and from a copy.
     const auto shows = m_presenterShows;
-    for (const auto& [address, element] : shows) {
-        const BoardChild* child = FindBoardChild(address.second);
-        if (CWBControler* board = m_controler->FindBoard(address.first); board && child)
-            child->apply(*board, element);
+    for (const BoardChild& child : kBoardChildren) {
+        for (const auto& [address, element] : shows) {
+            CWBControler* board =
+                address.second == child.element ? m_controler->FindBoard(address.first) : nullptr;
+            if (board) child.apply(*board, element);
+        }
     }
     ShowThePresentersBoard();
 }
@@ -376,11 +387,11 @@ void CMultiWBNetDocProcessor::ApplyDeleteFile(std::string_view path) {
 
 void CMultiWBNetDocProcessor::ApplyBoardChild(BoardId id, CWBControler& board, const BoardChild& child,
                                               const TiXmlElement& element) {
+    if (child.shown) RememberPresenterShows(id, element);
     if (!child.followed) {
         child.apply(board, element);
         return;
     }
-    RememberPresenterShows(id, element);
     if (!m_controler->GetFollow() && board.GetCurPage() != kNoPage) return;
     child.apply(board, element);
 }

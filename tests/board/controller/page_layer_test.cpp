@@ -105,34 +105,53 @@ TEST_F(PageLayer, StretchesTheBackgroundOnlyOnce) {
     const GUID guid = files.Add();
     page.SetBackground(guid, PictureFiles::kName, 0, 0, false);
     CWBObject& stroke = AddCounted({20, 20});
+    const RECT seenFirst = view.viewport;
+    Layered();
+    view.viewport = Moved(view.viewport, {150, 100});
     Layered();
 
     // From here on a second stretch would find nothing to draw.
     page.ReleasePictures();
     files.folder.Write(GuidToText(guid) + L"\\" + PictureFiles::kName, "no picture");
+    view.viewport = seenFirst;
     page.RemoveObject(stroke);
     EXPECT_EQ(Layered().At(30, 25), kGreen);
     view.viewport = Moved(view.viewport, {150, 100});
     EXPECT_EQ(Layered().At(200, 150), kBlue);
 }
 
-TEST_F(PageLayer, StretchesALargeBackgroundAsItComesIntoView) {
-    page.SetSize({3000, 2000});
-    page.SetBackground(files.Add(), PictureFiles::kName, 0, 0, false);
-    for (const int rotation : {0, 90}) {
-        view.rotation = rotation;
-        for (const POINT corner : {POINT{0, 0}, {1400, 900}, {1500, 1000}, {900, 1400}, {1300, 800}}) {
-            view.viewport = RectAt(corner, {240, 180});
-            EXPECT_EQ(Differences(), 0) << corner.x << " at " << rotation;
+TEST_F(PageLayer, StretchesTheBackgroundAsItComesIntoView) {
+    struct Case {
+        SIZE page;
+        std::vector<POINT> corners;
+    };
+    const Case cases[] = {
+        {{400, 300}, {{0, 0}, {160, 120}, {150, 40}, {30, 110}}},
+        {{3000, 2000}, {{0, 0}, {1400, 900}, {1500, 1000}, {900, 1400}, {1300, 800}}},
+    };
+    for (const auto& [size, corners] : cases) {
+        SCOPED_TRACE(size.cx);
+        page.SetSize(size);
+        page.SetBackground(files.Add(), PictureFiles::kName, 0, 0, false);
+        view.rotation = 0;
+        view.viewport = RectAt({}, {240, 180});
+        Layered();
+        // What was seen is kept; only what comes into view needs the picture.
+        page.ReleasePictures();
+        Layered();
+        EXPECT_FALSE(page.GetBackground()->IsLoaded());
+        view.viewport = RectAt({size.cx - 240, size.cy - 180}, {240, 180});
+        Layered();
+        EXPECT_TRUE(page.GetBackground()->IsLoaded());
+
+        for (const int rotation : {0, 90}) {
+            view.rotation = rotation;
+            for (const POINT corner : corners) {
+                view.viewport = RectAt(corner, {240, 180});
+                EXPECT_EQ(Differences(), 0) << corner.x << " at " << rotation;
+            }
         }
     }
-    page.ReleasePictures();
-    view.viewport = RectAt({}, {240, 180});
-    Layered();
-    EXPECT_FALSE(page.GetBackground()->IsLoaded());
-    view.viewport = RectAt({1700, 2700}, {240, 180});
-    Layered();
-    EXPECT_TRUE(page.GetBackground()->IsLoaded());
 }
 
 TEST_F(PageLayer, ShowsPicturesThatArriveLate) {

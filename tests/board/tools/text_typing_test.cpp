@@ -96,6 +96,32 @@ TEST_F(TextTyping, TextChosenAgainEndsTheOpenTextAndTheNextClickOpensABox) {
     EXPECT_EQ(Objects()[1]->GetText(), L"de");
 }
 
+// The box that is opened next is a new one: what the last one refused does not carry over.
+TEST_F(TextTyping, ABoxOpenedAfterOneThatRefusedAKeyTakesTheKeys) {
+    const LOGFONTW font = board.GetFont();
+    LOGFONTW tallerThanThePage = font;
+    tallerThanThePage.lfHeight = -700;
+    board.SetFont(tallerThanThePage);
+    TypeAt({100, 100}, L"abc");
+    ASSERT_EQ(BoxText(), L"");
+    PressVirtualKey(VK_ESCAPE);  // The box covers the view.
+    board.SetFont(font);
+    TypeAt({100, 100}, L"abc");
+    EXPECT_EQ(BoxText(), L"abc");
+}
+
+// Zoomed in, a box opened at the page's foot is too low for a line, and can grow no further.
+TEST_F(TextTyping, ABoxOpenedAtTheFootOfTheZoomedPageRisesToTakeALine) {
+    board.SetZoom(150);
+    view->ScrollTo({0, 400});
+    PumpMessages();
+    TypeAt({100, 575}, L"abc");
+    EXPECT_EQ(BoxText(), L"abc");
+    ClickAt({400, 300});
+    ASSERT_EQ(Objects().size(), 1u);
+    EXPECT_LE(FrameOf(*Objects()[0]).bottom, 600);
+}
+
 TEST_F(TextTyping, NoTypedLetterIsLostAtTheBottomOfThePage) {
     for (const std::wstring text :
          {L"the quick brown fox jumps over the lazy dog", L"会议的白板，会议的白板，会议的白板"}) {
