@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include "foundation/paths.h"
 #include "host/board_tabs.h"
@@ -244,6 +245,8 @@ HostProgram::HostProgram(const TempFolder& temp) : m_folder(temp.Path(L"program\
 }
 
 HostProgram::~HostProgram() {
+    // What the module traced tells why a meeting did not come to what a test waited for.
+    if (testing::Test::HasFailure()) std::cerr << "What the host printed:\n" << Output() << '\n';
     TerminateJobObject(m_job, 1);
     EXPECT_TRUE(Eventually([] { return !FindWindowW(L"ZeloHost", nullptr); }));
 }

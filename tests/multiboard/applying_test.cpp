@@ -94,12 +94,26 @@ TEST_F(Applying, PeersOpenChooseAndCloseBoardsWhateverOurRightsAndLimit) {
     ann->SetMaxBoardCount(1);
     Deliver(Add("", ItemXml(8, R"(<Doc Count="1" Width="0" Height="0" Type="2" />)")));
     EXPECT_EQ(ann.view.lastKind, BoardKind::Presentation);
-    Deliver(Replace("WBSel", SelectionXml(99)));
-    EXPECT_EQ(ann->GetActiveBoard(), 0U);
+    Deliver(Replace("WBSel", SelectionXml(8)));
+    EXPECT_EQ(ann->GetActiveBoard(), 8U);
     Deliver(Delete("WBItem ID=8"));
     Deliver(wire::ClearAll());
-    EXPECT_THAT(ann.view.notices, ElementsAre(Added(8), Activated(0), Removed(8), Removed(7)));
+    EXPECT_THAT(ann.view.notices, ElementsAre(Added(8), Activated(8), Removed(8), Removed(7)));
     EXPECT_EQ(ann->GetBoardCount(), 0);
+}
+
+// A joiner tells of its choice of none, and a presenter may choose a board before sending it.
+TEST_F(Applying, AChoiceOfABoardThatIsNotHereLeavesTheShownOneUntilItsBoardArrives) {
+    for (const int none : {0, 99}) {
+        Deliver(Replace("WBSel", SelectionXml(none)));
+        EXPECT_EQ(ann->GetActiveBoard(), 7U);
+    }
+    EXPECT_THAT(ann.view.notices, IsEmpty());
+
+    Deliver(Replace("WBSel", SelectionXml(8)));
+    Deliver(Add("", ItemXml(8)));
+    EXPECT_EQ(ann->GetActiveBoard(), 8U);
+    EXPECT_THAT(ann.view.notices, ElementsAre(Added(8), Activated(8)));
 }
 
 TEST_F(Applying, APeersClearTellsTheHostOfEachBoardInTheOrderShown) {

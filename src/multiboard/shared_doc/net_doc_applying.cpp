@@ -322,13 +322,22 @@ void CMultiWBNetDocProcessor::ApplyWBItem(const TiXmlElement& item) {
         RememberPresenterShows(id, *color);
         ApplyBkColor(*board, *color);
     }
+    if (m_presentersBoard == id) ShowThePresentersBoard();
 }
 
 void CMultiWBNetDocProcessor::ApplyWBSel(const TiXmlElement& selection) {
     const auto id = ReadInt(selection, Attribute::Sel);
-    if (id) m_presentersBoard = static_cast<BoardId>(*id);
+    if (!id) return;
+    m_presentersBoard = static_cast<BoardId>(*id);
+    ShowThePresentersBoard();
+}
+
+// A choice may name a board that is still on its way, or none, as a joiner's does: it never leaves this
+// member showing nothing, and it is taken when its board arrives.
+void CMultiWBNetDocProcessor::ShowThePresentersBoard() {
+    if (!m_presentersBoard || !m_controler->FindBoard(*m_presentersBoard)) return;
     const bool keepsOwnBoard = !m_controler->GetFollow() && m_controler->GetActiveBoard() != 0;
-    if (id && !keepsOwnBoard) m_controler->ActivateBoard(static_cast<BoardId>(*id), true);
+    if (!keepsOwnBoard) m_controler->ActivateBoard(*m_presentersBoard, true);
 }
 
 void CMultiWBNetDocProcessor::RememberPresenterShows(BoardId id, const TiXmlElement& element) {
@@ -346,8 +355,7 @@ void CMultiWBNetDocProcessor::ShowWhatThePresenterShows() {
             if (board) child.apply(*board, element);
         }
     }
-    if (m_presentersBoard && m_controler->FindBoard(*m_presentersBoard))
-        m_controler->ActivateBoard(*m_presentersBoard, true);
+    ShowThePresentersBoard();
 }
 
 void CMultiWBNetDocProcessor::ApplyFileList(BoardId id, const TiXmlElement& list) {

@@ -79,6 +79,7 @@ private:
     void RememberPresenterShows(BoardId id, const TiXmlElement& element);
     void ApplyWBItem(const TiXmlElement& item);
     void ApplyWBSel(const TiXmlElement& selection);
+    void ShowThePresentersBoard();
     void ApplyFileList(BoardId id, const TiXmlElement& list);
     void ApplyFile(BoardId id, const TiXmlElement& file);
     void ApplyDeleteFile(std::string_view path);
