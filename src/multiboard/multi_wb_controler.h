@@ -148,6 +148,7 @@ private:
 
     bool MayControl() const { return (m_rights & BoardRights::Control) != 0; }
     bool CheckMayOpenBoard();
+    void Warn(uint32_t textId);
     BoardId NewBoardId() const;
     std::wstring NextUntitledName();
     DeferredPtr<CWBControler> AttachBoard(BoardId id);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <tuple>
 
 #include "board/objects/object_id.h"
 #include "foundation/lan_text.h"
@@ -14,6 +15,12 @@ CIdGenerator g_boardIds;
 
 }  // namespace
 
+// The host shows it, and may close or end anything meanwhile: the callers use nothing of ours after it.
+void CMultiWBControler::Warn(uint32_t textId) {
+    std::ignore = CallOut([this] { return m_view != nullptr; },
+                          [&] { m_view->ShowMessageBox(LanText(textId), MB_ICONEXCLAMATION); });
+}
+
 BoardId CMultiWBControler::NewBoard(const wchar_t* path, BoardKind kind) {
     if (!CheckMayOpenBoard()) return 0;
     const std::wstring title = path ? StemOf(path) : NextUntitledName();
@@ -25,7 +32,7 @@ BoardId CMultiWBControler::NewBoard(const wchar_t* path, BoardKind kind) {
         return opened && !refused;
     });
     if (refused) {
-        m_view->ShowMessageBox(LanText(TextId::PictureRefused), MB_ICONEXCLAMATION);
+        Warn(TextId::PictureRefused);
         return 0;
     }
     if (id == 0) return 0;
@@ -74,7 +81,7 @@ CWBControler* CMultiWBControler::CreateRemoteBoard(BoardId board, const std::wst
 bool CMultiWBControler::CheckMayOpenBoard() {
     if (!m_view) return false;
     if (m_view->GetBoardCount() < m_maxBoardCount) return MayControl();
-    m_view->ShowMessageBox(LanText(TextId::TooManyBoards), MB_ICONEXCLAMATION);
+    Warn(TextId::TooManyBoards);
     return false;
 }
 

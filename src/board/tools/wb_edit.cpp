@@ -258,14 +258,14 @@ void CWBEdit::ApplyFont() const {
 
 bool CWBEdit::Admit(const std::wstring& inserted, bool pasted) {
     if (m_full && !pasted) {
-        Refuse();
+        Refuse(pasted);
         return false;
     }
     const Selection selection = GetSelection();
     std::wstring text = GetText();
     text.replace(std::min<size_t>(selection.start, text.size()), selection.length, inserted);
     if (text.size() > kMaxCharacters) {
-        Refuse();
+        Refuse(pasted);
         return false;
     }
     if (!m_fit || m_fit(text, pasted)) return true;
@@ -273,9 +273,10 @@ bool CWBEdit::Admit(const std::wstring& inserted, bool pasted) {
     return false;
 }
 
-void CWBEdit::Refuse() {
+// A refused paste leaves the box as it was, so the keys after it are weighed afresh.
+void CWBEdit::Refuse(bool pasted) {
     MessageBeep(MB_OK);
-    m_full = true;
+    m_full = m_full || !pasted;
 }
 
 const TextLayout& CWBEdit::GetTextLayout() {

@@ -57,7 +57,7 @@ private:
     // Refuses with a beep what the box cannot hold. Once it has refused a key, it takes none until
     // something is removed, so that no word loses a letter in its middle.
     bool Admit(const std::wstring& inserted, bool pasted);
-    void Refuse();
+    void Refuse(bool pasted);
     const TextLayout& GetTextLayout();
     size_t IndexAt(POINT client);
     POINT PointOf(size_t index);

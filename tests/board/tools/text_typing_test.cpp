@@ -1,6 +1,7 @@
 // The text tool as a user drives it: the mouse and the keys go through the input queue, and keys reach
 // whichever control has the focus.
 #include "board/tools/tool_fixture.h"
+#include "board/tools/wb_edit.h"
 #include "support/keyboard.h"
 #include "support/mouse.h"
 
@@ -169,6 +170,17 @@ TEST_F(TextTyping, ALongPasteIsTakenWholeOrRefusedBeforeAnythingChanges) {
     ASSERT_EQ(Objects().size(), 1u);
     EXPECT_EQ(Objects()[0]->GetText(), letters);
     EXPECT_GT(Pixels().Count(kRed), 0) << "and drawn";
+}
+
+TEST_F(TextTyping, APasteOverWhatABoxHoldsIsRefusedAndTheKeysAfterItAreTaken) {
+    OpenPages(1, {4000, 8000});
+    const std::wstring letters(CWBEdit::kMaxCharacters + 1, L'a');
+    PutOnClipboard({{CF_UNICODETEXT, TextBlock(letters.c_str())}});
+    TypeAt({10, 10}, L"");
+    PressVirtualKeyWith(VK_CONTROL, 'V');
+    EXPECT_EQ(BoxText(), L"");
+    TypeKeys(L"xyz");
+    EXPECT_TRUE(PumpUntil([&] { return BoxText() == L"xyz"; })) << testing::PrintToString(BoxText());
 }
 
 TEST_F(TextTyping, ATextWrapsToTheSameLinesInItsBoxAtEveryZoomAndInAnExport) {
