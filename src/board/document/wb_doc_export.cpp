@@ -96,11 +96,10 @@ public:
             const RECT box = Intersection(picture->GetFrameRect(), RectAt({}, page.GetSize()));
             if (IsEmpty(box) || box.top / bandRows == (box.bottom - 1) / bandRows) continue;
             pixels += static_cast<uint64_t>(Width(box)) * Height(box);
-            if (pixels > kMaxPlayedPixels || !allowance.Admit(*picture) ||
-                picture->GetDecodeCost().playbackWork == 0) {
-                continue;
-            }
-            Play(page, *picture, box, target);
+            if (pixels > kMaxPlayedPixels || !allowance.Admit(*picture)) continue;
+            // Admitting it priced it but need not have decoded it.
+            const auto price = picture->GetDecodePrice();
+            if (price && price->playbackWork > 0) Play(page, *picture, box, target);
         }
     }
 
@@ -176,10 +175,11 @@ bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target,
     return BitBlt(target, 0, band.top, Width(band), Height(band), dc, 0, band.top, SRCCOPY);
 }
 
-// One pixel to the page unit. Null when the bitmap cannot be made, or would lack some of the objects.
+// One pixel to the page unit. Null when the bitmap cannot be made, or would lack some of the objects, as a
+// picture that found no room.
 CBitmap RenderPage(const CWBPage& page, int rotation) {
     const SIZE size = RotateSize(rotation, page.GetSize());
-    const PicturePass pass;  // Over all the bands.
+    const PicturePass pass(PicturePass::Kind::Export);  // Over all the bands.
     CBitmapDC dc(CDC::Display(), size);
     const LONG rows = kMaxBandPixels / size.cx;
     bool whole = dc != nullptr;
@@ -189,6 +189,7 @@ CBitmap RenderPage(const CWBPage& page, int rotation) {
         const RECT band = {0, top, size.cx, std::min(top + rows, size.cy)};
         whole = RenderBand(page, rotation, band, dc, groundDrawn, played);
     }
+    whole = whole && !pass.LeftSomeOut();
     page.ReleasePictures();
     return whole ? dc.TakeBitmap() : CBitmap();
 }

@@ -153,17 +153,24 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     const auto* picture = dynamic_cast<const CPicObject*>(&object);
     if (picture && m_left <= 0) return false;
     uint64_t read = 0;
+    PictureCost decoding;
     if (picture) {
         const bool loaded = picture->IsLoaded();
-        picture->LoadPicture();  // Also so that the pass holds it.
+        // An export decodes a picture only to draw it, so that it need not hold them all at once.
+        if (PicturePass::IsExport() && !loaded) {
+            decoding = picture->GetDecodePrice().value_or(PictureCost{});
+        } else {
+            picture->LoadPicture();  // Also so that the pass holds it.
+            decoding = picture->GetDecodeCost();
+        }
         read = loaded ? 0 : picture->GetLastReadBytes();
     }
     // A file that is there costs its reading, even when its picture is refused.
     const double attempt = read > 0 ? kDecodeCost + static_cast<double>(read) * kReadByteCost : 0;
-    const double cost = picture ? CostOf(*picture) + attempt : CostOf(object);
+    const double cost = picture ? CostOf(*picture, decoding) + attempt : CostOf(object);
     if (cost <= kSmallCost) return true;
     // A raster picture is drawn in part, so its decoding is what it costs; a metafile is played whole.
-    const bool paysToDraw = !picture || picture->GetDecodeCost().playbackWork > 0;
+    const bool paysToDraw = !picture || decoding.playbackWork > 0;
     if (paysToDraw && cost > m_left) return false;
     m_left -= cost;
     return true;
@@ -173,8 +180,7 @@ double DrawingAllowance::CoveredBy(const CWBObject& object) const {
     return std::min(AreaOf(Scaled(object.GetBoundRect(), m_scale)), m_area);
 }
 
-double DrawingAllowance::CostOf(const CPicObject& picture) const {
-    const PictureCost& decoding = picture.GetDecodeCost();
+double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& decoding) const {
     if (decoding.memoryBytes == 0) return 0;
     const double playback =
         static_cast<double>(decoding.playbackWork) +

@@ -46,7 +46,8 @@ public:
     DrawingAllowance(HDC dc, Scale scale);
 
     // Whether there is enough left for the object, which is then paid for. A picture is decoded to learn its
-    // cost, and held; a raster one is always let in while anything is left.
+    // cost, and held, except in an export, which prices it; a raster one is always let in while anything is
+    // left.
     bool Admit(const CWBObject& object);
 
     // Draws the items bottom first, and answers false when it left some out. The upper ones are paid for
@@ -79,7 +80,7 @@ public:
 
 private:
     double CoveredBy(const CWBObject& object) const;
-    double CostOf(const CPicObject& picture) const;
+    double CostOf(const CPicObject& picture, const PictureCost& decoding) const;
     double CostOf(const CWBObject& object) const;
 
     PicturePass m_pass;  // What it lets in stays decoded until it is drawn.

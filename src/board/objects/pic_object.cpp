@@ -25,6 +25,8 @@ std::vector<const CPicObject*> g_decoded;
 // Those that the running pass has loaded.
 std::vector<const CPicObject*> g_held;
 int g_passDepth = 0;
+PicturePass::Kind g_passKind = PicturePass::Kind::Paint;
+bool g_passLeftOut = false;
 
 uint64_t DecodedBytes() {
     uint64_t bytes = 0;
@@ -91,8 +93,10 @@ struct CPicObject::Decoded {
     }
 };
 
-PicturePass::PicturePass() {
-    ++g_passDepth;
+PicturePass::PicturePass(Kind kind) {
+    if (g_passDepth++ > 0) return;
+    g_passKind = kind;
+    g_passLeftOut = false;
 }
 
 PicturePass::~PicturePass() {
@@ -104,7 +108,19 @@ bool PicturePass::Holds(const CPicObject& picture) {
 }
 
 void PicturePass::Hold(const CPicObject& picture) {
-    if (g_passDepth > 0 && !Holds(picture)) g_held.push_back(&picture);
+    if (g_passDepth > 0 && !IsExport() && !Holds(picture)) g_held.push_back(&picture);
+}
+
+bool PicturePass::IsExport() {
+    return g_passDepth > 0 && g_passKind == Kind::Export;
+}
+
+void PicturePass::NoteLeftOut() {
+    if (g_passDepth > 0) g_passLeftOut = true;
+}
+
+bool PicturePass::LeftSomeOut() const {
+    return g_passLeftOut;
 }
 
 CPicObject::CPicObject(IWMultiFileManager* fileManager)
@@ -161,9 +177,14 @@ bool CPicObject::LoadOlePicture() const {
 bool CPicObject::Decode(Decoder decoder) const {
     m_lastReadBytes = 0;
     if (!m_fileManager) return false;
-    // Until pictures are released, so that those that fit are not decoded in turn with this one.
+    // Until pictures are released, so that those that fit are not decoded in turn with this one. An export
+    // releases what it has drawn instead.
     const uint64_t own = m_decodeCost.memoryBytes;
-    if (m_roomWanted > 0 && DecodedBytes() - own + m_roomWanted > picture_cost::kMaxMemoryBytes) return false;
+    if (m_roomWanted > 0 && !PicturePass::IsExport() &&
+        DecodedBytes() - own + m_roomWanted > picture_cost::kMaxMemoryBytes) {
+        PicturePass::NoteLeftOut();
+        return false;
+    }
     GlobalMemory memory = ReadBytes();
     if (!memory) return false;
 
@@ -189,6 +210,7 @@ bool CPicObject::Decode(Decoder decoder) const {
     ReleasePicture();
     if (!MakeRoomFor(cost->memoryBytes)) {
         m_roomWanted = cost->memoryBytes;
+        PicturePass::NoteLeftOut();
         return false;
     }
     m_roomWanted = 0;
@@ -212,10 +234,13 @@ GlobalMemory CPicObject::ReadBytes() const {
 
 std::optional<PictureCost> CPicObject::GetDecodePrice() const {
     if (IsLoaded()) return m_decodeCost;
+    m_lastReadBytes = 0;
     const GlobalMemory memory = ReadBytes();
     if (!memory) return std::nullopt;
     const LockedGlobal locked(memory);
-    return PriceDecoding(locked.Span<const uint8_t>());
+    const ByteSpan bytes = locked.Span<const uint8_t>();
+    m_lastReadBytes = bytes.size();
+    return PriceDecoding(bytes);
 }
 
 void CPicObject::ReleasePicture() const {

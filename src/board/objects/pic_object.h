@@ -12,16 +12,24 @@ class IWMultiFileManager;
 class CPicObject;
 
 // While one lasts, as for one pass over a page, the pictures that it loaded stay decoded: one that there is
-// no room for is left out rather than released in turn with them. Passes may nest; the outermost counts.
+// no room for is left out rather than released in turn with them. An export's pass holds none instead, so
+// that a picture it has drawn may make room for the next. Passes may nest; the outermost counts.
 class PicturePass {
 public:
-    PicturePass();
+    enum class Kind { Paint, Export };
+
+    explicit PicturePass(Kind kind = Kind::Paint);
     ~PicturePass();
     PicturePass(const PicturePass&) = delete;
     PicturePass& operator=(const PicturePass&) = delete;
 
     static bool Holds(const CPicObject& picture);
     static void Hold(const CPicObject& picture);
+    static bool IsExport();
+    // Notes a picture that found no room while a pass lasts.
+    static void NoteLeftOut();
+    // Whether some picture found no room since the outermost pass began.
+    bool LeftSomeOut() const;
 };
 
 // With a file manager and a source it counts as a user of its file group, so the manager must outlive it.
@@ -50,7 +58,7 @@ public:
     std::optional<PictureCost> GetDecodePrice() const;
     // What decoding took, whether it succeeded or not, with the file's bytes counted in. None once released.
     const PictureCost& GetDecodeCost() const { return m_decodeCost; }
-    // The bytes of the file that the last attempt to decode read, whether it succeeded or not.
+    // The bytes of the file that the last attempt to decode or price it read, whether it succeeded or not.
     uint64_t GetLastReadBytes() const { return m_lastReadBytes; }
     // How often its picture was drawn, each time whole for a metafile, in its whole life.
     uint64_t GetDrawCount() const { return m_draws; }

@@ -189,6 +189,31 @@ TEST_F(CostlyContent, PicturesThatCannotAllBeHeldShowWhatFitsAndAreNotDecodedInT
     EXPECT_THAT(shown(), testing::ElementsAre(false, true, true));
 }
 
+// An export is no paint: even after a paint has left the lowest out, it draws them all, one after another.
+TEST_F(CostlyContent, AnExportDrawsEveryPictureOfAPageThatCannotHoldThemAll) {
+    const std::string bytes = WholePng(6000, 6000);
+    for (LONG i = 0; i < 3; ++i) {
+        InsertPicture(doc, 1, temp.Write(L"p" + std::to_wstring(i), bytes), {i * 100, 0, i * 100 + 90, 90});
+    }
+    {
+        const Canvas view({300, 100});
+        Gdiplus::Graphics graphics(view.Dc());
+        page.DrawShapes(&graphics, view.Dc(), {}, {0, 0, 300, 100});
+    }
+    struct Case {
+        BoardSaveFormat format;
+        const wchar_t* path;
+        const wchar_t* written;
+    };
+    for (const Case& row : {Case{BoardSaveFormat::Bmp, L"out.bmp", L"out\\out0.bmp"},
+                            Case{BoardSaveFormat::Tiff, L"out.tif", L"out.tif"}}) {
+        SCOPED_TRACE(ToUtf8(row.path));
+        ASSERT_TRUE(doc.Export(row.format, temp.Path(row.path), 0));
+        const Canvas shot = Canvas::OfFile(temp.Path(row.written));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(shot.At(i * 100 + 45, 45), kBlack) << i;
+    }
+}
+
 TEST_F(CostlyContent, ABrokenPictureIsTriedAgainOnceItsBytesChange) {
     const std::string whole = WholePng(40, 40);
     const CPicObject& picture = AddPicture(std::string(whole.size(), '\0'));
