@@ -287,6 +287,48 @@ TEST(MetafileWalk, PricesDrawingsOfThePlatformsOwnRecordsAsTheEnhancedOnes) {
     EXPECT_EQ(fill->paintedWorkPerMegapixel, 2 * plain->paintedWorkPerMegapixel);
 }
 
+// Points of floats that run from the top of the hand-made picture to its bottom and back, or along a row.
+std::string ZigzagPoints(uint32_t count, bool acrossRows) {
+    std::string points;
+    for (uint32_t i = 0; i < count; ++i)
+        points += Float(static_cast<float>(i % 10)) + Float(acrossRows ? static_cast<float>(i % 2 * 10) : 5);
+    return points;
+}
+
+TEST(MetafileWalk, PricesCurvesAndFillsByHowThePlatformPlaysThem) {
+    // A curve's points are each flattened into several: as many as a line's are let in, but not as a curve.
+    constexpr uint32_t kMany = 250'000;
+    const auto lines = U32(kMany) + ZigzagPoints(kMany, false);
+    EXPECT_TRUE(WalkEmf(AsBytes(EmfWithPlusRecords(PlusRecord(0x400D, 0, lines)))));
+    EXPECT_FALSE(WalkEmf(AsBytes(EmfWithPlusRecords(PlusRecord(0x4019, 0, lines)))));
+    EXPECT_FALSE(WalkEmf(AsBytes(
+        EmfWithPlusRecords(PlusRecord(0x4016, kSolidColour, U32(0) + Float(0.5F) + lines)))));
+
+    // Each edge of a fill that runs across every row costs about a coat of the picture, wherever it is drawn.
+    constexpr uint64_t kCoat = (1 << 20) / 256;
+    constexpr uint32_t kEdges = 100;
+    const auto fills = [&](uint16_t type, const std::string& before, bool acrossRows) {
+        return WalkEmf(AsBytes(EmfWithPlusRecords(
+            PlusRecord(type, kSolidColour, before + U32(kEdges + 1) + ZigzagPoints(kEdges + 1, acrossRows)))));
+    };
+    const auto path = [](bool acrossRows) {
+        return WalkEmf(AsBytes(EmfWithPlusRecords(
+            PlusObject(3, U32(0xDBC01002) + U32(kEdges + 1) + U32(0) + ZigzagPoints(kEdges + 1, acrossRows) +
+                              std::string(kEdges + 4, '\0')) +
+            PlusRecord(0x4014, kSolidColour, U32(0)))));
+    };
+    const std::optional<PictureCost> fillCosts[][2] = {
+        {fills(0x400C, U32(0), false), fills(0x400C, U32(0), true)},
+        {fills(0x4016, U32(0) + Float(0.5F), false), fills(0x4016, U32(0) + Float(0.5F), true)},
+        {path(false), path(true)},
+    };
+    for (const auto& [alongRow, acrossRows] : fillCosts) {
+        ASSERT_TRUE(alongRow && acrossRows);
+        EXPECT_LT(alongRow->paintedWorkPerMegapixel, 2 * kEdges * kCoat / 10);
+        EXPECT_GT(acrossRows->paintedWorkPerMegapixel, kEdges * kCoat);
+    }
+}
+
 TEST(MetafileWalk, RefusesDrawingsOfThePlatformsOwnRecordsWhoseCountsOverrunTheirData) {
     const std::string rect = Float(0) + Float(0) + Float(5) + Float(5);
     const std::string shortRect = U16(0) + U16(0) + U16(5) + U16(5);
