@@ -55,27 +55,27 @@ struct DrawingKind {
 
 // Each drawing record whose geometry costs its playback. Others are priced as one record.
 constexpr DrawingKind kDrawingKinds[] = {
-    {0x4009, 4, Geometry::Floods},           // Clear
-    {0x400A, 8, Geometry::Rects, 4},         // FillRects
-    {0x400B, 4, Geometry::Rects, 0},         // DrawRects
-    {0x400C, 8, Geometry::Points, 4, kFilled},  // FillPolygon
-    {0x400D, 4, Geometry::Points, 0},        // DrawLines
-    {0x400E, 4, Geometry::Rect},             // FillEllipse
-    {0x400F, 0, Geometry::Rect},             // DrawEllipse
-    {0x4010, 12, Geometry::Rect},            // FillPie
-    {0x4011, 8, Geometry::Rect},             // DrawPie
-    {0x4012, 8, Geometry::Rect},             // DrawArc
-    {0x4013, 4, Geometry::Floods},           // FillRegion
-    {0x4014, 4, Geometry::Path, 0, kFilled},  // FillPath
-    {0x4015, 4, Geometry::Path},             // DrawPath
+    {0x4009, 4, Geometry::Floods},                         // Clear
+    {0x400A, 8, Geometry::Rects, 4},                       // FillRects
+    {0x400B, 4, Geometry::Rects, 0},                       // DrawRects
+    {0x400C, 8, Geometry::Points, 4, kFilled},             // FillPolygon
+    {0x400D, 4, Geometry::Points, 0},                      // DrawLines
+    {0x400E, 4, Geometry::Rect},                           // FillEllipse
+    {0x400F, 0, Geometry::Rect},                           // DrawEllipse
+    {0x4010, 12, Geometry::Rect},                          // FillPie
+    {0x4011, 8, Geometry::Rect},                           // DrawPie
+    {0x4012, 8, Geometry::Rect},                           // DrawArc
+    {0x4013, 4, Geometry::Floods},                         // FillRegion
+    {0x4014, 4, Geometry::Path, 0, kFilled},               // FillPath
+    {0x4015, 4, Geometry::Path},                           // DrawPath
     {0x4016, 12, Geometry::Points, 8, kCurved | kFilled},  // FillClosedCurve
     {0x4017, 8, Geometry::Points, 4, kCurved},             // DrawClosedCurve
     {0x4018, 16, Geometry::Points, 12, kCurved},           // DrawCurve
     {0x4019, 4, Geometry::Points, 0, kCurved},             // DrawBeziers
-    {0x401A, 24, Geometry::Rect},            // DrawImage
-    {0x401B, 28, Geometry::Points, 24},      // DrawImagePoints
-    {0x401C, 28, Geometry::Text, 8},         // DrawString
-    {0x4036, 16, Geometry::DriverText, 12},  // DrawDriverString
+    {0x401A, 24, Geometry::Rect},                          // DrawImage
+    {0x401B, 28, Geometry::Points, 24},                    // DrawImagePoints
+    {0x401C, 28, Geometry::Text, 8},                       // DrawString
+    {0x4036, 16, Geometry::DriverText, 12},                // DrawDriverString
 };
 constexpr uint16_t kDrawCurve = 0x4018;
 constexpr uint16_t kDrawImagePoints = 0x401B;
@@ -217,8 +217,8 @@ std::optional<Path> ReadPath(const PlusRecord& record, uint64_t rows) {
     if (!record.Holds(kPointsAt + SaturatingProduct(count, kLeastPointBytes))) return std::nullopt;
     Path path{.points = count};
     if (pointFlags & kCompactPoints) return path;
-    const auto extent =
-        ReadPoints(record.From(kPointsAt), count, static_cast<uint16_t>(pointFlags & kShortCoordinates), rows);
+    const auto extent = ReadPoints(record.From(kPointsAt), count,
+                                   static_cast<uint16_t>(pointFlags & kShortCoordinates), rows);
     if (!extent) return std::nullopt;
     path.box = extent->box;
     path.edgeRows = extent->edgeRows;

@@ -301,21 +301,21 @@ TEST(MetafileWalk, PricesCurvesAndFillsByHowThePlatformPlaysThem) {
     const auto lines = U32(kMany) + ZigzagPoints(kMany, false);
     EXPECT_TRUE(WalkEmf(AsBytes(EmfWithPlusRecords(PlusRecord(0x400D, 0, lines)))));
     EXPECT_FALSE(WalkEmf(AsBytes(EmfWithPlusRecords(PlusRecord(0x4019, 0, lines)))));
-    EXPECT_FALSE(WalkEmf(AsBytes(
-        EmfWithPlusRecords(PlusRecord(0x4016, kSolidColour, U32(0) + Float(0.5F) + lines)))));
+    EXPECT_FALSE(
+        WalkEmf(AsBytes(EmfWithPlusRecords(PlusRecord(0x4016, kSolidColour, U32(0) + Float(0.5F) + lines)))));
 
     // Each edge of a fill that runs across every row costs about a coat of the picture, wherever it is drawn.
     constexpr uint64_t kCoat = (1 << 20) / 256;
     constexpr uint32_t kEdges = 100;
     const auto fills = [&](uint16_t type, const std::string& before, bool acrossRows) {
-        return WalkEmf(AsBytes(EmfWithPlusRecords(
-            PlusRecord(type, kSolidColour, before + U32(kEdges + 1) + ZigzagPoints(kEdges + 1, acrossRows)))));
+        return WalkEmf(AsBytes(EmfWithPlusRecords(PlusRecord(
+            type, kSolidColour, before + U32(kEdges + 1) + ZigzagPoints(kEdges + 1, acrossRows)))));
     };
     const auto path = [](bool acrossRows) {
-        return WalkEmf(AsBytes(EmfWithPlusRecords(
-            PlusObject(3, U32(0xDBC01002) + U32(kEdges + 1) + U32(0) + ZigzagPoints(kEdges + 1, acrossRows) +
-                              std::string(kEdges + 4, '\0')) +
-            PlusRecord(0x4014, kSolidColour, U32(0)))));
+        return WalkEmf(AsBytes(EmfWithPlusRecords(PlusObject(3, U32(0xDBC01002) + U32(kEdges + 1) + U32(0) +
+                                                                    ZigzagPoints(kEdges + 1, acrossRows) +
+                                                                    std::string(kEdges + 4, '\0')) +
+                                                  PlusRecord(0x4014, kSolidColour, U32(0)))));
     };
     const std::optional<PictureCost> fillCosts[][2] = {
         {fills(0x400C, U32(0), false), fills(0x400C, U32(0), true)},
