@@ -71,6 +71,14 @@ uint64_t RowBytes(const DibLayout& layout) {
 
 }  // namespace
 
+bool IsWithin(const DibPart& part, const DibExtent& bitmap) {
+    const auto spans = [](int64_t from, int64_t length, uint64_t side) {
+        return std::min(from, from + length) >= 0 &&
+               std::max(from, from + length) <= static_cast<int64_t>(side);
+    };
+    return spans(part.left, part.width, bitmap.width) && spans(part.top, part.height, bitmap.height);
+}
+
 std::optional<DibExtent> WalkDib(ByteSpan header, ByteSpan bits, uint32_t colourUse,
                                  std::optional<uint32_t> rows) {
     const auto layout = ReadLayout(header, colourUse);

@@ -102,8 +102,31 @@ bool CheckPointsWithKinds(const Record& record, Walk& walk) {
     return record.Holds(28 + count * (kPointBytes + 1));
 }
 
+// Where a record names the part of its bitmap that it draws: the offsets of its left, top, width and
+// height.
+struct PartFields {
+    uint32_t leftAt;
+    uint32_t topAt;
+    uint32_t widthAt;
+    uint32_t heightAt;
+};
+
+// A blit copies as much as it covers; a stretch names the size of its part.
+constexpr PartFields kBlitPart = {44, 48, 32, 36};
+constexpr PartFields kStretchPart = {44, 48, 100, 104};
+constexpr PartFields kMaskBlitMask = {100, 104, 32, 36};
+constexpr PartFields kParallelogramPart = {48, 52, 56, 60};
+constexpr PartFields kParallelogramMask = {112, 116, 56, 60};
+constexpr PartFields kDeviceBitsPart = {32, 36, 40, 44};
+
+DibPart ReadPart(const Record& record, PartFields fields) {
+    return {record.I32(fields.leftAt), record.I32(fields.topAt), record.I32(fields.widthAt),
+            record.I32(fields.heightAt)};
+}
+
+// A brush has no part: it tiles the whole bitmap.
 bool CheckBitmapAt(const Record& record, Walk& walk, uint32_t colourUse, uint64_t fieldsAt,
-                   std::optional<uint32_t> rows = std::nullopt) {
+                   std::optional<PartFields> part, std::optional<uint32_t> rows = std::nullopt) {
     const uint32_t headerBytes = record.U32(fieldsAt + 4);
     const uint32_t bitBytes = record.U32(fieldsAt + 12);
     if (headerBytes == 0) return bitBytes == 0;  // A blit of a pattern, with no source.
@@ -111,27 +134,33 @@ bool CheckBitmapAt(const Record& record, Walk& walk, uint32_t colourUse, uint64_
     const auto bits = record.Part(record.U32(fieldsAt + 8), bitBytes);
     if (!header || !bits) return false;
     const auto pixels = WalkDib(*header, *bits, colourUse, rows);
-    if (!pixels) return false;
+    if (!pixels || (part && !IsWithin(ReadPart(record, *part), *pixels))) return false;
     walk.work.AddBitmap(pixels->Pixels());
     return true;
 }
 
-template <uint32_t kUsageAt, uint32_t kFieldsAt>
+template <uint32_t kUsageAt, uint32_t kFieldsAt, PartFields kPart>
 bool CheckBitmap(const Record& record, Walk& walk) {
-    return CheckBitmapAt(record, walk, record.U32(kUsageAt), kFieldsAt);
+    return CheckBitmapAt(record, walk, record.U32(kUsageAt), kFieldsAt, kPart);
+}
+
+template <uint32_t kUsageAt, uint32_t kFieldsAt>
+bool CheckBrushBitmap(const Record& record, Walk& walk) {
+    return CheckBitmapAt(record, walk, record.U32(kUsageAt), kFieldsAt, std::nullopt);
 }
 
 // A mask blit carries two bitmaps, the second of which may be absent.
-template <uint32_t kUsageAt, uint32_t kFieldsAt, uint32_t kMaskUsageAt, uint32_t kMaskFieldsAt>
+template <uint32_t kUsageAt, uint32_t kFieldsAt, PartFields kPart, uint32_t kMaskUsageAt,
+          uint32_t kMaskFieldsAt, PartFields kMaskPart>
 bool CheckMaskedBitmap(const Record& record, Walk& walk) {
-    return CheckBitmapAt(record, walk, record.U32(kUsageAt), kFieldsAt) &&
-           CheckBitmapAt(record, walk, record.U32(kMaskUsageAt), kMaskFieldsAt);
+    return CheckBitmapAt(record, walk, record.U32(kUsageAt), kFieldsAt, kPart) &&
+           CheckBitmapAt(record, walk, record.U32(kMaskUsageAt), kMaskFieldsAt, kMaskPart);
 }
 
 // Only the rows that it names are given.
 bool CheckScanLines(const Record& record, Walk& walk) {
     constexpr uint64_t kRowsAt = 72;
-    return CheckBitmapAt(record, walk, record.U32(64), 48, record.U32(kRowsAt));
+    return CheckBitmapAt(record, walk, record.U32(64), 48, kDeviceBitsPart, record.U32(kRowsAt));
 }
 
 // A pen with a bitmap pattern keeps the pattern's colour use where other pens keep their colour.
@@ -142,7 +171,7 @@ bool CheckPen(const Record& record, Walk& walk) {
     const uint32_t style = record.U32(kBrushStyleAt);
     const bool pattern = style == BS_DIBPATTERN || style == BS_DIBPATTERNPT;
     return record.Holds(52 + uint64_t{record.U32(kStyleCountAt)} * 4) &&
-           CheckBitmapAt(record, walk, pattern ? record.U32(kColourUseAt) : DIB_RGB_COLORS, 12);
+           CheckBitmapAt(record, walk, pattern ? record.U32(kColourUseAt) : DIB_RGB_COLORS, 12, std::nullopt);
 }
 
 // Filling and framing a region name the brush that they paint with.
@@ -342,12 +371,13 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_INVERTRGN, {28, CheckRegion<24, 28>, None, true}},
     {EMR_PAINTRGN, {28, CheckRegion<24, 28>, None, true}},
     {EMR_EXTSELECTCLIPRGN, {16, CheckRegion<8, 16>}},
-    {EMR_BITBLT, {100, CheckBitmap<80, 84>, None, true}},
-    {EMR_STRETCHBLT, {108, CheckBitmap<80, 84>, None, true}},
-    {EMR_MASKBLT, {128, CheckMaskedBitmap<80, 84, 108, 112>, None, true}},
-    {EMR_PLGBLT, {140, CheckMaskedBitmap<92, 96, 120, 124>, None, true}},
+    {EMR_BITBLT, {100, CheckBitmap<80, 84, kBlitPart>, None, true}},
+    {EMR_STRETCHBLT, {108, CheckBitmap<80, 84, kStretchPart>, None, true}},
+    {EMR_MASKBLT, {128, CheckMaskedBitmap<80, 84, kBlitPart, 108, 112, kMaskBlitMask>, None, true}},
+    {EMR_PLGBLT,
+     {140, CheckMaskedBitmap<92, 96, kParallelogramPart, 120, 124, kParallelogramMask>, None, true}},
     {EMR_SETDIBITSTODEVICE, {76, CheckScanLines, None, true}},
-    {EMR_STRETCHDIBITS, {80, CheckBitmap<64, 48>, None, true}},
+    {EMR_STRETCHDIBITS, {80, CheckBitmap<64, 48, kDeviceBitsPart>, None, true}},
     {EMR_EXTCREATEFONTINDIRECTW, {104, nullptr, Creates}},
     {EMR_EXTTEXTOUTA, {76, CheckOneText<1>, None, true}},
     {EMR_EXTTEXTOUTW, {76, CheckOneText<2>, None, true}},
@@ -359,8 +389,8 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_POLYPOLYLINE16, {32, CheckPolyPoints<4>, None, true}},
     {EMR_POLYPOLYGON16, {32, CheckPolyPoints<4>, None, true}},
     {EMR_POLYDRAW16, {28, CheckPointsWithKinds<4>, None, true}},
-    {EMR_CREATEMONOBRUSH, {32, CheckBitmap<12, 16>, Creates}},
-    {EMR_CREATEDIBPATTERNBRUSHPT, {32, CheckBitmap<12, 16>, Creates}},
+    {EMR_CREATEMONOBRUSH, {32, CheckBrushBitmap<12, 16>, Creates}},
+    {EMR_CREATEDIBPATTERNBRUSHPT, {32, CheckBrushBitmap<12, 16>, Creates}},
     {EMR_EXTCREATEPEN, {52, CheckPen, Creates}},
     {EMR_POLYTEXTOUTA, {40, CheckTexts<1>, None, true}},
     {EMR_POLYTEXTOUTW, {40, CheckTexts<2>, None, true}},
@@ -374,8 +404,8 @@ constexpr KnownRecord kKnownRecords[] = {
     {kForceUfiMapping, {16}},
     {kNamedEscape, {20, CheckCounted<20, 12, 16>}},
     {EMR_SETLAYOUT, {12}},
-    {EMR_ALPHABLEND, {108, CheckBitmap<80, 84>, None, true}},
-    {EMR_TRANSPARENTBLT, {108, CheckBitmap<80, 84>, None, true}},
+    {EMR_ALPHABLEND, {108, CheckBitmap<80, 84, kStretchPart>, None, true}},
+    {EMR_TRANSPARENTBLT, {108, CheckBitmap<80, 84, kStretchPart>, None, true}},
     {EMR_GRADIENTFILL, {36, CheckGradient, None, true}},
     {kSetLinkedUfis, {20, CheckUfis}},
     {kSetTextJustification, {16}},

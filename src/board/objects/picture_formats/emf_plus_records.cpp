@@ -41,36 +41,41 @@ enum class Geometry : uint8_t {
     Floods,      // Nothing: it may fill the whole picture.
 };
 
+// How the platform plays a drawing's points. A curve is turned into three times as many and flattened; a
+// fill crosses each of its edges with every row that the edge spans.
+enum Playing : uint8_t { kStraight = 0, kCurved = 1, kFilled = 2 };
+
 struct DrawingKind {
     uint16_t type;
     uint32_t fixedBytes;  // Before the geometry, with the count.
     Geometry geometry;
     uint32_t countAt = 0;
+    uint8_t playing = kStraight;
 };
 
 // Each drawing record whose geometry costs its playback. Others are priced as one record.
 constexpr DrawingKind kDrawingKinds[] = {
-    {0x4009, 4, Geometry::Floods},           // Clear
-    {0x400A, 8, Geometry::Rects, 4},         // FillRects
-    {0x400B, 4, Geometry::Rects, 0},         // DrawRects
-    {0x400C, 8, Geometry::Points, 4},        // FillPolygon
-    {0x400D, 4, Geometry::Points, 0},        // DrawLines
-    {0x400E, 4, Geometry::Rect},             // FillEllipse
-    {0x400F, 0, Geometry::Rect},             // DrawEllipse
-    {0x4010, 12, Geometry::Rect},            // FillPie
-    {0x4011, 8, Geometry::Rect},             // DrawPie
-    {0x4012, 8, Geometry::Rect},             // DrawArc
-    {0x4013, 4, Geometry::Floods},           // FillRegion
-    {0x4014, 4, Geometry::Path},             // FillPath
-    {0x4015, 4, Geometry::Path},             // DrawPath
-    {0x4016, 12, Geometry::Points, 8},       // FillClosedCurve
-    {0x4017, 8, Geometry::Points, 4},        // DrawClosedCurve
-    {0x4018, 16, Geometry::Points, 12},      // DrawCurve
-    {0x4019, 4, Geometry::Points, 0},        // DrawBeziers
-    {0x401A, 24, Geometry::Rect},            // DrawImage
-    {0x401B, 28, Geometry::Points, 24},      // DrawImagePoints
-    {0x401C, 28, Geometry::Text, 8},         // DrawString
-    {0x4036, 16, Geometry::DriverText, 12},  // DrawDriverString
+    {0x4009, 4, Geometry::Floods},                         // Clear
+    {0x400A, 8, Geometry::Rects, 4},                       // FillRects
+    {0x400B, 4, Geometry::Rects, 0},                       // DrawRects
+    {0x400C, 8, Geometry::Points, 4, kFilled},             // FillPolygon
+    {0x400D, 4, Geometry::Points, 0},                      // DrawLines
+    {0x400E, 4, Geometry::Rect},                           // FillEllipse
+    {0x400F, 0, Geometry::Rect},                           // DrawEllipse
+    {0x4010, 12, Geometry::Rect},                          // FillPie
+    {0x4011, 8, Geometry::Rect},                           // DrawPie
+    {0x4012, 8, Geometry::Rect},                           // DrawArc
+    {0x4013, 4, Geometry::Floods},                         // FillRegion
+    {0x4014, 4, Geometry::Path, 0, kFilled},               // FillPath
+    {0x4015, 4, Geometry::Path},                           // DrawPath
+    {0x4016, 12, Geometry::Points, 8, kCurved | kFilled},  // FillClosedCurve
+    {0x4017, 8, Geometry::Points, 4, kCurved},             // DrawClosedCurve
+    {0x4018, 16, Geometry::Points, 12, kCurved},           // DrawCurve
+    {0x4019, 4, Geometry::Points, 0, kCurved},             // DrawBeziers
+    {0x401A, 24, Geometry::Rect},                          // DrawImage
+    {0x401B, 28, Geometry::Points, 24},                    // DrawImagePoints
+    {0x401C, 28, Geometry::Text, 8},                       // DrawString
+    {0x4036, 16, Geometry::DriverText, 12},                // DrawDriverString
 };
 constexpr uint16_t kDrawCurve = 0x4018;
 constexpr uint16_t kDrawImagePoints = 0x401B;
@@ -113,8 +118,15 @@ int32_t ReadRelative(ByteReader& in) {
     return static_cast<int16_t>(static_cast<uint16_t>(value << 1)) >> 1;
 }
 
-// The box around `count` points that start `bytes`, or nothing when they do not fit in them.
-std::optional<RECT> ReadPoints(ByteSpan bytes, uint64_t count, uint16_t flags) {
+// Where points reach: their box, and the rows that the edges between them span, each at least one.
+struct Extent {
+    RECT box{};
+    uint64_t edgeRows = 0;
+};
+
+// The extent of `count` points that start `bytes`, or nothing when they do not fit in them. An edge spans
+// at most the picture's `rows`, as the rest of it is clipped.
+std::optional<Extent> ReadPoints(ByteSpan bytes, uint64_t count, uint16_t flags, uint64_t rows) {
     constexpr uint64_t kLeastRelativeBytes = 2;
     const uint64_t pointBytes = flags & kRelativePoints     ? kLeastRelativeBytes
                                 : flags & kShortCoordinates ? 4
@@ -124,7 +136,9 @@ std::optional<RECT> ReadPoints(ByteSpan bytes, uint64_t count, uint16_t flags) {
     RECT box = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
     int64_t x = 0;
     int64_t y = 0;
+    uint64_t edgeRows = 0;
     for (uint64_t i = 0; i < count; ++i) {
+        const int64_t lastY = y;
         if (flags & kRelativePoints) {
             x = std::clamp<int64_t>(x + ReadRelative(in), INT32_MIN, INT32_MAX);
             y = std::clamp<int64_t>(y + ReadRelative(in), INT32_MIN, INT32_MAX);
@@ -138,9 +152,11 @@ std::optional<RECT> ReadPoints(ByteSpan bytes, uint64_t count, uint16_t flags) {
         box = {std::min<LONG>(box.left, static_cast<LONG>(x)), std::min<LONG>(box.top, static_cast<LONG>(y)),
                std::max<LONG>(box.right, static_cast<LONG>(x)),
                std::max<LONG>(box.bottom, static_cast<LONG>(y))};
+        if (i > 0) edgeRows = SaturatingSum(edgeRows, std::min<uint64_t>(std::abs(y - lastY), rows) + 1);
     }
     if (!in.Ok()) return std::nullopt;
-    return count == 0 ? RECT{} : box;
+    if (count == 0) return Extent{};
+    return Extent{box, edgeRows};
 }
 
 // A curve is drawn along `segments` of its points from `offset`, which must all be there.
@@ -192,7 +208,7 @@ using Path = PlusRecordWalk::Path;
 
 // A path's points are floats, 16-bit integers or relative; each has a byte for its kind, or a run of
 // kinds shares one, so two bytes a point is the least that any of them takes.
-std::optional<Path> ReadPath(const PlusRecord& record) {
+std::optional<Path> ReadPath(const PlusRecord& record, uint64_t rows) {
     constexpr uint64_t kPointsAt = 12;
     constexpr uint32_t kCompactPoints = 0x0800 | 0x1000 | 0x2000;
     constexpr uint64_t kLeastPointBytes = 2;
@@ -201,9 +217,11 @@ std::optional<Path> ReadPath(const PlusRecord& record) {
     if (!record.Holds(kPointsAt + SaturatingProduct(count, kLeastPointBytes))) return std::nullopt;
     Path path{.points = count};
     if (pointFlags & kCompactPoints) return path;
-    path.box =
-        ReadPoints(record.From(kPointsAt), count, static_cast<uint16_t>(pointFlags & kShortCoordinates));
-    if (!path.box) return std::nullopt;
+    const auto extent = ReadPoints(record.From(kPointsAt), count,
+                                   static_cast<uint16_t>(pointFlags & kShortCoordinates), rows);
+    if (!extent) return std::nullopt;
+    path.box = extent->box;
+    path.edgeRows = extent->edgeRows;
     return path;
 }
 
@@ -213,7 +231,7 @@ Path& SlotOf(std::array<Path, PlusRecordWalk::kObjectSlots>& paths, uint16_t fla
 
 // Objects that hold images are refused: brushes and pens with textures, and images themselves, which hold
 // whole files of their own, which may be split across records.
-bool CheckObject(const PlusRecord& record, Path& slot) {
+bool CheckObject(const PlusRecord& record, Path& slot, uint64_t rows) {
     enum : uint32_t { kBrushObject = 1, kPenObject = 2, kPathObject = 3, kImageObject = 5 };
     if (record.flags & kContinued) return false;
     ByteReader in(record.data);
@@ -221,7 +239,7 @@ bool CheckObject(const PlusRecord& record, Path& slot) {
     case kBrushObject: return IsPlainBrush(in);
     case kPenObject: return IsPlainPen(in);
     case kPathObject: {
-        const auto path = ReadPath(record);
+        const auto path = ReadPath(record, rows);
         if (path) slot = *path;
         return path.has_value();
     }
@@ -252,10 +270,11 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
     case Geometry::Points: {
         if (kind.type == kDrawImagePoints && count != kImageCorners) return false;
         if (kind.type == kDrawCurve && !IsCurveWithinItsPoints(record, count)) return false;
-        const auto box = ReadPoints(rest, count, record.flags);
-        if (!box) return false;
-        work.points += count;
-        work.AddPainted(*box);
+        const auto extent = ReadPoints(rest, count, record.flags, work.Rows());
+        if (!extent) return false;
+        (kind.playing & kCurved ? work.curvePoints : work.points) += count;
+        work.AddPainted(extent->box);
+        if (kind.playing & kFilled) work.AddEdgeRows(extent->edgeRows);
         return true;
     }
     case Geometry::Text: {
@@ -277,6 +296,9 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
     case Geometry::Path:
         work.points += path.points;
         work.AddPainted(path.box.value_or(work.bounds));
+        // Where they are not known, each edge may span the whole picture.
+        if (kind.playing & kFilled)
+            work.AddEdgeRows(path.box ? path.edgeRows : SaturatingProduct(path.points, work.Rows()));
         return true;
     case Geometry::Floods: work.AddPainted(work.bounds); return true;
     }
@@ -298,7 +320,7 @@ bool PlusRecordWalk::Check(ByteSpan records, PlaybackWork& work) {
         }
         const PlusRecord record{flags, records.subspan(kFrameSize, static_cast<size_t>(dataSize))};
         Path& slot = SlotOf(m_paths, flags);
-        if (type == kObjectType && !CheckObject(record, slot)) return false;
+        if (type == kObjectType && !CheckObject(record, slot, work.Rows())) return false;
         const DrawingKind* drawing = FindDrawing(type);
         if (drawing && !CheckDrawing(*drawing, record, slot, work)) return false;
         ++work.records;

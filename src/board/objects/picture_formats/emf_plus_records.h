@@ -15,6 +15,7 @@ public:
     struct Path {
         uint64_t points = 0;
         std::optional<RECT> box;  // None: where it paints is not known, so the whole picture.
+        uint64_t edgeRows = 0;    // Of its edges, filled.
     };
     static constexpr size_t kObjectSlots = 64;
 

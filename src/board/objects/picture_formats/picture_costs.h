@@ -80,6 +80,8 @@ inline constexpr uint64_t kMaxIconImages = 256;
 // stretched pixel took 0.6 µs. Each is rounded up.
 inline constexpr uint64_t kRecordWork = 32;
 inline constexpr uint64_t kPointWork = 5;
+// A point of a curve became three and was flattened: 2.6-3 µs each was seen.
+inline constexpr uint64_t kCurvePointWork = 30;
 inline constexpr uint64_t kCharacterWork = 16;
 inline constexpr uint64_t kBitmapPixelsPerWork = 8;
 inline constexpr uint64_t kPaintedPixelsPerWork = 256;

@@ -32,9 +32,18 @@ void PlaybackWork::AddPainted(const RECT& box) {
     paintedPixels = SaturatingSum(paintedPixels, width * height);
 }
 
+void PlaybackWork::AddEdgeRows(uint64_t rows) {
+    paintedPixels =
+        SaturatingSum(paintedPixels, SaturatingProduct(rows, Side(bounds.left, bounds.right + 1)));
+}
+
+uint64_t PlaybackWork::Rows() const {
+    return Side(bounds.top, bounds.bottom + 1);
+}
+
 std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handles) const {
-    const uint64_t work = records * kRecordWork + points * kPointWork + characters * kCharacterWork +
-                          bitmapPixels / kBitmapPixelsPerWork;
+    const uint64_t work = records * kRecordWork + points * kPointWork + curvePoints * kCurvePointWork +
+                          characters * kCharacterWork + bitmapPixels / kBitmapPixelsPerWork;
     if (work + paintedPixels / kPaintedPixelsPerWork > kMaxPlaybackWork) return std::nullopt;
     // The fills cover the same share of what the picture is stretched over as of its own bounds.
     const uint64_t area = AreaOf(bounds);

@@ -8,6 +8,7 @@
 struct PlaybackWork {
     uint64_t records = 0;
     uint64_t points = 0;
+    uint64_t curvePoints = 0;  // Of curves, which the platform flattens first.
     uint64_t characters = 0;
     uint64_t bitmapPixels = 0;   // Of the bitmaps that records stretch, at their own size.
     RECT bounds{};               // The picture's own, in the units of its records.
@@ -18,6 +19,10 @@ struct PlaybackWork {
 
     // A box that the picture's bounds clip, so that a lying box costs no more than the whole picture.
     void AddPainted(const RECT& box);
+    // A fill crosses each edge with every row that it spans, across the picture's width: the cost grows
+    // with the rows of the target, as that of painting such strips would.
+    void AddEdgeRows(uint64_t rows);
+    uint64_t Rows() const;
     // In the pixels blended that the paint allowance counts. Nothing when playback at the picture's own size
     // would cost more than the most.
     std::optional<PictureCost> Cost(uint64_t fileBytes, uint64_t handles) const;

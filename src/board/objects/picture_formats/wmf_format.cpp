@@ -114,19 +114,12 @@ struct SourcePart {
     bool cornerFirst = false;
 };
 
-// The platform reads the part by those numbers, past the bitmap's rows if they say so. A part drawn
-// mirrored has a negative width or height.
-bool IsWithin(const Record& record, SourcePart source, const DibExtent& bitmap) {
+DibPart ReadPart(const Record& record, SourcePart source) {
     const uint64_t at = source.at;
-    const int64_t top = record.Signed(source.cornerFirst ? at : at + 2);
-    const int64_t left = record.Signed(source.cornerFirst ? at + 1 : at + 3);
-    const int64_t height = record.Signed(source.cornerFirst ? at + 2 : at);
-    const int64_t width = record.Signed(source.cornerFirst ? at + 3 : at + 1);
-    const auto spans = [](int64_t from, int64_t length, uint64_t side) {
-        return std::min(from, from + length) >= 0 &&
-               std::max(from, from + length) <= static_cast<int64_t>(side);
-    };
-    return spans(left, width, bitmap.width) && spans(top, height, bitmap.height);
+    return {.left = record.Signed(source.cornerFirst ? at + 1 : at + 3),
+            .top = record.Signed(source.cornerFirst ? at : at + 2),
+            .width = record.Signed(source.cornerFirst ? at + 3 : at + 1),
+            .height = record.Signed(source.cornerFirst ? at + 2 : at)};
 }
 
 // A pattern has no part: it tiles the whole bitmap.
@@ -134,7 +127,7 @@ bool CheckBitmapAt(const Record& record, Walk& walk, uint64_t dibAt, uint32_t co
                    std::optional<SourcePart> source, std::optional<uint32_t> rows = std::nullopt) {
     if (!StatesItsColours(record.From(dibAt))) return false;
     const auto bitmap = WalkPackedDib(record.From(dibAt), colourUse, rows);
-    if (!bitmap || (source && !IsWithin(record, *source, *bitmap))) return false;
+    if (!bitmap || (source && !IsWithin(ReadPart(record, *source), *bitmap))) return false;
     walk.work.AddBitmap(bitmap->Pixels());
     return true;
 }

@@ -287,6 +287,48 @@ TEST(MetafileWalk, PricesDrawingsOfThePlatformsOwnRecordsAsTheEnhancedOnes) {
     EXPECT_EQ(fill->paintedWorkPerMegapixel, 2 * plain->paintedWorkPerMegapixel);
 }
 
+// Points of floats that run from the top of the hand-made picture to its bottom and back, or along a row.
+std::string ZigzagPoints(uint32_t count, bool acrossRows) {
+    std::string points;
+    for (uint32_t i = 0; i < count; ++i)
+        points += Float(static_cast<float>(i % 10)) + Float(acrossRows ? static_cast<float>(i % 2 * 10) : 5);
+    return points;
+}
+
+TEST(MetafileWalk, PricesCurvesAndFillsByHowThePlatformPlaysThem) {
+    // A curve's points are each flattened into several: as many as a line's are let in, but not as a curve.
+    constexpr uint32_t kMany = 250'000;
+    const auto lines = U32(kMany) + ZigzagPoints(kMany, false);
+    EXPECT_TRUE(WalkEmf(AsBytes(EmfWithPlusRecords(PlusRecord(0x400D, 0, lines)))));
+    EXPECT_FALSE(WalkEmf(AsBytes(EmfWithPlusRecords(PlusRecord(0x4019, 0, lines)))));
+    EXPECT_FALSE(
+        WalkEmf(AsBytes(EmfWithPlusRecords(PlusRecord(0x4016, kSolidColour, U32(0) + Float(0.5F) + lines)))));
+
+    // Each edge of a fill that runs across every row costs about a coat of the picture, wherever it is drawn.
+    constexpr uint64_t kCoat = (1 << 20) / 256;
+    constexpr uint32_t kEdges = 100;
+    const auto fills = [&](uint16_t type, const std::string& before, bool acrossRows) {
+        return WalkEmf(AsBytes(EmfWithPlusRecords(PlusRecord(
+            type, kSolidColour, before + U32(kEdges + 1) + ZigzagPoints(kEdges + 1, acrossRows)))));
+    };
+    const auto path = [](bool acrossRows) {
+        return WalkEmf(AsBytes(EmfWithPlusRecords(PlusObject(3, U32(0xDBC01002) + U32(kEdges + 1) + U32(0) +
+                                                                    ZigzagPoints(kEdges + 1, acrossRows) +
+                                                                    std::string(kEdges + 4, '\0')) +
+                                                  PlusRecord(0x4014, kSolidColour, U32(0)))));
+    };
+    const std::optional<PictureCost> fillCosts[][2] = {
+        {fills(0x400C, U32(0), false), fills(0x400C, U32(0), true)},
+        {fills(0x4016, U32(0) + Float(0.5F), false), fills(0x4016, U32(0) + Float(0.5F), true)},
+        {path(false), path(true)},
+    };
+    for (const auto& [alongRow, acrossRows] : fillCosts) {
+        ASSERT_TRUE(alongRow && acrossRows);
+        EXPECT_LT(alongRow->paintedWorkPerMegapixel, 2 * kEdges * kCoat / 10);
+        EXPECT_GT(acrossRows->paintedWorkPerMegapixel, kEdges * kCoat);
+    }
+}
+
 TEST(MetafileWalk, RefusesDrawingsOfThePlatformsOwnRecordsWhoseCountsOverrunTheirData) {
     const std::string rect = Float(0) + Float(0) + Float(5) + Float(5);
     const std::string shortRect = U16(0) + U16(0) + U16(5) + U16(5);
@@ -349,16 +391,18 @@ std::string WmfWithBitmapPart(uint16_t function, int left, int top, int width, i
     return WmfWithRecord(U32(3 + params.size() / 2) + U16(function) + params);
 }
 
+// Parts of a 2 x 2 bitmap, and whether they lie within it.
+struct Part {
+    int left, top, width, height;
+    bool within;
+};
+constexpr Part kParts[] = {
+    {0, 0, 2, 2, true},   {1, 1, 1, 1, true},       {0, 0, 0, 0, true},  {0, 0, 3, 2, false},
+    {0, 0, 2, 3, false},  {1, 0, 2, 2, false},      {0, 1, 2, 2, false}, {-1, 0, 2, 2, false},
+    {0, -1, 1, 1, false}, {0, 0, 0x7FFF, 1, false},
+};
+
 TEST(MetafileWalk, RefusesABitmapPartOutsideItsBitmap) {
-    struct Part {
-        int left, top, width, height;
-        bool within;
-    };
-    constexpr Part kParts[] = {
-        {0, 0, 2, 2, true},   {1, 1, 1, 1, true},       {0, 0, 0, 0, true},  {0, 0, 3, 2, false},
-        {0, 0, 2, 3, false},  {1, 0, 2, 2, false},      {0, 1, 2, 2, false}, {-1, 0, 2, 2, false},
-        {0, -1, 1, 1, false}, {0, 0, 0x7FFF, 1, false},
-    };
     for (const uint16_t function : {0x0940, 0x0B41, 0x0F43, 0x0D33}) {
         for (const auto& [left, top, width, height, within] : kParts) {
             const std::string wmf = WmfWithBitmapPart(function, left, top, width, height);
@@ -371,7 +415,61 @@ TEST(MetafileWalk, RefusesABitmapPartOutsideItsBitmap) {
     EXPECT_TRUE(PriceDecoding(AsBytes(WmfWithBitmapPart(0x0F43, 2, 0, -2, 2))));
     EXPECT_FALSE(PriceDecoding(AsBytes(WmfWithBitmapPart(0x0F43, 1, 0, -2, 2))));
 }
+// Where an enhanced record that draws a part of a bitmap keeps that bitmap's fields and names its part.
+struct BitmapRecord {
+    const char* name;
+    uint32_t type;
+    uint32_t fixedBytes;
+    uint32_t fieldsAt;  // The offset and size of the header, then of the bits.
+    uint32_t leftAt, topAt, widthAt, heightAt;
+};
+constexpr BitmapRecord kBitmapRecords[] = {
+    {"BitBlt", EMR_BITBLT, 100, 84, 44, 48, 32, 36},
+    {"StretchBlt", EMR_STRETCHBLT, 108, 84, 44, 48, 100, 104},
+    {"MaskBlt", EMR_MASKBLT, 128, 84, 44, 48, 32, 36},
+    {"MaskBlt's mask", EMR_MASKBLT, 128, 112, 100, 104, 32, 36},
+    {"PlgBlt", EMR_PLGBLT, 140, 96, 48, 52, 56, 60},
+    {"PlgBlt's mask", EMR_PLGBLT, 140, 124, 112, 116, 56, 60},
+    {"SetDIBitsToDevice", EMR_SETDIBITSTODEVICE, 76, 48, 32, 36, 40, 44},
+    {"StretchDIBits", EMR_STRETCHDIBITS, 80, 48, 32, 36, 40, 44},
+    {"AlphaBlend", EMR_ALPHABLEND, 108, 84, 44, 48, 100, 104},
+    {"TransparentBlt", EMR_TRANSPARENTBLT, 108, 84, 44, 48, 100, 104},
+};
+
+// The record with a 2 x 2 bitmap of 24 bits after its fixed fields, of which it draws `part`.
+std::string EmfWithBitmapPart(const BitmapRecord& kind, const Part& part) {
+    constexpr uint32_t kHeaderBytes = 40;
+    constexpr uint32_t kBitBytes = 16;
+    constexpr uint32_t kScansAt = 72;  // Of SetDIBitsToDevice: all rows are given.
+    std::string record(kind.fixedBytes, '\0');
+    record = Patched(record, 0, U32(kind.type) + U32(kind.fixedBytes + kHeaderBytes + kBitBytes));
+    record = Patched(
+        record, kind.fieldsAt,
+        U32(kind.fixedBytes) + U32(kHeaderBytes) + U32(kind.fixedBytes + kHeaderBytes) + U32(kBitBytes));
+    if (kind.type == EMR_SETDIBITSTODEVICE) record = Patched(record, kScansAt, U32(2));
+    record = Patched(record, kind.leftAt, U32(part.left));
+    record = Patched(record, kind.topAt, U32(part.top));
+    record = Patched(record, kind.widthAt, U32(part.width));
+    record = Patched(record, kind.heightAt, U32(part.height));
+    record += U32(kHeaderBytes) + U32(2) + U32(2) + U16(1) + U16(24) + U32(BI_RGB) + std::string(20, '\0') +
+              std::string(kBitBytes, '\x40');
+    return EmfWithRecord(record);
+}
+
 }  // namespace
+
+TEST(MetafileWalk, RefusesAnEnhancedBitmapPartOutsideItsBitmap) {
+    for (const BitmapRecord& kind : kBitmapRecords) {
+        for (const Part& part : kParts) {
+            EXPECT_EQ(PriceDecoding(AsBytes(EmfWithBitmapPart(kind, part))).has_value(), part.within)
+                << kind.name << ": " << part.left << ", " << part.top << ", " << part.width << " x "
+                << part.height;
+        }
+    }
+    // A stretch may mirror the part, which then runs back from its corner.
+    EXPECT_TRUE(PriceDecoding(AsBytes(EmfWithBitmapPart(kBitmapRecords[1], {2, 0, -2, 2, true}))));
+    EXPECT_FALSE(PriceDecoding(AsBytes(EmfWithBitmapPart(kBitmapRecords[1], {1, 0, -2, 2, false}))));
+}
 
 TEST(MetafileWalk, RefusesPlaybackOfMoreThanASecond) {
     // Each record that sets the background mode takes a few microseconds to play.
