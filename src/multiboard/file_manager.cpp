@@ -149,7 +149,8 @@ bool CFileManager::AttachDownload(Entry& entry) {
         download->identity = link.link;
         download->folder = GetFileGroupFolder(entry.guid);
         // A download must not write over the files of a board that was opened here, or in another whiteboard.
-        if (FileGroupClaim::Exists(entry.guid, download->folder)) download->folder = GetFileGroupFolder(NewGuid());
+        if (FileGroupClaim::Exists(entry.guid, download->folder))
+            download->folder = GetFileGroupFolder(NewGuid());
         if (!StartDownload(download, entry.guid, link)) return false;
         m_downloads[link.link] = download;
     } else if (download->failed && (!HasRoomForDownloads() || !StartDownload(download, entry.guid, link))) {

@@ -35,7 +35,8 @@ protected:
     IWSessionService* Sessions() { return reinterpret_cast<IWSessionService*>(&host); }
 
     // Another group downloads only for a picture that names it, which comes first here.
-    bool Download(BoardId board, bool isDocument, const GUID& guid = kGroup, const std::string& link = "there") {
+    bool Download(BoardId board, bool isDocument, const GUID& guid = kGroup,
+                  const std::string& link = "there") {
         if (!isDocument) files.AddFileUser(guid);
         return files.AddRemoteFile(board, guid, isDocument, 1, {link, 5, 6});
     }
@@ -314,8 +315,8 @@ TEST_F(FileManager, AnEntryThatNoBoardUsesCostsNoDiskAndNoDownloadUntilAPictureN
     std::vector<GUID> guids;
     const auto started = std::chrono::steady_clock::now();
     for (int board = 1; board <= kEntries; ++board) {
-        ASSERT_TRUE(
-            files.AddRemoteFile(board, guids.emplace_back(NewGuid()), false, 1, {std::to_string(board), 5, 6}));
+        ASSERT_TRUE(files.AddRemoteFile(board, guids.emplace_back(NewGuid()), false, 1,
+                                        {std::to_string(board), 5, 6}));
     }
     std::cout << "10,000 entries that no board uses: "
               << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s\n";
