@@ -120,26 +120,15 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
                  .isDocument = isDocument,
                  .deleteOnRemove = true,
                  .subFileValue = subFileValue,
-                 .local = false}};
-
-    // The file service knows an upload by its link: entries that name one share its copy.
-    entry.download = FindDownload(link.link);
-    if (!entry.download) {
-        if (!HasRoomForDownloads()) return false;
-        entry.download = std::make_shared<Download>();
-        entry.download->identity = link.link;
-        entry.download->folder = GetFileGroupFolder(guid);
-        // A download must not write over the files of a board that was opened here, or in another whiteboard.
-        if (FileGroupClaim::Exists(guid, entry.download->folder))
-            entry.download->folder = GetFileGroupFolder(NewGuid());
-        if (!StartDownload(entry.download, guid, link)) return false;
-        m_downloads[link.link] = entry.download;
-    } else if (entry.download->failed &&
-               (!HasRoomForDownloads() || !StartDownload(entry.download, guid, link))) {
-        return false;
+                 .local = false},
+                nullptr,
+                link};
+    // A peer may name any number of groups: one that no board uses costs no disk until a picture names it.
+    if (!isDocument && !m_userCounts.contains(guid)) {
+        Insert(entry);
+        return true;
     }
-    entry.folder = entry.download->folder;
-    entry.hostFileId = entry.download->hostFileId;
+    if (!AttachDownload(entry)) return false;
 
     Insert(entry);
     RequestSubFile(guid, 0);
@@ -148,6 +137,43 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
         if (m_notify && FindEntry(board, guid)) m_notify->OnSubFileReady(board, guid, index, info);
     }
     return true;
+}
+
+// The file service knows an upload by its link: entries that name one share its copy.
+bool CFileManager::AttachDownload(Entry& entry) {
+    const FileLink& link = entry.link;
+    std::shared_ptr<Download> download = FindDownload(link.link);
+    if (!download) {
+        if (!HasRoomForDownloads()) return false;
+        download = std::make_shared<Download>();
+        download->identity = link.link;
+        download->folder = GetFileGroupFolder(entry.guid);
+        // A download must not write over the files of a board that was opened here, or in another whiteboard.
+        if (FileGroupClaim::Exists(entry.guid, download->folder))
+            download->folder = GetFileGroupFolder(NewGuid());
+        if (!StartDownload(download, entry.guid, link)) return false;
+        m_downloads[link.link] = download;
+    } else if (download->failed && (!HasRoomForDownloads() || !StartDownload(download, entry.guid, link))) {
+        return false;
+    }
+    entry.download = download;
+    entry.folder = download->folder;
+    entry.hostFileId = download->hostFileId;
+    return true;
+}
+
+// Nothing is told to the boards here: a picture is being bound, and finds its file when it is drawn.
+void CFileManager::StartWaitingDownloads(const GUID& guid) {
+    if (!CanTransfer()) return;
+    std::vector<Entries::iterator> waiting;
+    for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        if (!at->second->local && !at->second->download) waiting.push_back(at->second);
+    }
+    for (const Entries::iterator entry : waiting) {
+        if (!AttachDownload(*entry)) continue;
+        Hold(*entry);
+        RequestSubFile(guid, 0);
+    }
 }
 
 std::shared_ptr<CFileManager::Download> CFileManager::FindDownload(const std::string& identity) const {
@@ -219,9 +245,14 @@ CFileManager::Entries::iterator CFileManager::Insert(const Entry& entry) {
     const auto listed = m_entries.emplace(m_entries.end(), entry, m_nextOrder++);
     m_byKey.emplace(EntryKey{listed->boardId, listed->guid}, listed);
     m_byGuid.emplace(std::pair{listed->guid, listed->order}, listed);
-    if (listed->download) listed->download->holders.emplace(listed->boardId, listed->guid);
+    Hold(*listed);
     if (!listed->local) ++m_remoteEntries;
     return listed;
+}
+
+void CFileManager::Hold(ListedEntry& listed) {
+    if (listed.download) listed.download->holders.emplace(listed.boardId, listed.guid);
+    if (!listed.folder.empty()) listed.claim.emplace(listed.guid, listed.folder);
 }
 
 CFileManager::Entries::iterator CFileManager::Erase(Entries::iterator entry) {
@@ -274,7 +305,7 @@ void CFileManager::RemoveRecord(const Entry& record) {
     }
 
     const bool keptOnDisk = record.isDocument && (!record.local || record.converted);
-    if (keptOnDisk || !record.deleteOnRemove || IsFolderHeld(record)) return;
+    if (record.folder.empty() || keptOnDisk || !record.deleteOnRemove || IsFolderHeld(record)) return;
     if (record.download) {
         m_downloadedBytes -= std::min(m_downloadedBytes, record.download->bytes);
         record.download->bytes = 0;
@@ -298,6 +329,7 @@ void CFileManager::RemoveFile(const GUID& guid) {
 
 void CFileManager::AddFileUser(const GUID& guid) {
     ++m_userCounts[guid];
+    StartWaitingDownloads(guid);
 }
 
 void CFileManager::RemoveFileUser(const GUID& guid) noexcept {

@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -90,15 +91,16 @@ private:
     };
 
     struct Entry : FileTransferRecord {
-        std::shared_ptr<Download> download{};  // Null for a local record.
+        // Null for a local record, and for a peer's that no board uses yet: that one has no folder either.
+        std::shared_ptr<Download> download{};
+        FileLink link{};  // Of a peer's upload.
     };
 
     // Only an entry in the list claims its folder; the copies that are handed around do not.
     struct ListedEntry : Entry {
-        ListedEntry(const Entry& entry, uint64_t inserted)
-            : Entry(entry), order(inserted), claim(guid, folder) {}
+        ListedEntry(const Entry& entry, uint64_t inserted) : Entry(entry), order(inserted) {}
         uint64_t order;  // Of insertion: the first record of a GUID is the one that counts.
-        FileGroupClaim claim;
+        std::optional<FileGroupClaim> claim;
     };
     using Entries = std::list<ListedEntry>;
 
@@ -119,6 +121,9 @@ private:
     Entries::iterator Erase(Entries::iterator entry);
     const ListedEntry* FindFirst(const GUID& guid) const;
     std::shared_ptr<Download> FindDownload(const std::string& identity) const;
+    bool AttachDownload(Entry& entry);
+    void StartWaitingDownloads(const GUID& guid);
+    void Hold(ListedEntry& listed);
     bool StartDownload(const std::shared_ptr<Download>& download, const GUID& guid, const FileLink& link);
     bool HasRoomForDownloads() const;
     bool UploadsAsDocument(const FileTransferRecord& record) const;

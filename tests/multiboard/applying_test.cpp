@@ -155,7 +155,7 @@ TEST_F(Applying, AReplacedObjectIsRepaintedWhereItWasAndIsOnTheRotatedPage) {
     EXPECT_TRUE(Contains(ann.view.invalidated[0], {580, 50}) && Contains(ann.view.invalidated[0], {400, 50}));
 }
 
-TEST_F(Applying, FilesAreDownloadedAsTheDocumentOrAsAPictureUntilTheyAreDeleted) {
+TEST_F(Applying, FilesAreDownloadedAsTheDocumentOrForAPictureUntilTheyAreDeleted) {
     const std::string doc = DocXml(2, R"(<BG Guid=")" + kGroup + R"(" Name="n" ExName="pdf" />)");
     Deliver(Add("", ItemXml(8, doc, "<FileList>" + FileXml(kGroup, "pages") + "</FileList>")));
     Deliver(Add("WBItem ID=8/FileList",
@@ -165,20 +165,29 @@ TEST_F(Applying, FilesAreDownloadedAsTheDocumentOrAsAPictureUntilTheyAreDeleted)
     ASSERT_EQ(records.size(), 2U);
     EXPECT_TRUE(records[0].isDocument);
     EXPECT_FALSE(records[1].isDocument);
+    EXPECT_EQ(ann.files.transfers.size(), 1U) << "no picture names the other group yet";
+    Deliver(Add("WBItem ID=8/Doc/Page Id=1", PictureXml(1, kOtherGroup)));
+    ASSERT_EQ(ann.files.transfers.size(), 2U);
     const auto& download = ann.files.At(2);
     EXPECT_EQ(std::tie(download.link, download.appId, download.checkCode),
               std::tuple("there", 3, 0xFFFFFFFC));
 
-    Deliver(Delete("WBItem ID=8/FileList/File Guid=" + kOtherGroup));
+    // A picture's group goes with its last picture, the document's with its entry.
+    Deliver(Delete("WBItem ID=8/Doc/Page Id=1/Obj ID=1"));
     EXPECT_EQ(download.closeCount, 1);
+    Deliver(Delete("WBItem ID=8/FileList/File Guid=" + kGroup));
+    EXPECT_EQ(ann.files.At(1).closeCount, 1);
 
-    Deliver(Add("", ItemXml(9, R"(<Doc Count="1" Width="0" Height="0" Type="2" />)")));
+    const std::string presentation = R"(<Doc Count="1" Width="0" Height="0" Type="2">)" +
+                                     PageXml(1, PictureXml(1, kOtherGroup)) + "</Doc>";
+    Deliver(Add("", ItemXml(9, presentation)));
     Deliver(Add("WBItem ID=9", "<FileList>" + FileXml(kOtherGroup) + "</FileList>"));
     EXPECT_EQ(ann.files.subFileRequests.front().value, 1U);
     EXPECT_EQ(ann.files.subFileRequests.back(), (RecordingFileService::SubFileRequest{3, 0, 2, 0}));
 }
 
 TEST_F(Applying, ASecondBoardWithTheSameIdTouchesNeitherTheFirstNorItsFiles) {
+    Deliver(Add("WBItem ID=7/Doc/Page Id=1", PictureXml(2, kGroup)));
     Deliver(Add("WBItem ID=7/FileList", FileXml(kGroup)));
     const std::string before = ann.State();
     Deliver(Add("", ItemXml(7, DocXml(9), "<FileList>" + FileXml(kOtherGroup) + "</FileList>")));

@@ -34,8 +34,11 @@ protected:
     // Only checked for null.
     IWSessionService* Sessions() { return reinterpret_cast<IWSessionService*>(&host); }
 
-    bool Download(BoardId board, bool isDocument, const GUID& guid = kGroup) {
-        return files.AddRemoteFile(board, guid, isDocument, 1, {"there", 5, 6});
+    // Another group downloads only for a picture that names it, which comes first here.
+    bool Download(BoardId board, bool isDocument, const GUID& guid = kGroup,
+                  const std::string& link = "there") {
+        if (!isDocument) files.AddFileUser(guid);
+        return files.AddRemoteFile(board, guid, isDocument, 1, {link, 5, 6});
     }
 
     std::string Load(const std::wstring& name, uint32_t offset = 0, uint32_t size = 0) const {
@@ -303,31 +306,68 @@ TEST_F(FileManager, AMeetingAsksNoMoreEntriesOrBytesThanItsBound) {
     service.Report(id, FileEventCode::SubFileReady, 0);
     EXPECT_THAT(events, ElementsAre("2 failed down"));
     EXPECT_EQ(service.At(id).closeCount, 1);
-    EXPECT_FALSE(files.AddRemoteFile(3, kOther, false, 1, {"elsewhere", 5, 6}));
+    EXPECT_FALSE(Download(3, false, kOther, "elsewhere"));
 }
 
-TEST_F(FileManager, AnEntryCostsTheSameWhateverTheirNumber) {
-    // Each entry names an upload of its own that is not there: its download starts, and fails.
+TEST_F(FileManager, AnEntryThatNoBoardUsesCostsNoDiskAndNoDownloadUntilAPictureNamesIt) {
+    // Each names an upload of its own, as a member that wants to fill this disk would.
     constexpr int kEntries = 10'000;
-    constexpr int kSample = 1'000;
-    using Clock = std::chrono::steady_clock;
-    std::vector<Clock::duration> samples;
-    for (int board = 1; board <= kEntries; board += kSample) {
-        const Clock::time_point started = Clock::now();
-        for (int entry = board; entry < board + kSample; ++entry) {
-            ASSERT_TRUE(files.AddRemoteFile(entry, NewGuid(), false, 1, {std::to_string(entry), 5, 6}));
-            service.Report(service.transfers.back().id, FileEventCode::Failed);
-        }
-        samples.push_back(Clock::now() - started);
+    std::vector<GUID> guids;
+    const auto started = std::chrono::steady_clock::now();
+    for (int board = 1; board <= kEntries; ++board) {
+        ASSERT_TRUE(files.AddRemoteFile(board, guids.emplace_back(NewGuid()), false, 1,
+                                        {std::to_string(board), 5, 6}));
     }
-    EXPECT_EQ(events.size(), size_t{kEntries});
-    EXPECT_EQ(service.OpenTransfers(), 0);
+    std::cout << "10,000 entries that no board uses: "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s\n";
+    EXPECT_THAT(service.transfers, IsEmpty());
+    EXPECT_FALSE(Exists(temp.Path(L"~zelo.tmp")));
+    EXPECT_EQ(files.GetBoardFiles(77).size(), 1U) << "the entry is kept";
+    EXPECT_FALSE(files.GetFilePath(guids[76], L"a.png")) << "and names no file before its download";
+
+    // A picture that names one group starts its download, into the folder that the service expects.
+    constexpr int kNamed = 4321;
+    const GUID& named = guids[kNamed - 1];
+    files.AddFileUser(named);
+    files.AddFileUser(named);
+    ASSERT_EQ(service.transfers.size(), 1U);
+    const std::wstring folder = temp.Path(L"~zelo.tmp\\" + GuidToText(named) + L"\\");
+    EXPECT_EQ(std::tie(service.At(1).path, service.At(1).link), std::tie(folder, "4321"));
+    EXPECT_TRUE(Exists(folder));
+    service.Deliver(1, 0, L"a.png", "a");
+    service.Report(1, FileEventCode::Finished);
+    EXPECT_THAT(events, ElementsAre("4321 file 0 a.png", "4321 finished down"));
+    EXPECT_EQ(files.GetFilePath(named, L"a.png"), folder + L"a.png");
+
+    // A document's own group is used by its pages from the start.
+    ASSERT_TRUE(files.AddRemoteFile(kEntries + 1, kGroup, true, 1, {"pages", 5, 6}));
+    EXPECT_EQ(service.transfers.size(), 2U);
+    files.RemoveBoardFiles(kEntries + 1);
+    for (int board = 1; board <= kEntries; ++board) files.RemoveBoardFiles(board);
     EXPECT_THAT(temp.AllFiles(), IsEmpty());
-    // The last thousand cost as much as the first, where a walk of all entries made them cost ten times more.
-    const auto seconds = [](Clock::duration took) { return std::chrono::duration<double>(took).count(); };
-    std::cout << "the first and the last 1,000 of 10,000 entries: " << seconds(samples.front()) << " s, "
-              << seconds(samples.back()) << " s\n";
-    EXPECT_LT(samples.back(), 3 * samples.front());
+}
+
+TEST_F(FileManager, AGroupThatNoBoardUsesWaitsForAPictureAndSharesTheCopyOfItsUpload) {
+    ASSERT_TRUE(Download(1, false, kOther, "one upload"));
+    service.Deliver(1, 0, L"a.png", "a");
+    // Another GUID for the same upload, named by a picture only later: no second copy.
+    ASSERT_TRUE(files.AddRemoteFile(2, kGroup, false, 1, {"one upload", 5, 6}));
+    EXPECT_FALSE(files.GetFilePath(kGroup, L"a.png"));
+    files.AddFileUser(kGroup);
+    EXPECT_EQ(service.transfers.size(), 1U);
+    EXPECT_EQ(Load(L"a.png"), "a");
+    service.Report(1, FileEventCode::Finished);
+    EXPECT_THAT(events, ElementsAre("1 file 0 a.png", "1 finished down", "2 finished down"));
+
+    // When the service refuses the download, the entry stays, with no folder, for the next picture.
+    service.refuses = true;
+    ASSERT_TRUE(files.AddRemoteFile(3, NewGuid(), false, 1, {"refused", 5, 6}));
+    const GUID refused = files.GetBoardFiles(3).at(0).guid;
+    files.AddFileUser(refused);
+    EXPECT_FALSE(Exists(temp.Path(L"~zelo.tmp\\" + GuidToText(refused))));
+    service.refuses = false;
+    files.AddFileUser(refused);
+    EXPECT_NE(files.FindFile(refused)->hostFileId, 0U);
 }
 
 TEST_F(FileManager, ReadsOnlyBytesThatTheRecordStandsFor) {
@@ -362,8 +402,7 @@ TEST_F(FileManager, DownloadsGiveTheirBytesBackWhenTheyGoAndARetryKeepsToTheBoun
     };
     // Each over half the bound, and each gone before the next comes.
     for (BoardId board = 1; board <= 3; ++board) {
-        ASSERT_TRUE(
-            files.AddRemoteFile(board, NewGuid(), false, 1, {"upload" + std::to_string(board), 5, 6}));
+        ASSERT_TRUE(Download(board, false, NewGuid(), "upload" + std::to_string(board)));
         deliver(CFileManager::kMaxDownloadBytes / 2 + 1);
         EXPECT_EQ(events.back(), std::to_string(board) + " file 0 big.png");
         files.RemoveBoardFiles(board);
@@ -372,7 +411,7 @@ TEST_F(FileManager, DownloadsGiveTheirBytesBackWhenTheyGoAndARetryKeepsToTheBoun
 
     ASSERT_TRUE(Download(4, false));
     service.Report(service.transfers.back().id, FileEventCode::Failed);
-    ASSERT_TRUE(files.AddRemoteFile(5, kOther, false, 1, {"elsewhere", 5, 6}));
+    ASSERT_TRUE(Download(5, false, kOther, "elsewhere"));
     deliver(CFileManager::kMaxDownloadBytes);
     host.trace.lines.clear();
     const size_t started = service.transfers.size();

@@ -18,11 +18,6 @@ namespace {
 constexpr GUID kGroup = {0xABCDEF01, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
 const std::string kGroupText = "{ABCDEF01-0002-0003-0405-060708090A0B}";
 
-std::string PictureXml(int id) {
-    return R"(<Obj ID=")" + std::to_string(id) + R"(" Type="10"><Stream Guid=")" + kGroupText +
-           R"(" Name="a.png" Pos="0" Len="9" /><Pt Id="1" X="0" Y="0" /><Pt Id="2" X="9" Y="9" /></Obj>)";
-}
-
 auto IsAdd(const std::string& path, const std::string& xmlStart) {
     return AllOf(Field(&Message::type, Type::Add), Field(&Message::path, path),
                  Field(&Message::xml, StartsWith(xmlStart)));
@@ -145,7 +140,7 @@ TEST_F(Sending, OnlyAMemberInControlAnnouncesItsChoiceOfBoard) {
 }
 
 TEST_F(Sending, APicturesFileGoesWithTheLastPictureThatShowsIt) {
-    GiveAnn(7, DocXml(2, PageXml(1, PictureXml(1)) + PageXml(2, PictureXml(2))));
+    GiveAnn(7, DocXml(2, PageXml(1, PictureXml(1, kGroupText)) + PageXml(2, PictureXml(2, kGroupText))));
     for (const int page : {1, 2}) {
         EXPECT_TRUE(NetDoc().SendDeleteObject(7, page, *ann.Page(7, page).FindObject(page)));
         ann.Page(7, page).RemoveObject(page);

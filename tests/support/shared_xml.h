@@ -19,6 +19,12 @@ inline std::string StrokeXml(int id, int points) {
     return xml + "</Obj>";
 }
 
+// A picture of the group's file "a.png".
+inline std::string PictureXml(int id, const std::string& group) {
+    return R"(<Obj ID=")" + std::to_string(id) + R"(" Type="10"><Stream Guid=")" + group +
+           R"(" Name="a.png" Pos="0" Len="9" /><Pt Id="1" X="0" Y="0" /><Pt Id="2" X="9" Y="9" /></Obj>)";
+}
+
 inline std::string DocXml(int pageCount = 3, const std::string& children = "") {
     return R"(<Doc Count=")" + std::to_string(pageCount) + R"(" Width="800" Height="600" Type="1">)" +
            children + "</Doc>";

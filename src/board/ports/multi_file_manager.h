@@ -28,7 +28,8 @@ struct FileTransferRecord {
 
     // Nothing for a name that is not plain, or not this record's one file.
     std::optional<std::wstring> PathOf(const std::wstring& name) const {
-        if (!IsPlainFileName(name)) return std::nullopt;
+        // A peer's group that nothing uses yet has no folder.
+        if (folder.empty() || !IsPlainFileName(name)) return std::nullopt;
         if (!fileName.empty() && !EqualsIgnoringCase(name, fileName)) return std::nullopt;
         return folder + name;
     }
@@ -52,7 +53,7 @@ public:
                                  const std::wstring& documentName, const std::wstring& extension) = 0;
     virtual bool AddLocalFile(BoardId board, const GUID& guid, bool deleteOnRemove,
                               const std::wstring& folder, const std::wstring& fileName) = 0;
-    // Starts the download.
+    // Starts the download of a document's group at once, and of any other when a picture names the group.
     virtual bool AddRemoteFile(BoardId board, const GUID& guid, bool isDocument, uint32_t subFileValue,
                                const FileLink& link) = 0;
     // Starts the upload. Its link is announced for this board.
