@@ -3,6 +3,8 @@
 #include <winsock2.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -13,16 +15,28 @@ constexpr UINT kLookMs = 10;
 constexpr UINT_PTR kTimer = 1;
 constexpr UINT_PTR kPostedLook = 2;
 
-// Whether the connection has sent something, once the system says that it can be read. One that has ended
-// or failed has not, and never will.
-bool HasSpoken(UINT_PTR socket) {
-    char first = 0;
-    return recv(socket, &first, 1, MSG_PEEK) == 1;
+// More than a join's frame: a first frame longer than this is for the relay to judge.
+constexpr int kPeekBytes = 256;
+constexpr int kLengthBytes = 4;
+
+enum class Said { Nothing, Part, Frame, Ended };
+
+// What the connection has sent, once the system says that it can be read. One that has ended or failed
+// has sent nothing and never will.
+Said Peek(UINT_PTR socket) {
+    char bytes[kPeekBytes];
+    const int got = recv(socket, bytes, kPeekBytes, MSG_PEEK);
+    if (got <= 0) return Said::Ended;
+    if (got < kLengthBytes) return Said::Part;
+    uint32_t length = 0;
+    std::memcpy(&length, bytes, kLengthBytes);
+    return got == kPeekBytes || static_cast<uint32_t>(got - kLengthBytes) >= length ? Said::Frame
+                                                                                    : Said::Part;
 }
 
 }  // namespace
 
-Door::Door(std::function<void(UINT_PTR)> onSpoken) : m_onSpoken(std::move(onSpoken)) {
+Door::Door(std::function<void(UINT_PTR)> onFirstFrame) : m_onFirstFrame(std::move(onFirstFrame)) {
     m_clock.Create(L"ZeloHostDoorClock", L"");
 }
 
@@ -46,18 +60,18 @@ void Door::Add(UINT_PTR socket) noexcept {
     if (++m_addedSinceLook >= lookEvery || m_waiting.size() >= kMaxWaiting) Look();
 }
 
-// Everyone's first bytes are looked for before anyone is turned away for the crowd.
+// Everyone's first frame is looked for before anyone is turned away for the crowd.
 void Door::Look() {
     m_addedSinceLook = 0;
     m_lastLook = GetTickCount64();
     if (m_waiting.empty()) return Tick(false);
     std::vector<WSAPOLLFD> polled;
-    std::vector<Waiting> silent;
-    std::vector<UINT_PTR> spoken;
+    std::vector<Waiting> kept;
+    std::vector<UINT_PTR> framed;
     try {
         polled.reserve(m_waiting.size());
-        silent.reserve(m_waiting.size());
-        spoken.reserve(m_waiting.size());
+        kept.reserve(m_waiting.size());
+        framed.reserve(m_waiting.size());
     } catch (const std::bad_alloc&) {
         // When there is no room to look, the crowd's oldest go and the rest wait for the next look.
         return TurnAwayTheOldest();
@@ -68,19 +82,23 @@ void Door::Look() {
     const ULONGLONG now = GetTickCount64();
     for (size_t i = 0; i < polled.size(); ++i) {
         const Waiting& waiting = m_waiting[i];
-        if (polled[i].revents == 0 && now - waiting.since < kSilenceMs) {
-            silent.push_back(waiting);
-        } else if ((polled[i].revents & POLLRDNORM) && HasSpoken(waiting.socket)) {
-            spoken.push_back(waiting.socket);
+        const bool inTime = now - waiting.since < kSilenceMs;
+        const Said said = polled[i].revents == 0           ? Said::Nothing
+                          : polled[i].revents & POLLRDNORM ? Peek(waiting.socket)
+                                                           : Said::Ended;
+        if (said == Said::Frame) {
+            framed.push_back(waiting.socket);
+        } else if ((said == Said::Nothing || said == Said::Part) && inTime) {
+            kept.push_back(waiting);
         } else {
             closesocket(waiting.socket);
         }
     }
-    m_waiting.swap(silent);
+    m_waiting.swap(kept);
     if (m_waiting.size() >= kMaxWaiting) TurnAwayTheOldest();
     Tick(!m_waiting.empty());
     if (!m_waiting.empty()) LookAfterTheQueue();
-    for (const UINT_PTR socket : spoken) m_onSpoken(socket);
+    for (const UINT_PTR socket : framed) m_onFirstFrame(socket);
 }
 
 // A look that was posted waits its turn again when the door was looked at lately. A look costs what

@@ -1,4 +1,4 @@
-// The relay's door: connections that have been accepted and have not sent anything yet.
+// The relay's door: connections that have been accepted and have not sent a whole first frame yet.
 #pragma once
 
 #include <functional>
@@ -6,17 +6,18 @@
 
 #include "classlib/notify_window.h"
 
-// Until a connection speaks it is a bare socket, and one look at all of them finds those that have spoken,
-// so that a crowd that never joins costs little to hold and to turn away. A connection whose first bytes
-// have come is never turned away for the crowd: when there are too many, the oldest of the silent go.
+// Until its first frame is whole a connection is a bare socket, and one look at all of them finds those
+// whose frame has come, so that a crowd that never joins costs little to hold and to turn away, whether it
+// says nothing or only a part. A connection whose first frame has come is let in at once and is never
+// turned away for the crowd: when there are too many, the oldest of the others go.
 class Door {
 public:
-    // How long a connection may wait without a word, and how many may wait at once.
+    // How long a connection may wait for its first frame to be whole, and how many may wait at once.
     static constexpr ULONGLONG kSilenceMs = 5000;
     static constexpr size_t kMaxWaiting = 2048;
 
-    // Each connection that has sent something goes to `onSpoken`, which owns its socket from then on.
-    explicit Door(std::function<void(UINT_PTR socket)> onSpoken);
+    // Each connection whose first frame has come goes to `onFirstFrame`, which owns its socket from then on.
+    explicit Door(std::function<void(UINT_PTR socket)> onFirstFrame);
     Door(const Door&) = delete;
     Door& operator=(const Door&) = delete;
     ~Door();
@@ -37,7 +38,7 @@ private:
     void Tick(bool on);
     void OnClock(UINT_PTR which);
 
-    std::function<void(UINT_PTR)> m_onSpoken;
+    std::function<void(UINT_PTR)> m_onFirstFrame;
     std::vector<Waiting> m_waiting;  // Oldest first.
     size_t m_addedSinceLook = 0;
     bool m_ticking = false;

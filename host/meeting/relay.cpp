@@ -13,7 +13,7 @@ constexpr size_t kPartBytes = 60000;
 // A member joins at once; a connection that has not by then never will.
 constexpr ULONGLONG kJoinMs = 5000;
 constexpr UINT kClockMs = 500;
-// Connections that have spoken and not yet joined.
+// Connections whose first frame was not a join, and that have not joined yet.
 constexpr size_t kMaxWaiting = 512;
 
 void Trace(int member, const std::wstring& what) {
@@ -28,7 +28,7 @@ Relay::Relay(SharedDocument::Size limit, size_t maxHeldBytes)
     SetTimer(m_clock.GetSafeHwnd(), 1, kClockMs, nullptr);
 }
 
-// Taken in once it has spoken: the rest of its first frame may follow, within the time that a join has.
+// Taken in once its first frame has come: when that was not a join, a join may follow within its time.
 void Relay::TakeIn(UINT_PTR socket) {
     if (m_waiting.size() >= kMaxWaiting) Drop(*m_waiting.begin());
     const int id = ++m_lastMember;
@@ -48,7 +48,7 @@ void Relay::TakeIn(UINT_PTR socket) {
         return;
     }
     if (!m_members.at(id).socket->IsOpen()) return Drop(id);
-    // Its first bytes are there, and no message of the system's tells of them.
+    // Its first frame is there, and no message of the system's tells of it.
     m_members.at(id).socket->ReceiveNow();
 }
 

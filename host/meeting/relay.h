@@ -10,8 +10,8 @@
 #include "host/meeting/shared_document.h"
 
 // It works from the message loop of one thread, which is what gives all changes one order. No one
-// connection can hold it up: those that do not join in time, that stay silent at a crowded door, or that
-// fall furthest behind once the relay holds too much for the members, are closed.
+// connection can hold it up: those that do not join in time, that have not sent a whole frame at a crowded
+// door, or that fall furthest behind once the relay holds too much for the members, are closed.
 class Relay {
 public:
     // What all members together may have queued: a few documents' worth, far below a 32-bit process's reach.
@@ -57,7 +57,7 @@ private:
     // The document's parts as of the last change, printed for the first who asked and shared with the rest.
     std::vector<FrameSocket::Outgoing> m_documentParts;
     std::map<int, Member> m_members;
-    // Connections that have spoken and not joined yet, oldest first.
+    // Connections that were let in by the door and have not joined yet, oldest first.
     std::set<int> m_waiting;
     int m_lastMember = 0;
     Door m_door{[this](UINT_PTR socket) { TakeIn(socket); }};

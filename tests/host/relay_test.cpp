@@ -527,12 +527,28 @@ TEST_F(RelayTest, IdleConnectionsAreClosedAndHoldUpNoJoin) {
     EXPECT_EQ(relay->GetMemberCount(), 2u);
 }
 
+// What each of a crowd says before it falls silent: nothing, the first byte of a join's frame, or all of it
+// but its last bytes.
+struct Crowd {
+    const char* name;
+    std::string said;
+};
+
+const std::string kJoinFrame = "\x1d\0\0\0"s + kJoin;
+
+class RelayCrowdTest : public RelayTest, public testing::WithParamInterface<Crowd> {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RelayCrowdTest,
+                         testing::Values(Crowd{"Silent", ""}, Crowd{"OneByte", kJoinFrame.substr(0, 1)},
+                                         Crowd{"PartOfAJoin", kJoinFrame.substr(0, kJoinFrame.size() - 3)}),
+                         [](const auto& kind) { return std::string(kind.param.name); });
+
 // Members join one after another while a crowd far larger than the door floods it, and one more once the
 // crowd has gone. Each join waits for the one before it, so a machine under load only makes them slower.
-TEST_F(RelayTest, ACrowdAtTheDoorKeepsOutNoMemberAndTheDoorOpensAgainAfterIt) {
+TEST_P(RelayCrowdTest, ACrowdAtTheDoorKeepsOutNoMemberAndTheDoorOpensAgainAfterIt) {
     Share(Add("", Board(1)));
     constexpr int kJoins = 20;
-    ConnectFlood flood(port, 4000);
+    ConnectFlood flood(port, 4000, GetParam().said);
     ASSERT_TRUE(PumpUntil([&] { return flood.HasStarted(); }));
     int letIn = 0;
     ULONGLONG slowest = 0;
