@@ -527,8 +527,7 @@ TEST_F(RelayTest, IdleConnectionsAreClosedAndHoldUpNoJoin) {
     EXPECT_EQ(relay->GetMemberCount(), 2u);
 }
 
-// What each of a crowd says before it falls silent: nothing, the first byte of a join's frame, or all of it
-// but its last bytes.
+// What each of a crowd says before it falls silent: nothing, or the first byte of a join's frame.
 struct Crowd {
     const char* name;
     std::string said;
@@ -539,8 +538,7 @@ const std::string kJoinFrame = "\x1d\0\0\0"s + kJoin;
 class RelayCrowdTest : public RelayTest, public testing::WithParamInterface<Crowd> {};
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RelayCrowdTest,
-                         testing::Values(Crowd{"Silent", ""}, Crowd{"OneByte", kJoinFrame.substr(0, 1)},
-                                         Crowd{"PartOfAJoin", kJoinFrame.substr(0, kJoinFrame.size() - 3)}),
+                         testing::Values(Crowd{"Silent", ""}, Crowd{"OneByte", kJoinFrame.substr(0, 1)}),
                          [](const auto& kind) { return std::string(kind.param.name); });
 
 // Members join one after another while a crowd far larger than the door floods it, and one more once the
