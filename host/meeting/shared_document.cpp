@@ -12,7 +12,7 @@
 #include "foundation/xml_guard.h"
 #include "zelo/bk_color.h"
 #include "zelo/file_entry_rule.h"
-#include "zelo/file_names.h"
+#include "zelo/object_rule.h"
 #include "zelo/shared_doc_bounds.h"
 #include "zelo/shared_doc_names.h"
 
@@ -195,64 +195,8 @@ using Content = DocContent;
 
 constexpr int kMaxPagesOfBoard = 65535;
 
-// Points as members read them: from the first "Pt", each sibling that has both coordinates and an id.
-int CountPoints(const TiXmlElement& object, int wanted) {
-    int count = 0;
-    for (const TiXmlElement* point = object.FirstChildElement(Content::Point); point && count < wanted;
-         point = point->NextSiblingElement()) {
-        if (!Has(*point, Attr::X) || !Has(*point, Attr::Y) || !Has(*point, Content::PointId)) break;
-        ++count;
-    }
-    return count;
-}
-
-bool HasLine(const TiXmlElement& object) {
-    return Has(object, Content::LineStyle) && Has(object, Content::LineWidth) &&
-           Has(object, Content::LineColor);
-}
-
-bool HasFrame(const TiXmlElement& object) {
-    return CountPoints(object, 2) == 2;
-}
-
-bool HasText(const TiXmlElement& object) {
-    const TiXmlElement* text = object.FirstChildElement(Content::Text);
-    return Has(object, Content::TextColor) && text && text->FirstChild() && HasFrame(object);
-}
-
-// A picture's bytes as members find them: in the group of its GUID, under a plain name.
-bool IsPictureSource(const TiXmlElement& stream) {
-    const char* guid = stream.Attribute(Attr::Guid);
-    const char* name = stream.Attribute(Attr::Name);
-    return guid && HasGuidShape(std::string_view(guid)) && name && PlainFileNameFromUtf8(name) &&
-           Has(stream, Content::StreamPos) && Has(stream, Content::StreamLen);
-}
-
-// What each type of object must hold for a member to read it, by its number.
-bool HasContent(const TiXmlElement& object, int32_t type) {
-    switch (type) {
-    case 1:
-    case 2:
-    case 3:
-    case 4: return HasLine(object) && CountPoints(object, 2) == 2;
-    case 5:
-    case 6:
-    case 7:
-        return HasLine(object) && Has(object, Content::BrushColor) && Has(object, Content::BrushStyle) &&
-               Has(object, Content::FillMode) && HasFrame(object);
-    case 8: return HasText(object);
-    case 9: return Has(object, Attr::X) && Has(object, Attr::Y);
-    case 10: {
-        const TiXmlElement* stream = object.FirstChildElement(Content::Stream);
-        return stream && IsPictureSource(*stream) && HasFrame(object);
-    }
-    default: return false;
-    }
-}
-
 bool IsObject(const TiXmlElement& object) {
-    const std::optional<int32_t> type = NumberOf(object, Attr::Type);
-    return object.ValueStr() == Elem::Obj && Has(object, Attr::Id) && type && HasContent(object, *type);
+    return object.ValueStr() == Elem::Obj && IsReadableObject(object);
 }
 
 // A member reads a page's objects from its first "Obj" to its end, whatever their names, and skips those it

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "zelo/object_rule.h"
 #include "zelo/shared_doc_names.h"
 
 // A board holds one entry of a group: members keep the first and ignore the entries that come after it.
@@ -16,25 +17,26 @@ constexpr bool ForgetsFileEntry(bool groupInUse) {
     return !groupInUse;
 }
 
-// Calls `visit` with the stream of a picture object, the one part of an object that uses a group.
+// Calls `visit` with the stream of a picture object that members read, the one part of an object that uses
+// a group. Members load no object without an id, so such an object uses nothing.
 template <class Element, class Visit>
 void ForEachObjectFileGroupUser(const Element& object, Visit visit) {
-    constexpr int kPictureType = 10;
-    const char* type = object.Attribute(DocAttribute::Type);
-    if (!object.Attribute(DocAttribute::Id) || !type || ParseDocNumber(type) != kPictureType) return;
-    if (const Element* stream = object.FirstChildElement(DocContent::Stream)) visit(*stream);
+    if (!IsReadableObject(object)) return;
+    const ObjectContentRule* rule =
+        FindObjectContentRule(ParseDocNumber(object.Attribute(DocAttribute::Type)));
+    if (rule->part == ObjectContentRule::Part::Stream) visit(*object.FirstChildElement(DocContent::Stream));
 }
 
 // Calls `visit` with each element of a board's document that names a group where members make a user of
-// it: the document's background, a page's, and a picture object's stream. Members load no object without
-// an id, so such an object uses nothing. `Element` reads as TinyXML's element does.
+// it: the document's background, a page's that members read, and a picture object's stream. `Element`
+// reads as TinyXML's element does.
 template <class Element, class Visit>
 void ForEachFileGroupUser(const Element& doc, Visit visit) {
-    constexpr const char* kBackground = "BG";
-    if (const Element* background = doc.FirstChildElement(kBackground)) visit(*background);
+    if (const Element* background = doc.FirstChildElement(DocContent::Background)) visit(*background);
     for (const Element* page = doc.FirstChildElement(DocElement::Page); page;
          page = page->NextSiblingElement(DocElement::Page)) {
-        if (const Element* background = page->FirstChildElement(kBackground)) visit(*background);
+        const Element* background = page->FirstChildElement(DocContent::Background);
+        if (background && ReadPictureSourceFields(*background)) visit(*background);
         for (const Element* object = page->FirstChildElement(DocElement::Obj); object;
              object = object->NextSiblingElement(DocElement::Obj)) {
             ForEachObjectFileGroupUser(*object, visit);

@@ -1,17 +1,17 @@
 #include "board/objects/picture_source.h"
 
-#include "foundation/paths.h"
+#include "foundation/text.h"
 #include "foundation/xml.h"
+#include "zelo/file_names.h"
+#include "zelo/object_rule.h"
 #include "zelo/shared_doc_names.h"
 
 std::optional<PictureSource> ReadPictureSource(const TiXmlElement& element) {
-    const auto guid = ReadGuid(element, DocAttribute::Guid);
-    const char* nameText = element.Attribute(DocContent::FileName);
-    auto name = nameText ? PlainFileNameFromUtf8(nameText) : std::nullopt;
-    const auto pos = ReadInt(element, DocContent::Position);
-    const auto len = ReadInt(element, DocContent::Length);
-    if (!guid || !name || !pos || !len) return std::nullopt;
-    return PictureSource{*guid, std::move(*name), static_cast<uint32_t>(*pos), static_cast<uint32_t>(*len)};
+    auto fields = ReadPictureSourceFields(element);
+    const auto guid = fields ? GuidFromText(FromUtf8(fields->guid)) : std::nullopt;
+    if (!guid) return std::nullopt;
+    return PictureSource{*guid, std::move(fields->name), static_cast<uint32_t>(fields->pos),
+                         static_cast<uint32_t>(fields->len)};
 }
 
 bool WritePictureSource(TiXmlElement& element, const PictureSource& source) {

@@ -3,6 +3,7 @@
 #include "board/objects/drawing_limits.h"
 #include "board/objects/drawing_styles.h"
 #include "foundation/xml.h"
+#include "zelo/object_rule.h"
 #include "zelo/shared_doc_names.h"
 
 namespace {
@@ -26,10 +27,11 @@ CWBObject& CWBObject::Copy(const CWBObject& source) {
 }
 
 bool CWBObject::LoadXml(const TiXmlElement& element) {
-    const auto id = ReadInt(element, DocAttribute::Id);
-    if (!id || ReadInt(element, DocAttribute::Type) != static_cast<int32_t>(m_type) || !ReadContent(element))
+    // The session's other end keeps an object by this same rule.
+    if (!IsReadableObject(element) || ReadInt(element, DocAttribute::Type) != static_cast<int32_t>(m_type) ||
+        !ReadContent(element))
         return false;
-    SetId(*id);
+    SetId(*ReadInt(element, DocAttribute::Id));
     return true;
 }
 

@@ -1,0 +1,254 @@
+// The relay keeps an object, and holds a file entry, exactly where the members' own reading would.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/document/wb_page.h"
+#include "board/objects/wb_object.h"
+#include "foundation/text.h"
+#include "foundation/xml.h"
+#include "host/meeting/shared_document.h"
+#include "multiboard/file_manager.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Outcome = SharedDocument::Outcome;
+using Type = DocMessage::Type;
+
+constexpr char kBoard[] =
+    R"(<WBItem ID="1" Name="b"><FileList /><Tool Sel="1" Zoom="-1" /><Doc Count="1" Width="8" Height="6"><Page Id="1" /></Doc></WBItem>)";
+constexpr char kPage[] = "WBItem ID=1/Doc/Page Id=1";
+constexpr char kGuid[] = "{0123ABCD-0001-0002-0304-05060708090A}";
+constexpr char kPoints[] = "<Pt Id='1' X='1' Y='2'/><Pt Id='2' X='30' Y='40'/>";
+constexpr char kLine[] = " LS='0' LW='2' LC='255'";
+constexpr char kFill[] = " BC='0' BS='1' FM='1'";
+
+std::string Obj(const std::string& attributes, const std::string& children) {
+    return "<Obj" + attributes + ">" + children + "</Obj>";
+}
+
+std::string Stream(const std::string& attributes) {
+    return "<Stream" + attributes + "/>";
+}
+
+const std::string kSource = " Guid='"s + kGuid + "' Name='a.png' Pos='0' Len='0'";
+
+std::string Picture(const std::string& stream, const std::string& points = kPoints) {
+    return Obj(" ID='7' Type='10'", stream + points);
+}
+
+SharedDocument WithBoard() {
+    SharedDocument document(SharedDocument::kLimit);
+    EXPECT_EQ(document.Apply({.type = Type::Add, .path = "", .xml = kBoard}), Outcome::Applied);
+    return document;
+}
+
+struct Case {
+    const char* what;
+    std::string xml;
+    bool read;  // Whether members read the object.
+};
+
+// Hand-written objects of every type, whole and with each part missing or malformed.
+std::vector<Case> Cases() {
+    const std::string line = " ID='7' Type='1'"s + kLine;
+    const std::string shape = " ID='7' Type='5'"s + kLine + kFill;
+    const std::string text = " ID='7' Type='8' TC='0'";
+    return {
+        {"a line", Obj(line, kPoints), true},
+        {"an arrow", Obj(" ID='7' Type='2'"s + kLine, kPoints), true},
+        {"a pen stroke", Obj(" ID='7' Type='3'"s + kLine, kPoints), true},
+        {"a highlighter stroke", Obj(" ID='7' Type='4'"s + kLine, kPoints), true},
+        {"a line with three points", Obj(line, kPoints + "<Pt Id='3' X='5' Y='6'/>"s), true},
+        {"a line of one point", Obj(line, "<Pt Id='1' X='1' Y='2'/>"), false},
+        {"a pen stroke of one point", Obj(" ID='7' Type='3'"s + kLine, "<Pt Id='1' X='1' Y='2'/>"), false},
+        {"a line without points", Obj(line, ""), false},
+        {"a point without its id", Obj(line, "<Pt X='1' Y='2'/><Pt Id='2' X='3' Y='4'/>"), false},
+        {"a point without its y", Obj(line, "<Pt Id='1' X='1' Y='2'/><Pt Id='2' X='3'/>"), false},
+        {"a font between the points", Obj(line, "<Pt Id='1' X='1' Y='2'/><Font/><Pt Id='2' X='3' Y='4'/>"),
+         false},
+        {"points named in any order", Obj(line, "<Pt Id='2' X='1' Y='2'/><Pt Id='1' X='3' Y='4'/>"), true},
+        {"a line without its style", Obj(" ID='7' Type='1' LW='2' LC='255'", kPoints), false},
+        {"a line without its width", Obj(" ID='7' Type='1' LS='0' LC='255'", kPoints), false},
+        {"a line without its colour", Obj(" ID='7' Type='1' LS='0' LW='2'", kPoints), false},
+        {"a line whose colour is no number", Obj(" ID='7' Type='1' LS='0' LW='2' LC='abc'", kPoints), true},
+        {"an object without an id", Obj(" Type='1'"s + kLine, kPoints), false},
+        {"an object whose id is no number", Obj(" ID='x' Type='1'"s + kLine, kPoints), true},
+        {"an object without a type", Obj(" ID='7'"s + kLine, kPoints), false},
+        {"an object of type 0", Obj(" ID='7' Type='0'"s + kLine, kPoints), false},
+        {"an object of type 11", Obj(" ID='7' Type='11'"s + kLine + kFill, kPoints), false},
+        {"an object whose type has a tail", Obj(" ID='7' Type=' 1x'"s + kLine, kPoints), true},
+        {"a rectangle", Obj(shape, kPoints), true},
+        {"a rounded rectangle", Obj(" ID='7' Type='6'"s + kLine + kFill, kPoints), true},
+        {"an ellipse", Obj(" ID='7' Type='7'"s + kLine + kFill, kPoints), true},
+        {"a rectangle without its brush colour", Obj(" ID='7' Type='5' BS='1' FM='1'"s + kLine, kPoints),
+         false},
+        {"a rectangle without its brush style", Obj(" ID='7' Type='5' BC='0' FM='1'"s + kLine, kPoints),
+         false},
+        {"a rectangle without its fill mode", Obj(" ID='7' Type='5' BC='0' BS='1'"s + kLine, kPoints), false},
+        {"a rectangle without its line", Obj(" ID='7' Type='5'"s + kFill, kPoints), false},
+        {"a rectangle of one point", Obj(shape, "<Pt Id='1' X='1' Y='2'/>"), false},
+        {"a text", Obj(text, "<Text>hi</Text>"s + kPoints), true},
+        {"a text with its font", Obj(text, "<Font Name='Arial' Height='-12'/><Text>hi</Text>"s + kPoints),
+         true},
+        {"a text without its colour", Obj(" ID='7' Type='8'", "<Text>hi</Text>"s + kPoints), false},
+        {"a text without its text", Obj(text, kPoints), false},
+        {"a text whose text is empty", Obj(text, "<Text></Text>"s + kPoints), false},
+        {"a text without its frame", Obj(text, "<Text>hi</Text>"), false},
+        {"a hand stamp", Obj(" ID='7' Type='9' X='5' Y='6'", ""), true},
+        {"a hand stamp without its y", Obj(" ID='7' Type='9' X='5'", kPoints), false},
+        {"a picture", Picture(Stream(kSource)), true},
+        {"a picture whose GUID is in lower case",
+         Picture(Stream(" Guid='{0123abcd-0001-0002-0304-05060708090a}' Name='a.png' Pos='0' Len='0'")),
+         true},
+        {"a picture with no GUID", Picture(Stream(" Name='a.png' Pos='0' Len='0'")), false},
+        {"a picture whose GUID has no braces",
+         Picture(Stream(" Guid='0123ABCD-0001-0002-0304-05060708090A' Name='a.png' Pos='0' Len='0'")), false},
+        {"a picture whose GUID is a name",
+         Picture(Stream(" Guid='Paint.Picture' Name='a.png' Pos='0' Len='0'")), false},
+        {"a picture without its name", Picture(Stream(" Guid='"s + kGuid + "' Pos='0' Len='0'")), false},
+        {"a picture without its position", Picture(Stream(" Guid='"s + kGuid + "' Name='a.png' Len='0'")),
+         false},
+        {"a picture without its length", Picture(Stream(" Guid='"s + kGuid + "' Name='a.png' Pos='0'")),
+         false},
+        {"a picture without its stream", Picture(""), false},
+        {"a picture without its frame", Picture(Stream(kSource), ""), false},
+        {"a picture whose stream splits its points",
+         Picture("", "<Pt Id='1' X='1' Y='2'/>" + Stream(kSource) + "<Pt Id='2' X='3' Y='4'/>"), false},
+        {"a picture with a name in Chinese",
+         Picture(Stream(" Guid='"s + kGuid + "' Name='\xE5\x9B\xBE.png' Pos='0' Len='0'")), true},
+        {"a picture with a name of 258 characters",
+         Picture(Stream(" Guid='"s + kGuid + "' Name='" + std::string(254, 'a') + ".png' Pos='0' Len='0'")),
+         true},
+        {"a picture with a name of 259 characters",
+         Picture(Stream(" Guid='"s + kGuid + "' Name='" + std::string(255, 'a') + ".png' Pos='0' Len='0'")),
+         false},
+    };
+}
+
+// Names that could mean a file outside the group's folder.
+std::vector<Case> LeavingNames() {
+    std::vector<Case> cases;
+    for (const char* name :
+         {"..", "..\\x.png", "a/b.png", "C:x.png", "NUL", "nul.png", "a.png:s", "*.png", ". "}) {
+        cases.push_back(
+            {name, Picture(Stream(" Guid='"s + kGuid + "' Name='" + name + "' Pos='0' Len='0'")), false});
+    }
+    return cases;
+}
+
+bool MemberAdds(const std::string& xml) {
+    TiXmlElement element("");
+    if (!ParseXmlElement(xml.c_str(), element)) return false;
+    CWBPage page(nullptr);
+    return page.LoadObjectXml(element) != nullptr;
+}
+
+bool RelayAdds(const std::string& xml) {
+    SharedDocument document = WithBoard();
+    return document.Apply({.type = Type::Add, .path = kPage, .xml = xml}) == Outcome::Applied;
+}
+
+// A whole object of the case's type, with the case's id, that the case then replaces.
+std::optional<std::string> Original(const std::string& xml) {
+    TiXmlElement element("");
+    ParseXmlElement(xml.c_str(), element);
+    const int32_t type = ReadInt(element, DocAttribute::Type).value_or(0);
+    for (const Case& whole : Cases()) {
+        TiXmlElement candidate("");
+        ParseXmlElement(whole.xml.c_str(), candidate);
+        if (whole.read && ReadInt(candidate, DocAttribute::Type) == type) return whole.xml;
+    }
+    return std::nullopt;
+}
+
+bool MemberReplaces(const std::string& original, const std::string& xml) {
+    TiXmlElement element("");
+    ParseXmlElement(original.c_str(), element);
+    CWBPage page(nullptr);
+    CWBObject* object = page.LoadObjectXml(element);
+    return object && object->FromXmlString(xml);
+}
+
+bool RelayReplaces(const std::string& original, const std::string& xml) {
+    SharedDocument document = WithBoard();
+    EXPECT_EQ(document.Apply({.type = Type::Add, .path = kPage, .xml = original}), Outcome::Applied);
+    return document.Apply({.type = Type::Replace, .path = kPage + "/Obj ID=7"s, .xml = xml}) ==
+           Outcome::Applied;
+}
+
+TEST(RelayAndMembers, KeepExactlyTheObjectsThatMembersRead) {
+    std::vector<Case> cases = Cases();
+    for (Case& leaving : LeavingNames()) cases.push_back(std::move(leaving));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(MemberAdds(test.xml), test.read);
+        EXPECT_EQ(RelayAdds(test.xml), test.read);
+        // A replace keeps its object's id.
+        const bool replaces = test.read && test.xml.find("ID='7'") != std::string::npos;
+        if (const auto original = Original(test.xml)) {
+            EXPECT_EQ(MemberReplaces(*original, test.xml), replaces);
+            EXPECT_EQ(RelayReplaces(*original, test.xml), replaces);
+        }
+    }
+}
+
+struct UseCase {
+    const char* what;
+    std::string page;  // What the board's one page holds.
+    bool held;         // Whether members keep the group's entry at its delete.
+};
+
+// Members refuse the delete while a picture or a background that they read uses the group.
+bool MemberHolds(const std::string& page) {
+    constexpr wchar_t kGroup[] = L"{0123ABCD-0001-0002-0304-05060708090A}";
+    const GUID group = GuidFromText(kGroup).value();
+    CFileManager files;
+    EXPECT_TRUE(files.AddLocalFile(1, group, false, L"C:\\pictures", L"a.png"));
+    TiXmlElement element("");
+    EXPECT_TRUE(ParseXmlElement(page.c_str(), element));
+    // The last user that goes takes the group with it, so the page stays until the answer is in.
+    CWBPage loaded(&files);
+    EXPECT_TRUE(loaded.LoadXml(element));
+    files.RemoveFile(group);
+    return files.FindFile(group).has_value();
+}
+
+bool RelayHolds(const std::string& page) {
+    SharedDocument document = WithBoard();
+    const auto apply = [&](Type type, const std::string& path, const std::string& xml = {}) {
+        return document.Apply({.type = type, .path = path, .xml = xml}) == Outcome::Applied;
+    };
+    EXPECT_TRUE(apply(Type::Add, "WBItem ID=1", "<Doc Count='1' Width='8' Height='6'>" + page + "</Doc>"));
+    EXPECT_TRUE(apply(Type::Add, "WBItem ID=1/FileList",
+                      "<File Guid='"s + kGuid + "' Link='l' AppID='0' CheckCode='0'/>"));
+    return !apply(Type::Delete, "WBItem ID=1/FileList/File Guid="s + kGuid);
+}
+
+TEST(RelayAndMembers, HoldAFileEntryWhileMembersUseItsGroup) {
+    const auto background = [](const std::string& attributes) {
+        return "<Page Id='1'><BG" + attributes + "/></Page>";
+    };
+    const UseCase cases[] = {
+        {"a picture uses it", "<Page Id='1'>" + Picture(Stream(kSource)) + "</Page>", true},
+        {"the page's background uses it", background(kSource), true},
+        {"the background names it in lower case",
+         background(" Guid='{0123abcd-0001-0002-0304-05060708090a}' Name='a.png' Pos='0' Len='0'"), true},
+        {"the background's name leaves its folder",
+         background(" Guid='"s + kGuid + "' Name='..\\a.png' Pos='0' Len='0'"), false},
+        {"the background has no name", background(" Guid='"s + kGuid + "' Pos='0' Len='0'"), false},
+        {"the background has no position", background(" Guid='"s + kGuid + "' Name='a.png' Len='0'"), false},
+        {"the background has no length", background(" Guid='"s + kGuid + "' Name='a.png' Pos='0'"), false},
+        {"only a line names it",
+         "<Page Id='1'>" + Obj(" ID='7' Type='1'"s + kLine, Stream(kSource) + kPoints) + "</Page>", false},
+        {"nothing uses it", "<Page Id='1'/>", false},
+    };
+    for (const UseCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(MemberHolds(test.page), test.held);
+        EXPECT_EQ(RelayHolds(test.page), test.held);
+    }
+}
+
+}  // namespace
