@@ -28,11 +28,12 @@ void ForEachObjectFileGroupUser(const Element& object, Visit visit) {
 }
 
 // Calls `visit` with each element of a board's document that names a group where members make a user of
-// it: the document's background, a page's that members read, and a picture object's stream. `Element`
+// it: the document's background and a page's that members read, and a picture object's stream. `Element`
 // reads as TinyXML's element does.
 template <class Element, class Visit>
 void ForEachFileGroupUser(const Element& doc, Visit visit) {
-    if (const Element* background = doc.FirstChildElement(DocContent::Background)) visit(*background);
+    const Element* whole = doc.FirstChildElement(DocContent::Background);
+    if (whole && ReadDocBackgroundFields(*whole)) visit(*whole);
     for (const Element* page = doc.FirstChildElement(DocElement::Page); page;
          page = page->NextSiblingElement(DocElement::Page)) {
         const Element* background = page->FirstChildElement(DocContent::Background);

@@ -1,6 +1,6 @@
-// What a member needs of an "Obj" element, and of a picture's source, before it reads them. The session's
-// other end keeps an object by the same rule, so that a late joiner holds what the others hold.
-// `Element` reads as TinyXML's element does.
+// What a member needs of an "Obj" element, of a picture's source and of a document's background before it
+// reads them. The session's other end keeps objects and file entries by the same rules, so that a late
+// joiner holds what the others hold. `Element` reads as TinyXML's element does.
 #pragma once
 
 #include <array>
@@ -32,6 +32,42 @@ std::optional<PictureSourceFields> ReadPictureSourceFields(const Element& elemen
     auto plain = PlainFileNameFromUtf8(name);
     if (!plain) return std::nullopt;
     return PictureSourceFields{guid, std::move(*plain), ParseDocNumber(pos), ParseDocNumber(len)};
+}
+
+// The pictures of every page of a document, in one file group: its "Guid", and the "Name" and "ExName"
+// that make each file's name. Nothing without one of them, for a GUID out of shape or for a name or an
+// extension too long to store; the pages then keep backgrounds of their own.
+struct DocBackgroundFields {
+    std::string_view guid;  // In braces.
+    std::wstring name;
+    std::wstring extension;
+};
+
+namespace object_rule_detail {
+
+// Nothing for a text longer than a stored file name.
+inline std::optional<std::wstring> StorableName(std::string_view text) {
+    const auto convert = [&](wchar_t* out, int capacity) {
+        return MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out, capacity);
+    };
+    std::wstring name(convert(nullptr, 0), L'\0');
+    convert(name.data(), static_cast<int>(name.size()));
+    if (name.size() > kMaxFileNameLength) return std::nullopt;
+    return name;
+}
+
+}  // namespace object_rule_detail
+
+template <class Element>
+std::optional<DocBackgroundFields> ReadDocBackgroundFields(const Element& element) {
+    const char* guid = element.Attribute(DocAttribute::Guid);
+    const char* name = element.Attribute(DocContent::FileName);
+    const char* extension = element.Attribute(DocContent::Extension);
+    if (!guid || !HasGuidShape(std::string_view(guid)) || !name || !extension) return std::nullopt;
+    auto nameText = object_rule_detail::StorableName(name);
+    auto extensionText = object_rule_detail::StorableName(extension);
+    if (!nameText || !extensionText) return std::nullopt;
+    return DocBackgroundFields{guid, std::move(*nameText), std::move(*extensionText)};
 }
 
 // The points of an object: from its first "Pt" on, each following element while it has an id and both

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "board/document/wb_doc.h"
 #include "board/document/wb_page.h"
 #include "board/objects/wb_object.h"
 #include "foundation/text.h"
@@ -196,42 +197,50 @@ TEST(RelayAndMembers, KeepExactlyTheObjectsThatMembersRead) {
 
 struct UseCase {
     const char* what;
-    std::string page;  // What the board's one page holds.
-    bool held;         // Whether members keep the group's entry at its delete.
+    std::string doc;  // What the board's document holds.
+    bool held;        // Whether members keep the group's entry at its delete.
 };
 
 // Members refuse the delete while a picture or a background that they read uses the group.
-bool MemberHolds(const std::string& page) {
+bool MemberHolds(const std::string& doc) {
     constexpr wchar_t kGroup[] = L"{0123ABCD-0001-0002-0304-05060708090A}";
     const GUID group = GuidFromText(kGroup).value();
     CFileManager files;
     EXPECT_TRUE(files.AddLocalFile(1, group, false, L"C:\\pictures", L"a.png"));
     TiXmlElement element("");
-    EXPECT_TRUE(ParseXmlElement(page.c_str(), element));
-    // The last user that goes takes the group with it, so the page stays until the answer is in.
-    CWBPage loaded(&files);
+    EXPECT_TRUE(ParseXmlElement(doc.c_str(), element));
+    // The last user that goes takes the group with it, so the document stays until the answer is in.
+    CWBDoc loaded;
+    loaded.Init(1, &files);
     EXPECT_TRUE(loaded.LoadXml(element));
+    // As when the first page's file of a document's background arrives.
+    loaded.SetPageBackgroundFile(group, 0, L"C:\\pictures\\a.png");
     files.RemoveFile(group);
     return files.FindFile(group).has_value();
 }
 
-bool RelayHolds(const std::string& page) {
+bool RelayHolds(const std::string& doc) {
     SharedDocument document = WithBoard();
     const auto apply = [&](Type type, const std::string& path, const std::string& xml = {}) {
         return document.Apply({.type = type, .path = path, .xml = xml}) == Outcome::Applied;
     };
-    EXPECT_TRUE(apply(Type::Add, "WBItem ID=1", "<Doc Count='1' Width='8' Height='6'>" + page + "</Doc>"));
+    EXPECT_TRUE(apply(Type::Add, "WBItem ID=1", doc));
     EXPECT_TRUE(apply(Type::Add, "WBItem ID=1/FileList",
                       "<File Guid='"s + kGuid + "' Link='l' AppID='0' CheckCode='0'/>"));
     return !apply(Type::Delete, "WBItem ID=1/FileList/File Guid="s + kGuid);
 }
 
 TEST(RelayAndMembers, HoldAFileEntryWhileMembersUseItsGroup) {
-    const auto background = [](const std::string& attributes) {
-        return "<Page Id='1'><BG" + attributes + "/></Page>";
+    const auto doc = [](const std::string& inside) {
+        return "<Doc Count='1' Width='8' Height='6'>" + inside + "</Doc>";
+    };
+    const auto page = [&](const std::string& inside) { return doc("<Page Id='1'>" + inside + "</Page>"); };
+    const auto background = [&](const std::string& attributes) { return page("<BG" + attributes + "/>"); };
+    const auto whole = [&](const std::string& attributes) {
+        return doc("<BG" + attributes + "/><Page Id='1'/>");
     };
     const UseCase cases[] = {
-        {"a picture uses it", "<Page Id='1'>" + Picture(Stream(kSource)) + "</Page>", true},
+        {"a picture uses it", page(Picture(Stream(kSource))), true},
         {"the page's background uses it", background(kSource), true},
         {"the background names it in lower case",
          background(" Guid='{0123abcd-0001-0002-0304-05060708090a}' Name='a.png' Pos='0' Len='0'"), true},
@@ -240,14 +249,18 @@ TEST(RelayAndMembers, HoldAFileEntryWhileMembersUseItsGroup) {
         {"the background has no name", background(" Guid='"s + kGuid + "' Pos='0' Len='0'"), false},
         {"the background has no position", background(" Guid='"s + kGuid + "' Name='a.png' Len='0'"), false},
         {"the background has no length", background(" Guid='"s + kGuid + "' Name='a.png' Pos='0'"), false},
-        {"only a line names it",
-         "<Page Id='1'>" + Obj(" ID='7' Type='1'"s + kLine, Stream(kSource) + kPoints) + "</Page>", false},
-        {"nothing uses it", "<Page Id='1'/>", false},
+        {"the document's background uses it", whole(" Guid='"s + kGuid + "' Name='a' ExName='png'"), true},
+        {"the document's background has no extension", whole(" Guid='"s + kGuid + "' Name='a'"), false},
+        {"the document's background has no name", whole(" Guid='"s + kGuid + "' ExName='png'"), false},
+        {"the document's background has too long a name",
+         whole(" Guid='"s + kGuid + "' Name='" + std::string(259, 'a') + "' ExName='png'"), false},
+        {"only a line names it", page(Obj(" ID='7' Type='1'"s + kLine, Stream(kSource) + kPoints)), false},
+        {"nothing uses it", page(""), false},
     };
     for (const UseCase& test : cases) {
         SCOPED_TRACE(test.what);
-        EXPECT_EQ(MemberHolds(test.page), test.held);
-        EXPECT_EQ(RelayHolds(test.page), test.held);
+        EXPECT_EQ(MemberHolds(test.doc), test.held);
+        EXPECT_EQ(RelayHolds(test.doc), test.held);
     }
 }
 

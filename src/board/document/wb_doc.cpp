@@ -8,6 +8,7 @@
 #include "board/objects/picture_size.h"
 #include "classlib/file.h"
 #include "foundation/xml.h"
+#include "zelo/object_rule.h"
 #include "zelo/shared_doc_names.h"
 
 namespace {
@@ -167,15 +168,14 @@ void CWBDoc::LoadPagesXml(const TiXmlElement& element) {
 }
 
 void CWBDoc::LoadBgXml(const TiXmlElement& element) {
+    // A qrb file's background group is known by its GUID, whatever else the element lacks.
     const auto guid = ReadGuid(element, DocAttribute::Guid);
     if (!guid) return;
     m_background.guid = *guid;
-    const auto name = ReadText(element, DocContent::FileName, kMaxFileNameLength);
-    if (!name) return;
-    m_background.name = *name;
-    const auto extension = ReadText(element, DocContent::Extension, kMaxFileNameLength);
-    if (!extension) return;
-    m_background.extension = *extension;
+    auto fields = ReadDocBackgroundFields(element);
+    if (!fields) return;
+    m_background.name = std::move(fields->name);
+    m_background.extension = std::move(fields->extension);
     m_background.perPage = false;
 }
 
