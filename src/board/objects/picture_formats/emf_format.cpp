@@ -6,6 +6,7 @@
 
 #include "board/objects/picture_formats/dib_walk.h"
 #include "board/objects/picture_formats/emf_plus_records.h"
+#include "board/objects/picture_formats/object_slots.h"
 #include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/playback_cost.h"
 
@@ -51,6 +52,7 @@ struct Record {
 
 struct Walk {
     uint32_t handles = 0;
+    ObjectSlots slots{0};
     PlaybackWork work;
     PlusRecordWalk plus;
 };
@@ -437,8 +439,8 @@ std::optional<Walk> ReadHeader(const Record& header, uint64_t fileBytes) {
     if (!sane) return std::nullopt;
     if (size >= kPixelFormatHeaderSize && header.U32(88) != 0 && !header.Part(header.U32(92), header.U32(88)))
         return std::nullopt;
-    Walk walk;
-    walk.handles = header.U16(56);
+    const uint16_t handles = header.U16(56);
+    Walk walk{.handles = handles, .slots = ObjectSlots(handles)};
     walk.work.bounds = ReadRect(header, 8);
     return walk;
 }
@@ -456,8 +458,11 @@ bool CheckRecord(const Record& record, Walk& walk) {
     if (record.type > kLastType) return false;
     const RecordKind& kind = kRecordKinds[record.type];
     if (kind.leastSize == 0 || record.Size() < kind.leastSize) return false;
-    if (kind.handle != None && !IsHandleFor(record.U32(8), kind.handle, walk.handles)) return false;
+    const uint32_t handle = record.U32(8);
+    if (kind.handle != None && !IsHandleFor(handle, kind.handle, walk.handles)) return false;
+    if (kind.handle == Creates && !walk.slots.FillAt(handle)) return false;
     if (kind.check && !kind.check(record, walk)) return false;
+    if (record.type == EMR_DELETEOBJECT) walk.slots.Empty(handle);
     ++walk.work.records;
     if (kind.boxed) walk.work.AddPainted(ReadRect(record, 8));
     if (kind.floods) walk.work.AddPainted(walk.work.bounds);
