@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <array>
+#include <limits>
+
 #include "board/objects/picture_formats/emf_format.h"
 #include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/picture_formats/wmf_format.h"
@@ -433,22 +436,24 @@ struct BitmapRecord {
     uint32_t fixedBytes;
     uint32_t fieldsAt;  // The offset and size of the header, then of the bits.
     uint32_t leftAt, topAt, widthAt, heightAt;
+    uint32_t transformAt;  // Of the source transform; 0: none.
 };
 constexpr BitmapRecord kBitmapRecords[] = {
-    {"BitBlt", EMR_BITBLT, 100, 84, 44, 48, 32, 36},
-    {"StretchBlt", EMR_STRETCHBLT, 108, 84, 44, 48, 100, 104},
-    {"MaskBlt", EMR_MASKBLT, 128, 84, 44, 48, 32, 36},
-    {"MaskBlt's mask", EMR_MASKBLT, 128, 112, 100, 104, 32, 36},
-    {"PlgBlt", EMR_PLGBLT, 140, 96, 48, 52, 56, 60},
-    {"PlgBlt's mask", EMR_PLGBLT, 140, 124, 112, 116, 56, 60},
-    {"SetDIBitsToDevice", EMR_SETDIBITSTODEVICE, 76, 48, 32, 36, 40, 44},
-    {"StretchDIBits", EMR_STRETCHDIBITS, 80, 48, 32, 36, 40, 44},
-    {"AlphaBlend", EMR_ALPHABLEND, 108, 84, 44, 48, 100, 104},
-    {"TransparentBlt", EMR_TRANSPARENTBLT, 108, 84, 44, 48, 100, 104},
+    {"BitBlt", EMR_BITBLT, 100, 84, 44, 48, 32, 36, 52},
+    {"StretchBlt", EMR_STRETCHBLT, 108, 84, 44, 48, 100, 104, 52},
+    {"MaskBlt", EMR_MASKBLT, 128, 84, 44, 48, 32, 36, 52},
+    {"MaskBlt's mask", EMR_MASKBLT, 128, 112, 100, 104, 32, 36, 0},
+    {"PlgBlt", EMR_PLGBLT, 140, 96, 48, 52, 56, 60, 64},
+    {"PlgBlt's mask", EMR_PLGBLT, 140, 124, 112, 116, 56, 60, 0},
+    {"SetDIBitsToDevice", EMR_SETDIBITSTODEVICE, 76, 48, 32, 36, 40, 44, 0},
+    {"StretchDIBits", EMR_STRETCHDIBITS, 80, 48, 32, 36, 40, 44, 0},
+    {"AlphaBlend", EMR_ALPHABLEND, 108, 84, 44, 48, 100, 104, 52},
+    {"TransparentBlt", EMR_TRANSPARENTBLT, 108, 84, 44, 48, 100, 104, 52},
 };
 
-// The record with a 2 x 2 bitmap of 24 bits after its fixed fields, of which it draws `part`.
-std::string EmfWithBitmapPart(const BitmapRecord& kind, const Part& part) {
+// The record with a 2 x 2 bitmap of 24 bits after its fixed fields, of which it draws `part`, read through
+// `transform` where it has one.
+std::string EmfWithBitmapPart(const BitmapRecord& kind, const Part& part, const std::string& transform = "") {
     constexpr uint32_t kHeaderBytes = 40;
     constexpr uint32_t kBitBytes = 16;
     constexpr uint32_t kScansAt = 72;  // Of SetDIBitsToDevice: all rows are given.
@@ -462,6 +467,7 @@ std::string EmfWithBitmapPart(const BitmapRecord& kind, const Part& part) {
     record = Patched(record, kind.topAt, U32(part.top));
     record = Patched(record, kind.widthAt, U32(part.width));
     record = Patched(record, kind.heightAt, U32(part.height));
+    if (!transform.empty()) record = Patched(record, kind.transformAt, transform);
     record += U32(kHeaderBytes) + U32(2) + U32(2) + U16(1) + U16(24) + U32(BI_RGB) + std::string(20, '\0') +
               std::string(kBitBytes, '\x40');
     return EmfWithRecord(record);
@@ -480,6 +486,43 @@ TEST(MetafileWalk, RefusesAnEnhancedBitmapPartOutsideItsBitmap) {
     // A stretch may mirror the part, which then runs back from its corner.
     EXPECT_TRUE(PriceDecoding(AsBytes(EmfWithBitmapPart(kBitmapRecords[1], {2, 0, -2, 2, true}))));
     EXPECT_FALSE(PriceDecoding(AsBytes(EmfWithBitmapPart(kBitmapRecords[1], {1, 0, -2, 2, false}))));
+}
+
+// A blit's source is a device context of its own, whose transform the record gives: the part is read
+// through it.
+TEST(MetafileWalk, RefusesABlitWhoseSourceTransformReadsOutsideItsBitmap) {
+    constexpr float kNoNumber = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        Part part;
+        std::array<float, 6> transform;
+    } cases[] = {
+        {"the identity", {0, 0, 2, 2, true}, {1, 0, 0, 1, 0, 0}},
+        {"a part twice the bitmap, halved", {0, 0, 4, 4, true}, {0.5F, 0, 0, 0.5F, 0, 0}},
+        {"a part shifted back into the bitmap", {1, 1, 1, 1, true}, {1, 0, 0, 1, -1, -1}},
+        {"a quarter turn about the bitmap's middle", {0, 0, 2, 2, true}, {0, 1, -1, 0, 2, 0}},
+        {"one that cannot be inverted, which the platform ignores", {0, 0, 2, 2, true}, {0, 0, 0, 0, 50, 50}},
+        {"the whole bitmap, doubled", {0, 0, 2, 2, false}, {2, 0, 0, 2, 0, 0}},
+        {"a shift past the right", {0, 0, 1, 1, false}, {1, 0, 0, 1, 5, 0}},
+        {"a shift above the top", {0, 0, 1, 1, false}, {1, 0, 0, 1, 0, -1}},
+        {"a quarter turn about the corner", {0, 0, 2, 2, false}, {0, 1, -1, 0, 0, 0}},
+        {"a shear", {0, 0, 2, 2, false}, {1, 0, 1, 1, 0, 0}},
+        {"one that may or may not be inverted",
+         {0, 0, 4, 4, false},
+         {0.25F, 0.25F, 0.25F, 0.25000003F, 0, 0}},
+        {"a huge scale", {0, 0, 1, 1, false}, {1e30F, 0, 0, 1e30F, 0, 0}},
+        {"no number", {0, 0, 1, 1, false}, {kNoNumber, 0, 0, 1, 0, 0}},
+    };
+    for (const BitmapRecord& kind : kBitmapRecords) {
+        if (kind.transformAt == 0) continue;
+        for (const auto& [what, part, numbers] : cases) {
+            std::string transform;
+            for (const float number : numbers) transform += Float(number);
+            EXPECT_EQ(PriceDecoding(AsBytes(EmfWithBitmapPart(kind, part, transform))).has_value(),
+                      part.within)
+                << kind.name << ": " << what;
+        }
+    }
 }
 
 TEST(MetafileWalk, RefusesPlaybackOfMoreThanASecond) {
