@@ -1,10 +1,10 @@
 // A host runs for days: whatever the module takes, it gives back.
 #include <gmock/gmock.h>
 
-#include "e2e/process_usage.h"
 #include "support/canvas.h"
 #include "support/hosted_whiteboard.h"
 #include "support/mouse.h"
+#include "support/process_usage.h"
 #include "support/pump.h"
 #include "support/temp_folder.h"
 

@@ -120,6 +120,26 @@ std::string WholePng(uint32_t width, uint32_t height) {
     return Png(width, height, UINT32_MAX);
 }
 
+std::string EmfWithRecord(const std::string& records, uint16_t handles, uint32_t count) {
+    std::string file = Emf(10, 10);
+    return file.replace(48, 8, U32(file.size() + records.size()) + U32(3 + count))
+        .replace(56, 2, U16(handles))
+        .insert(88, records);
+}
+
+std::string WmfWithRecord(const std::string& records, uint16_t objects) {
+    constexpr size_t kWordsAt = 28;
+    constexpr size_t kObjectsAt = 32;
+    constexpr size_t kLargestRecordAt = 34;
+    constexpr uint32_t kWordsWithoutRecords = 19;
+    constexpr uint32_t kLargestOwnRecord = 7;
+    std::string file = Wmf(10, 10);
+    return file.insert(kWmfRecordAt, records)
+        .replace(kWordsAt, 4, U32(kWordsWithoutRecords + records.size() / 2))
+        .replace(kObjectsAt, 2, U16(objects))
+        .replace(kLargestRecordAt, 4, U32(std::max<uint32_t>(kLargestOwnRecord, records.size() / 2)));
+}
+
 std::string EmfWithRecordSize(uint32_t size) {
     constexpr size_t kSecondRecordAt = 88;
     constexpr uint32_t kSetViewportOrigin = 12;
@@ -136,7 +156,6 @@ std::string PicturePointingPastItsEnd(PictureFormat format) {
     constexpr size_t kBmpPixelOffsetAt = 10;
     constexpr size_t kTiffDirectoryAt = 4;
     constexpr size_t kPngDataLengthAt = 33;
-    constexpr size_t kWmfRecordAt = 40;  // After the placeable and the standard headers.
     std::string file = PictureClaiming(format, 32, 24);
     switch (format) {
     case PictureFormat::Bmp: return file.replace(kBmpPixelOffsetAt, 4, U32(kFarAway));

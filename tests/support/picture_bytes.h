@@ -1,6 +1,7 @@
 // Picture files written out by hand, so that their headers can claim any size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,14 @@ std::string WholePng(uint32_t width, uint32_t height);
 // directory, the length of a PNG's data chunk or a metafile's record size of 0. Other formats are returned
 // whole.
 std::string PicturePointingPastItsEnd(PictureFormat format);
+// The hand-made enhanced metafile of 10 x 10 with `records` (`count` of them) before its rectangle, and
+// room for `handles` - 1 objects.
+std::string EmfWithRecord(const std::string& records, uint16_t handles = 1, uint32_t count = 1);
+// The hand-made 16-bit metafile of 10 x 10 units with `records` before its rectangle, and room for
+// `objects` objects.
+std::string WmfWithRecord(const std::string& records, uint16_t objects = 0);
+// Where the first record of that one begins, after the placeable and the standard headers.
+inline constexpr size_t kWmfRecordAt = 40;
 // An enhanced metafile of 124 bytes, whose one record between its header and its end states that size.
 std::string EmfWithRecordSize(uint32_t size);
 

@@ -4,7 +4,10 @@
 #include "board/objects/picture_size.h"
 #include "classlib/gdi_plus.h"
 #include "foundation/text.h"
+#include "support/doc_frames.h"
 #include "support/drawing.h"
+#include "support/picture_bytes.h"
+#include "support/process_usage.h"
 
 namespace {
 
@@ -234,6 +237,43 @@ TEST_P(ObjectDrawing, APictureShowsOnceItsFileIsThereAndIsDecodedOnce) {
 
     picture->ReleasePicture();
     EXPECT_EQ(Paint(*picture, kDouble, kBlack).Count(kBlack), kAllPixels);
+}
+
+// The player deletes what a metafile's table of objects holds at its end, but not an object that another
+// was made over, nor one made with every slot full: thousands of those used up the process's handles.
+TEST_P(ObjectDrawing, APictureLeavesNoHandlesBehind) {
+    using wire::U16;
+    using wire::U32;
+    constexpr uint32_t kObjects = 2000;
+    const auto pen = [](uint32_t slot) {
+        return U32(EMR_CREATEPEN) + U32(28) + U32(slot) + U32(PS_SOLID) + U32(1) + U32(0) + U32(0);
+    };
+    const std::string oldPen = U32(8) + U16(0x02FA) + U16(PS_SOLID) + U32(1) + U32(0);
+    const std::string oldDeleted = U32(4) + U16(0x01F0) + U16(1);
+    std::string overOthers, kept, withSlotsFull = oldPen;
+    for (uint32_t i = 1; i <= kObjects; ++i) {
+        overOthers += pen(1);
+        kept += pen(i);
+        withSlotsFull += oldDeleted + oldDeleted + oldPen + oldPen;
+    }
+    const struct {
+        std::string file;
+        bool drawn;
+    } pictures[] = {
+        {EmfWithRecord(overOthers, 2, kObjects), false},
+        {WmfWithRecord(withSlotsFull, 2), false},
+        {EmfWithRecord(kept, kObjects + 1, kObjects), true},
+    };
+    for (const auto& [file, drawn] : pictures) {
+        PictureFiles files;
+        const GUID guid = files.Add();
+        files.folder.Write(GuidToText(guid) + L"\\" + PictureFiles::kName, file);
+        const auto picture = files.Picture(guid, {0, 0, 100, 100});
+        const int before = ProcessUsage::Now().gdiObjects;
+        EXPECT_EQ(Paint(*picture, {}, kBlack).Count(kBlack) < kAllPixels, drawn) << file.size();
+        picture->ReleasePicture();
+        EXPECT_LT(ProcessUsage::Now().gdiObjects - before, 20) << file.size();
+    }
 }
 
 // Passes by ending: without the limits these take minutes or gigabytes, or overflow.

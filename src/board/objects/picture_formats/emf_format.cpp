@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include <array>
+#include <bit>
 
 #include "board/objects/picture_formats/dib_walk.h"
 #include "board/objects/picture_formats/emf_plus_records.h"
+#include "board/objects/picture_formats/object_slots.h"
+#include "board/objects/picture_formats/part_transform.h"
 #include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/playback_cost.h"
 
@@ -51,6 +54,7 @@ struct Record {
 
 struct Walk {
     uint32_t handles = 0;
+    ObjectSlots slots{0};
     PlaybackWork work;
     PlusRecordWalk plus;
 };
@@ -103,25 +107,36 @@ bool CheckPointsWithKinds(const Record& record, Walk& walk) {
 }
 
 // Where a record names the part of its bitmap that it draws: the offsets of its left, top, width and
-// height.
+// height, and of the transform that the platform reads the part through.
 struct PartFields {
     uint32_t leftAt;
     uint32_t topAt;
     uint32_t widthAt;
     uint32_t heightAt;
+    uint32_t transformAt = 0;  // 0: read as written.
 };
 
-// A blit copies as much as it covers; a stretch names the size of its part.
-constexpr PartFields kBlitPart = {44, 48, 32, 36};
-constexpr PartFields kStretchPart = {44, 48, 100, 104};
+// A blit copies as much as it covers; a stretch names the size of its part. Masks have no transform.
+constexpr PartFields kBlitPart = {44, 48, 32, 36, 52};
+constexpr PartFields kStretchPart = {44, 48, 100, 104, 52};
 constexpr PartFields kMaskBlitMask = {100, 104, 32, 36};
-constexpr PartFields kParallelogramPart = {48, 52, 56, 60};
+constexpr PartFields kParallelogramPart = {48, 52, 56, 60, 64};
 constexpr PartFields kParallelogramMask = {112, 116, 56, 60};
 constexpr PartFields kDeviceBitsPart = {32, 36, 40, 44};
 
-DibPart ReadPart(const Record& record, PartFields fields) {
-    return {record.I32(fields.leftAt), record.I32(fields.topAt), record.I32(fields.widthAt),
-            record.I32(fields.heightAt)};
+PartTransform ReadTransform(const Record& record, uint64_t at) {
+    const auto number = [&](uint64_t index) {
+        return double{std::bit_cast<float>(record.U32(at + 4 * index))};
+    };
+    return {number(0), number(1), number(2), number(3), number(4), number(5)};
+}
+
+// The pixels that the record reads, or nothing when its transform reaches too far.
+std::optional<DibPart> ReadPart(const Record& record, PartFields fields) {
+    const DibPart part = {record.I32(fields.leftAt), record.I32(fields.topAt), record.I32(fields.widthAt),
+                          record.I32(fields.heightAt)};
+    if (fields.transformAt == 0) return part;
+    return TransformedPart(part, ReadTransform(record, fields.transformAt));
 }
 
 // A brush has no part: it tiles the whole bitmap.
@@ -134,7 +149,11 @@ bool CheckBitmapAt(const Record& record, Walk& walk, uint32_t colourUse, uint64_
     const auto bits = record.Part(record.U32(fieldsAt + 8), bitBytes);
     if (!header || !bits) return false;
     const auto pixels = WalkDib(*header, *bits, colourUse, rows);
-    if (!pixels || (part && !IsWithin(ReadPart(record, *part), *pixels))) return false;
+    if (!pixels) return false;
+    if (part) {
+        const auto read = ReadPart(record, *part);
+        if (!read || !IsWithin(*read, *pixels)) return false;
+    }
     walk.work.AddBitmap(pixels->Pixels());
     return true;
 }
@@ -437,8 +456,8 @@ std::optional<Walk> ReadHeader(const Record& header, uint64_t fileBytes) {
     if (!sane) return std::nullopt;
     if (size >= kPixelFormatHeaderSize && header.U32(88) != 0 && !header.Part(header.U32(92), header.U32(88)))
         return std::nullopt;
-    Walk walk;
-    walk.handles = header.U16(56);
+    const uint16_t handles = header.U16(56);
+    Walk walk{.handles = handles, .slots = ObjectSlots(handles)};
     walk.work.bounds = ReadRect(header, 8);
     return walk;
 }
@@ -456,8 +475,11 @@ bool CheckRecord(const Record& record, Walk& walk) {
     if (record.type > kLastType) return false;
     const RecordKind& kind = kRecordKinds[record.type];
     if (kind.leastSize == 0 || record.Size() < kind.leastSize) return false;
-    if (kind.handle != None && !IsHandleFor(record.U32(8), kind.handle, walk.handles)) return false;
+    const uint32_t handle = record.U32(8);
+    if (kind.handle != None && !IsHandleFor(handle, kind.handle, walk.handles)) return false;
+    if (kind.handle == Creates && !walk.slots.FillAt(handle)) return false;
     if (kind.check && !kind.check(record, walk)) return false;
+    if (record.type == EMR_DELETEOBJECT) walk.slots.Empty(handle);
     ++walk.work.records;
     if (kind.boxed) walk.work.AddPainted(ReadRect(record, 8));
     if (kind.floods) walk.work.AddPainted(walk.work.bounds);

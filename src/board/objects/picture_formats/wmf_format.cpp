@@ -6,6 +6,7 @@
 
 #include "board/objects/picture_formats/dib_walk.h"
 #include "board/objects/picture_formats/emf_format.h"
+#include "board/objects/picture_formats/object_slots.h"
 #include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/playback_cost.h"
 
@@ -35,7 +36,7 @@ struct Record {
 
 struct Walk {
     uint16_t objects = 0;
-    int64_t live = 0;
+    ObjectSlots slots{0};
     PlaybackWork work;
 };
 
@@ -251,7 +252,7 @@ const FunctionKind* FindFunction(uint16_t function) {
 bool CheckHandles(const Record& record, HandleUse use, Walk& walk) {
     switch (use) {
     case None: return true;
-    case Creates: return ++walk.live <= walk.objects;
+    case Creates: return walk.slots.FillLowest();
     case Uses: return record.Word(0) < walk.objects;
     case UsesTwo: return record.Word(0) < walk.objects && record.Word(1) < walk.objects;
     }
@@ -270,7 +271,7 @@ bool CheckRecord(const Record& record, Walk& walk) {
     if (!kind || !record.Holds(kind->leastWords) || !CheckHandles(record, kind->handle, walk)) return false;
     if (kind->check && !kind->check(record, walk)) return false;
     constexpr uint16_t kDeleteObject = 0x01F0;
-    if (record.function == kDeleteObject) walk.live = std::max<int64_t>(walk.live - 1, 0);
+    if (record.function == kDeleteObject) walk.slots.Empty(record.Word(0));
     ++walk.work.records;
     if (kind->boxAt >= 0) walk.work.AddPainted(BoxAt(record, kind->boxAt, kind->sized));
     if (kind->floods) walk.work.AddPainted(walk.work.bounds);
@@ -312,7 +313,8 @@ std::optional<PictureCost> WalkWmf(ByteSpan file) {
     const uint16_t headerWords = header.U16();
     const uint16_t version = header.U16();
     const uint64_t bytes = uint64_t{header.U32()} * 2;
-    Walk walk{.objects = header.U16(), .work = {.bounds = *bounds}};
+    const uint16_t objects = header.U16();
+    Walk walk{.objects = objects, .slots = ObjectSlots(objects), .work = {.bounds = *bounds}};
     const uint64_t largestRecord = uint64_t{header.U32()} * 2;
     if (!header.Ok() || (type != 1 && type != 2) || headerWords != kHeaderWords ||
         (version != 0x100 && version != 0x300) || bytes < kHeaderSize || start + bytes > file.size()) {

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <array>
+#include <limits>
+
 #include "board/objects/picture_formats/emf_format.h"
 #include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/picture_formats/wmf_format.h"
@@ -26,13 +29,6 @@ std::string Patched(std::string file, size_t at, const std::string& bytes) {
 // The hand-made one: a header of 88 bytes, a rectangle of 24 and the end record of 20.
 std::string Emf() {
     return PictureClaiming(PictureFormat::Emf, 10, 10);
-}
-
-// With `records` (`count` of them) before its rectangle, and room for `handles` - 1 objects.
-std::string EmfWithRecord(const std::string& records, uint16_t handles = 1, uint32_t count = 1) {
-    const std::string file = Emf();
-    return Patched(Patched(file, 48, U32(file.size() + records.size()) + U32(3 + count)), 56, U16(handles))
-        .insert(88, records);
 }
 
 // With a record that stretches a bitmap of `width` x 1 pixels, `given` of which are there, before its end.
@@ -89,16 +85,6 @@ std::string EmfWithFilledRegion(uint32_t brush) {
     const std::string region = U32(32) + U32(1) + U32(1) + U32(16) + box + box;
     return EmfWithRecord(U32(EMR_FILLRGN) + U32(32 + region.size()) + box + U32(region.size()) + U32(brush) +
                          region);
-}
-
-// Where the first record of the hand-made one begins, after the placeable and the standard headers.
-constexpr size_t kRecordAt = 40;
-
-// The hand-made one of 10 x 10 units, with `record` before its rectangle.
-std::string WmfWithRecord(const std::string& record) {
-    std::string file = PictureClaiming(PictureFormat::Wmf, 10, 10);
-    file = Patched(file.insert(kRecordAt, record), 28, U32(19 + record.size() / 2));
-    return Patched(file, 34, U32(std::max<size_t>(7, record.size() / 2)));
 }
 
 TEST(MetafileWalk, TakesWhatTheRecordersWriteAndCountsTheirWork) {
@@ -172,10 +158,9 @@ TEST(MetafileWalk, RefusesEveryRecordThatLiesAboutItsSize) {
 TEST(MetafileWalk, RefusesEveryWindowsMetafileThatLies) {
     const std::string wmf = PictureClaiming(PictureFormat::Wmf, 10, 10);
     const std::string polygon = U32(6) + U16(0x0324) + U16(100) + U32(0);
-    const auto withRecord = WmfWithRecord;
     // A comment escape, with its bytes.
     const auto withComment = [&](const std::string& data) {
-        return withRecord(U32(5 + data.size() / 2) + U16(0x0626) + U16(15) + U16(data.size()) + data);
+        return WmfWithRecord(U32(5 + data.size() / 2) + U16(0x0626) + U16(15) + U16(data.size()) + data);
     };
     // Stretches a 2 x 2 bitmap of that depth, with that count of colours, over the picture.
     const auto withBitmap = [&](uint16_t bits, uint32_t used, uint32_t headerSize = 40) {
@@ -189,7 +174,7 @@ TEST(MetafileWalk, RefusesEveryWindowsMetafileThatLies) {
         const std::string params = U32(SRCCOPY) + U16(DIB_RGB_COLORS) + U16(2) + U16(2) + U16(0) + U16(0) +
                                    U16(10) + U16(10) + U16(0) + U16(0) + dib;
         const std::string record = U32(3 + params.size() / 2) + U16(0x0F43) + params;
-        return Patched(withRecord(record), 34, U32(record.size() / 2));
+        return Patched(WmfWithRecord(record), 34, U32(record.size() / 2));
     };
     for (const auto& [bits, used] : {std::pair<uint16_t, uint32_t>{1, 0}, {4, 16}, {8, 2}, {24, 0}}) {
         EXPECT_TRUE(PriceDecoding(AsBytes(withBitmap(bits, used))).has_value()) << bits << " " << used;
@@ -205,21 +190,50 @@ TEST(MetafileWalk, RefusesEveryWindowsMetafileThatLies) {
         {"a header of 8 words", Patched(wmf, 24, U16(8))},
         {"more words than the file", Patched(wmf, 28, U32(20))},
         {"a record of 0 words", PicturePointingPastItsEnd(PictureFormat::Wmf)},
-        {"a record of 2 words", Patched(wmf, kRecordAt, U32(2))},
-        {"a record past the end", Patched(wmf, kRecordAt, U32(0x1000))},
+        {"a record of 2 words", Patched(wmf, kWmfRecordAt, U32(2))},
+        {"a record past the end", Patched(wmf, kWmfRecordAt, U32(0x1000))},
         {"a record larger than the largest", Patched(wmf, 34, U32(6))},
         {"no end record", Patched(wmf, 58, U16(0x0102))},
-        {"points past their record", withRecord(polygon)},
+        {"points past their record", WmfWithRecord(polygon)},
         {"a function of no known kind", Patched(wmf, 44, U16(0x7777))},
-        {"an object that is not there", withRecord(U32(4) + U16(0x012D) + U16(3))},
+        {"an object that is not there", WmfWithRecord(U32(4) + U16(0x012D) + U16(3))},
         {"an embedded enhanced metafile", withComment(embedded)},
         {"a cut file", wmf.substr(0, 50)},
     };
     for (const auto& [what, bytes] : lies) {
         EXPECT_FALSE(PriceDecoding(AsBytes(bytes)).has_value()) << what;
     }
-    EXPECT_TRUE(PriceDecoding(AsBytes(withRecord(U32(6) + U16(0x0324) + U16(1) + U32(0)))).has_value());
+    EXPECT_TRUE(PriceDecoding(AsBytes(WmfWithRecord(U32(6) + U16(0x0324) + U16(1) + U32(0)))).has_value());
     EXPECT_TRUE(PriceDecoding(AsBytes(withComment("a note"))).has_value());
+}
+
+// The player keeps each object in a slot of the metafile's table until a record deletes it, and deletes
+// what is left at the end. One made over another, or with every slot full, is never deleted.
+TEST(MetafileWalk, RefusesObjectsThatThePlayerWouldNeverDelete) {
+    const auto pen = [](uint32_t slot) {
+        return U32(EMR_CREATEPEN) + U32(28) + U32(slot) + U32(PS_SOLID) + U32(1) + U32(0) + U32(0);
+    };
+    const auto deleted = [](uint32_t slot) { return U32(EMR_DELETEOBJECT) + U32(12) + U32(slot); };
+    const std::string oldPen = U32(8) + U16(0x02FA) + U16(PS_SOLID) + U32(1) + U32(0);
+    const auto oldDeleted = [](uint16_t slot) { return U32(4) + U16(0x01F0) + U16(slot); };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool taken;
+    } cases[] = {
+        {"pens in slots of their own", EmfWithRecord(pen(1) + pen(2), 3, 2), true},
+        {"a pen in a slot deleted first", EmfWithRecord(pen(1) + deleted(1) + pen(1), 2, 3), true},
+        {"a pen over another", EmfWithRecord(pen(1) + pen(1), 2, 2), false},
+        {"a pen over another once an empty slot is deleted",
+         EmfWithRecord(pen(1) + deleted(2) + pen(1), 3, 3), false},
+        {"16-bit pens in the free slots", WmfWithRecord(oldPen + oldPen + oldDeleted(0) + oldPen, 2), true},
+        {"a 16-bit pen with every slot full", WmfWithRecord(oldPen + oldPen + oldPen, 2), false},
+        {"a 16-bit pen with every slot full once an empty slot is deleted",
+         WmfWithRecord(oldPen + oldPen + oldDeleted(1) + oldDeleted(1) + oldPen + oldPen, 2), false},
+    };
+    for (const auto& [what, bytes, taken] : cases) {
+        EXPECT_EQ(PriceDecoding(AsBytes(bytes)).has_value(), taken) << what;
+    }
 }
 
 // A record of the platform's own drawing, with its data padded to whole words.
@@ -422,22 +436,24 @@ struct BitmapRecord {
     uint32_t fixedBytes;
     uint32_t fieldsAt;  // The offset and size of the header, then of the bits.
     uint32_t leftAt, topAt, widthAt, heightAt;
+    uint32_t transformAt;  // Of the source transform; 0: none.
 };
 constexpr BitmapRecord kBitmapRecords[] = {
-    {"BitBlt", EMR_BITBLT, 100, 84, 44, 48, 32, 36},
-    {"StretchBlt", EMR_STRETCHBLT, 108, 84, 44, 48, 100, 104},
-    {"MaskBlt", EMR_MASKBLT, 128, 84, 44, 48, 32, 36},
-    {"MaskBlt's mask", EMR_MASKBLT, 128, 112, 100, 104, 32, 36},
-    {"PlgBlt", EMR_PLGBLT, 140, 96, 48, 52, 56, 60},
-    {"PlgBlt's mask", EMR_PLGBLT, 140, 124, 112, 116, 56, 60},
-    {"SetDIBitsToDevice", EMR_SETDIBITSTODEVICE, 76, 48, 32, 36, 40, 44},
-    {"StretchDIBits", EMR_STRETCHDIBITS, 80, 48, 32, 36, 40, 44},
-    {"AlphaBlend", EMR_ALPHABLEND, 108, 84, 44, 48, 100, 104},
-    {"TransparentBlt", EMR_TRANSPARENTBLT, 108, 84, 44, 48, 100, 104},
+    {"BitBlt", EMR_BITBLT, 100, 84, 44, 48, 32, 36, 52},
+    {"StretchBlt", EMR_STRETCHBLT, 108, 84, 44, 48, 100, 104, 52},
+    {"MaskBlt", EMR_MASKBLT, 128, 84, 44, 48, 32, 36, 52},
+    {"MaskBlt's mask", EMR_MASKBLT, 128, 112, 100, 104, 32, 36, 0},
+    {"PlgBlt", EMR_PLGBLT, 140, 96, 48, 52, 56, 60, 64},
+    {"PlgBlt's mask", EMR_PLGBLT, 140, 124, 112, 116, 56, 60, 0},
+    {"SetDIBitsToDevice", EMR_SETDIBITSTODEVICE, 76, 48, 32, 36, 40, 44, 0},
+    {"StretchDIBits", EMR_STRETCHDIBITS, 80, 48, 32, 36, 40, 44, 0},
+    {"AlphaBlend", EMR_ALPHABLEND, 108, 84, 44, 48, 100, 104, 52},
+    {"TransparentBlt", EMR_TRANSPARENTBLT, 108, 84, 44, 48, 100, 104, 52},
 };
 
-// The record with a 2 x 2 bitmap of 24 bits after its fixed fields, of which it draws `part`.
-std::string EmfWithBitmapPart(const BitmapRecord& kind, const Part& part) {
+// The record with a 2 x 2 bitmap of 24 bits after its fixed fields, of which it draws `part`, read through
+// `transform` where it has one.
+std::string EmfWithBitmapPart(const BitmapRecord& kind, const Part& part, const std::string& transform = "") {
     constexpr uint32_t kHeaderBytes = 40;
     constexpr uint32_t kBitBytes = 16;
     constexpr uint32_t kScansAt = 72;  // Of SetDIBitsToDevice: all rows are given.
@@ -451,6 +467,7 @@ std::string EmfWithBitmapPart(const BitmapRecord& kind, const Part& part) {
     record = Patched(record, kind.topAt, U32(part.top));
     record = Patched(record, kind.widthAt, U32(part.width));
     record = Patched(record, kind.heightAt, U32(part.height));
+    if (!transform.empty()) record = Patched(record, kind.transformAt, transform);
     record += U32(kHeaderBytes) + U32(2) + U32(2) + U16(1) + U16(24) + U32(BI_RGB) + std::string(20, '\0') +
               std::string(kBitBytes, '\x40');
     return EmfWithRecord(record);
@@ -469,6 +486,43 @@ TEST(MetafileWalk, RefusesAnEnhancedBitmapPartOutsideItsBitmap) {
     // A stretch may mirror the part, which then runs back from its corner.
     EXPECT_TRUE(PriceDecoding(AsBytes(EmfWithBitmapPart(kBitmapRecords[1], {2, 0, -2, 2, true}))));
     EXPECT_FALSE(PriceDecoding(AsBytes(EmfWithBitmapPart(kBitmapRecords[1], {1, 0, -2, 2, false}))));
+}
+
+// A blit's source is a device context of its own, whose transform the record gives: the part is read
+// through it.
+TEST(MetafileWalk, RefusesABlitWhoseSourceTransformReadsOutsideItsBitmap) {
+    constexpr float kNoNumber = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        Part part;
+        std::array<float, 6> transform;
+    } cases[] = {
+        {"the identity", {0, 0, 2, 2, true}, {1, 0, 0, 1, 0, 0}},
+        {"a part twice the bitmap, halved", {0, 0, 4, 4, true}, {0.5F, 0, 0, 0.5F, 0, 0}},
+        {"a part shifted back into the bitmap", {1, 1, 1, 1, true}, {1, 0, 0, 1, -1, -1}},
+        {"a quarter turn about the bitmap's middle", {0, 0, 2, 2, true}, {0, 1, -1, 0, 2, 0}},
+        {"one that cannot be inverted, which the platform ignores", {0, 0, 2, 2, true}, {0, 0, 0, 0, 50, 50}},
+        {"the whole bitmap, doubled", {0, 0, 2, 2, false}, {2, 0, 0, 2, 0, 0}},
+        {"a shift past the right", {0, 0, 1, 1, false}, {1, 0, 0, 1, 5, 0}},
+        {"a shift above the top", {0, 0, 1, 1, false}, {1, 0, 0, 1, 0, -1}},
+        {"a quarter turn about the corner", {0, 0, 2, 2, false}, {0, 1, -1, 0, 0, 0}},
+        {"a shear", {0, 0, 2, 2, false}, {1, 0, 1, 1, 0, 0}},
+        {"one that may or may not be inverted",
+         {0, 0, 4, 4, false},
+         {0.25F, 0.25F, 0.25F, 0.25000003F, 0, 0}},
+        {"a huge scale", {0, 0, 1, 1, false}, {1e30F, 0, 0, 1e30F, 0, 0}},
+        {"no number", {0, 0, 1, 1, false}, {kNoNumber, 0, 0, 1, 0, 0}},
+    };
+    for (const BitmapRecord& kind : kBitmapRecords) {
+        if (kind.transformAt == 0) continue;
+        for (const auto& [what, part, numbers] : cases) {
+            std::string transform;
+            for (const float number : numbers) transform += Float(number);
+            EXPECT_EQ(PriceDecoding(AsBytes(EmfWithBitmapPart(kind, part, transform))).has_value(),
+                      part.within)
+                << kind.name << ": " << what;
+        }
+    }
 }
 
 TEST(MetafileWalk, RefusesPlaybackOfMoreThanASecond) {

@@ -1,4 +1,4 @@
-#include "e2e/process_usage.h"
+#include "support/process_usage.h"
 
 #include <windows.h>
 
