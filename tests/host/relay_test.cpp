@@ -762,7 +762,14 @@ TEST_F(BoundedMeeting, RepeatedAsksForALargeDocumentStayWithinTheBoundAndCloseNo
     }
     EXPECT_THAT(carol.states, ElementsAre(SessionEventType::Created, SessionEventType::Closed));
     EXPECT_THAT(trace.Text(), HasSubstr("the shared document is full"));
-    const size_t document = Member(port).Join().size();
+    // A joiner that reads takes it whole. The test keeps no copy, so as not to count it as the relay's.
+    const size_t document = [&] {
+        std::string drawn;
+        for (int id = 0; id < objects - 1; ++id) drawn += LargeObject(id);
+        const std::string expected = "<Doc>" + Board(1, R"(<Page Id="1">)" + drawn + "</Page>") + "</Doc>";
+        EXPECT_TRUE(Member(port).Join() == expected);
+        return expected.size();
+    }();
 
     size_t mostHeld = 0;
     size_t mostAdded = 0;
