@@ -16,6 +16,12 @@ constexpr UINT kClockMs = 500;
 // Connections whose first frame was not a join, and that have not joined yet.
 constexpr size_t kMaxWaiting = 512;
 
+// What the document, its tree and one printed copy, may take of the bound; the rest is room for the members'
+// queues. A change that would pass it is refused, for closing members would free none of it.
+constexpr size_t DocumentShare(size_t maxHeldBytes) {
+    return maxHeldBytes - maxHeldBytes / 4;
+}
+
 void Trace(int member, const std::wstring& what) {
     PrintError(L"The relay closed connection " + std::to_wstring(member) + L": " + what + L'\n');
 }
@@ -23,7 +29,7 @@ void Trace(int member, const std::wstring& what) {
 }  // namespace
 
 Relay::Relay(SharedDocument::Size limit, size_t maxHeldBytes)
-    : m_document(limit), m_maxHeldBytes(maxHeldBytes) {
+    : m_document(limit, DocumentShare(maxHeldBytes)), m_maxHeldBytes(maxHeldBytes) {
     m_clock.Create(L"ZeloHostRelayClock", L"");
     SetTimer(m_clock.GetSafeHwnd(), 1, kClockMs, nullptr);
 }
@@ -83,7 +89,7 @@ void Relay::OnFrame(int sender, std::string_view frame) {
 
 void Relay::Change(int sender, const DocMessage& change, std::string_view frame) {
     // Made before the change is applied: a change that the others cannot be sent must not be kept.
-    FrameSocket::Outgoing outgoing = Hold(frame);
+    FrameSocket::Outgoing outgoing = Hold(frame, m_changeBytes);
     const std::vector<FrameSocket*> receivers = GetReceivers(sender);
     switch (m_document.Apply(change)) {
     case SharedDocument::Outcome::Applied:
@@ -102,14 +108,21 @@ void Relay::Change(int sender, const DocMessage& change, std::string_view frame)
     }
 }
 
-// The frame, counted among the bytes that the relay holds for as long as any member has it queued.
-FrameSocket::Outgoing Relay::Hold(std::string_view frame) {
+// The frame, counted for as long as the relay or any member has it.
+FrameSocket::Outgoing Relay::Hold(std::string_view frame, const std::shared_ptr<size_t>& count) {
     FrameSocket::Outgoing made = FrameSocket::Frame(frame);
     if (!made) return nullptr;
     const size_t size = made->size();
-    *m_heldBytes += size;
+    *count += size;
     // Should this throw, the deleter runs at once and takes the bytes off again.
-    return {made.get(), [made, size, held = m_heldBytes](const std::string*) { *held -= size; }};
+    return {made.get(), [made, size, count](const std::string*) { *count -= size; }};
+}
+
+// What closing members could free: the changes, and the printed parts of earlier revisions that joiners
+// still take in. The document's own copy is part of its share.
+size_t Relay::GetQueuedBytes() const {
+    const size_t copy = m_document.GetSize().bytes;
+    return *m_changeBytes + (*m_printedBytes > copy ? *m_printedBytes - copy : 0);
 }
 
 void Relay::SendDocument(FrameSocket& socket) {
@@ -117,12 +130,16 @@ void Relay::SendDocument(FrameSocket& socket) {
     for (const FrameSocket::Outgoing& part : m_documentParts) socket.Send(part);
 }
 
+// Each piece of text goes as its frame is made, so that the text and its frames are never both whole.
 std::vector<FrameSocket::Outgoing> Relay::PrintDocument() {
-    const std::string text = m_document.Print();
+    std::vector<std::string> pieces = m_document.Print(kPartBytes);
+    size_t total = 0;
+    for (const std::string& piece : pieces) total += piece.size();
     std::vector<FrameSocket::Outgoing> parts;
-    for (size_t at = 0; at < text.size(); at += kPartBytes) {
-        parts.push_back(Hold(MakeDocumentPartFrame(text.size(), at / kPartBytes,
-                                                   std::string_view(text).substr(at, kPartBytes))));
+    parts.reserve(pieces.size());
+    for (size_t number = 0; number < pieces.size(); ++number) {
+        parts.push_back(Hold(MakeDocumentPartFrame(total, number, pieces[number]), m_printedBytes));
+        std::string().swap(pieces[number]);
     }
     return parts;
 }
@@ -145,9 +162,11 @@ void Relay::DropLateComers() {
 }
 
 // The one whose oldest unsent frame is the oldest of all: a joiner that is taking in the document is not.
-// Frames that the others share stay held until the last of them has taken them.
+// Frames that the others share stay held until the last of them has taken them. The document's share is
+// within the bound, and only the queues that a drop frees are weighed against the room left beside it.
 void Relay::DropFurthestBehind() {
-    while (GetHeldBytes() > m_maxHeldBytes && !m_members.empty()) {
+    const size_t room = m_maxHeldBytes - std::min(m_maxHeldBytes, m_document.GetHeldBytes());
+    while (GetQueuedBytes() > room && !m_members.empty()) {
         const auto furthest = std::ranges::min_element(
             m_members, {}, [](const auto& entry) { return entry.second.socket->GetOldestQueued(); });
         if (furthest->second.socket->GetOldestQueued() == UINT64_MAX) return;

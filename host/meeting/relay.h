@@ -11,10 +11,11 @@
 
 // It works from the message loop of one thread, which is what gives all changes one order. No one
 // connection can hold it up: those that do not join in time, that have not sent a whole frame at a crowded
-// door, or that fall furthest behind once the relay holds too much for the members, are closed.
+// door, or that fall furthest behind once the members' queues pass the room left to them, are closed.
 class Relay {
 public:
-    // What all members together may have queued: a few documents' worth, far below a 32-bit process's reach.
+    // All that it holds for the members: the document, one printed copy and the queues, far below a 32-bit
+    // process's reach.
     static constexpr size_t kMaxHeldBytes = 192 << 20;
 
     explicit Relay(SharedDocument::Size limit = SharedDocument::kLimit, size_t maxHeldBytes = kMaxHeldBytes);
@@ -23,9 +24,9 @@ public:
     uint16_t Listen(uint16_t port) { return m_listener.Listen(port); }
     // Those that have joined and not left.
     size_t GetMemberCount() const { return m_members.size() - m_waiting.size(); }
-    // What counts against the bound: the frames queued and the printed document, each once however many
-    // members share them. The document itself has a limit of its own.
-    size_t GetHeldBytes() const { return *m_heldBytes; }
+    // What counts against the bound: the document's tree and one printed copy, whether printed yet or not,
+    // and the frames queued beyond that copy, each once however many members share them.
+    size_t GetHeldBytes() const { return m_document.GetHeldBytes() + GetQueuedBytes(); }
 
 private:
     enum class Stage { Connected, Joined, HasDocument };
@@ -40,7 +41,8 @@ private:
     void OnClock();
     void OnFrame(int sender, std::string_view frame);
     void Change(int sender, const DocMessage& change, std::string_view frame);
-    FrameSocket::Outgoing Hold(std::string_view frame);
+    static FrameSocket::Outgoing Hold(std::string_view frame, const std::shared_ptr<size_t>& count);
+    size_t GetQueuedBytes() const;
     void SendDocument(FrameSocket& socket);
     std::vector<FrameSocket::Outgoing> PrintDocument();
     std::vector<FrameSocket*> GetReceivers(int sender) const;
@@ -50,10 +52,11 @@ private:
 
     SharedDocument m_document;
     size_t m_maxHeldBytes;
-    // The bytes of the frames that members still have to take or may be sent, each frame once however many
-    // share it.
-    // Frames let go of it as they go, which may be after the relay.
-    std::shared_ptr<size_t> m_heldBytes = std::make_shared<size_t>(0);
+    // The bytes of the changes that members still have to take or may be sent, and of the printed parts of
+    // the document as of any change, each frame once however many share it. Frames let go of them as they
+    // go, which may be after the relay.
+    std::shared_ptr<size_t> m_changeBytes = std::make_shared<size_t>(0);
+    std::shared_ptr<size_t> m_printedBytes = std::make_shared<size_t>(0);
     // The document's parts as of the last change, printed for the first who asked and shared with the rest.
     std::vector<FrameSocket::Outgoing> m_documentParts;
     std::map<int, Member> m_members;

@@ -23,20 +23,56 @@ constexpr int kMaxDepth = 8;
 
 using Elements = std::vector<std::unique_ptr<TiXmlElement>>;
 
-void AppendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        const bool plain =
-            static_cast<unsigned char>(c) >= ' ' && c != '&' && c != '<' && c != '>' && c != '"';
-        if (plain) {
-            out += c;
-        } else {
-            out += "&#" + std::to_string(c) + ';';
+// A node of the tree, whatever its kind, as measured in both builds: 93 to 109 bytes in 32 bits with the
+// heap's own share, about twice that in 64.
+constexpr uint64_t kNodeBytes = 28 * sizeof(void*);
+// A text grows by doubling while it is parsed, and keeps what it grew to.
+constexpr uint64_t kTreeBytesPerByte = 2;
+
+// Text cut into pieces of a fixed size as it is written.
+class Pieces {
+public:
+    explicit Pieces(size_t pieceBytes) : m_pieceBytes(pieceBytes) {}
+
+    Pieces& operator+=(std::string_view text) {
+        while (!text.empty()) {
+            if (m_pieces.empty() || m_pieces.back().size() == m_pieceBytes) {
+                m_pieces.emplace_back().reserve(m_pieceBytes);
+            }
+            const size_t taken = std::min(m_pieceBytes - m_pieces.back().size(), text.size());
+            m_pieces.back().append(text.substr(0, taken));
+            text.remove_prefix(taken);
         }
+        return *this;
+    }
+    Pieces& operator+=(char c) { return *this += std::string_view(&c, 1); }
+
+    std::vector<std::string> Take() { return std::move(m_pieces); }
+
+private:
+    size_t m_pieceBytes;
+    std::vector<std::string> m_pieces;
+};
+
+bool IsPlain(char c) {
+    return static_cast<unsigned char>(c) >= ' ' && c != '&' && c != '<' && c != '>' && c != '"';
+}
+
+// Plain runs go out whole: a writer that cuts its text pays a call for each append.
+template <class Out>
+void AppendEscaped(Out& out, std::string_view text) {
+    while (!text.empty()) {
+        const size_t plain = std::ranges::find_if_not(text, IsPlain) - text.begin();
+        out += text.substr(0, plain);
+        if (plain == text.size()) return;
+        out += "&#" + std::to_string(text[plain]) + ';';
+        text.remove_prefix(plain + 1);
     }
 }
 
 // Unlike TinyXML's printer, this drops comments and unknown nodes, whose text nobody has checked.
-void AppendElement(std::string& out, const TiXmlElement& element) {
+template <class Out>
+void AppendElement(Out& out, const TiXmlElement& element) {
     out += '<' + element.ValueStr();
     for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute;
          attribute = attribute->Next()) {
@@ -394,7 +430,8 @@ Elements TakeFiles(Elements lists) {
 
 }  // namespace
 
-SharedDocument::SharedDocument(Size limit) : m_limit(limit), m_size(Measure(m_root)) {
+SharedDocument::SharedDocument(Size limit, size_t maxHeldBytes)
+    : m_limit(limit), m_maxHeldBytes(maxHeldBytes), m_size(Measure(m_root)) {
     // Blanks and line ends in people's texts are content.
     TiXmlBase::SetCondenseWhiteSpace(false);
 }
@@ -411,6 +448,12 @@ SharedDocument::Outcome SharedDocument::Apply(const DocMessage& change) {
 
 std::string SharedDocument::Print() const {
     return Printed(m_root);
+}
+
+std::vector<std::string> SharedDocument::Print(size_t pieceBytes) const {
+    Pieces pieces(pieceBytes);
+    AppendElement(pieces, m_root);
+    return pieces.Take();
 }
 
 SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& place,
@@ -486,7 +529,13 @@ SharedDocument::Outcome SharedDocument::Remove(TiXmlElement& element) {
 
 bool SharedDocument::Resize(Size added, Size removed) {
     const Size size{m_size.bytes + added.bytes - removed.bytes, m_size.nodes + added.nodes - removed.nodes};
-    if (size.bytes > m_limit.bytes || size.nodes > m_limit.nodes) return false;
+    if (size.bytes > m_limit.bytes || size.nodes > m_limit.nodes || HeldBytes(size) > m_maxHeldBytes)
+        return false;
     m_size = size;
     return true;
+}
+
+size_t SharedDocument::HeldBytes(Size size) {
+    const uint64_t held = size.nodes * kNodeBytes + size.bytes * (kTreeBytesPerByte + 1);
+    return static_cast<size_t>(std::min<uint64_t>(held, SIZE_MAX));
 }

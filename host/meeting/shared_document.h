@@ -4,6 +4,10 @@
 
 #include <tinyxml.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "host/meeting/doc_message.h"
 #include "host/meeting/file_entries.h"
 #include "zelo/shared_doc_names.h"
@@ -25,11 +29,19 @@ public:
         Full,
     };
 
-    explicit SharedDocument(Size limit = kLimit);
+    // Beside its limit, the most that its tree and one printed copy may take in memory.
+    explicit SharedDocument(Size limit = kLimit, size_t maxHeldBytes = SIZE_MAX);
 
     // Leaves the document as it was unless the change was applied.
     Outcome Apply(const DocMessage& change);
     std::string Print() const;
+    // The same text cut as it is printed into pieces of that many bytes, the last one shorter, so that it
+    // never stands whole beside them.
+    std::vector<std::string> Print(size_t pieceBytes) const;
+
+    Size GetSize() const { return m_size; }
+    // Its tree, estimated from its size, and one printed copy.
+    size_t GetHeldBytes() const { return HeldBytes(m_size); }
 
     // Where and how members apply a change, and where in the document a path leads. Both live with the code.
     struct Rule;
@@ -41,9 +53,11 @@ private:
     Outcome RemoveFile(std::string_view guid);
     // Books the change of size, unless it would pass the limit.
     bool Resize(Size added, Size removed);
+    static size_t HeldBytes(Size size);
 
     TiXmlElement m_root{DocElement::Root};
     FileEntries m_files;
     Size m_limit;
+    size_t m_maxHeldBytes;
     Size m_size;
 };

@@ -623,10 +623,37 @@ TEST_F(RelayTest, AMemberThatSendsAsFastAsItCanTakesTurnsWithTheOthers) {
     EXPECT_LE(mostAhead, 20u);
 }
 
+// What the relay writes to the error stream while this lives.
+class TraceCapture {
+public:
+    TraceCapture() { SetStdHandle(STD_ERROR_HANDLE, m_file); }
+    ~TraceCapture() { SetStdHandle(STD_ERROR_HANDLE, m_previous); }
+
+    std::string Text() const {
+        std::string text(GetFileSize(m_file, nullptr), '\0');
+        DWORD read = 0;
+        SetFilePointer(m_file, 0, nullptr, FILE_BEGIN);
+        ReadFile(m_file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+        return text.substr(0, read);
+    }
+
+private:
+    const TempFolder m_folder;
+    const HANDLE m_previous = GetStdHandle(STD_ERROR_HANDLE);
+    const KernelHandle m_file{CreateFileW(m_folder.Path(L"trace.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr)};
+};
+
 ULONGLONG PeakMemory() {
     PROCESS_MEMORY_COUNTERS counters{.cb = sizeof(counters)};
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
     return counters.PeakPagefileUsage;
+}
+
+ULONGLONG MemoryInUse() {
+    PROCESS_MEMORY_COUNTERS counters{.cb = sizeof(counters)};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PagefileUsage;
 }
 
 TEST_F(RelayTest, MembersThatNeverReadAreDroppedBeforeTheRelayRunsOutOfRoom) {
@@ -655,18 +682,31 @@ TEST_F(RelayTest, MembersThatNeverReadAreDroppedBeforeTheRelayRunsOutOfRoom) {
 // Members that never read hold far more than this, unless the frames they share are counted once.
 class BoundedMeeting : public Meeting, public testing::Test {
 protected:
-    BoundedMeeting() : Meeting(SharedDocument::kLimit, 20 << 20) {}
+    static constexpr size_t kBound = 20 << 20;
 
-    void ShareObjects(int from, int to) {
-        for (int i = from; i < to; ++i)
-            Share(Add(PagePath(1), Object(i, " A=\"" + std::string(60000, 'a') + '"')));
+    BoundedMeeting() : Meeting(SharedDocument::kLimit, kBound) {}
+
+    // A line that takes about 60 KB, drawn in `fill`.
+    static std::string LargeObject(int id, char fill = 'a') {
+        return Object(id, " A=\"" + std::string(60000, fill) + '"');
     }
 
-    // A board, and that many members who have joined and read nothing.
+    void ShareObjects(int from, int to) {
+        for (int i = from; i < to; ++i) Share(Add(PagePath(1), LargeObject(i)));
+    }
+
+    // Changes to the first object that leave the document as large as it was.
+    void ShareChanges(int from, int to) {
+        for (int i = from; i < to; ++i)
+            Share(Replace(PagePath(1) + "/Obj ID=0", LargeObject(0, static_cast<char>('a' + i % 26))));
+    }
+
+    // A board with one large object, and that many members who have joined and read nothing.
     std::vector<std::unique_ptr<RawPeer>> BoardAndStalledReaders(int count) {
         Share(Add("", Board(1)));
         std::vector<std::unique_ptr<RawPeer>> stalled = StalledReaders(count);
         EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 2u + count; }));
+        ShareObjects(0, 1);
         return stalled;
     }
 };
@@ -675,9 +715,9 @@ TEST_F(BoundedMeeting, WhatTheMembersShareIsCountedOnceAgainstTheRelaysBound) {
     const std::vector<std::unique_ptr<RawPeer>> stalled = BoardAndStalledReaders(10);
 
     // About 15 MB, which each of the ten holds, and then far more than the bound.
-    ShareObjects(0, 250);
+    ShareChanges(0, 250);
     EXPECT_EQ(relay->GetMemberCount(), 12u);
-    ShareObjects(250, 1000);
+    ShareChanges(250, 1000);
     EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 2; }));
     EXPECT_TRUE(stalled.front()->WasClosed());
     Share(Add(PagePath(1), Object(1000)));
@@ -685,63 +725,83 @@ TEST_F(BoundedMeeting, WhatTheMembersShareIsCountedOnceAgainstTheRelaysBound) {
 
 TEST_F(BoundedMeeting, ClosingTheFurthestBehindFreesItsShareAtOnceAndClosesNoOther) {
     const std::vector<std::unique_ptr<RawPeer>> stalled = BoardAndStalledReaders(1);
-    // About 18 MB, which the stalled member holds alone, and as much again for a joiner to take in.
-    ShareObjects(0, 300);
-    EXPECT_EQ(relay->GetMemberCount(), 3u);
+    // About 3 MB, which the stalled member holds alone, and as much for a joiner to take in.
+    ShareObjects(1, 50);
+    const size_t held = relay->GetHeldBytes();
     Member carol(port);
-    EXPECT_GT(carol.Join().size(), 17u << 20);
-    EXPECT_TRUE(PumpUntil([&] { return stalled.front()->WasClosed(); }));
+    EXPECT_GT(carol.Join().size(), 2u << 20);
+    EXPECT_EQ(relay->GetMemberCount(), 4u);
+
+    // Until the stalled member holds more than the room that the document leaves.
+    for (int i = 0; i < 500 && relay->GetMemberCount() == 4; ++i) {
+        ShareChanges(i, i + 1);
+        EXPECT_EQ(carol.Receive(), Replace(PagePath(1) + "/Obj ID=0", LargeObject(0, 'a' + i % 26)));
+    }
+    EXPECT_TRUE(stalled.front()->WasClosed());
+    EXPECT_LE(relay->GetHeldBytes(), held);
     EXPECT_EQ(carol.states.size(), 1u);
     Share(Add(PagePath(1), Object(300)));
     EXPECT_EQ(carol.Receive(), Add(PagePath(1), Object(300)));
 }
 
-// Four that join, ask for the document and go before they have taken it, over and over.
-TEST_F(BoundedMeeting, RepeatedAsksForTheDocumentShareOnePrintedCopy) {
+// Four that join, ask for the document and go before they have taken it, over and over, with a change
+// between rounds that has the document printed anew. The document is as large as the bound lets it be.
+TEST_F(BoundedMeeting, RepeatedAsksForALargeDocumentStayWithinTheBoundAndCloseNoHonestMember) {
+    const TraceCapture trace;
+    const ULONGLONG before = MemoryInUse();
     Share(Add("", Board(1)));
-    ShareObjects(0, 100);
-    const size_t document = Member(port).Join().size();
+    Member carol(port);
+    carol.Join();
+    int objects = 0;
+    // Twice the bound in print, unless the document refuses it first.
+    while (carol.states.size() == 1 && objects < static_cast<int>(2 * kBound / 60000)) {
+        carol.Send(Add(PagePath(1), LargeObject(objects++)));
+        ASSERT_TRUE(PumpUntil([&] { return !bob.frames.empty() || carol.states.size() > 1; }));
+        alice.frames.clear();
+        bob.frames.clear();
+    }
+    EXPECT_THAT(carol.states, ElementsAre(SessionEventType::Created, SessionEventType::Closed));
+    EXPECT_THAT(trace.Text(), HasSubstr("the shared document is full"));
+    // A joiner that reads takes it whole. The test keeps no copy, so as not to count it as the relay's.
+    const size_t document = [&] {
+        std::string drawn;
+        for (int id = 0; id < objects - 1; ++id) drawn += LargeObject(id);
+        const std::string expected = "<Doc>" + Board(1, R"(<Page Id="1">)" + drawn + "</Page>") + "</Doc>";
+        EXPECT_TRUE(Member(port).Join() == expected);
+        return expected.size();
+    }();
+
     size_t mostHeld = 0;
-    ULONGLONG slowestChange = 0;
+    size_t mostAdded = 0;
+    ULONGLONG mostGrown = 0;
     for (int round = 0; round < 8; ++round) {
+        const size_t held = relay->GetHeldBytes();
         const std::vector<std::unique_ptr<RawPeer>> askers = StalledReaders(4);
         ASSERT_TRUE(PumpUntil([&] {
             return std::ranges::all_of(askers, [](const auto& asker) { return asker->Arrived() > 100; });
         }));
         PumpMessages();
         mostHeld = std::max(mostHeld, relay->GetHeldBytes());
-        const ULONGLONG start = GetTickCount64();
-        ShareObjects(100 + round, 101 + round);
-        slowestChange = std::max(slowestChange, GetTickCount64() - start);
-        for (const auto& asker : askers) EXPECT_FALSE(asker->WasClosed());
+        mostAdded = std::max(mostAdded, relay->GetHeldBytes() - std::min(held, relay->GetHeldBytes()));
+        mostGrown = std::max(mostGrown, MemoryInUse() - before);
+        Share(Replace(PagePath(1) + "/Obj ID=0", LargeObject(0, static_cast<char>('b' + round))));
+        EXPECT_TRUE(alice.frames.empty());
     }
-    std::printf("%zu of %zu bytes held at most; slowest change %llu ms\n", mostHeld, document, slowestChange);
+    std::printf(
+        "A document of %zu bytes: the relay counted %zu bytes at most, %zu more while four asked,\n"
+        "and its process grew by %llu bytes at most\n",
+        document, mostHeld, mostAdded, mostGrown);
     RecordProperty("MostHeldBytes", std::to_string(mostHeld));
-    // One printed copy in parts, which all four share: each printed their own before.
-    EXPECT_LT(mostHeld, document + document / 2);
+    RecordProperty("MostGrownBytes", std::to_string(mostGrown));
+    EXPECT_LE(mostHeld, kBound);
+    // One printed copy, which all four share and the bound held room for: each printed their own before.
+    EXPECT_LT(mostAdded, document / 2);
+    // What the relay counts is what it holds, tree and all, give or take the heap's own.
+    EXPECT_LT(mostGrown, mostHeld + kBound / 4);
+    EXPECT_THAT(alice.states, ElementsAre(SessionEventType::Created));
+    EXPECT_THAT(bob.states, ElementsAre(SessionEventType::Created));
     EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 2; }));
 }
-
-// What the relay writes to the error stream while this lives.
-class TraceCapture {
-public:
-    TraceCapture() { SetStdHandle(STD_ERROR_HANDLE, m_file); }
-    ~TraceCapture() { SetStdHandle(STD_ERROR_HANDLE, m_previous); }
-
-    std::string Text() const {
-        std::string text(GetFileSize(m_file, nullptr), '\0');
-        DWORD read = 0;
-        SetFilePointer(m_file, 0, nullptr, FILE_BEGIN);
-        ReadFile(m_file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
-        return text.substr(0, read);
-    }
-
-private:
-    const TempFolder m_folder;
-    const HANDLE m_previous = GetStdHandle(STD_ERROR_HANDLE);
-    const KernelHandle m_file{CreateFileW(m_folder.Path(L"trace.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
-                                          0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr)};
-};
 
 // The document holds a board and a few objects.
 class FullMeeting : public Meeting, public testing::Test {
@@ -834,11 +894,12 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     filer->WriteFrame(kJoin);
     int letIn = 0;
     size_t mostAhead = 0;
-    size_t mostHeld = 0;
+    size_t mostAdded = 0;
     std::vector<ULONGLONG> joins;
     std::vector<ULONGLONG> delays;
     std::string drawn;
     for (int round = 0; round < kRounds; ++round) {
+        const size_t held = relay->GetHeldBytes();
         const auto askers = WhilePumping([&] { return StalledReaders(4); });
         for (const std::string& frame : DeepFrames()) deep->WriteFrame(frame);
         filer->WriteFrame(
@@ -849,7 +910,7 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
         EXPECT_TRUE(PumpUntil([&] {
             return std::ranges::all_of(askers, [](const auto& asker) { return asker->Arrived() > 100; });
         }));
-        mostHeld = std::max(mostHeld, relay->GetHeldBytes());
+        mostAdded = std::max(mostAdded, relay->GetHeldBytes() - std::min(held, relay->GetHeldBytes()));
 
         const auto [delay, ahead] = TimeChange(Add(PagePath(1), Object(2 + round)));
         drawn += Object(2 + round);
@@ -875,17 +936,19 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
         "Under %d connections a second: %d of %d joins let in, in %llu ms at the median and %llu ms at "
         "most,\n"
         "and one %llu ms after the flood; a change waited %llu ms at the median and %llu ms at most, behind\n"
-        "%zu frames of the flood; the relay held %zu bytes at most for a document of %zu\n",
+        "%zu frames of the flood; four askers added %zu bytes at most to what the relay held for a\n"
+        "document of %zu\n",
         rate, letIn, kRounds, joins[joins.size() / 2], joins.back(), joinAfterFlood,
-        delays[delays.size() / 2], delays.back(), mostAhead, mostHeld, document.size());
+        delays[delays.size() / 2], delays.back(), mostAhead, mostAdded, document.size());
     RecordProperty("JoinsLetIn", letIn);
     RecordProperty("JoinAfterFloodMs", std::to_string(joinAfterFlood));
     RecordProperty("MostChangeDelayMs", std::to_string(delays.back()));
-    RecordProperty("MostHeldBytes", std::to_string(mostHeld));
+    RecordProperty("MostAddedBytes", std::to_string(mostAdded));
     EXPECT_GE(letIn * 10, kRounds * 9);
     EXPECT_LT(joinAfterFlood, 2000u);
     EXPECT_LE(mostAhead, 20u);
-    EXPECT_LT(mostHeld, 3 * document.size());
+    // The askers share one printed copy, which the document's share held room for.
+    EXPECT_LT(mostAdded, document.size());
     const std::string files = "<FileList>" + FileEntries(0, kRounds * kEntriesPerRound) + "</FileList>";
     EXPECT_TRUE(document == "<Doc>" +
                                 Board(1, R"(<Page Id="1">)" + text + objects + drawn + "</Page>", files) +

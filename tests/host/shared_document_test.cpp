@@ -85,6 +85,43 @@ TEST(SharedDocument, StaysWithinItsBytesWhenElementsGainEndTags) {
     }
 }
 
+// Its tree and a printed copy: a relay leaves the rest of its bound to the members' queues.
+TEST(SharedDocument, RefusesAsFullWhatWouldTakeItPastWhatItMayHold) {
+    constexpr size_t kMaxHeld = 1 << 20;
+    SharedDocument document(SharedDocument::kLimit, kMaxHeld);
+    ASSERT_TRUE(Add(document, "", kBoard));
+    const auto large = [](int id) { return Object(id, " A='" + std::string(20000, 'a') + "'"); };
+    int id = 1;
+    while (Add(document, kPage, large(++id))) {
+    }
+    EXPECT_EQ(document.Apply({.type = DocMessage::Type::Add, .path = kPage, .xml = large(id)}),
+              Outcome::Full);
+    EXPECT_LE(document.GetHeldBytes(), kMaxHeld);
+    // Each takes about 60 KB of the bound with its copy: twice its text for the tree, once for the copy.
+    EXPECT_GT(id, 12);
+    EXPECT_LT(id, 20);
+    EXPECT_EQ(document.Apply({.type = DocMessage::Type::Delete, .path = std::string(kPage) + "/Obj ID=2"}),
+              Outcome::Applied);
+    EXPECT_TRUE(Add(document, kPage, large(id)));
+}
+
+TEST(SharedDocument, PrintsInPiecesThatMakeUpItsText) {
+    SharedDocument document = WithBoard();
+    ASSERT_TRUE(Add(document, kPage, TextObject("a &amp; b &lt; c &#10; d")));
+    ASSERT_TRUE(Add(document, kPage, Object(2, " A='" + std::string(300, 'a') + "'")));
+    const std::string text = document.Print();
+    for (const size_t size : {size_t{1}, size_t{7}, text.size() - 1, text.size(), size_t{60000}}) {
+        SCOPED_TRACE(size);
+        const std::vector<std::string> pieces = document.Print(size);
+        std::string joined;
+        for (const std::string& piece : pieces) {
+            EXPECT_EQ(piece.size(), std::min(size, text.size() - joined.size()));
+            joined += piece;
+        }
+        EXPECT_EQ(joined, text);
+    }
+}
+
 TEST(SharedDocument, KeepsFileEntriesAsTheMembersDo) {
     constexpr char kGuid[] = "{0123ABCD-0001-0002-0304-05060708090A}";
     const std::string files = "WBItem ID=1/FileList";
