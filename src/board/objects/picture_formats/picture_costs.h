@@ -85,6 +85,11 @@ inline constexpr uint64_t kCurvePointWork = 30;
 inline constexpr uint64_t kCharacterWork = 16;
 inline constexpr uint64_t kBitmapPixelsPerWork = 8;
 inline constexpr uint64_t kPaintedPixelsPerWork = 256;
+// A fill's rows cost the square of the edges that cross each: 0.9-1 ns for each row and pair of edges was
+// seen, whatever the width, for polygons and for rectangles filled together. Counted as painted pixels.
+inline constexpr uint64_t kPaintedPixelsPerEdgePair = 4;
+// So few are sorted for less than the rows that they fill cost.
+inline constexpr uint64_t kLeastSortedEdges = 32;
 // The platform keeps a copy of the file and one of each bitmap that it plays, and a table of handles.
 inline constexpr uint64_t kMetafileCopies = 2;
 inline constexpr uint64_t kHandleBytes = 16;

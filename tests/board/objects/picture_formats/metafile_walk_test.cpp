@@ -329,6 +329,33 @@ TEST(MetafileWalk, PricesCurvesAndFillsByHowThePlatformPlaysThem) {
     }
 }
 
+// The picture spread over 2000 x 2000 units: a fill's rows are the picture's.
+std::string Spread(const std::string& emf) {
+    return Patched(emf, 16, U32(1999) + U32(1999));
+}
+
+// Rectangles of floats, `count` of them side by side, each half the spread picture wide and `height` high.
+std::string FloatRects(uint32_t count, uint32_t height) {
+    std::string rects;
+    for (uint32_t i = 0; i < count; ++i)
+        rects += Float(static_cast<float>(i * 7 % 1000)) +
+                 Float(static_cast<float>(i * 13 % (2001 - height))) + Float(1000) +
+                 Float(static_cast<float>(height));
+    return rects;
+}
+
+TEST(MetafileWalk, PricesAFillByTheEdgesThatCrossEachOfItsRows) {
+    // Each row of a fill sorts the edges that cross it: 500 rectangles across every row took 2 s to play,
+    // and as many 10 rows high 0.1 s.
+    constexpr uint32_t kRects = 500;
+    const auto rects = [](uint32_t height) {
+        return PriceDecoding(AsBytes(Spread(EmfWithPlusRecords(
+            PlusRecord(0x400A, kSolidColour, U32(0) + U32(kRects) + FloatRects(kRects, height))))));
+    };
+    EXPECT_FALSE(rects(2000));
+    EXPECT_TRUE(rects(10));
+}
+
 TEST(MetafileWalk, RefusesDrawingsOfThePlatformsOwnRecordsWhoseCountsOverrunTheirData) {
     const std::string rect = Float(0) + Float(0) + Float(5) + Float(5);
     const std::string shortRect = U16(0) + U16(0) + U16(5) + U16(5);
