@@ -90,6 +90,9 @@ inline constexpr uint64_t kPaintedPixelsPerWork = 256;
 inline constexpr uint64_t kPaintedPixelsPerEdgePair = 4;
 // So few are sorted for less than the rows that they fill cost.
 inline constexpr uint64_t kLeastSortedEdges = 32;
+// Each bitmap that an old metafile draws, however small, costs the platform work over the whole of what
+// the picture is drawn on: 6-7 ns a pixel of it was seen, some 11 pixels filled.
+inline constexpr uint64_t kOldBitmapDrawCoats = 24;
 // The platform keeps a copy of the file and one of each bitmap that it plays, and a table of handles.
 inline constexpr uint64_t kMetafileCopies = 2;
 inline constexpr uint64_t kHandleBytes = 16;

@@ -32,6 +32,10 @@ void PlaybackWork::AddPainted(const RECT& box) {
     paintedPixels = SaturatingSum(paintedPixels, width * height);
 }
 
+void PlaybackWork::AddCoats(uint64_t coats) {
+    paintedPixels = SaturatingSum(paintedPixels, SaturatingProduct(coats, AreaOf(bounds)));
+}
+
 void FilledEdges::Add(int64_t fromY, int64_t toY, uint64_t pictureRows) {
     const uint64_t spanned = std::min(
         fromY > toY ? static_cast<uint64_t>(fromY - toY) : static_cast<uint64_t>(toY - fromY), pictureRows);

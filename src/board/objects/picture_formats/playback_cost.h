@@ -30,6 +30,8 @@ struct PlaybackWork {
 
     // A box that the picture's bounds clip, so that a lying box costs no more than the whole picture.
     void AddPainted(const RECT& box);
+    // Work that covers the whole picture this many times over, wherever the record draws.
+    void AddCoats(uint64_t coats);
     // A fill crosses each edge with every row that it spans, across the picture's width: the cost grows
     // with the rows of the target, as that of painting such strips would. On each row the platform also
     // sorts the edges that cross it, at a cost that grows with the square of their number: all the sloped

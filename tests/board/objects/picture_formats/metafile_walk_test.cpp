@@ -418,6 +418,19 @@ std::string WmfWithBitmapPart(uint16_t function, int left, int top, int width, i
     return WmfWithRecord(U32(3 + params.size() / 2) + U16(function) + params);
 }
 
+TEST(MetafileWalk, PricesEachBitmapOfAnOldMetafileOverTheWholePicture) {
+    // However small, each took 6-7 ns for each pixel that the picture was drawn over: a dozen coats.
+    constexpr uint64_t kCoat = (1 << 20) / 256;
+    const auto plain = PriceDecoding(AsBytes(PictureClaiming(PictureFormat::Wmf, 10, 10)));
+    ASSERT_TRUE(plain);
+    for (const uint16_t function : {0x0940, 0x0B41, 0x0F43, 0x0D33}) {
+        SCOPED_TRACE(function);
+        const auto blit = PriceDecoding(AsBytes(WmfWithBitmapPart(function, 0, 0, 1, 1)));
+        ASSERT_TRUE(blit);
+        EXPECT_GT(blit->paintedWorkPerMegapixel, plain->paintedWorkPerMegapixel + 12 * kCoat);
+    }
+}
+
 // Parts of a 2 x 2 bitmap, and whether they lie within it.
 struct Part {
     int left, top, width, height;
@@ -513,15 +526,10 @@ TEST(MetafileWalk, PricesEachFillByWhatItCanCover) {
     // One coat of the whole picture, in the work of each megapixel that it is drawn over.
     constexpr uint64_t kCoat = (1 << 20) / 256;
     const std::string box = U16(10) + U16(10) + U16(0) + U16(0);
-    // Ten pixels wide and high, of which one row is given.
-    const std::string dib = U32(40) + U32(10) + U32(10) + U16(1) + U16(24) + U32(BI_RGB) +
-                            std::string(20, '\0') + std::string(32, '\0');
     const Lie fills[] = {
         {"a flood fill", WmfWithRecord(U32(7) + U16(0x0419) + U32(0) + U16(5) + U16(5))},
         {"a flood fill to a border", WmfWithRecord(U32(8) + U16(0x0548) + U16(0) + U32(0) + U16(5) + U16(5))},
         {"a pattern blit", WmfWithRecord(U32(9) + U16(0x061D) + U32(PATCOPY) + box)},
-        {"rows of a bitmap", WmfWithRecord(U32(48) + U16(0x0D33) + U16(DIB_RGB_COLORS) + U16(1) + U16(0) +
-                                           U16(0) + U16(0) + box + dib)},
         {"an enhanced flood fill",
          EmfWithRecord(U32(EMR_EXTFLOODFILL) + U32(24) + U32(5) + U32(5) + U32(0) + U32(FLOODFILLSURFACE))},
         {"a short text in a box",
