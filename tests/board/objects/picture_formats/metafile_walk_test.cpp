@@ -356,6 +356,63 @@ TEST(MetafileWalk, PricesAFillByTheEdgesThatCrossEachOfItsRows) {
     EXPECT_TRUE(rects(10));
 }
 
+// A record of `type` with the box of the spread picture, then `counts` and `points`.
+std::string SpreadRecord(uint32_t type, const std::string& counts, const std::string& points) {
+    const std::string fields = U32(0) + U32(0) + U32(1999) + U32(1999) + counts + points;
+    return U32(type) + U32(8 + fields.size()) + fields;
+}
+
+// `count` points that run from the top of the spread picture to its bottom and back, across its width.
+std::string SpreadZigzag(uint32_t count, bool small) {
+    std::string points;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t x = i * 2;
+        const uint32_t y = i % 2 * 1999;
+        points += small ? U16(x) + U16(y) : U32(x) + U32(y);
+    }
+    return points;
+}
+
+TEST(MetafileWalk, PricesTheEnhancedFillsByTheEdgesThatCrossEachOfTheirRows) {
+    // Filled, 1000 such points took 2 s to play, whatever the picture's width; drawn as lines, 30 ms.
+    constexpr uint32_t kPoints = 1000;
+    const std::string zigzag = SpreadZigzag(kPoints, false);
+    const std::string count = U32(kPoints);
+    const std::string halves = U32(2) + count + U32(kPoints / 2) + U32(kPoints / 2);
+    const std::string path = U32(EMR_BEGINPATH) + U32(8);
+    const std::string pathEnd = U32(EMR_ENDPATH) + U32(8);
+    const std::string fillBox = U32(0) + U32(0) + U32(1999) + U32(1999);
+    const auto emf = [](const std::string& records, uint32_t recordCount) {
+        return Spread(EmfWithRecord(records, 1, recordCount));
+    };
+    const Lie fills[] = {
+        {"a polygon", emf(SpreadRecord(EMR_POLYGON, count, zigzag), 1)},
+        {"a polygon of 16 bits", emf(SpreadRecord(EMR_POLYGON16, count, SpreadZigzag(kPoints, true)), 1)},
+        {"polygons", emf(SpreadRecord(EMR_POLYPOLYGON, halves, zigzag), 1)},
+        {"a filled path of lines", emf(path + SpreadRecord(EMR_POLYLINE, count, zigzag) + pathEnd +
+                                           U32(EMR_FILLPATH) + U32(24) + fillBox,
+                                       4)},
+        {"a stroked and filled path of lines from the pen",
+         emf(path + U32(EMR_MOVETOEX) + U32(16) + U32(0) + U32(0) +
+                 SpreadRecord(EMR_POLYLINETO, count, zigzag) + pathEnd + U32(EMR_STROKEANDFILLPATH) +
+                 U32(24) + fillBox,
+             5)},
+    };
+    for (const auto& [what, bytes] : fills) EXPECT_FALSE(PriceDecoding(AsBytes(bytes))) << what;
+
+    const Lie lines[] = {
+        {"lines", emf(SpreadRecord(EMR_POLYLINE, count, zigzag), 1)},
+        {"a curve", emf(SpreadRecord(EMR_POLYBEZIER, U32(kPoints - 2), zigzag.substr(16)), 1)},
+        {"a stroked path", emf(path + SpreadRecord(EMR_POLYLINE, count, zigzag) + pathEnd +
+                                   U32(EMR_STROKEPATH) + U32(24) + fillBox,
+                               4)},
+        {"a path given up", emf(path + SpreadRecord(EMR_POLYLINE, count, zigzag) + U32(EMR_ABORTPATH) +
+                                    U32(8) + U32(EMR_FILLPATH) + U32(24) + fillBox,
+                                4)},
+    };
+    for (const auto& [what, bytes] : lines) EXPECT_TRUE(PriceDecoding(AsBytes(bytes))) << what;
+}
+
 TEST(MetafileWalk, RefusesDrawingsOfThePlatformsOwnRecordsWhoseCountsOverrunTheirData) {
     const std::string rect = Float(0) + Float(0) + Float(5) + Float(5);
     const std::string shortRect = U16(0) + U16(0) + U16(5) + U16(5);
