@@ -34,10 +34,10 @@ struct PlaybackWork {
     void AddCoats(uint64_t coats);
     // A fill crosses each edge with every row that it spans, across the picture's width: the cost grows
     // with the rows of the target, as that of painting such strips would. On each row the platform also
-    // sorts the edges that cross it, at a cost that grows with the square of their number: all the sloped
-    // edges of the fill are taken to cross each row that one of them spans.
+    // does work that grows with the square of the edges that cross it: all the sloped edges of the fill are
+    // taken to cross each row that one of them spans.
     void AddFill(const FilledEdges& fill);
-    // Only the sorting, for a fill whose pixels were counted otherwise.
+    // Only the work of the edges, for a fill whose pixels were counted otherwise.
     void AddSortedEdges(const FilledEdges& fill);
     uint64_t Rows() const;
     // In the pixels blended that the paint allowance counts. Nothing when playback at the picture's own size
