@@ -4,6 +4,9 @@
 
 #include <array>
 #include <bit>
+#include <numeric>
+#include <span>
+#include <vector>
 
 #include "board/objects/picture_formats/dib_walk.h"
 #include "board/objects/picture_formats/emf_plus_records.h"
@@ -52,11 +55,19 @@ struct Record {
     }
 };
 
+// The edges of the path that is being made or waits to be filled, and where the pen is.
+struct PathEdges {
+    bool open = false;
+    FilledEdges edges;
+    int64_t penY = 0;
+};
+
 struct Walk {
     uint32_t handles = 0;
     ObjectSlots slots{0};
     PlaybackWork work;
     PlusRecordWalk plus;
+    PathEdges path;
 };
 
 using Check = bool (*)(const Record& record, Walk& walk);
@@ -81,22 +92,102 @@ bool IsHandleFor(uint32_t index, HandleUse use, uint32_t handles) {
     return index > 0 && index < handles;
 }
 
+// How a record's points are played: as lines or curves, which fill only in a path, or as polygons. A curve
+// crosses a row no more often than the lines between its points do, so those are its edges.
+enum class Figure : uint8_t { Open, FromPen, Closed };
+
 template <uint32_t kPointBytes>
+int64_t PointY(const Record& record, uint64_t at) {
+    if constexpr (kPointBytes == 4) return static_cast<int16_t>(record.U16(at + 2));
+    return record.I32(at + 4);
+}
+
+// Adds the edges between `count` points from `at` to those of a fill, from the pen when the figure starts
+// there, and back to its first point when it is closed.
+template <uint32_t kPointBytes>
+void AddEdges(const Record& record, uint64_t at, uint64_t count, Figure figure, Walk& walk,
+              FilledEdges& fill) {
+    if (count == 0) return;
+    const uint64_t rows = walk.work.Rows();
+    const int64_t first = PointY<kPointBytes>(record, at);
+    int64_t last = figure == Figure::FromPen ? walk.path.penY : first;
+    for (uint64_t i = 0; i < count; ++i) {
+        const int64_t y = PointY<kPointBytes>(record, at + i * kPointBytes);
+        if (i > 0 || figure == Figure::FromPen) fill.Add(last, y, rows);
+        last = y;
+    }
+    if (figure == Figure::Closed) fill.Add(last, first, rows);
+    walk.path.penY = last;
+}
+
+// Polygons fill wherever they are drawn; other figures only as part of a path.
+template <uint32_t kPointBytes>
+void AddFigures(const Record& record, uint64_t at, std::span<const uint64_t> counts, Figure figure,
+                Walk& walk) {
+    if (!walk.path.open && figure != Figure::Closed) return;
+    FilledEdges own;
+    FilledEdges& fill = walk.path.open ? walk.path.edges : own;
+    for (const uint64_t count : counts) {
+        AddEdges<kPointBytes>(record, at, count, figure, walk, fill);
+        at += count * kPointBytes;
+    }
+    if (!walk.path.open) walk.work.AddSortedEdges(own);
+}
+
+template <uint32_t kPointBytes, Figure kFigure>
 bool CheckPoints(const Record& record, Walk& walk) {
     const uint64_t count = record.U32(24);
     walk.work.points += count;
-    return record.Holds(28 + count * kPointBytes);
+    if (!record.Holds(28 + count * kPointBytes)) return false;
+    AddFigures<kPointBytes>(record, 28, std::array{count}, kFigure, walk);
+    return true;
 }
 
-template <uint32_t kPointBytes>
+template <uint32_t kPointBytes, Figure kFigure>
 bool CheckPolyPoints(const Record& record, Walk& walk) {
     const uint64_t polygons = record.U32(24);
     const uint64_t count = record.U32(28);
     if (!record.Holds(32 + polygons * 4 + count * kPointBytes)) return false;
-    uint64_t sum = 0;
-    for (uint64_t i = 0; i < polygons; ++i) sum += record.U32(32 + 4 * i);
+    std::vector<uint64_t> counts(static_cast<size_t>(polygons));
+    for (uint64_t i = 0; i < polygons; ++i) counts[static_cast<size_t>(i)] = record.U32(32 + 4 * i);
     walk.work.points += count + polygons;
-    return sum == count;
+    if (std::accumulate(counts.begin(), counts.end(), uint64_t{0}) != count) return false;
+    AddFigures<kPointBytes>(record, 32 + polygons * 4, counts, kFigure, walk);
+    return true;
+}
+
+// A path's edges are gathered between its first and last records, and filled by the records that fill it.
+bool BeginPath(const Record& /*record*/, Walk& walk) {
+    walk.path.open = true;
+    walk.path.edges = {};
+    return true;
+}
+
+bool EndPath(const Record& /*record*/, Walk& walk) {
+    walk.path.open = false;
+    return true;
+}
+
+bool AbortPath(const Record& /*record*/, Walk& walk) {
+    walk.path = {.penY = walk.path.penY};
+    return true;
+}
+
+bool FillPath(const Record& /*record*/, Walk& walk) {
+    walk.work.AddSortedEdges(walk.path.edges);
+    walk.path.edges = {};
+    return true;
+}
+
+bool MovePen(const Record& record, Walk& walk) {
+    walk.path.penY = record.I32(12);
+    return true;
+}
+
+bool DrawLineFromPen(const Record& record, Walk& walk) {
+    if (walk.path.open) walk.path.edges.Add(walk.path.penY, record.I32(12), walk.work.Rows());
+    walk.path.penY = record.I32(12);
+    return true;
 }
 
 template <uint32_t kPointBytes>
@@ -317,13 +408,13 @@ using enum HandleUse;
 // Each record that we vouch for, with the least size that its fixed fields take. Those left out (a second
 // header, OpenGL and colour-profile records) are refused.
 constexpr KnownRecord kKnownRecords[] = {
-    {EMR_POLYBEZIER, {28, CheckPoints<8>, None, true}},
-    {EMR_POLYGON, {28, CheckPoints<8>, None, true}},
-    {EMR_POLYLINE, {28, CheckPoints<8>, None, true}},
-    {EMR_POLYBEZIERTO, {28, CheckPoints<8>, None, true}},
-    {EMR_POLYLINETO, {28, CheckPoints<8>, None, true}},
-    {EMR_POLYPOLYLINE, {32, CheckPolyPoints<8>, None, true}},
-    {EMR_POLYPOLYGON, {32, CheckPolyPoints<8>, None, true}},
+    {EMR_POLYBEZIER, {28, CheckPoints<8, Figure::Open>, None, true}},
+    {EMR_POLYGON, {28, CheckPoints<8, Figure::Closed>, None, true}},
+    {EMR_POLYLINE, {28, CheckPoints<8, Figure::Open>, None, true}},
+    {EMR_POLYBEZIERTO, {28, CheckPoints<8, Figure::FromPen>, None, true}},
+    {EMR_POLYLINETO, {28, CheckPoints<8, Figure::FromPen>, None, true}},
+    {EMR_POLYPOLYLINE, {32, CheckPolyPoints<8, Figure::Open>, None, true}},
+    {EMR_POLYPOLYGON, {32, CheckPolyPoints<8, Figure::Closed>, None, true}},
     {EMR_SETWINDOWEXTEX, {16}},
     {EMR_SETWINDOWORGEX, {16}},
     {EMR_SETVIEWPORTEXTEX, {16}},
@@ -342,7 +433,7 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_SETTEXTCOLOR, {12}},
     {EMR_SETBKCOLOR, {12}},
     {EMR_OFFSETCLIPRGN, {16}},
-    {EMR_MOVETOEX, {16}},
+    {EMR_MOVETOEX, {16, MovePen}},
     {EMR_SETMETARGN, {8}},
     {EMR_EXCLUDECLIPRECT, {24}},
     {EMR_INTERSECTCLIPRECT, {24}},
@@ -369,21 +460,21 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_RESIZEPALETTE, {16, nullptr, Uses}},
     {EMR_REALIZEPALETTE, {8}},
     {EMR_EXTFLOODFILL, {24, nullptr, None, false, true}},
-    {EMR_LINETO, {16}},
+    {EMR_LINETO, {16, DrawLineFromPen}},
     {EMR_ARCTO, {40, nullptr, None, true}},
     {EMR_POLYDRAW, {28, CheckPointsWithKinds<8>, None, true}},
     {EMR_SETARCDIRECTION, {12}},
     {EMR_SETMITERLIMIT, {12}},
-    {EMR_BEGINPATH, {8}},
-    {EMR_ENDPATH, {8}},
+    {EMR_BEGINPATH, {8, BeginPath}},
+    {EMR_ENDPATH, {8, EndPath}},
     {EMR_CLOSEFIGURE, {8}},
-    {EMR_FILLPATH, {24, nullptr, None, true}},
-    {EMR_STROKEANDFILLPATH, {24, nullptr, None, true}},
+    {EMR_FILLPATH, {24, FillPath, None, true}},
+    {EMR_STROKEANDFILLPATH, {24, FillPath, None, true}},
     {EMR_STROKEPATH, {24, nullptr, None, true}},
     {EMR_FLATTENPATH, {8}},
     {EMR_WIDENPATH, {8}},
     {EMR_SELECTCLIPPATH, {12}},
-    {EMR_ABORTPATH, {8}},
+    {EMR_ABORTPATH, {8, AbortPath}},
     {EMR_GDICOMMENT, {12, CheckComment}},
     {EMR_FILLRGN, {32, CheckBrushedRegion<32>, None, true}},
     {EMR_FRAMERGN, {40, CheckBrushedRegion<40>, None, true}},
@@ -400,13 +491,13 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_EXTCREATEFONTINDIRECTW, {104, nullptr, Creates}},
     {EMR_EXTTEXTOUTA, {76, CheckOneText<1>, None, true}},
     {EMR_EXTTEXTOUTW, {76, CheckOneText<2>, None, true}},
-    {EMR_POLYBEZIER16, {28, CheckPoints<4>, None, true}},
-    {EMR_POLYGON16, {28, CheckPoints<4>, None, true}},
-    {EMR_POLYLINE16, {28, CheckPoints<4>, None, true}},
-    {EMR_POLYBEZIERTO16, {28, CheckPoints<4>, None, true}},
-    {EMR_POLYLINETO16, {28, CheckPoints<4>, None, true}},
-    {EMR_POLYPOLYLINE16, {32, CheckPolyPoints<4>, None, true}},
-    {EMR_POLYPOLYGON16, {32, CheckPolyPoints<4>, None, true}},
+    {EMR_POLYBEZIER16, {28, CheckPoints<4, Figure::Open>, None, true}},
+    {EMR_POLYGON16, {28, CheckPoints<4, Figure::Closed>, None, true}},
+    {EMR_POLYLINE16, {28, CheckPoints<4, Figure::Open>, None, true}},
+    {EMR_POLYBEZIERTO16, {28, CheckPoints<4, Figure::FromPen>, None, true}},
+    {EMR_POLYLINETO16, {28, CheckPoints<4, Figure::FromPen>, None, true}},
+    {EMR_POLYPOLYLINE16, {32, CheckPolyPoints<4, Figure::Open>, None, true}},
+    {EMR_POLYPOLYGON16, {32, CheckPolyPoints<4, Figure::Closed>, None, true}},
     {EMR_POLYDRAW16, {28, CheckPointsWithKinds<4>, None, true}},
     {EMR_CREATEMONOBRUSH, {32, CheckBrushBitmap<12, 16>, Creates}},
     {EMR_CREATEDIBPATTERNBRUSHPT, {32, CheckBrushBitmap<12, 16>, Creates}},

@@ -56,7 +56,7 @@ struct DrawingKind {
 // Each drawing record whose geometry costs its playback. Others are priced as one record.
 constexpr DrawingKind kDrawingKinds[] = {
     {0x4009, 4, Geometry::Floods},                         // Clear
-    {0x400A, 8, Geometry::Rects, 4},                       // FillRects
+    {0x400A, 8, Geometry::Rects, 4, kFilled},              // FillRects
     {0x400B, 4, Geometry::Rects, 0},                       // DrawRects
     {0x400C, 8, Geometry::Points, 4, kFilled},             // FillPolygon
     {0x400D, 4, Geometry::Points, 0},                      // DrawLines
@@ -118,10 +118,10 @@ int32_t ReadRelative(ByteReader& in) {
     return static_cast<int16_t>(static_cast<uint16_t>(value << 1)) >> 1;
 }
 
-// Where points reach: their box, and the rows that the edges between them span, each at least one.
+// Where points reach: their box, and the edges between them.
 struct Extent {
     RECT box{};
-    uint64_t edgeRows = 0;
+    FilledEdges fill;
 };
 
 // The extent of `count` points that start `bytes`, or nothing when they do not fit in them. An edge spans
@@ -136,7 +136,7 @@ std::optional<Extent> ReadPoints(ByteSpan bytes, uint64_t count, uint16_t flags,
     RECT box = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
     int64_t x = 0;
     int64_t y = 0;
-    uint64_t edgeRows = 0;
+    FilledEdges fill;
     for (uint64_t i = 0; i < count; ++i) {
         const int64_t lastY = y;
         if (flags & kRelativePoints) {
@@ -152,11 +152,11 @@ std::optional<Extent> ReadPoints(ByteSpan bytes, uint64_t count, uint16_t flags,
         box = {std::min<LONG>(box.left, static_cast<LONG>(x)), std::min<LONG>(box.top, static_cast<LONG>(y)),
                std::max<LONG>(box.right, static_cast<LONG>(x)),
                std::max<LONG>(box.bottom, static_cast<LONG>(y))};
-        if (i > 0) edgeRows = SaturatingSum(edgeRows, std::min<uint64_t>(std::abs(y - lastY), rows) + 1);
+        if (i > 0) fill.Add(lastY, y, rows);
     }
     if (!in.Ok()) return std::nullopt;
     if (count == 0) return Extent{};
-    return Extent{box, edgeRows};
+    return Extent{box, fill};
 }
 
 // A curve is drawn along `segments` of its points from `offset`, which must all be there.
@@ -221,7 +221,7 @@ std::optional<Path> ReadPath(const PlusRecord& record, uint64_t rows) {
                                    static_cast<uint16_t>(pointFlags & kShortCoordinates), rows);
     if (!extent) return std::nullopt;
     path.box = extent->box;
-    path.edgeRows = extent->edgeRows;
+    path.fill = extent->fill;
     return path;
 }
 
@@ -263,7 +263,15 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
     case Geometry::Rects: {
         if (SaturatingProduct(count, rectBytes) > rest.size()) return false;
         ByteReader in(rest);
-        for (uint64_t i = 0; i < count; ++i) work.AddPainted(ReadRect(in, record.Short()));
+        FilledEdges fill;
+        for (uint64_t i = 0; i < count; ++i) {
+            const RECT rect = ReadRect(in, record.Short());
+            work.AddPainted(rect);
+            // Rectangles filled together are edges of one fill: two of them cross rows.
+            fill.Add(rect.top, rect.bottom, work.Rows());
+            fill.Add(rect.top, rect.bottom, work.Rows());
+        }
+        if (kind.playing & kFilled) work.AddSortedEdges(fill);
         work.points += count * 4;
         return true;
     }
@@ -274,7 +282,7 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
         if (!extent) return false;
         (kind.playing & kCurved ? work.curvePoints : work.points) += count;
         work.AddPainted(extent->box);
-        if (kind.playing & kFilled) work.AddEdgeRows(extent->edgeRows);
+        if (kind.playing & kFilled) work.AddFill(extent->fill);
         return true;
     }
     case Geometry::Text: {
@@ -298,7 +306,8 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
         work.AddPainted(path.box.value_or(work.bounds));
         // Where they are not known, each edge may span the whole picture.
         if (kind.playing & kFilled)
-            work.AddEdgeRows(path.box ? path.edgeRows : SaturatingProduct(path.points, work.Rows()));
+            work.AddFill(path.box ? path.fill
+                                  : FilledEdges{path.points, SaturatingProduct(path.points, work.Rows())});
         return true;
     case Geometry::Floods: work.AddPainted(work.bounds); return true;
     }

@@ -15,7 +15,7 @@ public:
     struct Path {
         uint64_t points = 0;
         std::optional<RECT> box;  // None: where it paints is not known, so the whole picture.
-        uint64_t edgeRows = 0;    // Of its edges, filled.
+        FilledEdges fill;         // Its edges, when it is filled.
     };
     static constexpr size_t kObjectSlots = 64;
 

@@ -85,6 +85,14 @@ inline constexpr uint64_t kCurvePointWork = 30;
 inline constexpr uint64_t kCharacterWork = 16;
 inline constexpr uint64_t kBitmapPixelsPerWork = 8;
 inline constexpr uint64_t kPaintedPixelsPerWork = 256;
+// A fill's rows cost the square of the edges that cross each: 0.9-1 ns for each row and pair of edges was
+// seen, whatever the width, for polygons and for rectangles filled together. Counted as painted pixels.
+inline constexpr uint64_t kPaintedPixelsPerEdgePair = 4;
+// So few cost less than the rows that they fill.
+inline constexpr uint64_t kLeastSortedEdges = 32;
+// Each bitmap that an old metafile draws, however small, costs the platform work over the whole of what
+// the picture is drawn on: 6-7 ns a pixel of it was seen, some 11 pixels filled.
+inline constexpr uint64_t kOldBitmapDrawCoats = 24;
 // The platform keeps a copy of the file and one of each bitmap that it plays, and a table of handles.
 inline constexpr uint64_t kMetafileCopies = 2;
 inline constexpr uint64_t kHandleBytes = 16;

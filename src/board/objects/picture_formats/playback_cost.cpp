@@ -32,9 +32,30 @@ void PlaybackWork::AddPainted(const RECT& box) {
     paintedPixels = SaturatingSum(paintedPixels, width * height);
 }
 
-void PlaybackWork::AddEdgeRows(uint64_t rows) {
+void PlaybackWork::AddCoats(uint64_t coats) {
+    paintedPixels = SaturatingSum(paintedPixels, SaturatingProduct(coats, AreaOf(bounds)));
+}
+
+void FilledEdges::Add(int64_t fromY, int64_t toY, uint64_t pictureRows) {
+    const uint64_t spanned = std::min(
+        fromY > toY ? static_cast<uint64_t>(fromY - toY) : static_cast<uint64_t>(toY - fromY), pictureRows);
+    ++edges;
+    rows = SaturatingSum(rows, spanned + 1);
+    if (spanned == 0) return;
+    ++slopedEdges;
+    slopedRows = SaturatingSum(slopedRows, spanned);
+}
+
+void PlaybackWork::AddFill(const FilledEdges& fill) {
     paintedPixels =
-        SaturatingSum(paintedPixels, SaturatingProduct(rows, Side(bounds.left, bounds.right + 1)));
+        SaturatingSum(paintedPixels, SaturatingProduct(fill.rows, Side(bounds.left, bounds.right + 1)));
+    AddSortedEdges(fill);
+}
+
+void PlaybackWork::AddSortedEdges(const FilledEdges& fill) {
+    const uint64_t sorted = fill.slopedEdges > kLeastSortedEdges ? fill.slopedEdges : 0;
+    paintedPixels = SaturatingSum(paintedPixels, SaturatingProduct(SaturatingProduct(fill.slopedRows, sorted),
+                                                                   kPaintedPixelsPerEdgePair));
 }
 
 uint64_t PlaybackWork::Rows() const {

@@ -5,6 +5,17 @@
 
 #include "board/objects/picture_formats/picture_walk.h"
 
+// The edges of one fill, as its points are walked: how many, and the rows that they span together, each
+// at least one and at most the picture's. Of those that are not level, the same again.
+struct FilledEdges {
+    uint64_t edges = 0;
+    uint64_t rows = 0;
+    uint64_t slopedEdges = 0;
+    uint64_t slopedRows = 0;
+
+    void Add(int64_t fromY, int64_t toY, uint64_t pictureRows);
+};
+
 struct PlaybackWork {
     uint64_t records = 0;
     uint64_t points = 0;
@@ -19,9 +30,15 @@ struct PlaybackWork {
 
     // A box that the picture's bounds clip, so that a lying box costs no more than the whole picture.
     void AddPainted(const RECT& box);
+    // Work that covers the whole picture this many times over, wherever the record draws.
+    void AddCoats(uint64_t coats);
     // A fill crosses each edge with every row that it spans, across the picture's width: the cost grows
-    // with the rows of the target, as that of painting such strips would.
-    void AddEdgeRows(uint64_t rows);
+    // with the rows of the target, as that of painting such strips would. On each row the platform also
+    // does work that grows with the square of the edges that cross it: all the sloped edges of the fill are
+    // taken to cross each row that one of them spans.
+    void AddFill(const FilledEdges& fill);
+    // Only the work of the edges, for a fill whose pixels were counted otherwise.
+    void AddSortedEdges(const FilledEdges& fill);
     uint64_t Rows() const;
     // In the pixels blended that the paint allowance counts. Nothing when playback at the picture's own size
     // would cost more than the most.

@@ -130,6 +130,7 @@ bool CheckBitmapAt(const Record& record, Walk& walk, uint64_t dibAt, uint32_t co
     const auto bitmap = WalkPackedDib(record.From(dibAt), colourUse, rows);
     if (!bitmap || (source && !IsWithin(ReadPart(record, *source), *bitmap))) return false;
     walk.work.AddBitmap(bitmap->Pixels());
+    if (source) walk.work.AddCoats(picture_cost::kOldBitmapDrawCoats);
     return true;
 }
 

@@ -343,6 +343,90 @@ TEST(MetafileWalk, PricesCurvesAndFillsByHowThePlatformPlaysThem) {
     }
 }
 
+// The picture spread over 2000 x 2000 units: a fill's rows are the picture's.
+std::string Spread(const std::string& emf) {
+    return Patched(emf, 16, U32(1999) + U32(1999));
+}
+
+// Rectangles of floats, `count` of them side by side, each half the spread picture wide and `height` high.
+std::string FloatRects(uint32_t count, uint32_t height) {
+    std::string rects;
+    for (uint32_t i = 0; i < count; ++i)
+        rects += Float(static_cast<float>(i * 7 % 1000)) +
+                 Float(static_cast<float>(i * 13 % (2001 - height))) + Float(1000) +
+                 Float(static_cast<float>(height));
+    return rects;
+}
+
+TEST(MetafileWalk, PricesAFillByTheEdgesThatCrossEachOfItsRows) {
+    // Each row of a fill sorts the edges that cross it: 500 rectangles across every row took 2 s to play,
+    // and as many 10 rows high 0.1 s.
+    constexpr uint32_t kRects = 500;
+    const auto rects = [](uint32_t height) {
+        return PriceDecoding(AsBytes(Spread(EmfWithPlusRecords(
+            PlusRecord(0x400A, kSolidColour, U32(0) + U32(kRects) + FloatRects(kRects, height))))));
+    };
+    EXPECT_FALSE(rects(2000));
+    EXPECT_TRUE(rects(10));
+}
+
+// A record of `type` with the box of the spread picture, then `counts` and `points`.
+std::string SpreadRecord(uint32_t type, const std::string& counts, const std::string& points) {
+    const std::string fields = U32(0) + U32(0) + U32(1999) + U32(1999) + counts + points;
+    return U32(type) + U32(8 + fields.size()) + fields;
+}
+
+// `count` points that run from the top of the spread picture to its bottom and back, across its width.
+std::string SpreadZigzag(uint32_t count, bool small) {
+    std::string points;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t x = i * 2;
+        const uint32_t y = i % 2 * 1999;
+        points += small ? U16(x) + U16(y) : U32(x) + U32(y);
+    }
+    return points;
+}
+
+TEST(MetafileWalk, PricesTheEnhancedFillsByTheEdgesThatCrossEachOfTheirRows) {
+    // Filled, 1000 such points took 2 s to play, whatever the picture's width; drawn as lines, 30 ms.
+    constexpr uint32_t kPoints = 1000;
+    const std::string zigzag = SpreadZigzag(kPoints, false);
+    const std::string count = U32(kPoints);
+    const std::string halves = U32(2) + count + U32(kPoints / 2) + U32(kPoints / 2);
+    const std::string path = U32(EMR_BEGINPATH) + U32(8);
+    const std::string pathEnd = U32(EMR_ENDPATH) + U32(8);
+    const std::string fillBox = U32(0) + U32(0) + U32(1999) + U32(1999);
+    const auto emf = [](const std::string& records, uint32_t recordCount) {
+        return Spread(EmfWithRecord(records, 1, recordCount));
+    };
+    const Lie fills[] = {
+        {"a polygon", emf(SpreadRecord(EMR_POLYGON, count, zigzag), 1)},
+        {"a polygon of 16 bits", emf(SpreadRecord(EMR_POLYGON16, count, SpreadZigzag(kPoints, true)), 1)},
+        {"polygons", emf(SpreadRecord(EMR_POLYPOLYGON, halves, zigzag), 1)},
+        {"a filled path of lines", emf(path + SpreadRecord(EMR_POLYLINE, count, zigzag) + pathEnd +
+                                           U32(EMR_FILLPATH) + U32(24) + fillBox,
+                                       4)},
+        {"a stroked and filled path of lines from the pen",
+         emf(path + U32(EMR_MOVETOEX) + U32(16) + U32(0) + U32(0) +
+                 SpreadRecord(EMR_POLYLINETO, count, zigzag) + pathEnd + U32(EMR_STROKEANDFILLPATH) +
+                 U32(24) + fillBox,
+             5)},
+    };
+    for (const auto& [what, bytes] : fills) EXPECT_FALSE(PriceDecoding(AsBytes(bytes))) << what;
+
+    const Lie lines[] = {
+        {"lines", emf(SpreadRecord(EMR_POLYLINE, count, zigzag), 1)},
+        {"a curve", emf(SpreadRecord(EMR_POLYBEZIER, U32(kPoints - 2), zigzag.substr(16)), 1)},
+        {"a stroked path", emf(path + SpreadRecord(EMR_POLYLINE, count, zigzag) + pathEnd +
+                                   U32(EMR_STROKEPATH) + U32(24) + fillBox,
+                               4)},
+        {"a path given up", emf(path + SpreadRecord(EMR_POLYLINE, count, zigzag) + U32(EMR_ABORTPATH) +
+                                    U32(8) + U32(EMR_FILLPATH) + U32(24) + fillBox,
+                                4)},
+    };
+    for (const auto& [what, bytes] : lines) EXPECT_TRUE(PriceDecoding(AsBytes(bytes))) << what;
+}
+
 TEST(MetafileWalk, RefusesDrawingsOfThePlatformsOwnRecordsWhoseCountsOverrunTheirData) {
     const std::string rect = Float(0) + Float(0) + Float(5) + Float(5);
     const std::string shortRect = U16(0) + U16(0) + U16(5) + U16(5);
@@ -403,6 +487,19 @@ std::string WmfWithBitmapPart(uint16_t function, int left, int top, int width, i
     }
     params += dib;
     return WmfWithRecord(U32(3 + params.size() / 2) + U16(function) + params);
+}
+
+TEST(MetafileWalk, PricesEachBitmapOfAnOldMetafileOverTheWholePicture) {
+    // However small, each took 6-7 ns for each pixel that the picture was drawn over: a dozen coats.
+    constexpr uint64_t kCoat = (1 << 20) / 256;
+    const auto plain = PriceDecoding(AsBytes(PictureClaiming(PictureFormat::Wmf, 10, 10)));
+    ASSERT_TRUE(plain);
+    for (const uint16_t function : {0x0940, 0x0B41, 0x0F43, 0x0D33}) {
+        SCOPED_TRACE(function);
+        const auto blit = PriceDecoding(AsBytes(WmfWithBitmapPart(function, 0, 0, 1, 1)));
+        ASSERT_TRUE(blit);
+        EXPECT_GT(blit->paintedWorkPerMegapixel, plain->paintedWorkPerMegapixel + 12 * kCoat);
+    }
 }
 
 // Parts of a 2 x 2 bitmap, and whether they lie within it.
@@ -540,15 +637,10 @@ TEST(MetafileWalk, PricesEachFillByWhatItCanCover) {
     // One coat of the whole picture, in the work of each megapixel that it is drawn over.
     constexpr uint64_t kCoat = (1 << 20) / 256;
     const std::string box = U16(10) + U16(10) + U16(0) + U16(0);
-    // Ten pixels wide and high, of which one row is given.
-    const std::string dib = U32(40) + U32(10) + U32(10) + U16(1) + U16(24) + U32(BI_RGB) +
-                            std::string(20, '\0') + std::string(32, '\0');
     const Lie fills[] = {
         {"a flood fill", WmfWithRecord(U32(7) + U16(0x0419) + U32(0) + U16(5) + U16(5))},
         {"a flood fill to a border", WmfWithRecord(U32(8) + U16(0x0548) + U16(0) + U32(0) + U16(5) + U16(5))},
         {"a pattern blit", WmfWithRecord(U32(9) + U16(0x061D) + U32(PATCOPY) + box)},
-        {"rows of a bitmap", WmfWithRecord(U32(48) + U16(0x0D33) + U16(DIB_RGB_COLORS) + U16(1) + U16(0) +
-                                           U16(0) + U16(0) + box + dib)},
         {"an enhanced flood fill",
          EmfWithRecord(U32(EMR_EXTFLOODFILL) + U32(24) + U32(5) + U32(5) + U32(0) + U32(FLOODFILLSURFACE))},
         {"a short text in a box",
