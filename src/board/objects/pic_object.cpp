@@ -19,6 +19,10 @@ namespace {
 constexpr COLORREF kPaper = RGB(255, 255, 255);
 // GDI+ may copy all the pixels that it is asked to draw, visible or not.
 constexpr uint64_t kMaxPixelsDrawnWhole = 1 << 24;
+// A metafile is played over all of its target, seen or not, and the platform's work grows with the target:
+// curves are flattened and fills walked at its size. A peer's zoom can ask for millions of pixels a side.
+// This is more than four times an A4 page of 300 dpi, either way.
+constexpr LONG kMaxPlayedSide = 1 << 14;
 
 // The pictures that hold decoded pixels, the one that was used longest ago first.
 std::vector<const CPicObject*> g_decoded;
@@ -70,6 +74,11 @@ RECT GetVisiblePart(const Gdiplus::Graphics& graphics, const Gdiplus::Rect& targ
     const RECT part =
         RectBetween(pixelAt(visible.X, visible.Y), pixelAt(visible.GetRight(), visible.GetBottom()));
     return Intersection(Inflated(part, kRim), whole);
+}
+
+// What is too large is left as paper, so that the rest of the page shows.
+bool IsPlayable(bool raster, const RECT& target) {
+    return raster || (Extent(target).cx <= kMaxPlayedSide && Extent(target).cy <= kMaxPlayedSide);
 }
 
 }  // namespace
@@ -279,6 +288,7 @@ void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale 
     Gdiplus::Image& image = m_decoded->ImageFor(target);
     const Gdiplus::SolidBrush paper(ToColor(kPaper));
     graphics.FillRectangle(&paper, target);
+    if (!IsPlayable(m_decoded->raster, GetTargetRect(scale))) return;
 
     const auto width = static_cast<INT>(image.GetWidth());
     const auto height = static_cast<INT>(image.GetHeight());
@@ -314,6 +324,7 @@ void CPicObject::DrawWithGdi(HDC dc, Scale scale) const {
     }
     const RECT target = GetTargetRect(scale);
     FillSolidRect(dc, target, kPaper);
+    if (!IsPlayable(m_decoded->raster, target)) return;
     picture.Render(dc, target.left, target.top, Width(target), Height(target), 0, height, width,
                    Difference(0, height), nullptr);
 }

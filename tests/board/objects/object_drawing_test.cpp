@@ -276,6 +276,28 @@ TEST_P(ObjectDrawing, APictureLeavesNoHandlesBehind) {
     }
 }
 
+// The platform plays a metafile over all of its target, so a peer's zoom of thousands would take it
+// seconds and gigabytes however little of it shows. A raster picture is drawn in part, at any scale.
+TEST(PictureDrawing, AMetafileIsPlayedOnlyOverATargetOfSensibleSize) {
+    PictureFiles files;
+    const GUID metafile = files.Add();
+    files.folder.Write(GuidToText(metafile) + L"\\" + PictureFiles::kName, RecordedEmf());
+    const GUID raster = files.Add();
+    constexpr RECT kFrame = {0, 0, 128, 128};
+    constexpr Scale kHuge = {25'600, 100};  // 32,768 pixels a side.
+    for (const auto& [guid, drawsAtHugeScale] : {std::pair{metafile, 0}, std::pair{raster, 1}}) {
+        const auto picture = files.Picture(guid, kFrame);
+        Canvas canvas(kCanvasSize, kBlack);
+        Gdiplus::Graphics graphics(canvas.Dc());
+        picture->Draw(&graphics, canvas.Dc(), {});
+        ASSERT_EQ(picture->GetDrawCount(), 1U);
+        picture->Draw(&graphics, canvas.Dc(), kHuge);
+        EXPECT_EQ(picture->GetDrawCount(), 1U + drawsAtHugeScale);
+        // Refused or not, the picture's paper hides what lies under it.
+        EXPECT_EQ(canvas.Count(kBlack), 0);
+    }
+}
+
 // Passes by ending: without the limits these take minutes or gigabytes, or overflow.
 TEST_P(ObjectDrawing, AbsurdSizesDoNoHarm) {
     PictureFiles files;
