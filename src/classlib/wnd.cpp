@@ -188,6 +188,8 @@ LRESULT CALLBACK CWnd::SharedWindowProc(HWND window, UINT message, WPARAM wParam
     } catch (...) {
         // Left invalid, a window that cannot paint would be asked again for ever.
         if (message == WM_PAINT) ValidateRect(window, nullptr);
+        // So that whoever made the window can tell why it is not there.
+        if (message == WM_NCCREATE || message == WM_CREATE) SetLastError(ERROR_INTERNAL_ERROR);
         result = message == WM_CREATE ? -1 : 0;
     }
     if (CWnd* self = message == WM_NCDESTROY ? FromHandle(window) : nullptr) self->Unbind();

@@ -50,6 +50,25 @@ TEST(CWnd, AnExceptionStopsAtTheWindowProcedure) {
     EXPECT_EQ(window.Send(WM_APP, 0), 7);
 }
 
+// Its maker has only the last error to say why there is no window.
+TEST(CWnd, AWindowWhoseCreationThrowsIsNotMadeAndSaysWhy) {
+    struct Failing : CWnd {
+        UINT failAt;
+        explicit Failing(UINT message) : failAt(message) {}
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == failAt) throw std::runtime_error("no");
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    };
+    for (const UINT message : {WM_NCCREATE, WM_CREATE}) {
+        Failing window(message);
+        SetLastError(0);
+        EXPECT_FALSE(window.CreateEx({L"TestFailing"}, {.style = WS_POPUP}));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNAL_ERROR)) << message;
+        EXPECT_EQ(window.GetSafeHwnd(), nullptr);
+    }
+}
+
 TEST(CWnd, LetsGoOfAWindowThatItsParentDestroys) {
     CWnd parent;
     CWnd child;
