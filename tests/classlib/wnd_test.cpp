@@ -69,6 +69,20 @@ TEST(CWnd, AWindowWhoseCreationThrowsIsNotMadeAndSaysWhy) {
     }
 }
 
+TEST(CWnd, DestroysAWindowThatAnotherProcedureMade) {
+    CWnd first;
+    ASSERT_TRUE(first.CreateEx({L"TestTaken"}, {.style = WS_POPUP}));
+    const LONG_PTR ours =
+        SetClassLongPtrW(first.GetSafeHwnd(), GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcW));
+    CWnd second;
+    EXPECT_FALSE(second.CreateEx({L"TestTaken"}, {.style = WS_POPUP}));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_EQ(second.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, L"TestTaken", nullptr), first.GetSafeHwnd());
+    EXPECT_EQ(FindWindowExW(nullptr, first.GetSafeHwnd(), L"TestTaken", nullptr), nullptr);
+    SetClassLongPtrW(first.GetSafeHwnd(), GCLP_WNDPROC, ours);
+}
+
 TEST(CWnd, LetsGoOfAWindowThatItsParentDestroys) {
     CWnd parent;
     CWnd child;
