@@ -34,6 +34,8 @@ TEST_F(WhiteboardLifetime, ASecondContextWaitsForTheNextCreate) {
     board.Start(WBMode::Meeting);
     const StatusNotifyTarget nowhere{};
     EXPECT_EQ(board->SetContext(&otherSession, &board.host, &nowhere), E_NOINTERFACE);
+    EXPECT_THAT(board.host.trace.lines,
+                Contains(L"Set Context Failed: a provider offers no service, error 80004002.\n"));
     EXPECT_EQ(otherSession.References(), 0);
 
     EXPECT_EQ(board->SetContext(&otherSession, nullptr, &nowhere), S_OK);
