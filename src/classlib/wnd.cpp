@@ -33,6 +33,17 @@ HWND ControlThatSent(UINT message, LPARAM lParam) {
     return nullptr;
 }
 
+// A copy of the module that was loaded at the same address before may have left its class behind, with a
+// procedure that is gone. One whose windows are gone too is registered afresh. Called after RegisterClassW
+// refused the description.
+bool TakeOverClass(const WNDCLASSW& description) {
+    if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    WNDCLASSW found{};
+    if (!GetClassInfoW(description.hInstance, description.lpszClassName, &found)) return false;
+    if (found.lpfnWndProc == description.lpfnWndProc) return true;
+    return UnregisterClassW(description.lpszClassName, description.hInstance) && RegisterClassW(&description);
+}
+
 }  // namespace
 
 CWnd::~CWnd() {
@@ -43,7 +54,14 @@ CWnd::~CWnd() {
 bool CWnd::CreateEx(const WindowClass& windowClass, const WindowParams& params) {
     if (m_hWnd || !RegisterOnce(windowClass)) return false;
     m_ownsWindow = true;
-    return MakeWindow(windowClass.name, params, this) != nullptr;
+    const HWND made = MakeWindow(windowClass.name, params, this);
+    if (made && made != m_hWnd) {
+        // A procedure other than ours made it, so nothing of ours would ever hear of it.
+        ::DestroyWindow(made);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    return made != nullptr;
 }
 
 bool CWnd::CreateControl(const wchar_t* className, const WindowParams& params) {
@@ -170,6 +188,8 @@ LRESULT CALLBACK CWnd::SharedWindowProc(HWND window, UINT message, WPARAM wParam
     } catch (...) {
         // Left invalid, a window that cannot paint would be asked again for ever.
         if (message == WM_PAINT) ValidateRect(window, nullptr);
+        // So that whoever made the window can tell why it is not there.
+        if (message == WM_NCCREATE || message == WM_CREATE) SetLastError(ERROR_INTERNAL_ERROR);
         result = message == WM_CREATE ? -1 : 0;
     }
     if (CWnd* self = message == WM_NCDESTROY ? FromHandle(window) : nullptr) self->Unbind();
@@ -186,7 +206,7 @@ bool CWnd::RegisterOnce(const WindowClass& windowClass) {
         .hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(windowClass.backgroundColor) + 1),
         .lpszClassName = windowClass.name,
     };
-    if (!RegisterClassW(&description) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    if (!RegisterClassW(&description) && !TakeOverClass(description)) return false;
     g_registry.classes.insert(windowClass.name);
     return true;
 }

@@ -54,7 +54,10 @@ HRESULT CMultiWhiteBoard::SetContext(IUnknown* sessionProvider, IUnknown* filePr
         auto files = m_fileService;
         HRESULT result = QueryService(sessionProvider, IID_IWSessionService, sessions);
         if (SUCCEEDED(result)) result = QueryService(fileProvider, IID_IWFileService, files);
-        if (FAILED(result)) return result;
+        if (FAILED(result)) {
+            Trace(L"Set Context Failed: a provider offers no service, error %08lx.\n", result);
+            return result;
+        }
 
         m_sessionService = sessions;
         m_fileService = files;

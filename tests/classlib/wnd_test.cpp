@@ -50,6 +50,39 @@ TEST(CWnd, AnExceptionStopsAtTheWindowProcedure) {
     EXPECT_EQ(window.Send(WM_APP, 0), 7);
 }
 
+// Its maker has only the last error to say why there is no window.
+TEST(CWnd, AWindowWhoseCreationThrowsIsNotMadeAndSaysWhy) {
+    struct Failing : CWnd {
+        UINT failAt;
+        explicit Failing(UINT message) : failAt(message) {}
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == failAt) throw std::runtime_error("no");
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    };
+    for (const UINT message : {WM_NCCREATE, WM_CREATE}) {
+        Failing window(message);
+        SetLastError(0);
+        EXPECT_FALSE(window.CreateEx({L"TestFailing"}, {.style = WS_POPUP}));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNAL_ERROR)) << message;
+        EXPECT_EQ(window.GetSafeHwnd(), nullptr);
+    }
+}
+
+TEST(CWnd, DestroysAWindowThatAnotherProcedureMade) {
+    CWnd first;
+    ASSERT_TRUE(first.CreateEx({L"TestTaken"}, {.style = WS_POPUP}));
+    const LONG_PTR ours =
+        SetClassLongPtrW(first.GetSafeHwnd(), GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcW));
+    CWnd second;
+    EXPECT_FALSE(second.CreateEx({L"TestTaken"}, {.style = WS_POPUP}));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_EQ(second.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, L"TestTaken", nullptr), first.GetSafeHwnd());
+    EXPECT_EQ(FindWindowExW(nullptr, first.GetSafeHwnd(), L"TestTaken", nullptr), nullptr);
+    SetClassLongPtrW(first.GetSafeHwnd(), GCLP_WNDPROC, ours);
+}
+
 TEST(CWnd, LetsGoOfAWindowThatItsParentDestroys) {
     CWnd parent;
     CWnd child;

@@ -34,6 +34,8 @@ TEST_F(WhiteboardLifetime, ASecondContextWaitsForTheNextCreate) {
     board.Start(WBMode::Meeting);
     const StatusNotifyTarget nowhere{};
     EXPECT_EQ(board->SetContext(&otherSession, &board.host, &nowhere), E_NOINTERFACE);
+    EXPECT_THAT(board.host.trace.lines,
+                Contains(L"Set Context Failed: a provider offers no service, error 80004002.\n"));
     EXPECT_EQ(otherSession.References(), 0);
 
     EXPECT_EQ(board->SetContext(&otherSession, nullptr, &nowhere), S_OK);
@@ -137,6 +139,51 @@ TEST(WhiteboardCreate, EveryFailureSaysWhyInTheTrace) {
     EXPECT_THAT(board.host.trace.lines,
                 Contains(testing::AllOf(testing::StartsWith(L"The frame window could not be made under "),
                                         testing::EndsWith(L", error 1400.\n"))));
+}
+
+// A host that loads the module again may find a class that an earlier copy of it left behind, under the same
+// instance but with that copy's procedure, which may be gone.
+HINSTANCE LeaveClassBehind(const HostedWhiteboard& board, const wchar_t* name) {
+    const auto instance = reinterpret_cast<HINSTANCE>(board.module.Handle());
+    const WNDCLASSW left{.lpfnWndProc = DefWindowProcW, .hInstance = instance, .lpszClassName = name};
+    EXPECT_NE(RegisterClassW(&left), 0);
+    return instance;
+}
+
+TEST(WhiteboardCreate, TakesBackAClassThatAnEarlierCopyOfTheModuleLeftRegistered) {
+    for (const wchar_t* name : {L"ZeloFrame", L"ZeloBoardContainer", L"CWBMainToolBarEx", L"STATUSTOOLBAREX",
+                                L"FileNotify", L"MultiWBControlerSessionNotify"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        TestMeeting meeting;
+        HostedWhiteboard board{meeting};
+        const HINSTANCE instance = LeaveClassBehind(board, name);
+
+        board.Start(WBMode::Meeting);
+        WNDCLASSW now{};
+        ASSERT_TRUE(GetClassInfoW(instance, name, &now));
+        EXPECT_NE(now.lpfnWndProc, DefWindowProcW);
+        ASSERT_NE(board->GetWindowHandle(), nullptr);
+        const int32_t boards = board->GetBoardCount();
+        board->NewBoard();
+        EXPECT_EQ(board->GetBoardCount(), boards + 1);
+        EXPECT_NE(board.BoardWindow(), nullptr);
+        board->Destroy();
+    }
+
+    // While a window of it is open it stays that copy's, and Create says so.
+    TestMeeting meeting;
+    HostedWhiteboard board{meeting};
+    const HINSTANCE instance = LeaveClassBehind(board, L"ZeloFrame");
+    const HWND held =
+        CreateWindowExW(0, L"ZeloFrame", nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+    board.SetContext();
+    EXPECT_EQ(board.Create(WBMode::StandAlone), E_FAIL);
+    EXPECT_THAT(board.host.trace.lines,
+                Contains(testing::AllOf(testing::StartsWith(L"The frame window could not be made under "),
+                                        testing::EndsWith(L", error 1412.\n"))));
+    EXPECT_EQ(board->GetWindowHandle(), nullptr);
+    DestroyWindow(held);
+    UnregisterClassW(L"ZeloFrame", instance);
 }
 
 TEST_F(WhiteboardLifetime, TheLastReleaseWithoutDestroyLeavesTheMeetingQuietly) {

@@ -67,7 +67,8 @@ HRESULT HostedWhiteboard::Create(WBMode mode) {
 
 void HostedWhiteboard::Start(WBMode mode) {
     ASSERT_EQ(SetContext(), S_OK);
-    ASSERT_EQ(Create(mode), S_OK);
+    // On a busy machine the trace is all that tells one failure from another.
+    ASSERT_EQ(Create(mode), S_OK) << "The module traced " << testing::PrintToString(host.trace.lines);
     component->SetPosition(&kPosition, FALSE);
     if (mode == WBMode::Meeting) component->SetRights(BoardRights::All);
     PumpMessages();
