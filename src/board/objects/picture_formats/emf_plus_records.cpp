@@ -56,7 +56,7 @@ struct DrawingKind {
 // Each drawing record whose geometry costs its playback. Others are priced as one record.
 constexpr DrawingKind kDrawingKinds[] = {
     {0x4009, 4, Geometry::Floods},                         // Clear
-    {0x400A, 8, Geometry::Rects, 4},                       // FillRects
+    {0x400A, 8, Geometry::Rects, 4, kFilled},              // FillRects
     {0x400B, 4, Geometry::Rects, 0},                       // DrawRects
     {0x400C, 8, Geometry::Points, 4, kFilled},             // FillPolygon
     {0x400D, 4, Geometry::Points, 0},                      // DrawLines
@@ -80,6 +80,15 @@ constexpr DrawingKind kDrawingKinds[] = {
 constexpr uint16_t kDrawCurve = 0x4018;
 constexpr uint16_t kDrawImagePoints = 0x401B;
 constexpr uint64_t kImageCorners = 3;
+
+// The platform fills the rectangles of one record as one shape, each row of which crosses the edges of
+// them all: 0.6-1.3 ns for each pair of rectangles and row drawn was seen, which grows with the square of
+// their count. Priced as edges across the picture's rows, this is some twice that.
+constexpr uint64_t kRectPairsPerEdgeRow = 256;
+
+uint64_t CrossedRectRows(uint64_t count, uint64_t rows) {
+    return SaturatingProduct(SaturatingProduct(count, count), rows) / kRectPairsPerEdgeRow;
+}
 
 const DrawingKind* FindDrawing(uint16_t type) {
     const auto* found = std::ranges::find(kDrawingKinds, type, &DrawingKind::type);
@@ -265,6 +274,7 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
         ByteReader in(rest);
         for (uint64_t i = 0; i < count; ++i) work.AddPainted(ReadRect(in, record.Short()));
         work.points += count * 4;
+        if (kind.playing & kFilled) work.AddEdgeRows(CrossedRectRows(count, work.Rows()));
         return true;
     }
     case Geometry::Points: {
