@@ -529,6 +529,9 @@ TEST(MetafileWalk, PricesTheRectanglesOfOneFillByTheSquareOfTheirCount) {
     EXPECT_GT(many->paintedWorkPerMegapixel, 20 * few->paintedWorkPerMegapixel);
     EXPECT_LT(PlaybackCostOver(*few, 1 << 20), picture_cost::kMaxPlaybackWork);
     EXPECT_GT(PlaybackCostOver(*most, 1 << 20), picture_cost::kMaxPlaybackWork);
+    // Drawn small, as an object among others, which the allowance pays for.
+    EXPECT_GT(most->playbackWork, picture_cost::kMaxPlaybackWork / 4);
+    EXPECT_LT(few->playbackWork, picture_cost::kMaxPlaybackWork / 100);
 }
 
 // However little of it shows, and even as a page's ground, which no allowance pays for.
