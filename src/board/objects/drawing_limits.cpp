@@ -182,9 +182,7 @@ double DrawingAllowance::CoveredBy(const CWBObject& object) const {
 
 double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& decoding) const {
     if (decoding.memoryBytes == 0) return 0;
-    const double playback =
-        static_cast<double>(decoding.playbackWork) +
-        CoveredBy(picture) * static_cast<double>(decoding.paintedWorkPerMegapixel) / kPixelsPerMegapixel;
+    const double playback = PlaybackCostOver(decoding, CoveredBy(picture));
     return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost +
            playback;
 }

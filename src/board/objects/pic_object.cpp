@@ -282,8 +282,19 @@ bool CPicObject::WriteContent(TiXmlElement& element) const {
     return true;
 }
 
+namespace {
+
+// A metafile is played whole at each draw, however little of it the clip lets show, and a page's background
+// is drawn without an allowance: one that would take too long at this size is not drawn.
+bool IsPlaybackAffordable(const PictureCost& cost, const RECT& target) {
+    const SIZE size = Extent(target);
+    return PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy) <= picture_cost::kMaxPlaybackWork;
+}
+
+}  // namespace
+
 void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale scale) const {
-    if (!LoadPicture()) return;
+    if (!LoadPicture() || !IsPlaybackAffordable(m_decodeCost, GetTargetRect(scale))) return;
     const Gdiplus::Rect target = ToRect(GetTargetRect(scale));
     Gdiplus::Image& image = m_decoded->ImageFor(target);
     const Gdiplus::SolidBrush paper(ToColor(kPaper));
@@ -310,7 +321,7 @@ void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale 
 }
 
 void CPicObject::DrawWithGdi(HDC dc, Scale scale) const {
-    if (!LoadOlePicture()) return;
+    if (!LoadOlePicture() || !IsPlaybackAffordable(m_decodeCost, GetTargetRect(scale))) return;
     IPicture& picture = *m_decoded->olePicture.Get();
     OLE_XSIZE_HIMETRIC width = 0;
     OLE_YSIZE_HIMETRIC height = 0;

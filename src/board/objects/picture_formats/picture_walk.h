@@ -19,6 +19,12 @@ struct PictureCost {
     uint64_t pixels = 0;
 };
 inline constexpr uint64_t kPixelsPerMegapixel = uint64_t{1} << 20;
+
+// What one draw of a metafile over that many pixels costs, in the units of its playback work.
+inline double PlaybackCostOver(const PictureCost& cost, double pixels) {
+    return static_cast<double>(cost.playbackWork) +
+           pixels * static_cast<double>(cost.paintedWorkPerMegapixel) / kPixelsPerMegapixel;
+}
 // Nothing when the structure lies: a size or offset out of the file, a count past its bound.
 using PictureWalk = std::optional<PictureCost> (*)(ByteSpan file);
 

@@ -7,9 +7,12 @@
 #include <limits>
 
 #include "board/objects/picture_formats/emf_format.h"
+#include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/picture_formats/wmf_format.h"
+#include "classlib/gdi_plus.h"
 #include "support/doc_frames.h"
+#include "support/drawing.h"
 #include "support/picture_bytes.h"
 
 namespace {
@@ -653,4 +656,42 @@ TEST(MetafileWalk, PricesEachFillByWhatItCanCover) {
         // The rectangle of the hand-made one is the first coat.
         EXPECT_EQ(cost->paintedWorkPerMegapixel, 2 * kCoat) << what;
     }
+}
+
+// Of the platform's own records, `count` rectangles over the whole hand-made picture, filled in one record.
+std::string EmfFillingRects(uint32_t count) {
+    std::string rects;
+    for (uint32_t i = 0; i < count; ++i) rects += Float(0) + Float(0) + Float(10) + Float(10);
+    return EmfWithPlusRecords(PlusRecord(0x400A, kSolidColour, U32(0) + U32(count) + rects));
+}
+
+// The platform fills them as one shape whose every row crosses all their edges: 3,000 such rectangles took
+// 7 s over a megapixel.
+TEST(MetafileWalk, PricesTheRectanglesOfOneFillByTheSquareOfTheirCount) {
+    const auto few = PriceDecoding(AsBytes(EmfFillingRects(100)));
+    const auto many = PriceDecoding(AsBytes(EmfFillingRects(1000)));
+    const auto most = PriceDecoding(AsBytes(EmfFillingRects(3000)));
+    ASSERT_TRUE(few && many && most);
+    EXPECT_GT(many->paintedWorkPerMegapixel, 20 * few->paintedWorkPerMegapixel);
+    EXPECT_LT(PlaybackCostOver(*few, 1 << 20), picture_cost::kMaxPlaybackWork);
+    EXPECT_GT(PlaybackCostOver(*most, 1 << 20), picture_cost::kMaxPlaybackWork);
+    // Drawn small, as an object among others, which the allowance pays for.
+    EXPECT_GT(most->playbackWork, picture_cost::kMaxPlaybackWork / 4);
+    EXPECT_LT(few->playbackWork, picture_cost::kMaxPlaybackWork / 100);
+}
+
+// However little of it shows, and even as a page's ground, which no allowance pays for.
+TEST(MetafileWalk, IsNotPlayedAtASizeWhereItWouldTakeTooLong) {
+    PictureFiles files;
+    const GUID group = NewGuid();
+    const std::wstring folder = GuidToText(group) + L"\\";
+    files.folder.Write(folder + PictureFiles::kName, EmfFillingRects(3000));
+    ASSERT_TRUE(files.manager.AddLocalFile(1, group, false, files.folder.Path(folder), PictureFiles::kName));
+    const auto small = files.Picture(group, {0, 0, 40, 40});
+    const auto large = files.Picture(group, {0, 0, 1000, 1000});
+    const Canvas view({100, 100});
+    Gdiplus::Graphics graphics(view.Dc());
+    for (const CPicObject* picture : {small.get(), large.get()}) picture->Draw(&graphics, view.Dc(), {});
+    EXPECT_EQ(small->GetDrawCount(), 1U);
+    EXPECT_EQ(large->GetDrawCount(), 0U);
 }
