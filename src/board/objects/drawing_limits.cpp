@@ -182,7 +182,9 @@ double DrawingAllowance::CoveredBy(const CWBObject& object) const {
 
 double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& decoding) const {
     if (decoding.memoryBytes == 0) return 0;
-    const double playback = PlaybackCostOver(decoding, CoveredBy(picture));
+    // Its fills' edges are sorted on every row of the target, however little of it shows.
+    const double rows = Extent(Scaled(picture.GetBoundRect(), m_scale)).cy;
+    const double playback = PlaybackCostOver(decoding, CoveredBy(picture), rows);
     return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost +
            playback;
 }

@@ -76,9 +76,15 @@ RECT GetVisiblePart(const Gdiplus::Graphics& graphics, const Gdiplus::Rect& targ
     return Intersection(Inflated(part, kRim), whole);
 }
 
-// What is too large is left as paper, so that the rest of the page shows.
-bool IsPlayable(bool raster, const RECT& target) {
-    return raster || (Extent(target).cx <= kMaxPlayedSide && Extent(target).cy <= kMaxPlayedSide);
+// What is too large is left as paper, so that the rest of the page shows. A metafile is played whole at each
+// draw, however little of it the clip lets show, and a page's background is drawn without an allowance: one
+// that would take too long at this size is not played.
+bool IsPlayable(bool raster, const PictureCost& cost, const RECT& target) {
+    if (raster) return true;
+    const SIZE size = Extent(target);
+    return size.cx <= kMaxPlayedSide && size.cy <= kMaxPlayedSide &&
+           PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy, size.cy) <=
+               picture_cost::kMaxPlaybackWork;
 }
 
 }  // namespace
@@ -282,24 +288,13 @@ bool CPicObject::WriteContent(TiXmlElement& element) const {
     return true;
 }
 
-namespace {
-
-// A metafile is played whole at each draw, however little of it the clip lets show, and a page's background
-// is drawn without an allowance: one that would take too long at this size is not drawn.
-bool IsPlaybackAffordable(const PictureCost& cost, const RECT& target) {
-    const SIZE size = Extent(target);
-    return PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy) <= picture_cost::kMaxPlaybackWork;
-}
-
-}  // namespace
-
 void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale scale) const {
-    if (!LoadPicture() || !IsPlaybackAffordable(m_decodeCost, GetTargetRect(scale))) return;
+    if (!LoadPicture()) return;
     const Gdiplus::Rect target = ToRect(GetTargetRect(scale));
     Gdiplus::Image& image = m_decoded->ImageFor(target);
     const Gdiplus::SolidBrush paper(ToColor(kPaper));
     graphics.FillRectangle(&paper, target);
-    if (!IsPlayable(m_decoded->raster, GetTargetRect(scale))) return;
+    if (!IsPlayable(m_decoded->raster, m_decodeCost, GetTargetRect(scale))) return;
 
     const auto width = static_cast<INT>(image.GetWidth());
     const auto height = static_cast<INT>(image.GetHeight());
@@ -321,7 +316,7 @@ void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale 
 }
 
 void CPicObject::DrawWithGdi(HDC dc, Scale scale) const {
-    if (!LoadOlePicture() || !IsPlaybackAffordable(m_decodeCost, GetTargetRect(scale))) return;
+    if (!LoadOlePicture()) return;
     IPicture& picture = *m_decoded->olePicture.Get();
     OLE_XSIZE_HIMETRIC width = 0;
     OLE_YSIZE_HIMETRIC height = 0;
@@ -335,7 +330,7 @@ void CPicObject::DrawWithGdi(HDC dc, Scale scale) const {
     }
     const RECT target = GetTargetRect(scale);
     FillSolidRect(dc, target, kPaper);
-    if (!IsPlayable(m_decoded->raster, target)) return;
+    if (!IsPlayable(m_decoded->raster, m_decodeCost, target)) return;
     picture.Render(dc, target.left, target.top, Width(target), Height(target), 0, height, width,
                    Difference(0, height), nullptr);
 }

@@ -81,17 +81,6 @@ constexpr uint16_t kDrawCurve = 0x4018;
 constexpr uint16_t kDrawImagePoints = 0x401B;
 constexpr uint64_t kImageCorners = 3;
 
-// The platform fills the rectangles of one record as one shape, each row of which crosses the edges of
-// them all: 0.6-1.3 ns for each pair of rectangles and row drawn was seen, which grows with the square of
-// their count. Priced as edges across the picture's rows, this is some twice that. However small it is
-// drawn, each pair costs a twentieth of a point too: 3,000 of them took a third of a second over 40 rows.
-constexpr uint64_t kRectPairsPerEdgeRow = 256;
-constexpr uint64_t kRectPairsPerPoint = 20;
-
-uint64_t CrossedRectRows(uint64_t count, uint64_t rows) {
-    return SaturatingProduct(SaturatingProduct(count, count), rows) / kRectPairsPerEdgeRow;
-}
-
 const DrawingKind* FindDrawing(uint16_t type) {
     const auto* found = std::ranges::find(kDrawingKinds, type, &DrawingKind::type);
     return found == std::end(kDrawingKinds) ? nullptr : found;
@@ -284,10 +273,6 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
         }
         if (kind.playing & kFilled) work.AddSortedEdges(fill);
         work.points += count * 4;
-        if (kind.playing & kFilled) {
-            work.AddEdgeRows(CrossedRectRows(count, work.Rows()));
-            work.points = SaturatingSum(work.points, SaturatingProduct(count, count) / kRectPairsPerPoint);
-        }
         return true;
     }
     case Geometry::Points: {

@@ -15,16 +15,23 @@ struct PictureCost {
     // the metafile is drawn over.
     uint64_t playbackWork = 0;
     uint64_t paintedWorkPerMegapixel = 0;
+    // And the work of sorting the edges that cross each row of a fill, which grows with the rows drawn but
+    // not with the width: for each 1,024 rows that the metafile is drawn over.
+    uint64_t sortedWorkPerKilorow = 0;
     // Of the largest picture that the file holds, as its header states them.
     uint64_t pixels = 0;
 };
 inline constexpr uint64_t kPixelsPerMegapixel = uint64_t{1} << 20;
+inline constexpr uint64_t kRowsPerKilorow = 1024;
 
-// What one draw of a metafile over that many pixels costs, in the units of its playback work.
-inline double PlaybackCostOver(const PictureCost& cost, double pixels) {
+// What one draw of a metafile over that many pixels, in that many rows, costs, in the units of its
+// playback work.
+inline double PlaybackCostOver(const PictureCost& cost, double pixels, double rows) {
     return static_cast<double>(cost.playbackWork) +
-           pixels * static_cast<double>(cost.paintedWorkPerMegapixel) / kPixelsPerMegapixel;
+           pixels * static_cast<double>(cost.paintedWorkPerMegapixel) / kPixelsPerMegapixel +
+           rows * static_cast<double>(cost.sortedWorkPerKilorow) / kRowsPerKilorow;
 }
+
 // Nothing when the structure lies: a size or offset out of the file, a count past its bound.
 using PictureWalk = std::optional<PictureCost> (*)(ByteSpan file);
 

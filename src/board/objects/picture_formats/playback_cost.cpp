@@ -54,8 +54,8 @@ void PlaybackWork::AddFill(const FilledEdges& fill) {
 
 void PlaybackWork::AddSortedEdges(const FilledEdges& fill) {
     const uint64_t sorted = fill.slopedEdges > kLeastSortedEdges ? fill.slopedEdges : 0;
-    paintedPixels = SaturatingSum(paintedPixels, SaturatingProduct(SaturatingProduct(fill.slopedRows, sorted),
-                                                                   kPaintedPixelsPerEdgePair));
+    sortedPixels = SaturatingSum(sortedPixels, SaturatingProduct(SaturatingProduct(fill.slopedRows, sorted),
+                                                                 kPaintedPixelsPerEdgePair));
 }
 
 uint64_t PlaybackWork::Rows() const {
@@ -65,13 +65,19 @@ uint64_t PlaybackWork::Rows() const {
 std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handles) const {
     const uint64_t work = records * kRecordWork + points * kPointWork + curvePoints * kCurvePointWork +
                           characters * kCharacterWork + bitmapPixels / kBitmapPixelsPerWork;
-    if (work + paintedPixels / kPaintedPixelsPerWork > kMaxPlaybackWork) return std::nullopt;
-    // The fills cover the same share of what the picture is stretched over as of its own bounds.
+    if (work + SaturatingSum(paintedPixels, sortedPixels) / kPaintedPixelsPerWork > kMaxPlaybackWork)
+        return std::nullopt;
+    // The fills cover the same share of what the picture is stretched over as of its own bounds, and their
+    // edges cross the same share of its rows.
     const uint64_t area = AreaOf(bounds);
     const uint64_t paintedPerMegapixel =
         area == 0 ? 0 : SaturatingProduct(paintedPixels, kPixelsPerMegapixel / kPaintedPixelsPerWork) / area;
+    const uint64_t rows = Rows();
+    const uint64_t sortedPerKilorow =
+        rows == 0 ? 0 : SaturatingProduct(sortedPixels, kRowsPerKilorow / kPaintedPixelsPerWork) / rows;
     return PictureCost{.memoryBytes = fileBytes * kMetafileCopies + largestBitmap * kBitmapPixelBytes +
                                       handles * kHandleBytes,
                        .playbackWork = work,
-                       .paintedWorkPerMegapixel = paintedPerMegapixel};
+                       .paintedWorkPerMegapixel = paintedPerMegapixel,
+                       .sortedWorkPerKilorow = sortedPerKilorow};
 }

@@ -666,17 +666,18 @@ std::string EmfFillingRects(uint32_t count) {
 }
 
 // The platform fills them as one shape whose every row crosses all their edges: 3,000 such rectangles took
-// 7 s over a megapixel.
+// 7 s over a megapixel, and a third of a second and more over 40 rows.
 TEST(MetafileWalk, PricesTheRectanglesOfOneFillByTheSquareOfTheirCount) {
     const auto few = PriceDecoding(AsBytes(EmfFillingRects(100)));
     const auto many = PriceDecoding(AsBytes(EmfFillingRects(1000)));
     const auto most = PriceDecoding(AsBytes(EmfFillingRects(3000)));
     ASSERT_TRUE(few && many && most);
-    EXPECT_GT(many->paintedWorkPerMegapixel, 20 * few->paintedWorkPerMegapixel);
-    EXPECT_LT(PlaybackCostOver(*few, 1 << 20), picture_cost::kMaxPlaybackWork);
-    EXPECT_GT(PlaybackCostOver(*most, 1 << 20), picture_cost::kMaxPlaybackWork);
-    // Drawn small, as an object among others, which the allowance pays for.
-    EXPECT_GT(most->playbackWork, picture_cost::kMaxPlaybackWork / 4);
+    EXPECT_GT(many->sortedWorkPerKilorow, 20 * few->sortedWorkPerKilorow);
+    EXPECT_LT(PlaybackCostOver(*few, 1 << 20, 1024), picture_cost::kMaxPlaybackWork);
+    EXPECT_GT(PlaybackCostOver(*most, 1 << 20, 1024), picture_cost::kMaxPlaybackWork);
+    EXPECT_GT(PlaybackCostOver(*most, 40 * 40, 40), picture_cost::kMaxPlaybackWork);
+    // The sorting grows with the rows drawn, not with the width.
+    EXPECT_LT(PlaybackCostOver(*few, 1 << 20, 1024), 2 * PlaybackCostOver(*few, 1024 * 512, 1024));
     EXPECT_LT(few->playbackWork, picture_cost::kMaxPlaybackWork / 100);
 }
 
@@ -685,7 +686,7 @@ TEST(MetafileWalk, IsNotPlayedAtASizeWhereItWouldTakeTooLong) {
     PictureFiles files;
     const GUID group = NewGuid();
     const std::wstring folder = GuidToText(group) + L"\\";
-    files.folder.Write(folder + PictureFiles::kName, EmfFillingRects(3000));
+    files.folder.Write(folder + PictureFiles::kName, EmfFillingRects(1000));
     ASSERT_TRUE(files.manager.AddLocalFile(1, group, false, files.folder.Path(folder), PictureFiles::kName));
     const auto small = files.Picture(group, {0, 0, 40, 40});
     const auto large = files.Picture(group, {0, 0, 1000, 1000});
