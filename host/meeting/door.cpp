@@ -6,37 +6,23 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/meeting/doc_message.h"
+
 namespace {
 
-// Under a crowd the door is looked at after so many arrivals; otherwise its clock looks, soon enough
-// for a joiner not to notice.
+// Under a crowd the newest are looked at after so many arrivals; otherwise the door's clock looks, soon
+// enough for a joiner not to notice.
 constexpr size_t kArrivalsPerLook = 64;
 constexpr UINT kLookMs = 10;
 constexpr UINT_PTR kTimer = 1;
 constexpr UINT_PTR kPostedLook = 2;
 
-// More than a join's frame: a first frame longer than this is for the relay to judge.
-constexpr int kPeekBytes = 256;
-constexpr int kLengthBytes = 4;
-
-enum class Said { Nothing, Part, Frame, Ended };
-
-// What the connection has sent, once the system says that it can be read. One that has ended or failed
-// has sent nothing and never will.
-Said Peek(UINT_PTR socket) {
-    char bytes[kPeekBytes];
-    const int got = recv(socket, bytes, kPeekBytes, MSG_PEEK);
-    if (got <= 0) return Said::Ended;
-    if (got < kLengthBytes) return Said::Part;
-    uint32_t length = 0;
-    std::memcpy(&length, bytes, kLengthBytes);
-    return got == kPeekBytes || static_cast<uint32_t>(got - kLengthBytes) >= length ? Said::Frame
-                                                                                    : Said::Part;
-}
+constexpr size_t kLengthBytes = sizeof(uint32_t);
+constexpr size_t kMostReceived = kLengthBytes + Door::kMaxFirstFrameBytes;
 
 }  // namespace
 
-Door::Door(std::function<void(UINT_PTR)> onFirstFrame) : m_onFirstFrame(std::move(onFirstFrame)) {
+Door::Door(std::function<void(UINT_PTR, std::string)> onJoin) : m_onJoin(std::move(onJoin)) {
     m_clock.Create(L"ZeloHostDoorClock", L"");
 }
 
@@ -48,75 +34,111 @@ void Door::Add(UINT_PTR socket) noexcept {
     // A member that inherited a connection would keep it open after the relay has gone.
     SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
     try {
-        m_waiting.push_back({socket, GetTickCount64()});
+        m_waiting.push_back({socket, GetTickCount64(), {}});
     } catch (const std::bad_alloc&) {
         closesocket(socket);
         return;
     }
     Tick(true);
     LookAfterTheQueue();
-    // A look costs what waits, so a crowd is looked at less often as it grows.
-    const size_t lookEvery = std::max(kArrivalsPerLook, m_waiting.size() / 4);
-    if (++m_addedSinceLook >= lookEvery || m_waiting.size() >= kMaxWaiting) Look();
+    if (m_waiting.size() >= kMaxWaiting) return TurnAwayTheOldest();
+    if (++m_newcomers < kArrivalsPerLook) return;
+    // A joiner speaks as soon as it has connected, so under a crowd the newest are looked at first, each
+    // once: a look costs what it looks at.
+    const size_t newcomers = std::exchange(m_newcomers, 0);
+    Look(m_waiting.size() - std::min(newcomers, m_waiting.size()), m_waiting.size(), false);
 }
 
-// Everyone's first frame is looked for before anyone is turned away for the crowd.
-void Door::Look() {
-    m_addedSinceLook = 0;
-    m_lastLook = GetTickCount64();
-    if (m_waiting.empty()) return Tick(false);
-    std::vector<WSAPOLLFD> polled;
-    std::vector<Waiting> kept;
-    std::vector<UINT_PTR> framed;
+// What has come since the last look. Once read, it is told of no more until more comes, so a connection
+// costs one read each time it speaks, however long it waits.
+Door::Heard Door::Read(Waiting& waiting) {
+    char bytes[kMostReceived];
+    const int got = recv(waiting.socket, bytes, static_cast<int>(kMostReceived - waiting.received.size()), 0);
+    if (got < 0 && WSAGetLastError() == WSAEWOULDBLOCK) return Heard::Part;
+    // One that has ended or failed has sent all it ever will.
+    if (got <= 0) return Heard::Refused;
     try {
-        polled.reserve(m_waiting.size());
-        kept.reserve(m_waiting.size());
-        framed.reserve(m_waiting.size());
+        waiting.received.append(bytes, got);
     } catch (const std::bad_alloc&) {
-        // When there is no room to look, the crowd's oldest go and the rest wait for the next look.
-        return TurnAwayTheOldest();
+        return Heard::Refused;
     }
-    for (const Waiting& waiting : m_waiting) polled.push_back({waiting.socket, POLLRDNORM, 0});
-    if (WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), 0) < 0) return;
+    return Judge(waiting.received);
+}
+
+// A member's first frame is its join. One longer than a join could be is refused before it is whole.
+Door::Heard Door::Judge(const std::string& received) {
+    if (received.size() < kLengthBytes) return Heard::Part;
+    uint32_t length = 0;
+    std::memcpy(&length, received.data(), kLengthBytes);
+    if (length > kMaxFirstFrameBytes) return Heard::Refused;
+    if (received.size() - kLengthBytes < length) return Heard::Part;
+    const std::optional<DocMessage> message =
+        DocMessage::Parse(std::string_view(received).substr(kLengthBytes, length));
+    return message && message->type == DocMessage::Type::Join ? Heard::Join : Heard::Refused;
+}
+
+// Reads what those from `first` to `last` have sent, lets in each whose join has come and closes those
+// that are done; the rest wait on, unless they are being turned away.
+void Door::Look(size_t first, size_t last, bool turnAway) {
+    if (first == last) return Tick(!m_waiting.empty());
+    std::vector<WSAPOLLFD> polled;
+    std::vector<Waiting> joined;
+    try {
+        polled.reserve(last - first);
+        joined.reserve(last - first);
+    } catch (const std::bad_alloc&) {
+        return LookFailed(first, last, turnAway);
+    }
+    for (size_t i = first; i < last; ++i) polled.push_back({m_waiting[i].socket, POLLRDNORM, 0});
+    if (WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), 0) < 0)
+        return LookFailed(first, last, turnAway);
 
     const ULONGLONG now = GetTickCount64();
-    for (size_t i = 0; i < polled.size(); ++i) {
-        const Waiting& waiting = m_waiting[i];
-        const bool inTime = now - waiting.since < kSilenceMs;
-        const Said said = polled[i].revents == 0           ? Said::Nothing
-                          : polled[i].revents & POLLRDNORM ? Peek(waiting.socket)
-                                                           : Said::Ended;
-        if (said == Said::Frame) {
-            framed.push_back(waiting.socket);
-        } else if ((said == Said::Nothing || said == Said::Part) && inTime) {
-            kept.push_back(waiting);
-        } else {
-            closesocket(waiting.socket);
+    for (size_t i = first; i < last; ++i) {
+        Waiting& waiting = m_waiting[i];
+        // An end or a failure is told too, and its read finds it.
+        const Heard heard = polled[i - first].revents == 0 ? Heard::Part : Read(waiting);
+        if (heard == Heard::Join) {
+            joined.push_back(std::exchange(waiting, {INVALID_SOCKET, 0, {}}));
+        } else if (heard == Heard::Refused || turnAway || now - waiting.since >= kSilenceMs) {
+            closesocket(std::exchange(waiting.socket, INVALID_SOCKET));
         }
     }
-    m_waiting.swap(kept);
-    if (m_waiting.size() >= kMaxWaiting) TurnAwayTheOldest();
+    std::erase_if(m_waiting, [](const Waiting& waiting) { return waiting.socket == INVALID_SOCKET; });
     Tick(!m_waiting.empty());
-    if (!m_waiting.empty()) LookAfterTheQueue();
-    for (const UINT_PTR socket : framed) m_onFirstFrame(socket);
+    for (Waiting& waiting : joined) m_onJoin(waiting.socket, std::move(waiting.received));
 }
 
-// A look that was posted waits its turn again when the door was looked at lately. A look costs what
-// waits, so a crowd is looked at less often.
+// Everyone, now and then: a joiner that spoke late, and those that have waited too long. The more wait,
+// the longer between these looks, so that they take a bounded share of the time.
 void Door::OnClock(UINT_PTR which) {
-    if (which == kPostedLook) {
-        m_lookPosted = false;
-        const ULONGLONG spacing = kLookMs * std::max<size_t>(1, m_waiting.size() / kArrivalsPerLook);
-        if (GetTickCount64() - m_lastLook < spacing) return LookAfterTheQueue();
+    if (which == kPostedLook) m_lookPosted = false;
+    const ULONGLONG spacing = kLookMs * std::max<size_t>(1, m_waiting.size() / kArrivalsPerLook);
+    if (GetTickCount64() - m_lastLook < spacing) {
+        if (which == kPostedLook) LookAfterTheQueue();
+        return;
     }
-    Look();
+    m_lastLook = GetTickCount64();
+    m_newcomers = 0;
+    Look(0, m_waiting.size(), false);
+    if (!m_waiting.empty()) LookAfterTheQueue();
 }
 
-// Half of the door, so that a crowd is turned away in a few large steps rather than one by one.
+// Half of the door, so that a crowd is turned away in a few large steps rather than one by one. Each is read
+// first, and one whose join has come is let in.
 void Door::TurnAwayTheOldest() {
-    const auto end = m_waiting.end() - static_cast<ptrdiff_t>(std::min(m_waiting.size(), kMaxWaiting / 2));
-    for (auto waiting = m_waiting.begin(); waiting != end; ++waiting) closesocket(waiting->socket);
-    m_waiting.erase(m_waiting.begin(), end);
+    // Under a crowd that fills the door often, each is read in one of two of these, so the clock need not.
+    m_lastLook = GetTickCount64();
+    Look(0, m_waiting.size() - std::min(m_waiting.size(), kMaxWaiting / 2), true);
+}
+
+// Those that were to be turned away go unread, so that the door stays bounded; the others wait for the
+// next look.
+void Door::LookFailed(size_t first, size_t last, bool turnAway) {
+    if (!turnAway) return;
+    for (size_t i = first; i < last; ++i) closesocket(m_waiting[i].socket);
+    m_waiting.erase(m_waiting.begin() + static_cast<ptrdiff_t>(first),
+                    m_waiting.begin() + static_cast<ptrdiff_t>(last));
 }
 
 // The clock's messages come only when the queue is empty, which a busy member can keep it from being. Then

@@ -2,22 +2,26 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "classlib/notify_window.h"
 
-// Until its first frame is whole a connection is a bare socket, and one look at all of them finds those
-// whose frame has come, so that a crowd that never joins costs little to hold and to turn away, whether it
-// says nothing or only a part. A connection whose first frame has come is let in at once and is never
-// turned away for the crowd: when there are too many, the oldest of the others go.
+// Until its first frame is whole a connection is a bare socket, and one look at many of them reads what
+// each has sent since the last, so that a crowd that never joins costs the same to hold and to turn away
+// whatever it says. A first frame that is a join is let in at once and is never turned away for the crowd;
+// any other first frame is turned away at once. When there are too many, the oldest of the others go.
 class Door {
 public:
     // How long a connection may wait for its first frame to be whole, and how many may wait at once.
     static constexpr ULONGLONG kSilenceMs = 5000;
     static constexpr size_t kMaxWaiting = 2048;
+    // Far more than a join's frame, which is 29 bytes.
+    static constexpr uint32_t kMaxFirstFrameBytes = 256;
 
-    // Each connection whose first frame has come goes to `onFirstFrame`, which owns its socket from then on.
-    explicit Door(std::function<void(UINT_PTR socket)> onFirstFrame);
+    // Each connection whose first frame is a join goes to `onJoin` with all that it has sent, that frame
+    // first; it owns the socket from then on.
+    explicit Door(std::function<void(UINT_PTR socket, std::string received)> onJoin);
     Door(const Door&) = delete;
     Door& operator=(const Door&) = delete;
     ~Door();
@@ -27,20 +31,26 @@ public:
     size_t GetWaitingCount() const { return m_waiting.size(); }
 
 private:
+    enum class Heard { Part, Join, Refused };
+
     struct Waiting {
         UINT_PTR socket;
         ULONGLONG since;
+        std::string received;  // Its first frame so far, length and all.
     };
 
-    void Look();
+    static Heard Read(Waiting& waiting);
+    static Heard Judge(const std::string& received);
+    void Look(size_t first, size_t last, bool turnAway);
     void TurnAwayTheOldest();
+    void LookFailed(size_t first, size_t last, bool turnAway);
     void LookAfterTheQueue();
     void Tick(bool on);
     void OnClock(UINT_PTR which);
 
-    std::function<void(UINT_PTR)> m_onFirstFrame;
+    std::function<void(UINT_PTR, std::string)> m_onJoin;
     std::vector<Waiting> m_waiting;  // Oldest first.
-    size_t m_addedSinceLook = 0;
+    size_t m_newcomers = 0;          // Arrived since the last look at them.
     bool m_ticking = false;
     bool m_lookPosted = false;
     ULONGLONG m_lastLook = 0;

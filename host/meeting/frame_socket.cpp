@@ -104,8 +104,10 @@ void AsyncSocket::Close() {
     closesocket(std::exchange(m_socket, kNone));
 }
 
-FrameSocket::FrameSocket(Handlers handlers, UINT_PTR accepted)
-    : AsyncSocket(accepted, FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE), m_handlers(std::move(handlers)) {
+FrameSocket::FrameSocket(Handlers handlers, UINT_PTR accepted, std::string received)
+    : AsyncSocket(accepted, FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE),
+      m_handlers(std::move(handlers)),
+      m_incoming(std::move(received)) {
     const BOOL atOnce = TRUE;
     setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&atOnce), sizeof(atOnce));
 }
@@ -174,6 +176,12 @@ void FrameSocket::OnEvent(int event, int error) {
     }
 }
 
+// What was read before the socket came here has had no message of the system's, nor will it.
+void FrameSocket::ReceiveNow() {
+    if (HasWholeFrame()) TakeTurn();
+    if (!m_turnDue) Receive();
+}
+
 // One chunk per event, so that a busy connection cannot starve the others.
 FrameSocket::Received FrameSocket::Receive() {
     if (m_socket == kNone) return Received::End;
@@ -194,19 +202,19 @@ FrameSocket::Received FrameSocket::Receive() {
 }
 
 // One frame, and the next after the messages queued meanwhile: a member that sends as fast as it can
-// waits its turn behind the others' frames.
+// waits its turn behind the others' frames. When the queue takes no more messages, nothing else would
+// bring the next turn or read, so they are taken now.
 void FrameSocket::TakeTurn() {
-    TakeFrame();
-    if (m_socket == kNone) return;
-    if (HasWholeFrame()) {
-        m_turnDue = true;
-        PostEvent(kTurn);
-    } else if (m_ended) {
-        Fail();
-    } else if (std::exchange(m_readHeldBack, false)) {
-        // The system tells of more bytes only after a read, and none was made for its last word.
-        PostEvent(FD_READ);
+    for (;;) {
+        TakeFrame();
+        if (m_socket == kNone) return;
+        if (!HasWholeFrame()) break;
+        m_turnDue = PostEvent(kTurn);
+        if (m_turnDue) return;
     }
+    if (m_ended) return Fail();
+    // The system tells of more bytes only after a read, and none was made for its last word.
+    if (std::exchange(m_readHeldBack, false) && !PostEvent(FD_READ)) Receive();
 }
 
 // A length too long counts as whole, so that TakeFrame refuses it.

@@ -51,7 +51,8 @@ public:
         std::function<void()> onClosed;
     };
 
-    explicit FrameSocket(Handlers handlers, UINT_PTR accepted = kNone);
+    // `received` is what was read from an accepted socket before it came here.
+    explicit FrameSocket(Handlers handlers, UINT_PTR accepted = kNone, std::string received = {});
 
     // Null for a frame that is too long.
     static Outgoing Frame(std::string_view frame);
@@ -64,7 +65,7 @@ public:
     // When the oldest of them was queued, counted in frames sent by all sockets. The largest number for none.
     uint64_t GetOldestQueued() const { return m_outgoing.empty() ? UINT64_MAX : m_outgoing.front().order; }
     // Takes what has arrived now, rather than when its message comes.
-    void ReceiveNow() { Receive(); }
+    void ReceiveNow();
     // Whether the other end has sent anything at all.
     bool HasReceived() const { return m_hasReceived; }
     // No handler is called afterwards, and the queue is let go of at once: the frames that it shares

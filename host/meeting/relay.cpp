@@ -10,11 +10,7 @@
 namespace {
 
 constexpr size_t kPartBytes = 60000;
-// A member joins at once; a connection that has not by then never will.
-constexpr ULONGLONG kJoinMs = 5000;
 constexpr UINT kClockMs = 500;
-// Connections whose first frame was not a join, and that have not joined yet.
-constexpr size_t kMaxWaiting = 512;
 
 // What the document, its tree and one printed copy, may take of the bound; the rest is room for the members'
 // queues. A change that would pass it is refused, for closing members would free none of it.
@@ -34,32 +30,25 @@ Relay::Relay(SharedDocument::Size limit, size_t maxHeldBytes)
     SetTimer(m_clock.GetSafeHwnd(), 1, kClockMs, nullptr);
 }
 
-// Taken in once its first frame has come: when that was not a join, a join may follow within its time.
-void Relay::TakeIn(UINT_PTR socket) {
-    if (m_waiting.size() >= kMaxWaiting) Drop(*m_waiting.begin());
+// Taken in once the door has its join, which comes first among what it has sent.
+void Relay::TakeIn(UINT_PTR socket, std::string received) {
     const int id = ++m_lastMember;
     try {
-        Member& member = m_members[id];
-        member.connectedAt = GetTickCount64();
-        m_waiting.insert(id);
         // Its constructor throws nothing, so the socket is closed here only when it never got that far.
-        member.socket = MakeDeferred<FrameSocket>(
+        m_members[id].socket = MakeDeferred<FrameSocket>(
             FrameSocket::Handlers{.onFrame = [this, id](std::string_view frame) { OnFrame(id, frame); },
                                   .onClosed = [this, id] { Drop(id); }},
-            socket);
+            socket, std::move(received));
     } catch (const std::bad_alloc&) {
         closesocket(socket);
         m_members.erase(id);
-        m_waiting.erase(id);
         return;
     }
     if (!m_members.at(id).socket->IsOpen()) return Drop(id);
-    // Its first frame is there, and no message of the system's tells of it.
     m_members.at(id).socket->ReceiveNow();
 }
 
 void Relay::OnClock() {
-    DropLateComers();
     m_listener.AcceptWaiting();
 }
 
@@ -74,9 +63,8 @@ void Relay::OnFrame(int sender, std::string_view frame) {
     } else if (message->type == DocMessage::Type::Leave) {
         Drop(sender);
     } else if (member.stage == Stage::Connected) {
-        if (message->type != DocMessage::Type::Join) return;
+        // The door let in only a join.
         member.stage = Stage::Joined;
-        m_waiting.erase(sender);
         member.socket->Send(MakeJoinAcceptedFrame());
     } else if (message->type == DocMessage::Type::GetDocument) {
         if (std::exchange(member.stage, Stage::HasDocument) != Stage::Joined) return;
@@ -155,12 +143,6 @@ std::vector<FrameSocket*> Relay::GetReceivers(int sender) const {
     return receivers;
 }
 
-void Relay::DropLateComers() {
-    const ULONGLONG now = GetTickCount64();
-    while (!m_waiting.empty() && now - m_members.at(*m_waiting.begin()).connectedAt >= kJoinMs)
-        Drop(*m_waiting.begin());
-}
-
 // The one whose oldest unsent frame is the oldest of all: a joiner that is taking in the document is not.
 // Frames that the others share stay held until the last of them has taken them. The document's share is
 // within the bound, and only the queues that a drop frees are weighed against the room left beside it.
@@ -179,5 +161,4 @@ void Relay::DropFurthestBehind() {
 void Relay::Drop(int member) {
     m_members.at(member).socket->Close();
     m_members.erase(member);
-    m_waiting.erase(member);
 }

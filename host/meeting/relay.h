@@ -2,7 +2,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <vector>
 
 #include "host/meeting/door.h"
@@ -10,8 +9,9 @@
 #include "host/meeting/shared_document.h"
 
 // It works from the message loop of one thread, which is what gives all changes one order. No one
-// connection can hold it up: those that do not join in time, that have not sent a whole frame at a crowded
-// door, or that fall furthest behind once the members' queues pass the room left to them, are closed.
+// connection can hold it up: those whose first frame is not a join, that have not sent a whole one in time
+// or at a crowded door, or that fall furthest behind once the members' queues pass the room left to them,
+// are closed.
 class Relay {
 public:
     // All that it holds for the members: the document, one printed copy and the queues, far below a 32-bit
@@ -23,7 +23,7 @@ public:
     // Port 0 takes a free one. Answers the port, or 0 when it is taken.
     uint16_t Listen(uint16_t port) { return m_listener.Listen(port); }
     // Those that have joined and not left.
-    size_t GetMemberCount() const { return m_members.size() - m_waiting.size(); }
+    size_t GetMemberCount() const { return m_members.size(); }
     // What counts against the bound: the document's tree and one printed copy, whether printed yet or not,
     // and the frames queued beyond that copy, each once however many members share them.
     size_t GetHeldBytes() const { return m_document.GetHeldBytes() + GetQueuedBytes(); }
@@ -34,10 +34,9 @@ private:
     struct Member {
         DeferredPtr<FrameSocket> socket;
         Stage stage = Stage::Connected;
-        ULONGLONG connectedAt = 0;
     };
 
-    void TakeIn(UINT_PTR socket);
+    void TakeIn(UINT_PTR socket, std::string received);
     void OnClock();
     void OnFrame(int sender, std::string_view frame);
     void Change(int sender, const DocMessage& change, std::string_view frame);
@@ -46,7 +45,6 @@ private:
     void SendDocument(FrameSocket& socket);
     std::vector<FrameSocket::Outgoing> PrintDocument();
     std::vector<FrameSocket*> GetReceivers(int sender) const;
-    void DropLateComers();
     void DropFurthestBehind();
     void Drop(int member);
 
@@ -60,10 +58,8 @@ private:
     // The document's parts as of the last change, printed for the first who asked and shared with the rest.
     std::vector<FrameSocket::Outgoing> m_documentParts;
     std::map<int, Member> m_members;
-    // Connections that were let in by the door and have not joined yet, oldest first.
-    std::set<int> m_waiting;
     int m_lastMember = 0;
-    Door m_door{[this](UINT_PTR socket) { TakeIn(socket); }};
+    Door m_door{[this](UINT_PTR socket, std::string received) { TakeIn(socket, std::move(received)); }};
     ListeningSocket m_listener{[this](UINT_PTR socket) { m_door.Add(socket); }};
     CNotifyWindow m_clock{WM_TIMER, [this](WPARAM, LPARAM) {
                               OnClock();

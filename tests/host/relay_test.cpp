@@ -527,17 +527,41 @@ TEST_F(RelayTest, IdleConnectionsAreClosedAndHoldUpNoJoin) {
     EXPECT_EQ(relay->GetMemberCount(), 2u);
 }
 
-// What each of a crowd says before it falls silent. A crowd that sends part of a join still keeps an honest
-// connect out now and then on a busy machine, so only the silent one is tried here.
+// What each of a crowd says before it falls silent: nothing, the first byte of a join's frame, all of it
+// but its last bytes, a whole frame that is not a join, or the start of one longer than a join could be.
 struct Crowd {
     const char* name;
     std::string said;
 };
 
+const std::string kJoinFrame = "\x1d\0\0\0"s + kJoin;
+
 class RelayCrowdTest : public RelayTest, public testing::WithParamInterface<Crowd> {};
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RelayCrowdTest, testing::Values(Crowd{"Silent", ""}),
+INSTANTIATE_TEST_SUITE_P(Kinds, RelayCrowdTest,
+                         testing::Values(Crowd{"Silent", ""}, Crowd{"OneByte", kJoinFrame.substr(0, 1)},
+                                         Crowd{"PartOfAJoin", kJoinFrame.substr(0, kJoinFrame.size() - 3)},
+                                         Crowd{"NotAJoin", "\5\0\0\0"s + kGetDocument},
+                                         Crowd{"TooLongForAJoin", "\x60\xea\0\0"s + std::string(300, 'x')}),
                          [](const auto& kind) { return std::string(kind.param.name); });
+
+// A member's first frame is its join: one that says anything else first is closed, and its join after that
+// is not taken, however short or long that first frame is.
+TEST_F(RelayTest, AConnectionWhoseFirstFrameIsNotAJoinIsClosedAtTheDoor) {
+    Share(Add("", Board(1)));
+    const std::string longAdd = Add(PagePath(1), Object(1, " A=\"" + std::string(300, 'a') + '"'));
+    for (const std::string& first : {kGetDocument, "\2\x05\x15"s, Add(PagePath(1), Object(1)), longAdd}) {
+        SCOPED_TRACE(testing::PrintToString(first));
+        Member mallory(port);
+        mallory.Send(first);
+        mallory.Send(kJoin);
+        EXPECT_TRUE(PumpUntil([&] { return mallory.states.size() == 2; }));
+        EXPECT_THAT(mallory.states, ElementsAre(SessionEventType::Created, SessionEventType::Closed));
+        EXPECT_TRUE(mallory.frames.empty());
+    }
+    EXPECT_EQ(relay->GetMemberCount(), 2u);
+    EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1) + "</Doc>");
+}
 
 // Members join one after another while a crowd far larger than the door floods it, and one more once the
 // crowd has gone. Each join waits for the one before it, so a machine under load only makes them slower.
