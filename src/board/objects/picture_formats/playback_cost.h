@@ -24,7 +24,7 @@ struct PlaybackWork {
     uint64_t bitmapPixels = 0;   // Of the bitmaps that records stretch, at their own size.
     RECT bounds{};               // The picture's own, in the units of its records.
     uint64_t paintedPixels = 0;  // Of what records fill or stroke, within the bounds.
-    uint64_t sortedPixels = 0;   // The work of fills' crossing edges, in painted pixels at the picture's rows.
+    uint64_t sortedPixels = 0;   // Of sorting the edges that cross fills' rows, as pixels.
     uint64_t largestBitmap = 0;  // In pixels. The platform holds one bitmap at a time.
 
     void AddBitmap(uint64_t pixels);
