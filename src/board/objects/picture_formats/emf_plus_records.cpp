@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "board/objects/picture_formats/picture_costs.h"
+
 namespace {
 
 constexpr uint16_t kFirstType = 0x4001;
@@ -229,17 +231,35 @@ Path& SlotOf(std::array<Path, PlusRecordWalk::kObjectSlots>& paths, uint16_t fla
     return paths[(flags & kObjectIdMask) % PlusRecordWalk::kObjectSlots];
 }
 
+enum : uint32_t { kBrushObject = 1, kPenObject = 2, kPathObject = 3, kImageObject = 5, kFontObject = 6 };
+
+struct ObjectKind {
+    uint32_t type;
+    uint64_t work;  // Of making one, besides its record.
+};
+
+// The kinds of object that cost the platform more to make than a record.
+constexpr ObjectKind kCostlyObjects[] = {
+    {kFontObject, picture_cost::kFontWork},
+};
+
+uint64_t MakingWork(uint32_t type) {
+    const auto* found = std::ranges::find(kCostlyObjects, type, &ObjectKind::type);
+    return found == std::end(kCostlyObjects) ? 0 : found->work;
+}
+
 // Objects that hold images are refused: brushes and pens with textures, and images themselves, which hold
 // whole files of their own, which may be split across records.
-bool CheckObject(const PlusRecord& record, Path& slot, uint64_t rows) {
-    enum : uint32_t { kBrushObject = 1, kPenObject = 2, kPathObject = 3, kImageObject = 5 };
+bool CheckObject(const PlusRecord& record, Path& slot, PlaybackWork& work) {
     if (record.flags & kContinued) return false;
     ByteReader in(record.data);
-    switch (record.flags >> 8 & 0x7F) {
+    const uint32_t type = record.flags >> 8 & 0x7F;
+    work.objectWork = SaturatingSum(work.objectWork, MakingWork(type));
+    switch (type) {
     case kBrushObject: return IsPlainBrush(in);
     case kPenObject: return IsPlainPen(in);
     case kPathObject: {
-        const auto path = ReadPath(record, rows);
+        const auto path = ReadPath(record, work.Rows());
         if (path) slot = *path;
         return path.has_value();
     }
@@ -329,7 +349,7 @@ bool PlusRecordWalk::Check(ByteSpan records, PlaybackWork& work) {
         }
         const PlusRecord record{flags, records.subspan(kFrameSize, static_cast<size_t>(dataSize))};
         Path& slot = SlotOf(m_paths, flags);
-        if (type == kObjectType && !CheckObject(record, slot, work.Rows())) return false;
+        if (type == kObjectType && !CheckObject(record, slot, work)) return false;
         const DrawingKind* drawing = FindDrawing(type);
         if (drawing && !CheckDrawing(*drawing, record, slot, work)) return false;
         ++work.records;

@@ -83,6 +83,8 @@ inline constexpr uint64_t kPointWork = 5;
 // A point of a curve became three and was flattened: 2.6-3 µs each was seen.
 inline constexpr uint64_t kCurvePointWork = 30;
 inline constexpr uint64_t kCharacterWork = 16;
+// Making a font took 70-110 µs, whatever its face and however little is drawn with it.
+inline constexpr uint64_t kFontWork = 1'000;
 inline constexpr uint64_t kBitmapPixelsPerWork = 8;
 inline constexpr uint64_t kPaintedPixelsPerWork = 256;
 // A fill's rows cost the square of the edges that cross each: 0.9-1 ns for each row and pair of edges was

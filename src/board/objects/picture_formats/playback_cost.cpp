@@ -64,7 +64,7 @@ uint64_t PlaybackWork::Rows() const {
 
 std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handles) const {
     const uint64_t work = records * kRecordWork + points * kPointWork + curvePoints * kCurvePointWork +
-                          characters * kCharacterWork + bitmapPixels / kBitmapPixelsPerWork;
+                          characters * kCharacterWork + bitmapPixels / kBitmapPixelsPerWork + objectWork;
     if (work + paintedPixels / kPaintedPixelsPerWork > kMaxPlaybackWork) return std::nullopt;
     // The fills cover the same share of what the picture is stretched over as of its own bounds.
     const uint64_t area = AreaOf(bounds);

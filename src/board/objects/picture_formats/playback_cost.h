@@ -21,6 +21,7 @@ struct PlaybackWork {
     uint64_t points = 0;
     uint64_t curvePoints = 0;  // Of curves, which the platform flattens first.
     uint64_t characters = 0;
+    uint64_t objectWork = 0;     // Of making the objects that records draw with, besides their records.
     uint64_t bitmapPixels = 0;   // Of the bitmaps that records stretch, at their own size.
     RECT bounds{};               // The picture's own, in the units of its records.
     uint64_t paintedPixels = 0;  // Of what records fill or stroke, within the bounds.

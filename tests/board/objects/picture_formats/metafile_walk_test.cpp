@@ -343,6 +343,36 @@ TEST(MetafileWalk, PricesCurvesAndFillsByHowThePlatformPlaysThem) {
     }
 }
 
+// A font of the face Tahoma, as the recorder writes one.
+std::string PlusFont() {
+    return PlusObject(6, U32(0xDBC01002) + Float(17) + U32(2) + U32(0) + U32(0) + U32(6) + Utf16("Tahoma"));
+}
+
+// A path of one point at (0, 1), drawn with a pen of width 1.
+std::string PointDrawn() {
+    const std::string path = U32(0xDBC01002) + U32(1) + U32(0) + Float(0) + Float(1) + U32(1);
+    return PlusObject(2, PlusPen(0)) + PlusObject(3, path) + PlusRecord(0x4015, 0, U32(0));
+}
+
+TEST(MetafileWalk, PricesTheObjectsThatRecordsMake) {
+    const auto repeated = [](uint32_t count, const std::string& records) {
+        std::string all;
+        for (uint32_t i = 0; i < count; ++i) all += records;
+        return WalkEmf(AsBytes(EmfWithPlusRecords(all)));
+    };
+    // Making a font took 70-110 us, whatever was drawn with it: 20,000 points drawn, each after a font of
+    // its own, took 2 s to play, and as many without the fonts 45 ms.
+    EXPECT_FALSE(repeated(20'000, PlusFont() + PointDrawn()));
+    EXPECT_TRUE(repeated(20'000, PointDrawn()));
+    // At 0.15 us to the unit of work, each font costs more than the 70 us seen.
+    const auto fonts = repeated(1'000, PlusFont() + PointDrawn());
+    const auto points = repeated(1'000, PointDrawn());
+    ASSERT_TRUE(fonts && points);
+    EXPECT_GE(fonts->playbackWork - points->playbackWork, 1'000 * 70'000 / 150);
+    // A picture of a few hundred records, each drawn with a font of its own, still shows.
+    EXPECT_TRUE(repeated(100, PlusFont() + PointDrawn()));
+}
+
 // The picture spread over 2000 x 2000 units: a fill's rows are the picture's.
 std::string Spread(const std::string& emf) {
     return Patched(emf, 16, U32(1999) + U32(1999));
