@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "board/objects/picture_formats/picture_costs.h"
+
 namespace {
 
 constexpr uint16_t kFirstType = 0x4001;
@@ -43,7 +45,8 @@ enum class Geometry : uint8_t {
 
 // How the platform plays a drawing's points. A curve is turned into three times as many and flattened; a
 // fill crosses each of its edges with every row that the edge spans.
-enum Playing : uint8_t { kStraight = 0, kCurved = 1, kFilled = 2 };
+// A stroke is drawn with a pen, whose width costs each of its points.
+enum Playing : uint8_t { kStraight = 0, kCurved = 1, kFilled = 2, kStroked = 4 };
 
 struct DrawingKind {
     uint16_t type;
@@ -55,31 +58,34 @@ struct DrawingKind {
 
 // Each drawing record whose geometry costs its playback. Others are priced as one record.
 constexpr DrawingKind kDrawingKinds[] = {
-    {0x4009, 4, Geometry::Floods},                         // Clear
-    {0x400A, 8, Geometry::Rects, 4, kFilled},              // FillRects
-    {0x400B, 4, Geometry::Rects, 0},                       // DrawRects
-    {0x400C, 8, Geometry::Points, 4, kFilled},             // FillPolygon
-    {0x400D, 4, Geometry::Points, 0},                      // DrawLines
-    {0x400E, 4, Geometry::Rect},                           // FillEllipse
-    {0x400F, 0, Geometry::Rect},                           // DrawEllipse
-    {0x4010, 12, Geometry::Rect},                          // FillPie
-    {0x4011, 8, Geometry::Rect},                           // DrawPie
-    {0x4012, 8, Geometry::Rect},                           // DrawArc
-    {0x4013, 4, Geometry::Floods},                         // FillRegion
-    {0x4014, 4, Geometry::Path, 0, kFilled},               // FillPath
-    {0x4015, 4, Geometry::Path},                           // DrawPath
-    {0x4016, 12, Geometry::Points, 8, kCurved | kFilled},  // FillClosedCurve
-    {0x4017, 8, Geometry::Points, 4, kCurved},             // DrawClosedCurve
-    {0x4018, 16, Geometry::Points, 12, kCurved},           // DrawCurve
-    {0x4019, 4, Geometry::Points, 0, kCurved},             // DrawBeziers
-    {0x401A, 24, Geometry::Rect},                          // DrawImage
-    {0x401B, 28, Geometry::Points, 24},                    // DrawImagePoints
-    {0x401C, 28, Geometry::Text, 8},                       // DrawString
-    {0x4036, 16, Geometry::DriverText, 12},                // DrawDriverString
+    {0x4009, 4, Geometry::Floods},                           // Clear
+    {0x400A, 8, Geometry::Rects, 4, kFilled},                // FillRects
+    {0x400B, 4, Geometry::Rects, 0, kStroked},               // DrawRects
+    {0x400C, 8, Geometry::Points, 4, kFilled},               // FillPolygon
+    {0x400D, 4, Geometry::Points, 0, kStroked},              // DrawLines
+    {0x400E, 4, Geometry::Rect},                             // FillEllipse
+    {0x400F, 0, Geometry::Rect, 0, kStroked},                // DrawEllipse
+    {0x4010, 12, Geometry::Rect},                            // FillPie
+    {0x4011, 8, Geometry::Rect, 0, kStroked},                // DrawPie
+    {0x4012, 8, Geometry::Rect, 0, kStroked},                // DrawArc
+    {0x4013, 4, Geometry::Floods},                           // FillRegion
+    {0x4014, 4, Geometry::Path, 0, kFilled},                 // FillPath
+    {0x4015, 4, Geometry::Path, 0, kStroked},                // DrawPath
+    {0x4016, 12, Geometry::Points, 8, kCurved | kFilled},    // FillClosedCurve
+    {0x4017, 8, Geometry::Points, 4, kCurved | kStroked},    // DrawClosedCurve
+    {0x4018, 16, Geometry::Points, 12, kCurved | kStroked},  // DrawCurve
+    {0x4019, 4, Geometry::Points, 0, kCurved | kStroked},    // DrawBeziers
+    {0x401A, 24, Geometry::Rect},                            // DrawImage
+    {0x401B, 28, Geometry::Points, 24},                      // DrawImagePoints
+    {0x401C, 28, Geometry::Text, 8},                         // DrawString
+    {0x4036, 16, Geometry::DriverText, 12},                  // DrawDriverString
 };
+constexpr uint16_t kDrawPath = 0x4015;
 constexpr uint16_t kDrawCurve = 0x4018;
 constexpr uint16_t kDrawImagePoints = 0x401B;
 constexpr uint64_t kImageCorners = 3;
+// A rectangle's outline, or an ellipse's or an arc's as it is priced.
+constexpr uint64_t kRectPoints = 4;
 
 const DrawingKind* FindDrawing(uint16_t type) {
     const auto* found = std::ranges::find(kDrawingKinds, type, &DrawingKind::type);
@@ -188,11 +194,26 @@ constexpr PenField kPenFields[] = {
     {0x0400, 4, 4},  {0x0800, 4, 1}, {0x1000, 4, 1},
 };
 
+// Units of the picture's own to each unit that a pen's width may be given in, at 96 to the inch: the world,
+// the display, pixels, points, inches, documents and millimetres.
+constexpr float kUnitsPerPenUnit[] = {1, 1, 1, 96.0F / 72, 96, 96.0F / 300, 96.0F / 25.4F};
+constexpr float kWidestPen = 1 << 24;
+
+// The width of a pen, in the picture's units and rounded up. One of an unknown unit is taken to be given
+// in the largest.
+uint64_t ReadPenWidth(ByteReader& in) {
+    const uint32_t unit = in.U32();
+    const float width = Float(in);
+    const float scale = unit < std::size(kUnitsPerPenUnit) ? kUnitsPerPenUnit[unit] : 96;
+    if (std::isnan(width)) return 0;
+    return static_cast<uint64_t>(std::ceil(std::clamp(width * scale, 0.0F, kWidestPen)));
+}
+
 // A pen strokes with a brush of its own, after its optional fields.
-bool IsPlainPen(ByteReader& in) {
+bool IsPlainPen(ByteReader& in, uint64_t& width) {
     in.Bytes(8);  // Version and type.
     const uint32_t flags = in.U32();
-    in.Bytes(8);  // Unit and width.
+    width = ReadPenWidth(in);
     for (const PenField& field : kPenFields) {
         if (!(flags & field.flag)) continue;
         if (field.itemBytes == 0) {
@@ -225,21 +246,39 @@ std::optional<Path> ReadPath(const PlusRecord& record, uint64_t rows) {
     return path;
 }
 
-Path& SlotOf(std::array<Path, PlusRecordWalk::kObjectSlots>& paths, uint16_t flags) {
-    return paths[(flags & kObjectIdMask) % PlusRecordWalk::kObjectSlots];
+size_t ObjectIdOf(uint16_t flags) {
+    return (flags & kObjectIdMask) % PlusRecordWalk::kObjectSlots;
+}
+
+enum : uint32_t { kBrushObject = 1, kPenObject = 2, kPathObject = 3, kImageObject = 5, kFontObject = 6 };
+
+struct ObjectKind {
+    uint32_t type;
+    uint64_t work;  // Of making one, besides its record.
+};
+
+// The kinds of object that cost the platform more to make than a record.
+constexpr ObjectKind kCostlyObjects[] = {
+    {kFontObject, picture_cost::kFontWork},
+};
+
+uint64_t MakingWork(uint32_t type) {
+    const auto* found = std::ranges::find(kCostlyObjects, type, &ObjectKind::type);
+    return found == std::end(kCostlyObjects) ? 0 : found->work;
 }
 
 // Objects that hold images are refused: brushes and pens with textures, and images themselves, which hold
 // whole files of their own, which may be split across records.
-bool CheckObject(const PlusRecord& record, Path& slot, uint64_t rows) {
-    enum : uint32_t { kBrushObject = 1, kPenObject = 2, kPathObject = 3, kImageObject = 5 };
+bool CheckObject(const PlusRecord& record, Path& slot, uint64_t& penWidth, PlaybackWork& work) {
     if (record.flags & kContinued) return false;
     ByteReader in(record.data);
-    switch (record.flags >> 8 & 0x7F) {
+    const uint32_t type = record.flags >> 8 & 0x7F;
+    work.objectWork = SaturatingSum(work.objectWork, MakingWork(type));
+    switch (type) {
     case kBrushObject: return IsPlainBrush(in);
-    case kPenObject: return IsPlainPen(in);
+    case kPenObject: return IsPlainPen(in, penWidth);
     case kPathObject: {
-        const auto path = ReadPath(record, rows);
+        const auto path = ReadPath(record, work.Rows());
         if (path) slot = *path;
         return path.has_value();
     }
@@ -248,8 +287,25 @@ bool CheckObject(const PlusRecord& record, Path& slot, uint64_t rows) {
     }
 }
 
-bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path& path, PlaybackWork& work) {
+// A box grown on each side by half a pen's width, which its stroke paints beyond.
+RECT Widened(const RECT& box, uint64_t penWidth) {
+    const auto grown = [&](LONG value, int64_t by) {
+        return static_cast<LONG>(std::clamp<int64_t>(value + by, INT32_MIN, INT32_MAX));
+    };
+    const auto half = static_cast<int64_t>((penWidth + 1) / 2);
+    return {grown(std::min(box.left, box.right), -half), grown(std::min(box.top, box.bottom), -half),
+            grown(std::max(box.left, box.right), half), grown(std::max(box.top, box.bottom), half)};
+}
+
+// `penWidth` is that of the pen that the record names, which only strokes use.
+bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path& path, uint64_t penWidth,
+                  PlaybackWork& work) {
     if (!record.Holds(kind.fixedBytes)) return false;
+    const uint64_t width = kind.playing & kStroked ? penWidth : 0;
+    const auto paint = [&](const RECT& box, uint64_t points) {
+        work.AddPainted(Widened(box, width));
+        work.AddStroke(points, width);
+    };
     const uint64_t count = record.U32(kind.countAt);
     const ByteSpan rest = record.From(kind.fixedBytes);
     const uint64_t rectBytes = record.Short() ? 8 : 16;
@@ -257,7 +313,7 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
     case Geometry::Rect: {
         if (rest.size() < rectBytes) return false;
         ByteReader in(rest);
-        work.AddPainted(ReadRect(in, record.Short()));
+        paint(ReadRect(in, record.Short()), kRectPoints);
         return true;
     }
     case Geometry::Rects: {
@@ -266,13 +322,13 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
         FilledEdges fill;
         for (uint64_t i = 0; i < count; ++i) {
             const RECT rect = ReadRect(in, record.Short());
-            work.AddPainted(rect);
+            paint(rect, kRectPoints);
             // Rectangles filled together are edges of one fill: two of them cross rows.
             fill.Add(rect.top, rect.bottom, work.Rows());
             fill.Add(rect.top, rect.bottom, work.Rows());
         }
         if (kind.playing & kFilled) work.AddSortedEdges(fill);
-        work.points += count * 4;
+        work.points += count * kRectPoints;
         return true;
     }
     case Geometry::Points: {
@@ -281,7 +337,7 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
         const auto extent = ReadPoints(rest, count, record.flags, work.Rows());
         if (!extent) return false;
         (kind.playing & kCurved ? work.curvePoints : work.points) += count;
-        work.AddPainted(extent->box);
+        paint(extent->box, count);
         if (kind.playing & kFilled) work.AddFill(extent->fill);
         return true;
     }
@@ -303,7 +359,7 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
     }
     case Geometry::Path:
         work.points += path.points;
-        work.AddPainted(path.box.value_or(work.bounds));
+        paint(path.box.value_or(work.bounds), path.points);
         // Where they are not known, each edge may span the whole picture.
         if (kind.playing & kFilled)
             work.AddFill(path.box ? path.fill
@@ -328,10 +384,12 @@ bool PlusRecordWalk::Check(ByteSpan records, PlaybackWork& work) {
             return false;
         }
         const PlusRecord record{flags, records.subspan(kFrameSize, static_cast<size_t>(dataSize))};
-        Path& slot = SlotOf(m_paths, flags);
-        if (type == kObjectType && !CheckObject(record, slot, work.Rows())) return false;
+        const size_t id = ObjectIdOf(flags);
+        if (type == kObjectType && !CheckObject(record, m_paths[id], m_penWidths[id], work)) return false;
         const DrawingKind* drawing = FindDrawing(type);
-        if (drawing && !CheckDrawing(*drawing, record, slot, work)) return false;
+        // A path is drawn with the pen that its data names; other strokes name theirs in their flags.
+        const uint64_t pen = type == kDrawPath ? ObjectIdOf(static_cast<uint16_t>(record.U32(0))) : id;
+        if (drawing && !CheckDrawing(*drawing, record, m_paths[id], m_penWidths[pen], work)) return false;
         ++work.records;
         records = records.subspan(static_cast<size_t>(size));
     }

@@ -25,4 +25,5 @@ public:
 
 private:
     std::array<Path, kObjectSlots> m_paths{};
+    std::array<uint64_t, kObjectSlots> m_penWidths{};  // In the picture's units.
 };

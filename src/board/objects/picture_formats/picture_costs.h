@@ -83,6 +83,12 @@ inline constexpr uint64_t kPointWork = 5;
 // A point of a curve became three and was flattened: 2.6-3 µs each was seen.
 inline constexpr uint64_t kCurvePointWork = 30;
 inline constexpr uint64_t kCharacterWork = 16;
+// Making a font took 70-110 µs, whatever its face and however little is drawn with it.
+inline constexpr uint64_t kFontWork = 1'000;
+// Each point of a stroke with a pen wider than a unit of the picture: 12 µs at a width of 2 units, 21 µs at
+// 7, 45 µs at 50 and 400 µs at 500 were seen, whether the picture was drawn at 20 x 15 pixels or 200 x 150.
+inline constexpr uint64_t kWideStrokePointWork = 120;
+inline constexpr uint64_t kPenWidthPointWork = 8;  // For each unit of the width.
 inline constexpr uint64_t kBitmapPixelsPerWork = 8;
 inline constexpr uint64_t kPaintedPixelsPerWork = 256;
 // A fill's rows cost the square of the edges that cross each: 0.9-1 ns for each row and pair of edges was

@@ -58,13 +58,21 @@ void PlaybackWork::AddSortedEdges(const FilledEdges& fill) {
                                                                  kPaintedPixelsPerEdgePair));
 }
 
+void PlaybackWork::AddStroke(uint64_t strokedPoints, uint64_t penWidth) {
+    if (penWidth <= 1) return;
+    const uint64_t perPoint =
+        SaturatingSum(kWideStrokePointWork, SaturatingProduct(penWidth, kPenWidthPointWork));
+    wideStrokeWork = SaturatingSum(wideStrokeWork, SaturatingProduct(strokedPoints, perPoint));
+}
+
 uint64_t PlaybackWork::Rows() const {
     return Side(bounds.top, bounds.bottom + 1);
 }
 
 std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handles) const {
     const uint64_t work = records * kRecordWork + points * kPointWork + curvePoints * kCurvePointWork +
-                          characters * kCharacterWork + bitmapPixels / kBitmapPixelsPerWork;
+                          characters * kCharacterWork + bitmapPixels / kBitmapPixelsPerWork + objectWork +
+                          wideStrokeWork;
     if (work + SaturatingSum(paintedPixels, sortedPixels) / kPaintedPixelsPerWork > kMaxPlaybackWork)
         return std::nullopt;
     // The fills cover the same share of what the picture is stretched over as of its own bounds, and their

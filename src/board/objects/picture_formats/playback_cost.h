@@ -21,11 +21,13 @@ struct PlaybackWork {
     uint64_t points = 0;
     uint64_t curvePoints = 0;  // Of curves, which the platform flattens first.
     uint64_t characters = 0;
-    uint64_t bitmapPixels = 0;   // Of the bitmaps that records stretch, at their own size.
-    RECT bounds{};               // The picture's own, in the units of its records.
-    uint64_t paintedPixels = 0;  // Of what records fill or stroke, within the bounds.
-    uint64_t sortedPixels = 0;   // Of sorting the edges that cross fills' rows, as pixels.
-    uint64_t largestBitmap = 0;  // In pixels. The platform holds one bitmap at a time.
+    uint64_t objectWork = 0;      // Of making the objects that records draw with, besides their records.
+    uint64_t wideStrokeWork = 0;  // Of outlining the strokes of pens wider than a unit.
+    uint64_t bitmapPixels = 0;    // Of the bitmaps that records stretch, at their own size.
+    RECT bounds{};                // The picture's own, in the units of its records.
+    uint64_t paintedPixels = 0;   // Of what records fill or stroke, within the bounds.
+    uint64_t sortedPixels = 0;    // Of sorting the edges that cross fills' rows, as pixels.
+    uint64_t largestBitmap = 0;   // In pixels. The platform holds one bitmap at a time.
 
     void AddBitmap(uint64_t pixels);
 
@@ -38,6 +40,9 @@ struct PlaybackWork {
     // does work that grows with the square of the edges that cross it: all the sloped edges of the fill are
     // taken to cross each row that one of them spans.
     void AddFill(const FilledEdges& fill);
+    // A pen wider than a unit of the picture is outlined along each point of a stroke, at a cost that grows
+    // with its width in the picture's units, however large the picture is drawn.
+    void AddStroke(uint64_t strokedPoints, uint64_t penWidth);
     // Only the work of the edges, for a fill whose pixels were counted otherwise.
     void AddSortedEdges(const FilledEdges& fill);
     uint64_t Rows() const;

@@ -346,6 +346,85 @@ TEST(MetafileWalk, PricesCurvesAndFillsByHowThePlatformPlaysThem) {
     }
 }
 
+// A font of the face Tahoma, as the recorder writes one.
+std::string PlusFont() {
+    return PlusObject(6, U32(0xDBC01002) + Float(17) + U32(2) + U32(0) + U32(0) + U32(6) + Utf16("Tahoma"));
+}
+
+// A path of one point at (0, 1), drawn with a pen of width 1.
+std::string PointDrawn() {
+    const std::string path = U32(0xDBC01002) + U32(1) + U32(0) + Float(0) + Float(1) + U32(1);
+    return PlusObject(2, PlusPen(0)) + PlusObject(3, path) + PlusRecord(0x4015, 0, U32(0));
+}
+
+TEST(MetafileWalk, PricesTheObjectsThatRecordsMake) {
+    const auto repeated = [](uint32_t count, const std::string& records) {
+        std::string all;
+        for (uint32_t i = 0; i < count; ++i) all += records;
+        return WalkEmf(AsBytes(EmfWithPlusRecords(all)));
+    };
+    // Making a font took 70-110 us, whatever was drawn with it: 20,000 points drawn, each after a font of
+    // its own, took 2 s to play, and as many without the fonts 45 ms.
+    EXPECT_FALSE(repeated(20'000, PlusFont() + PointDrawn()));
+    EXPECT_TRUE(repeated(20'000, PointDrawn()));
+    // At 0.15 us to the unit of work, each font costs more than the 70 us seen.
+    const auto fonts = repeated(1'000, PlusFont() + PointDrawn());
+    const auto points = repeated(1'000, PointDrawn());
+    ASSERT_TRUE(fonts && points);
+    EXPECT_GE(fonts->playbackWork - points->playbackWork, 1'000 * 70'000 / 150);
+    // A picture of a few hundred records, each drawn with a font of its own, still shows.
+    EXPECT_TRUE(repeated(100, PlusFont() + PointDrawn()));
+}
+
+// A plain pen of `width` in `unit`: 0 the picture's own, 2 pixels, 4 inches.
+std::string PenOf(float width, uint32_t unit) {
+    return PlusObject(2, U32(0xDBC01002) + U32(0) + U32(0) + U32(unit) + Float(width) + PlusBrush(0));
+}
+
+// `count` rectangles of no size at the middle of the hand-made picture, outlined with the pen of id 0.
+std::string PointRects(uint32_t count) {
+    std::string rects;
+    for (uint32_t i = 0; i < count; ++i) rects += Float(5) + Float(5) + Float(0) + Float(0);
+    return PlusRecord(0x400B, 0, U32(count) + rects);
+}
+
+TEST(MetafileWalk, PricesAStrokeByTheWidthOfItsPen) {
+    // Each point of a stroke is outlined at a cost that grows with the pen's width in the picture's units:
+    // 3,429 rectangles of no size took 0.03 s to play with a pen of width 1, and 5.5 s with one of 500.
+    struct Pen {
+        float width;
+        uint32_t unit;
+        bool shows;
+    };
+    constexpr Pen kPens[] = {{1, 2, true}, {5, 2, true}, {500, 2, false}, {500, 0, false}, {5, 4, false}};
+    for (const auto& [width, unit, shows] : kPens) {
+        EXPECT_EQ(WalkEmf(AsBytes(EmfWithPlusRecords(PenOf(width, unit) + PointRects(1'000)))).has_value(),
+                  shows)
+            << width << " in unit " << unit;
+    }
+
+    // At 0.15 us to the unit of work, 45 us a point was seen at a width of 50.
+    const auto lines = [](float width) {
+        return WalkEmf(AsBytes(
+            EmfWithPlusRecords(PenOf(width, 2) + PlusRecord(0x400D, 0, U32(100) + FloatPoints(100)))));
+    };
+    const auto wide = lines(50);
+    const auto narrow = lines(1);
+    ASSERT_TRUE(wide && narrow);
+    EXPECT_GE(wide->playbackWork - narrow->playbackWork, 100 * 45'000 / 150);
+
+    // A wide pen paints past what it strokes: here all of the hand-made picture, as its rectangle does.
+    const auto plain = WalkEmf(AsBytes(Emf()));
+    const auto dot = WalkEmf(AsBytes(EmfWithPlusRecords(PenOf(20, 2) + PointRects(1))));
+    ASSERT_TRUE(plain && dot);
+    EXPECT_EQ(dot->paintedWorkPerMegapixel, 2 * plain->paintedWorkPerMegapixel);
+
+    // A picture of a few hundred strokes with pens a few units wide still shows.
+    std::string strokes;
+    for (int i = 0; i < 300; ++i) strokes += PenOf(3, 2) + PlusRecord(0x400D, 0, U32(20) + FloatPoints(20));
+    EXPECT_TRUE(PriceDecoding(AsBytes(EmfWithPlusRecords(strokes))));
+}
+
 // The picture spread over 2000 x 2000 units: a fill's rows are the picture's.
 std::string Spread(const std::string& emf) {
     return Patched(emf, 16, U32(1999) + U32(1999));
