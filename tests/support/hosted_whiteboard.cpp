@@ -40,7 +40,8 @@ HostedWhiteboard::HostedWhiteboard(TestMeeting& meeting)
     if (!component) throw std::runtime_error("the DLL makes no whiteboard");
     // Without it the component would be made a window of its own, and a failure would look like the module's.
     if (!CreateEx({.name = L"WhiteboardHost"}, {.style = WS_POPUP | WS_CLIPCHILDREN, .rect = kPosition}))
-        throw std::runtime_error("the host's window could not be made, error " + std::to_string(GetLastError()));
+        throw std::runtime_error("the host's window could not be made, error " +
+                                 std::to_string(GetLastError()));
     // Wine hands a window that is shown active to the window manager, and without one waits for it at the
     // end.
     ShowWindow(SW_SHOWNA);
