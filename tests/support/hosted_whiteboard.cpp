@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "support/pump.h"
 
@@ -36,7 +38,10 @@ HostedWhiteboard::HostedWhiteboard(TestMeeting& meeting)
     : session(meeting),
       component(module.Create<IWMultiWhiteBoard>(CLSID_MultiWhiteBoard, IID_IWMultiWhiteBoard, host)) {
     if (!component) throw std::runtime_error("the DLL makes no whiteboard");
-    CreateEx({.name = L"WhiteboardHost"}, {.style = WS_POPUP | WS_CLIPCHILDREN, .rect = kPosition});
+    // Without it the component would be made a window of its own, and a failure would look like the module's.
+    if (!CreateEx({.name = L"WhiteboardHost"}, {.style = WS_POPUP | WS_CLIPCHILDREN, .rect = kPosition}))
+        throw std::runtime_error("the host's window could not be made, error " +
+                                 std::to_string(GetLastError()));
     // Wine hands a window that is shown active to the window manager, and without one waits for it at the
     // end.
     ShowWindow(SW_SHOWNA);
