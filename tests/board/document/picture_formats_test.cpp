@@ -2,6 +2,8 @@
 #include <zlib.h>
 
 #include "board/document/doc_fixture.h"
+#include "board/objects/picture_formats/gif_format.h"
+#include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/picture_size.h"
 #include "support/doc_frames.h"
@@ -80,6 +82,8 @@ std::string ProgressiveJpeg(uint16_t width, uint16_t height, size_t scans) {
 
 const std::string kGifScreen = "GIF89a" + U16(1) + U16(1) + "\x80\0\0\0\0\0\xFF\xFF\xFF"s;
 const std::string kGifFrame = "\x21\xF9\x04\0\x0A\0\0\0,"s + U32(0) + U16(1) + U16(1) + "\0\2\2\x44\1\0"s;
+// Of 2000 x 1000 pixels and a whole palette.
+const std::string kWideGifScreen = "GIF89a" + U16(2000) + U16(1000) + "\xF7\0\0"s + std::string(768, '\x40');
 
 // A frame of every pixel 1, whose codes clear the table before every so many: no more often than its
 // codes stay as wide as they start.
@@ -300,9 +304,8 @@ TEST_F(PictureFormats, GifBlocksAndFramesAreCountedAndPriced) {
     EXPECT_TRUE(Accepted(kGifScreen + largeFrame + ";"));
     EXPECT_FALSE(Accepted(kGifScreen + Repeated(largeFrame, 3) + ";"));
     // Each clear code sets the decoder's table up again, which costs far more than a pixel.
-    const std::string wideScreen = "GIF89a" + U16(2000) + U16(1000) + "\xF7\0\0"s + std::string(768, '\x40');
-    ExpectShown(wideScreen + ClearingGifFrame(2000, 1000, 8, 200) + ";");
-    ExpectRefused(wideScreen + ClearingGifFrame(2000, 1000, 2, 2) + ";");
+    ExpectShown(kWideGifScreen + ClearingGifFrame(2000, 1000, 8, 200) + ";");
+    ExpectRefused(kWideGifScreen + ClearingGifFrame(2000, 1000, 2, 2) + ";");
     // Five pixels whose codes widen to four bits, then clear back to three.
     const std::string widening = ","s + U32(0) + U16(5) + U16(1) + "\0\2\4\x4C\x12\x94\x02\0"s;
     ExpectShown(kGifScreen.substr(0, 6) + U16(5) + kGifScreen.substr(8) + widening + ";");
@@ -321,6 +324,20 @@ TEST_F(PictureFormats, GifBlocksAndFramesAreCountedAndPriced) {
     for (const auto& [what, bytes] : lying) {
         SCOPED_TRACE(what);
         EXPECT_FALSE(Accepted(bytes));
+    }
+}
+
+// Every object that shows a refused picture walks it again, so the walk reads no further than the bound.
+TEST_F(PictureFormats, GifWalkEndsOncePastTheBound) {
+    using namespace picture_cost;
+    // Each frame clears a million times, past the bound alone; the walk counts the clears of the first only.
+    const std::string frame = ClearingGifFrame(2000, 1000, 2, 2);
+    for (const size_t frames : {1, 3}) {
+        SCOPED_TRACE(frames);
+        const auto cost = WalkGif(AsBytes(kWideGifScreen + Repeated(frame, frames) + ";"));
+        ASSERT_TRUE(cost);
+        EXPECT_GT(cost->work, kMaxWork);
+        EXPECT_LE(cost->work, kMaxWork + kGifClearCodeWork);
     }
 }
 

@@ -40,9 +40,17 @@ std::optional<uint64_t> SkipBlocks(const PictureFields& gif, uint64_t at, uint64
     return std::nullopt;
 }
 
+// What decoding what was walked so far costs, but for the screen's bitmap.
+uint64_t WorkOf(const Walked& walked, uint64_t fileBytes) {
+    return walked.framePixels * kGifPixelWork + walked.frames * kGifFrameWork +
+           walked.extensions * kGifExtensionWork + walked.blocks * kGifBlockWork +
+           walked.dataBlocks * kGifDataBlockWork + walked.clearCodes * kGifClearCodeWork +
+           fileBytes * kGifFileByteWork;
+}
+
 // Follows a frame's codes through its sub-blocks, which begin there, as they widen with the table, up to
-// the end code, and counts those that clear the table.
-uint64_t CountClearCodes(const PictureFields& gif, uint64_t at, uint8_t leastCodeSize) {
+// the end code, and counts those that clear the table, past that many no further.
+uint64_t CountClearCodes(const PictureFields& gif, uint64_t at, uint8_t leastCodeSize, uint64_t most) {
     const uint32_t clear = 1U << leastCodeSize;
     uint32_t width = leastCodeSize + 1U;
     uint32_t next = clear + 2;
@@ -61,7 +69,7 @@ uint64_t CountClearCodes(const PictureFields& gif, uint64_t at, uint8_t leastCod
                 heldBits -= width;
                 if (code == clear + 1) return clears;
                 if (code == clear) {
-                    ++clears;
+                    if (++clears > most) return clears;
                     width = leastCodeSize + 1U;
                     next = clear + 2;
                     afterClear = true;
@@ -101,7 +109,14 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
             if (screenPalette == 0 && framePalette == 0) return std::nullopt;
             if (++walked.frames > kMaxGifFrames || gif.U8(data) > kMostCodeSize) return std::nullopt;
             next = SkipBlocks(gif, data + 1, walked.dataBlocks, UINT64_MAX);
-            if (next) walked.clearCodes += CountClearCodes(gif, data + 1, gif.U8(data));
+            const uint64_t work = WorkOf(walked, file.size());
+            if (next && work <= kMaxWork) {
+                const uint64_t mostClears = (kMaxWork - work) / kGifClearCodeWork;
+                walked.clearCodes += CountClearCodes(gif, data + 1, gif.U8(data), mostClears);
+            }
+            // Every object that shows a refused picture walks it again, so a walk ends once its price is
+            // past the bound: what follows could only add to it.
+            if (WorkOf(walked, file.size()) > kMaxWork) break;
         }
         if (!next) return std::nullopt;
         at = *next;
@@ -110,10 +125,7 @@ std::optional<PictureCost> WalkGif(ByteSpan file) {
         std::max(ClaimedArea(gif.U16(kScreenAt), gif.U16(kScreenAt + 2)), walked.largestFrame);
     PictureCost cost{
         walked.framePixels + screen * kBitmapPixelBytes,
-        walked.framePixels * kGifPixelWork + walked.frames * kGifFrameWork +
-            walked.extensions * kGifExtensionWork + walked.blocks * kGifBlockWork +
-            walked.dataBlocks * kGifDataBlockWork + walked.clearCodes * kGifClearCodeWork +
-            file.size() * kGifFileByteWork,
+        WorkOf(walked, file.size()),
     };
     cost.pixels = screen;
     return cost;
