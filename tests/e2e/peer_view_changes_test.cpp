@@ -165,6 +165,40 @@ TEST(PeerViewChanges, AllAtOnceShowWhatTheyShowOneByOne) {
     }
 }
 
+// Under load a burst may reach the board over two or three pumps of the session, with the view of the
+// first part shown before the rest comes.
+TEST(PeerViewChanges, ABurstSplitAcrossPumpsShowsWhatItsFramesShowOneByOne) {
+    const std::vector<std::vector<std::string>> bursts{
+        {Tool(2, 150), Scroll(90, 90), Tool(2, 50)},
+        {Tool(1, 150), Tool(2, 0), Rotate(90), Tool(3, -5)},
+    };
+    for (const std::vector<std::string>& burst : bursts) {
+        Canvas oneByOne({1, 1});
+        POINT scrolledOneByOne{};
+        {
+            Listener listener;
+            for (const std::string& frame : burst) listener.board.session.Deliver(frame);
+            oneByOne = listener.Shown();
+            scrolledOneByOne = listener.ScrollPosition();
+        }
+        // The session is pumped before the frames `first` and `second`; 0 is no pump.
+        for (size_t first = 1; first < burst.size(); ++first) {
+            for (size_t second = 0; second < burst.size(); ++second) {
+                if (second != 0 && second <= first) continue;
+                SCOPED_TRACE(testing::Message()
+                             << burst.size() << " frames, pumped before " << first << " and " << second);
+                Listener listener;
+                for (size_t frame = 0; frame < burst.size(); ++frame) {
+                    if (frame == first || frame == second) PumpMessages();
+                    listener.board.session.Post(burst[frame]);
+                }
+                EXPECT_TRUE(PumpUntil([&] { return listener.Shown().CountDifferences(oneByOne) == 0; }));
+                EXPECT_EQ(listener.ScrollPosition(), scrolledOneByOne);
+            }
+        }
+    }
+}
+
 TEST(PeerViewChanges, ABurstIsLaidOutAndPaintedOnce) {
     Listener listener;
     ViewMessages counted(listener.View());

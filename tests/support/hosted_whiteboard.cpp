@@ -36,6 +36,10 @@ HostedWhiteboard::HostedWhiteboard(TestMeeting& meeting)
     : session(meeting),
       component(module.Create<IWMultiWhiteBoard>(CLSID_MultiWhiteBoard, IID_IWMultiWhiteBoard, host)) {
     if (!component) throw std::runtime_error("the DLL makes no whiteboard");
+    // A board that comes up under the real pointer hears it move, and one with the right to lead moves its
+    // pointer dot there, once it has been up a moment: only on a slow start. Wine believes that the pointer
+    // starts at (0, 0), where it is not.
+    SetCursorPos(kPosition.right + kPointerMargin, kPosition.bottom + kPointerMargin);
     CreateEx({.name = L"WhiteboardHost"}, {.style = WS_POPUP | WS_CLIPCHILDREN, .rect = kPosition});
     // Wine hands a window that is shown active to the window manager, and without one waits for it at the
     // end.
