@@ -122,6 +122,23 @@ private:
     HHOOK m_taken;
 };
 
+// What a listener shows after a burst.
+struct Outcome {
+    Canvas shown{{1, 1}};
+    POINT scrolled{};
+};
+
+Outcome OneByOne(const std::vector<std::string>& burst) {
+    Listener listener;
+    for (const std::string& frame : burst) listener.board.session.Deliver(frame);
+    return {listener.Shown(), listener.ScrollPosition()};
+}
+
+void ExpectShown(const Listener& listener, const Outcome& expected) {
+    EXPECT_TRUE(PumpUntil([&] { return listener.Shown().CountDifferences(expected.shown) == 0; }));
+    EXPECT_EQ(listener.ScrollPosition(), expected.scrolled);
+}
+
 TEST(PeerViewChanges, AllAtOnceShowWhatTheyShowOneByOne) {
     const std::string nextStep = Replace("Action", R"(<Action Name="pptNext" />)");
     const std::vector<std::vector<std::string>> bursts{
@@ -149,19 +166,37 @@ TEST(PeerViewChanges, AllAtOnceShowWhatTheyShowOneByOne) {
     };
     for (const std::vector<std::string>& burst : bursts) {
         SCOPED_TRACE(burst.size());
-        Canvas oneByOne({1, 1});
-        POINT scrolledOneByOne{};
-        {
-            Listener listener;
-            for (const std::string& frame : burst) listener.board.session.Deliver(frame);
-            oneByOne = listener.Shown();
-            scrolledOneByOne = listener.ScrollPosition();
-        }
+        const Outcome oneByOne = OneByOne(burst);
         Listener listener;
         for (const std::string& frame : burst) listener.board.session.Post(frame);
         // A burst may be shown a little after the queue is empty, which a busy machine makes later still.
-        EXPECT_TRUE(PumpUntil([&] { return listener.Shown().CountDifferences(oneByOne) == 0; }));
-        EXPECT_EQ(listener.ScrollPosition(), scrolledOneByOne);
+        ExpectShown(listener, oneByOne);
+    }
+}
+
+// Under load a burst may reach the board over two or three pumps of the session, with the view of the
+// first part shown before the rest comes.
+TEST(PeerViewChanges, ABurstSplitAcrossPumpsShowsWhatItsFramesShowOneByOne) {
+    const std::vector<std::vector<std::string>> bursts{
+        {Tool(2, 150), Scroll(90, 90), Tool(2, 50)},
+        {Tool(1, 150), Tool(2, 0), Rotate(90), Tool(3, -5)},
+    };
+    for (const std::vector<std::string>& burst : bursts) {
+        const Outcome oneByOne = OneByOne(burst);
+        // The session is pumped before the frames `first` and `second`; 0 is no pump.
+        for (size_t first = 1; first < burst.size(); ++first) {
+            for (size_t second = 0; second < burst.size(); ++second) {
+                if (second != 0 && second <= first) continue;
+                SCOPED_TRACE(testing::Message()
+                             << burst.size() << " frames, pumped before " << first << " and " << second);
+                Listener listener;
+                for (size_t frame = 0; frame < burst.size(); ++frame) {
+                    if (frame == first || frame == second) PumpMessages();
+                    listener.board.session.Post(burst[frame]);
+                }
+                ExpectShown(listener, oneByOne);
+            }
+        }
     }
 }
 

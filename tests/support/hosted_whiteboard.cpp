@@ -38,6 +38,10 @@ HostedWhiteboard::HostedWhiteboard(TestMeeting& meeting)
     : session(meeting),
       component(module.Create<IWMultiWhiteBoard>(CLSID_MultiWhiteBoard, IID_IWMultiWhiteBoard, host)) {
     if (!component) throw std::runtime_error("the DLL makes no whiteboard");
+    // A board that comes up under the real pointer hears it move, and one with the right to lead moves its
+    // pointer dot there, once it has been up a moment: only on a slow start. Wine believes that the pointer
+    // starts at (0, 0), where it is not.
+    SetCursorPos(kPosition.right + kPointerMargin, kPosition.bottom + kPointerMargin);
     // Without it the component would be made a window of its own, and a failure would look like the module's.
     if (!CreateEx({.name = L"WhiteboardHost"}, {.style = WS_POPUP | WS_CLIPCHILDREN, .rect = kPosition}))
         throw std::runtime_error("the host's window could not be made, error " +

@@ -15,6 +15,8 @@ public:
     static constexpr UINT kHostMessage = WM_APP + 1;
     static constexpr UINT kStatusMessage = WM_APP + 2;
     static constexpr RECT kPosition{0, 0, 900, 700};
+    // How far from the window the real pointer rests.
+    static constexpr LONG kPointerMargin = 50;
 
     // Makes the component, but calls nothing on it.
     explicit HostedWhiteboard(TestMeeting& meeting);
