@@ -269,7 +269,8 @@ TEST(RelayAndMembers, HoldAFileEntryWhileMembersUseItsGroup) {
         return doc("<BG" + attributes + "/><Page Id='1'/>");
     };
     const auto other = [](const std::string& stream) { return Obj(" ID='8' Type='10'", stream + kPoints); };
-    const std::string kOtherSource = " Guid='{0123ABCD-0001-0002-0304-05060708090B}' Name='b.png' Pos='0' Len='0'";
+    const std::string otherSource =
+        " Guid='{0123ABCD-0001-0002-0304-05060708090B}' Name='b.png' Pos='0' Len='0'";
     const UseCase cases[] = {
         {"a picture uses it", page(Picture(Stream(kSource))), true},
         {"the page's background uses it", background(kSource), true},
@@ -292,7 +293,7 @@ TEST(RelayAndMembers, HoldAFileEntryWhileMembersUseItsGroup) {
         {"one of two pictures is deleted", page(Picture(Stream(kSource)) + other(Stream(kSource))), true,
          Later{Type::Delete, 7, ""}},
         {"the picture is replaced under another GUID", page(Picture(Stream(kSource))), false,
-         Later{Type::Replace, 7, Picture(Stream(kOtherSource))}, false},
+         Later{Type::Replace, 7, Picture(Stream(otherSource))}, false},
         {"the picture is replaced under the same GUID", page(Picture(Stream(kSource))), true,
          Later{Type::Replace, 7, Picture(Stream(kSource))}},
         {"nothing has used it yet when a line goes", page(Obj(" ID='7' Type='1'"s + kLine, kPoints)), true,
