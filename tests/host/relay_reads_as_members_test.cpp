@@ -229,13 +229,18 @@ void MemberApplies(CWBDoc& doc, const Later& later) {
 bool MemberHolds(const UseCase& test) {
     const GUID group = GuidFromText(kGroup).value();
     CFileManager files;
-    EXPECT_TRUE(files.AddLocalFile(1, group, false, L"C:\\pictures", L"a.png"));
     TiXmlElement element("");
     EXPECT_TRUE(ParseXmlElement(test.doc.c_str(), element));
     // The last user that goes takes the group with it, so the document stays until the answer is in.
     CWBDoc loaded;
     loaded.Init(1, &files);
     EXPECT_TRUE(loaded.LoadXml(element));
+    // As the controller takes an entry that names the group of the board's document for that document's.
+    if (loaded.GetGuid() == group) {
+        EXPECT_TRUE(files.AddLocalDocFile(1, group, false, 1, L"C:\\pictures", L"", L"a", L"png"));
+    } else {
+        EXPECT_TRUE(files.AddLocalFile(1, group, false, L"C:\\pictures", L"a.png"));
+    }
     // As when the first page's file of a document's background arrives.
     loaded.SetPageBackgroundFile(group, 0, L"C:\\pictures\\a.png");
     if (test.later) MemberApplies(loaded, *test.later);
@@ -296,6 +301,9 @@ TEST(RelayAndMembers, HoldAFileEntryWhileMembersUseItsGroup) {
          Later{Type::Replace, 7, Picture(Stream(otherSource))}, false},
         {"the picture is replaced under the same GUID", page(Picture(Stream(kSource))), true,
          Later{Type::Replace, 7, Picture(Stream(kSource))}},
+        {"the last picture of the document's own group is deleted",
+         doc("<BG Guid='"s + kGuid + "'/><Page Id='1'>" + Picture(Stream(kSource)) + "</Page>"), true,
+         Later{Type::Delete, 7, ""}, false},
         {"nothing has used it yet when a line goes", page(Obj(" ID='7' Type='1'"s + kLine, kPoints)), true,
          Later{Type::Delete, 7, ""}, false},
     };
