@@ -45,6 +45,9 @@ void FileEntries::Removed(TiXmlElement& element) {
 }
 
 std::vector<TiXmlElement*> FileEntries::TakeUnused() {
+    // A group named twice would hand its entries out twice, to be removed twice.
+    std::sort(m_unusedGroups.begin(), m_unusedGroups.end());
+    m_unusedGroups.erase(std::unique(m_unusedGroups.begin(), m_unusedGroups.end()), m_unusedGroups.end());
     std::vector<TiXmlElement*> unused;
     for (const std::string& group : m_unusedGroups) {
         // A replace may have brought a user back.
