@@ -44,6 +44,22 @@ void FileEntries::Removed(TiXmlElement& element) {
     Count(element, -1);
 }
 
+std::vector<TiXmlElement*> FileEntries::TakeUnused() {
+    // A group named twice would hand its entries out twice, to be removed twice.
+    std::sort(m_unusedGroups.begin(), m_unusedGroups.end());
+    m_unusedGroups.erase(std::unique(m_unusedGroups.begin(), m_unusedGroups.end()), m_unusedGroups.end());
+    std::vector<TiXmlElement*> unused;
+    for (const std::string& group : m_unusedGroups) {
+        // A replace may have brought a user back.
+        if (m_users.contains(group)) continue;
+        for (TiXmlElement* entry : Of(group)) {
+            if (DropsUnusedFileEntry(m_documentEntries.contains(entry))) unused.push_back(entry);
+        }
+    }
+    m_unusedGroups.clear();
+    return unused;
+}
+
 void FileEntries::Count(TiXmlElement& element, int change) {
     const std::string& name = element.ValueStr();
     if (name == DocElement::File) {
@@ -67,11 +83,17 @@ void FileEntries::CountEntry(TiXmlElement& entry, int change) {
     const char* guid = entry.Attribute(DocAttribute::Guid);
     if (!guid) return;
     Key key{Lower(guid), entry.Parent(), &entry};
-    if (change > 0) {
-        m_entries.insert(std::move(key));
-    } else {
+    if (change < 0) {
         m_entries.erase(key);
+        m_documentEntries.erase(&entry);
+        return;
     }
+    // Members take an entry for the board's document by the document that stands when it arrives.
+    const TiXmlNode* board = entry.Parent() ? entry.Parent()->Parent() : nullptr;
+    const TiXmlElement* doc = board ? board->FirstChildElement(DocElement::Doc) : nullptr;
+    const char* documentGroup = doc ? DocumentGroupOf(*doc) : nullptr;
+    if (documentGroup && Lower(documentGroup) == std::get<0>(key)) m_documentEntries.insert(&entry);
+    m_entries.insert(std::move(key));
 }
 
 void FileEntries::CountUsers(const TiXmlElement& element, int change) {
@@ -80,5 +102,7 @@ void FileEntries::CountUsers(const TiXmlElement& element, int change) {
     const std::string group = Lower(guid);
     auto& users = m_users[group];
     users += change;
-    if (users <= 0) m_users.erase(group);
+    if (users > 0) return;
+    m_users.erase(group);
+    if (change < 0) m_unusedGroups.push_back(group);
 }

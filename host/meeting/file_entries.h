@@ -9,6 +9,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class FileEntries {
@@ -22,6 +23,8 @@ public:
     // and takes away while it still stands there. Other elements hold neither entries nor users.
     void Added(TiXmlElement& element);
     void Removed(TiXmlElement& element);
+    // The entries that members forget because the last user of their group went during the change.
+    std::vector<TiXmlElement*> TakeUnused();
 
 private:
     void Count(TiXmlElement& element, int change);
@@ -32,4 +35,6 @@ private:
     using Key = std::tuple<std::string, const TiXmlNode*, TiXmlElement*>;
     std::set<Key> m_entries;
     std::unordered_map<std::string, int64_t> m_users;
+    std::unordered_set<const TiXmlElement*> m_documentEntries;
+    std::vector<std::string> m_unusedGroups;  // Since the last take.
 };

@@ -509,6 +509,7 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
     } else {
         for (auto& element : elements) m_files.Added(*parent->LinkEndChild(element.release())->ToElement());
     }
+    DropUnusedFiles();
     return Outcome::Applied;
 }
 
@@ -524,7 +525,13 @@ SharedDocument::Outcome SharedDocument::Remove(TiXmlElement& element) {
     Resize({}, Measure(element));
     m_files.Removed(element);
     element.Parent()->RemoveChild(&element);
+    DropUnusedFiles();
     return Outcome::Applied;
+}
+
+// Members forget a group's files with the last picture or background that used it.
+void SharedDocument::DropUnusedFiles() {
+    for (TiXmlElement* file : m_files.TakeUnused()) Remove(*file);
 }
 
 bool SharedDocument::Resize(Size added, Size removed) {

@@ -51,6 +51,7 @@ private:
     Outcome Change(const Rule& rule, const Place& place, const DocMessage& change);
     Outcome Remove(TiXmlElement& element);
     Outcome RemoveFile(std::string_view guid);
+    void DropUnusedFiles();
     // Books the change of size, unless it would pass the limit.
     bool Resize(Size added, Size removed);
     static size_t HeldBytes(Size size);

@@ -17,6 +17,24 @@ constexpr bool ForgetsFileEntry(bool groupInUse) {
     return !groupInUse;
 }
 
+// When the last picture or background that uses a group goes, members forget the group's entries on every
+// board, all but those taken as a board's document. Entries that nothing has used yet stay.
+constexpr bool DropsUnusedFileEntry(bool isDocumentGroup) {
+    return !isDocumentGroup;
+}
+
+// The GUID text of the group that members take as a board's document when an entry arrives: its
+// background's, else the last page's, or null.
+template <class Element>
+const char* DocumentGroupOf(const Element& doc) {
+    if (const Element* whole = doc.FirstChildElement(DocContent::Background)) {
+        if (const char* guid = whole->Attribute(DocAttribute::Guid)) return guid;
+    }
+    const auto* page = doc.LastChild(DocElement::Page);
+    const Element* background = page ? page->FirstChildElement(DocContent::Background) : nullptr;
+    return background ? background->Attribute(DocAttribute::Guid) : nullptr;
+}
+
 // Calls `visit` with the stream of a picture object that members read, the one part of an object that uses
 // a group. Members load no object without an id, so such an object uses nothing.
 template <class Element, class Visit>

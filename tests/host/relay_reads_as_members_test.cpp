@@ -1,6 +1,7 @@
 // The relay keeps an object, and holds a file entry, exactly where the members' own reading would.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "board/document/wb_doc.h"
@@ -195,39 +196,72 @@ TEST(RelayAndMembers, KeepExactlyTheObjectsThatMembersRead) {
     }
 }
 
+// A change to the board's document after the entry arrived: a delete of an object, or its replace.
+struct Later {
+    Type type;
+    uint32_t object;
+    std::string xml;
+};
+
 struct UseCase {
     const char* what;
     std::string doc;  // What the board's document holds.
-    bool held;        // Whether members keep the group's entry at its delete.
+    bool held;        // Whether members still hold the group's entry at the end.
+    std::optional<Later> later;
+    bool deletesEntry = true;  // Whether a delete of the entry follows.
 };
 
-// Members refuse the delete while a picture or a background that they read uses the group.
-bool MemberHolds(const std::string& doc) {
-    constexpr wchar_t kGroup[] = L"{0123ABCD-0001-0002-0304-05060708090A}";
+constexpr wchar_t kGroup[] = L"{0123ABCD-0001-0002-0304-05060708090A}";
+
+void MemberApplies(CWBDoc& doc, const Later& later) {
+    CWBPage& page = *doc.GetPage(1);
+    if (later.type == Type::Delete) {
+        page.RemoveObject(later.object);
+        return;
+    }
+    CWBObject* object = page.FindObject(later.object);
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->FromXmlString(later.xml));
+}
+
+// Members refuse the delete while a picture or a background that they read uses the group, and forget the
+// group with the last one that goes.
+bool MemberHolds(const UseCase& test) {
     const GUID group = GuidFromText(kGroup).value();
     CFileManager files;
-    EXPECT_TRUE(files.AddLocalFile(1, group, false, L"C:\\pictures", L"a.png"));
     TiXmlElement element("");
-    EXPECT_TRUE(ParseXmlElement(doc.c_str(), element));
+    EXPECT_TRUE(ParseXmlElement(test.doc.c_str(), element));
     // The last user that goes takes the group with it, so the document stays until the answer is in.
     CWBDoc loaded;
     loaded.Init(1, &files);
     EXPECT_TRUE(loaded.LoadXml(element));
+    // As the controller takes an entry that names the group of the board's document for that document's.
+    if (loaded.GetGuid() == group) {
+        EXPECT_TRUE(files.AddLocalDocFile(1, group, false, 1, L"C:\\pictures", L"", L"a", L"png"));
+    } else {
+        EXPECT_TRUE(files.AddLocalFile(1, group, false, L"C:\\pictures", L"a.png"));
+    }
     // As when the first page's file of a document's background arrives.
     loaded.SetPageBackgroundFile(group, 0, L"C:\\pictures\\a.png");
-    files.RemoveFile(group);
+    if (test.later) MemberApplies(loaded, *test.later);
+    if (test.deletesEntry) files.RemoveFile(group);
     return files.FindFile(group).has_value();
 }
 
-bool RelayHolds(const std::string& doc) {
+bool RelayHolds(const UseCase& test) {
     SharedDocument document = WithBoard();
     const auto apply = [&](Type type, const std::string& path, const std::string& xml = {}) {
         return document.Apply({.type = type, .path = path, .xml = xml}) == Outcome::Applied;
     };
-    EXPECT_TRUE(apply(Type::Add, "WBItem ID=1", doc));
+    EXPECT_TRUE(apply(Type::Add, "WBItem ID=1", test.doc));
     EXPECT_TRUE(apply(Type::Add, "WBItem ID=1/FileList",
                       "<File Guid='"s + kGuid + "' Link='l' AppID='0' CheckCode='0'/>"));
-    return !apply(Type::Delete, "WBItem ID=1/FileList/File Guid="s + kGuid);
+    if (test.later) {
+        const std::string object = kPage + "/Obj ID="s + std::to_string(test.later->object);
+        EXPECT_TRUE(apply(test.later->type, object, test.later->xml));
+    }
+    if (test.deletesEntry) apply(Type::Delete, "WBItem ID=1/FileList/File Guid="s + kGuid);
+    return document.Print().find("<File ") != std::string::npos;
 }
 
 TEST(RelayAndMembers, HoldAFileEntryWhileMembersUseItsGroup) {
@@ -239,6 +273,9 @@ TEST(RelayAndMembers, HoldAFileEntryWhileMembersUseItsGroup) {
     const auto whole = [&](const std::string& attributes) {
         return doc("<BG" + attributes + "/><Page Id='1'/>");
     };
+    const auto other = [](const std::string& stream) { return Obj(" ID='8' Type='10'", stream + kPoints); };
+    const std::string otherSource =
+        " Guid='{0123ABCD-0001-0002-0304-05060708090B}' Name='b.png' Pos='0' Len='0'";
     const UseCase cases[] = {
         {"a picture uses it", page(Picture(Stream(kSource))), true},
         {"the page's background uses it", background(kSource), true},
@@ -256,11 +293,24 @@ TEST(RelayAndMembers, HoldAFileEntryWhileMembersUseItsGroup) {
          whole(" Guid='"s + kGuid + "' Name='" + std::string(259, 'a') + "' ExName='png'"), false},
         {"only a line names it", page(Obj(" ID='7' Type='1'"s + kLine, Stream(kSource) + kPoints)), false},
         {"nothing uses it", page(""), false},
+        {"the last picture is deleted", page(Picture(Stream(kSource))), false, Later{Type::Delete, 7, ""},
+         false},
+        {"one of two pictures is deleted", page(Picture(Stream(kSource)) + other(Stream(kSource))), true,
+         Later{Type::Delete, 7, ""}},
+        {"the picture is replaced under another GUID", page(Picture(Stream(kSource))), false,
+         Later{Type::Replace, 7, Picture(Stream(otherSource))}, false},
+        {"the picture is replaced under the same GUID", page(Picture(Stream(kSource))), true,
+         Later{Type::Replace, 7, Picture(Stream(kSource))}},
+        {"the last picture of the document's own group is deleted",
+         doc("<BG Guid='"s + kGuid + "'/><Page Id='1'>" + Picture(Stream(kSource)) + "</Page>"), true,
+         Later{Type::Delete, 7, ""}, false},
+        {"nothing has used it yet when a line goes", page(Obj(" ID='7' Type='1'"s + kLine, kPoints)), true,
+         Later{Type::Delete, 7, ""}, false},
     };
     for (const UseCase& test : cases) {
         SCOPED_TRACE(test.what);
-        EXPECT_EQ(MemberHolds(test.doc), test.held);
-        EXPECT_EQ(RelayHolds(test.doc), test.held);
+        EXPECT_EQ(MemberHolds(test), test.held);
+        EXPECT_EQ(RelayHolds(test), test.held);
     }
 }
 

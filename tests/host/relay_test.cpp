@@ -415,9 +415,8 @@ TEST_F(RelayTest, AFileEntryStaysWhileAPictureUsesItAndASecondOneIsIgnored) {
     EXPECT_EQ(Member(port).Join(),
               "<Doc>" + board.substr(0, board.size() - 9) + R"(<BkColor color="5" /></WBItem></Doc>)");
 
-    // Once the picture has gone, the entry goes at its delete.
+    // The last picture that uses the group takes its entry with it, as members forget it.
     Share(Delete(PagePath(1) + "/Obj ID=5"));
-    Share(Delete("WBItem ID=1/FileList/File Guid=" + guid));
     EXPECT_EQ(Member(port).Join().find(guid), std::string::npos);
 }
 
