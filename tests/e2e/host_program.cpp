@@ -259,7 +259,8 @@ HANDLE HostProgram::Start(const std::wstring& arguments) {
                          .hStdError = m_output};
     PROCESS_INFORMATION started{};
     EXPECT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                               nullptr, &startup, &started));
+                               nullptr, &startup, &started))
+        << "error " << GetLastError();
     AssignProcessToJobObject(m_job, started.hProcess);
     ResumeThread(KernelHandle(started.hThread));
     return m_processes.emplace_back(started.hProcess);
