@@ -171,7 +171,11 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     if (cost <= kSmallCost) return true;
     // A raster picture is drawn in part, so its decoding is what it costs; a metafile is played whole.
     const bool paysToDraw = !picture || decoding.playbackWork > 0;
-    if (paysToDraw && cost > m_left) return false;
+    if (paysToDraw && cost > m_left) {
+        // The file was read and walked all the same, so that a page of many cannot try them all.
+        m_left -= attempt;
+        return false;
+    }
     m_left -= cost;
     return true;
 }

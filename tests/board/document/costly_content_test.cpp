@@ -394,6 +394,28 @@ TEST_F(CostlyContent, ReadingAFileIsPaidForEvenWhenItsPictureIsRefused) {
     EXPECT_THAT(tried, testing::AllOf(testing::Ge(1), testing::Le(10)));
 }
 
+// Each is read and walked before it is refused for what its playback would cost: a page of a hundred must
+// not have them all walked in one pass.
+TEST_F(CostlyContent, MetafilesTooCostlyToPlayArePaidForTheirReadingWhenRefused) {
+    constexpr uint16_t kEllipse = 0x0418;
+    std::string ellipses;
+    for (int i = 0; i < 100'000; ++i) ellipses += wire::U32(7) + wire::U16(kEllipse) + std::string(8, '\0');
+    const std::string file = WmfWithRecord(ellipses);
+    const GUID group = InsertPicture(doc, 1, temp.Write(L"ellipses.wmf", file));
+    for (int i = 0; i < 99; ++i) AddObject(doc, 1, PictureXml(group, L"ellipses.wmf"));
+    ASSERT_EQ(page.GetObjectCount(), 100U);
+    const Canvas view({800, 600});
+    DrawingAllowance allowance(view.Dc(), {});
+    uint64_t read = 0;
+    const auto admitted = std::ranges::count_if(page.GetObjects(), [&](const auto& object) {
+        const bool paid = allowance.Admit(*object);
+        read += static_cast<const CPicObject&>(*object).GetLastReadBytes();
+        return paid;
+    });
+    EXPECT_THAT(admitted, testing::AllOf(testing::Ge(2), testing::Le(10)));
+    EXPECT_LE(read, 15 * file.size());
+}
+
 TEST_F(CostlyContent, ATextIsPaidForByTheLinesThatCanShowToo) {
     const auto admitted = [&](const RECT& frame, wchar_t fill) {
         return Admissions({300, 3000}, *TextIn(frame, std::wstring(3000, fill)));
