@@ -68,6 +68,12 @@ void FileEntries::Count(TiXmlElement& element, int change) {
         ForEachObjectFileGroupUser(element, [&](const TiXmlElement& user) { CountUsers(user, change); });
     } else if (name == DocElement::Doc) {
         ForEachFileGroupUser(element, [&](const TiXmlElement& user) { CountUsers(user, change); });
+        // The document still stands while it goes.
+        if (change < 0) {
+            ForgetWholeBackground(element.Parent());
+        } else {
+            RecountWholeBackground(element.Parent());
+        }
     } else if (name == DocElement::WBItem) {
         if (TiXmlElement* list = element.FirstChildElement(DocElement::FileList)) {
             for (TiXmlElement* entry = list->FirstChildElement(DocElement::File); entry;
@@ -83,26 +89,66 @@ void FileEntries::CountEntry(TiXmlElement& entry, int change) {
     const char* guid = entry.Attribute(DocAttribute::Guid);
     if (!guid) return;
     Key key{Lower(guid), entry.Parent(), &entry};
+    const TiXmlNode* board = entry.Parent() ? entry.Parent()->Parent() : nullptr;
     if (change < 0) {
         m_entries.erase(key);
         m_documentEntries.erase(&entry);
+        m_downloading.erase(&entry);
+        RecountWholeBackground(board);
         return;
     }
     // Members take an entry for the board's document by the document that stands when it arrives.
-    const TiXmlNode* board = entry.Parent() ? entry.Parent()->Parent() : nullptr;
     const TiXmlElement* doc = board ? board->FirstChildElement(DocElement::Doc) : nullptr;
     const char* documentGroup = doc ? DocumentGroupOf(*doc) : nullptr;
-    if (documentGroup && Lower(documentGroup) == std::get<0>(key)) m_documentEntries.insert(&entry);
+    const bool isDocument = documentGroup && Lower(documentGroup) == std::get<0>(key);
+    if (isDocument) m_documentEntries.insert(&entry);
+    if (isDocument || m_users.contains(std::get<0>(key))) m_downloading.insert(&entry);
     m_entries.insert(std::move(key));
+    RecountWholeBackground(board);
 }
 
 void FileEntries::CountUsers(const TiXmlElement& element, int change) {
-    const char* guid = element.Attribute(DocAttribute::Guid);
-    if (!guid) return;
-    const std::string group = Lower(guid);
+    if (const char* guid = element.Attribute(DocAttribute::Guid)) CountUsers(Lower(guid), change);
+}
+
+void FileEntries::CountUsers(const std::string& group, int change) {
     auto& users = m_users[group];
     users += change;
+    if (users == change && change > 0) StartDownloads(group);
     if (users > 0) return;
     m_users.erase(group);
     if (change < 0) m_unusedGroups.push_back(group);
+}
+
+void FileEntries::StartDownloads(const std::string& group) {
+    for (auto at = m_entries.lower_bound({group, nullptr, nullptr});
+         at != m_entries.end() && std::get<0>(*at) == group; ++at) {
+        TiXmlElement* entry = std::get<2>(*at);
+        if (m_downloading.insert(entry).second) RecountWholeBackground(entry->Parent()->Parent());
+    }
+}
+
+void FileEntries::RecountWholeBackground(const TiXmlNode* board) {
+    if (!board) return;
+    const TiXmlElement* doc = board->FirstChildElement(DocElement::Doc);
+    const char* named = doc ? WholeBackgroundGroupOf(*doc) : nullptr;
+    std::string group = named ? Lower(named) : std::string();
+    const TiXmlNode* list = board->FirstChildElement(DocElement::FileList);
+    const auto entry = m_entries.lower_bound({group, list, nullptr});
+    const bool used = named && list && entry != m_entries.end() && std::get<0>(*entry) == group &&
+                      std::get<1>(*entry) == list && m_downloading.contains(std::get<2>(*entry));
+    const auto counted = m_wholeBackgrounds.find(board);
+    if (counted != m_wholeBackgrounds.end() && used && counted->second == group) return;
+    ForgetWholeBackground(board);
+    if (!used) return;
+    m_wholeBackgrounds.emplace(board, group);
+    CountUsers(group, 1);
+}
+
+void FileEntries::ForgetWholeBackground(const TiXmlNode* board) {
+    const auto counted = m_wholeBackgrounds.find(board);
+    if (counted == m_wholeBackgrounds.end()) return;
+    const std::string group = std::move(counted->second);
+    m_wholeBackgrounds.erase(counted);
+    CountUsers(group, -1);
 }

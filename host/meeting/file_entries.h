@@ -30,11 +30,21 @@ private:
     void Count(TiXmlElement& element, int change);
     void CountEntry(TiXmlElement& entry, int change);
     void CountUsers(const TiXmlElement& element, int change);
+    void CountUsers(const std::string& group, int change);
+    // Members download a group for an entry that they took as its board's document, and for every entry of
+    // a group from the moment that something uses it.
+    void StartDownloads(const std::string& group);
+    // Whether the board's document's background uses its group now, booked as it changes.
+    void RecountWholeBackground(const TiXmlNode* board);
+    void ForgetWholeBackground(const TiXmlNode* board);
 
     // By group, in lower case, then list.
     using Key = std::tuple<std::string, const TiXmlNode*, TiXmlElement*>;
     std::set<Key> m_entries;
     std::unordered_map<std::string, int64_t> m_users;
     std::unordered_set<const TiXmlElement*> m_documentEntries;
+    std::unordered_set<const TiXmlElement*> m_downloading;
+    // By board, the group that its document's whole background uses.
+    std::unordered_map<const TiXmlNode*, std::string> m_wholeBackgrounds;
     std::vector<std::string> m_unusedGroups;  // Since the last take.
 };

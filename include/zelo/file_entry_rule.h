@@ -45,13 +45,22 @@ void ForEachObjectFileGroupUser(const Element& object, Visit visit) {
     if (rule->part == ObjectContentRule::Part::Stream) visit(*object.FirstChildElement(DocContent::Stream));
 }
 
+// The GUID text of the group that a document's background names where members read it whole, or null.
+// Members make no user of it as the document loads, but one with each page file of the group that arrives
+// for the board: for the entry that they took as its document's, and for another of the board's entries
+// of the group once something used the group and its download started. Then the background uses the group
+// as long as it and the entry stand.
+template <class Element>
+const char* WholeBackgroundGroupOf(const Element& doc) {
+    const Element* whole = doc.FirstChildElement(DocContent::Background);
+    return whole && ReadDocBackgroundFields(*whole) ? whole->Attribute(DocAttribute::Guid) : nullptr;
+}
+
 // Calls `visit` with each element of a board's document that names a group where members make a user of
-// it: the document's background and a page's that members read, and a picture object's stream. `Element`
-// reads as TinyXML's element does.
+// it as the document loads: a page's background that members read, and a picture object's stream.
+// `Element` reads as TinyXML's element does.
 template <class Element, class Visit>
 void ForEachFileGroupUser(const Element& doc, Visit visit) {
-    const Element* whole = doc.FirstChildElement(DocContent::Background);
-    if (whole && ReadDocBackgroundFields(*whole)) visit(*whole);
     for (const Element* page = doc.FirstChildElement(DocElement::Page); page;
          page = page->NextSiblingElement(DocElement::Page)) {
         const Element* background = page->FirstChildElement(DocContent::Background);

@@ -114,7 +114,6 @@ bool CFileManager::AddLocalRecord(FileTransferRecord record) {
 bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocument, uint32_t subFileValue,
                                  const FileLink& link) {
     if (!CanTransfer() || !TakesFileEntry(FindEntry(board, guid) != nullptr)) return false;
-    if (m_remoteEntries >= kMaxRemoteEntries) return false;
     Entry entry{{.boardId = board,
                  .guid = guid,
                  .isDocument = isDocument,
@@ -141,6 +140,11 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
 
 // The file service knows an upload by its link: entries that name one share its copy.
 bool CFileManager::AttachDownload(Entry& entry) {
+    if (m_downloadingEntries >= kMaxDownloadingEntries) {
+        Trace(L"No download starts: %u file entries hold one here.\n",
+              static_cast<uint32_t>(m_downloadingEntries));
+        return false;
+    }
     const FileLink& link = entry.link;
     std::shared_ptr<Download> download = FindDownload(link.link);
     if (!download) {
@@ -246,20 +250,20 @@ CFileManager::Entries::iterator CFileManager::Insert(const Entry& entry) {
     m_byKey.emplace(EntryKey{listed->boardId, listed->guid}, listed);
     m_byGuid.emplace(std::pair{listed->guid, listed->order}, listed);
     Hold(*listed);
-    if (!listed->local) ++m_remoteEntries;
     return listed;
 }
 
 void CFileManager::Hold(ListedEntry& listed) {
-    if (listed.download) listed.download->holders.emplace(listed.boardId, listed.guid);
+    if (listed.download && listed.download->holders.emplace(listed.boardId, listed.guid).second)
+        ++m_downloadingEntries;
     if (!listed.folder.empty()) listed.claim.emplace(listed.guid, listed.folder);
 }
 
 CFileManager::Entries::iterator CFileManager::Erase(Entries::iterator entry) {
     m_byKey.erase({entry->boardId, entry->guid});
     m_byGuid.erase({entry->guid, entry->order});
-    if (entry->download) entry->download->holders.erase({entry->boardId, entry->guid});
-    if (!entry->local) --m_remoteEntries;
+    if (entry->download && entry->download->holders.erase({entry->boardId, entry->guid}) != 0)
+        --m_downloadingEntries;
     return m_entries.erase(entry);
 }
 

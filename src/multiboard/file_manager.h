@@ -65,9 +65,11 @@ public:
     bool IsGroupFolderInUse(const GUID& guid) const override;
 
 public:
-    // What one meeting may ask of this machine: the peers' file entries held at once, and the bytes that
-    // their downloads hold on its disk at once. Past either, no further download starts.
-    static constexpr size_t kMaxRemoteEntries = 20'000;
+    // What one meeting may ask of this machine: the peers' file entries that hold a download at once, each
+    // of which every event of its transfer reaches, and the bytes that their downloads hold on its disk at
+    // once. Past either, no further download starts. Entries that no board uses cost neither, and only the
+    // shared document's own bound limits them.
+    static constexpr size_t kMaxDownloadingEntries = 20'000;
     static constexpr uint64_t kMaxDownloadBytes = uint64_t{1} << 30;
 
 private:
@@ -150,7 +152,7 @@ private:
     std::map<uint32_t, std::weak_ptr<Download>> m_downloadsById;
     std::map<uint32_t, EntryKey> m_uploadsById;
     uint64_t m_nextOrder = 0;
-    size_t m_remoteEntries = 0;
+    size_t m_downloadingEntries = 0;
     uint64_t m_downloadedBytes = 0;  // On disk now, for the downloads that are held.
     std::map<GUID, size_t, GuidLess> m_userCounts;
     IWFileService* m_service = nullptr;

@@ -11,6 +11,9 @@
 #include "foundation/xml.h"
 #include "host/meeting/shared_document.h"
 #include "multiboard/file_manager.h"
+#include "support/recording_file_service.h"
+#include "support/temp_folder.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -203,13 +206,19 @@ struct Later {
     std::string xml;
 };
 
+// Where the group's entry comes, and when.
+enum class Entry { AfterTheDoc, BeforeTheDoc, OnAnotherBoard };
+
 struct UseCase {
     const char* what;
     std::string doc;  // What the board's document holds.
     bool held;        // Whether members still hold the group's entry at the end.
     std::optional<Later> later;
     bool deletesEntry = true;  // Whether a delete of the entry follows.
+    Entry entry = Entry::AfterTheDoc;
 };
+
+constexpr BoardId kEntryBoard[] = {1, 1, 2};
 
 constexpr wchar_t kGroup[] = L"{0123ABCD-0001-0002-0304-05060708090A}";
 
@@ -224,28 +233,58 @@ void MemberApplies(CWBDoc& doc, const Later& later) {
     EXPECT_TRUE(object->FromXmlString(later.xml));
 }
 
+// Hands the page files that arrive for the first board to its document, as the controller does.
+class PageFiles : public IWMultiFileNotify {
+public:
+    explicit PageFiles(CWBDoc& doc) : m_doc(doc) {}
+
+    void OnSubFileReady(BoardId board, const GUID& guid, uint32_t index, const SubFileInfo& info) override {
+        if (board == 1) m_doc.SetPageBackgroundFile(guid, index, info.path);
+    }
+    void OnFileFailed(BoardId, const GUID&, bool) override {}
+    void OnFileFinished(BoardId, const GUID&, bool) override {}
+    void OnFileProgress(BoardId, const GUID&, bool, uint32_t, uint32_t) override {}
+    void OnFileLinkReady(BoardId, const GUID&, const FileLink&) override {}
+
+private:
+    CWBDoc& m_doc;
+};
+
 // Members refuse the delete while a picture or a background that they read uses the group, and forget the
 // group with the last one that goes.
 bool MemberHolds(const UseCase& test) {
     const GUID group = GuidFromText(kGroup).value();
-    CFileManager files;
-    TiXmlElement element("");
-    EXPECT_TRUE(ParseXmlElement(test.doc.c_str(), element));
+    const TempFolder temp;
+    TestHost host;
+    RecordingFileService service;
+    const ConversionSetting setting;
     // The last user that goes takes the group with it, so the document stays until the answer is in.
     CWBDoc loaded;
+    PageFiles pageFiles(loaded);
+    CFileManager files;
+    EXPECT_TRUE(
+        files.Init(false, &pageFiles, &host, reinterpret_cast<IWSessionService*>(&host), &service, &setting));
     loaded.Init(1, &files);
-    EXPECT_TRUE(loaded.LoadXml(element));
     // As the controller takes an entry that names the group of the board's document for that document's.
-    if (loaded.GetGuid() == group) {
-        EXPECT_TRUE(files.AddLocalDocFile(1, group, false, 1, L"C:\\pictures", L"", L"a", L"png"));
-    } else {
-        EXPECT_TRUE(files.AddLocalFile(1, group, false, L"C:\\pictures", L"a.png"));
-    }
-    // As when the first page's file of a document's background arrives.
-    loaded.SetPageBackgroundFile(group, 0, L"C:\\pictures\\a.png");
+    const BoardId board = kEntryBoard[static_cast<int>(test.entry)];
+    const auto addEntry = [&] {
+        const bool isDocument = board == 1 && loaded.GetGuid() == group;
+        EXPECT_TRUE(files.AddRemoteFile(board, group, isDocument, 1, {"upload", 0, 0}));
+    };
+    if (test.entry == Entry::BeforeTheDoc) addEntry();
+    TiXmlElement element("");
+    EXPECT_TRUE(ParseXmlElement(test.doc.c_str(), element));
+    EXPECT_TRUE(loaded.LoadXml(element));
+    if (test.entry != Entry::BeforeTheDoc) addEntry();
+    // The first page's file of every download that started.
+    for (const auto& transfer : std::vector(service.transfers))
+        service.Deliver(transfer.id, 0, L"a.png", "a");
     if (test.later) MemberApplies(loaded, *test.later);
     if (test.deletesEntry) files.RemoveFile(group);
-    return files.FindFile(group).has_value();
+    const bool held = files.FindFile(group).has_value();
+    loaded.Clear();
+    files.Uninit();
+    return held;
 }
 
 bool RelayHolds(const UseCase& test) {
@@ -253,9 +292,17 @@ bool RelayHolds(const UseCase& test) {
     const auto apply = [&](Type type, const std::string& path, const std::string& xml = {}) {
         return document.Apply({.type = type, .path = path, .xml = xml}) == Outcome::Applied;
     };
+    std::string other = kBoard;
+    other.replace(other.find("ID=\"1\""), 6, "ID=\"2\"");
+    EXPECT_TRUE(apply(Type::Add, "", other));
+    const auto addEntry = [&] {
+        const std::string list = "WBItem ID="s + std::to_string(kEntryBoard[static_cast<int>(test.entry)]);
+        EXPECT_TRUE(apply(Type::Add, list + "/FileList",
+                          "<File Guid='"s + kGuid + "' Link='l' AppID='0' CheckCode='0'/>"));
+    };
+    if (test.entry == Entry::BeforeTheDoc) addEntry();
     EXPECT_TRUE(apply(Type::Add, "WBItem ID=1", test.doc));
-    EXPECT_TRUE(apply(Type::Add, "WBItem ID=1/FileList",
-                      "<File Guid='"s + kGuid + "' Link='l' AppID='0' CheckCode='0'/>"));
+    if (test.entry != Entry::BeforeTheDoc) addEntry();
     if (test.later) {
         const std::string object = kPage + "/Obj ID="s + std::to_string(test.later->object);
         EXPECT_TRUE(apply(test.later->type, object, test.later->xml));
@@ -276,6 +323,7 @@ TEST(RelayAndMembers, HoldAFileEntryWhileMembersUseItsGroup) {
     const auto other = [](const std::string& stream) { return Obj(" ID='8' Type='10'", stream + kPoints); };
     const std::string otherSource =
         " Guid='{0123ABCD-0001-0002-0304-05060708090B}' Name='b.png' Pos='0' Len='0'";
+    const std::string wholeSource = " Guid='"s + kGuid + "' Name='a' ExName='png'";
     const UseCase cases[] = {
         {"a picture uses it", page(Picture(Stream(kSource))), true},
         {"the page's background uses it", background(kSource), true},
@@ -286,7 +334,7 @@ TEST(RelayAndMembers, HoldAFileEntryWhileMembersUseItsGroup) {
         {"the background has no name", background(" Guid='"s + kGuid + "' Pos='0' Len='0'"), false},
         {"the background has no position", background(" Guid='"s + kGuid + "' Name='a.png' Len='0'"), false},
         {"the background has no length", background(" Guid='"s + kGuid + "' Name='a.png' Pos='0'"), false},
-        {"the document's background uses it", whole(" Guid='"s + kGuid + "' Name='a' ExName='png'"), true},
+        {"the document's background uses it", whole(wholeSource), true},
         {"the document's background has no extension", whole(" Guid='"s + kGuid + "' Name='a'"), false},
         {"the document's background has no name", whole(" Guid='"s + kGuid + "' ExName='png'"), false},
         {"the document's background has too long a name",
@@ -306,6 +354,25 @@ TEST(RelayAndMembers, HoldAFileEntryWhileMembersUseItsGroup) {
          Later{Type::Delete, 7, ""}, false},
         {"nothing has used it yet when a line goes", page(Obj(" ID='7' Type='1'"s + kLine, kPoints)), true,
          Later{Type::Delete, 7, ""}, false},
+        // The pages of a document's background come only for an entry that downloads.
+        {"the document's background names it after its entry came",
+         whole(wholeSource),
+         false,
+         {},
+         true,
+         Entry::BeforeTheDoc},
+        {"the document's background names it and another board holds its entry",
+         whole(wholeSource),
+         false,
+         {},
+         true,
+         Entry::OnAnotherBoard},
+        {"the last picture goes from a document whose background names the group of an earlier entry",
+         doc("<BG" + wholeSource + "/><Page Id='1'>" + Picture(Stream(kSource)) + "</Page>"), true,
+         Later{Type::Delete, 7, ""}, true, Entry::BeforeTheDoc},
+        {"the last picture goes from a document whose background names the group, held on another board",
+         doc("<BG" + wholeSource + "/><Page Id='1'>" + Picture(Stream(kSource)) + "</Page>"), false,
+         Later{Type::Delete, 7, ""}, false, Entry::OnAnotherBoard},
     };
     for (const UseCase& test : cases) {
         SCOPED_TRACE(test.what);

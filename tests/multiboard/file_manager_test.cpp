@@ -290,23 +290,44 @@ bool MakeFileOfSize(const std::wstring& path, uint64_t bytes) {
     return SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file);
 }
 
-TEST_F(FileManager, AMeetingAsksNoMoreEntriesOrBytesThanItsBound) {
-    for (size_t entry = 0; entry < CFileManager::kMaxRemoteEntries; ++entry) {
-        ASSERT_TRUE(files.AddRemoteFile(1, NewGuid(), false, 1, {"there", 5, 6}));
+TEST_F(FileManager, AMeetingAsksNoMoreDownloadingEntriesOrBytesThanItsBound) {
+    constexpr auto kBound = static_cast<BoardId>(CFileManager::kMaxDownloadingEntries);
+    // As many entries as the bound that no board uses, as a member that wants to shut out the others'
+    // pictures would send, leave a picture's entry its download.
+    for (size_t entry = 0; entry < kBound; ++entry) {
+        ASSERT_TRUE(files.AddRemoteFile(1, NewGuid(), false, 1, {"unused", 5, 6}));
     }
-    EXPECT_FALSE(Download(2, false)) << "one entry past the bound";
-    files.RemoveBoardFiles(1);
     ASSERT_TRUE(Download(2, false));
+    EXPECT_EQ(service.transfers.size(), 1U);
+
+    // Entries that share one copy each take its events, so each counts.
+    for (BoardId board = 3; board <= kBound + 1; ++board) ASSERT_TRUE(Download(board, false, NewGuid()));
+    const GUID past = NewGuid();
+    EXPECT_FALSE(Download(kBound + 2, false, past)) << "one entry past the bound";
+    EXPECT_TRUE(files.AddRemoteFile(kBound + 3, kOther, false, 1, {"there", 5, 6}));
+    files.AddFileUser(kOther);
+    EXPECT_EQ(files.FindFile(kOther)->hostFileId, 0U) << "a waiting entry waits on";
+    files.RemoveBoardFiles(3);
+    EXPECT_TRUE(Download(kBound + 2, false, past));
+    files.AddFileUser(kOther);
+    EXPECT_EQ(files.FindFile(kOther)->hostFileId, 0U) << "the room went to the new entry";
+    files.RemoveBoardFiles(4);
+    files.AddFileUser(kOther);
+    EXPECT_NE(files.FindFile(kOther)->hostFileId, 0U);
 
     // A file that takes the meeting past its bytes ends its download, and no further download starts.
     const std::wstring big = temp.Path(kGroupFolder + L"big.png");
     ASSERT_TRUE(MakeFileOfSize(big, CFileManager::kMaxDownloadBytes + 1));
-    const uint32_t id = service.transfers.back().id;
-    service.At(id).subFiles[0] = big;
-    service.Report(id, FileEventCode::SubFileReady, 0);
-    EXPECT_THAT(events, ElementsAre("2 failed down"));
-    EXPECT_EQ(service.At(id).closeCount, 1);
-    EXPECT_FALSE(Download(3, false, kOther, "elsewhere"));
+    service.At(1).subFiles[0] = big;
+    events.clear();
+    service.Report(1, FileEventCode::SubFileReady, 0);
+    EXPECT_EQ(events.size(), size_t{kBound}) << "every holder is told that the download failed";
+    EXPECT_EQ(events.front(), "2 failed down");
+    EXPECT_EQ(service.At(1).closeCount, 1);
+    files.RemoveBoardFiles(5);
+    host.trace.lines.clear();
+    EXPECT_FALSE(Download(kBound + 4, false, NewGuid(), "elsewhere"));
+    EXPECT_THAT(host.trace.lines, ElementsAre(testing::HasSubstr(L"the meeting's downloads hold")));
 }
 
 TEST_F(FileManager, AnEntryThatNoBoardUsesCostsNoDiskAndNoDownloadUntilAPictureNamesIt) {
