@@ -99,6 +99,12 @@ inline constexpr uint64_t kLeastSortedEdges = 32;
 // Each bitmap that an old metafile draws, however small, costs the platform work over the whole of what
 // the picture is drawn on: 6-7 ns a pixel of it was seen, some 11 pixels filled.
 inline constexpr uint64_t kOldBitmapDrawCoats = 24;
+// So does each shape, arc or text that it draws, other than lines: 0.25-0.35 ns a pixel of it for a
+// rectangle or polygon, and 1 ns over 1280 x 1280; twice a rectangle's for round ones; 1.4-2.7 ns for a
+// short text.
+inline constexpr uint64_t kOldShapeCoats = 1;
+inline constexpr uint64_t kOldRoundShapeCoats = 2;
+inline constexpr uint64_t kOldTextCoats = 4;
 // The platform keeps a copy of the file and one of each bitmap that it plays, and a table of handles.
 inline constexpr uint64_t kMetafileCopies = 2;
 inline constexpr uint64_t kHandleBytes = 16;

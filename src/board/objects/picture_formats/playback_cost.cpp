@@ -32,8 +32,8 @@ void PlaybackWork::AddPainted(const RECT& box) {
     paintedPixels = SaturatingSum(paintedPixels, width * height);
 }
 
-void PlaybackWork::AddCoats(uint64_t coats) {
-    paintedPixels = SaturatingSum(paintedPixels, SaturatingProduct(coats, AreaOf(bounds)));
+void PlaybackWork::AddCoats(uint64_t more) {
+    coats = SaturatingSum(coats, more);
 }
 
 void FilledEdges::Add(int64_t fromY, int64_t toY, uint64_t pictureRows) {
@@ -78,8 +78,9 @@ std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handl
     // The fills cover the same share of what the picture is stretched over as of its own bounds, and their
     // edges cross the same share of its rows.
     const uint64_t area = AreaOf(bounds);
-    const uint64_t paintedPerMegapixel =
-        area == 0 ? 0 : SaturatingProduct(paintedPixels, kPixelsPerMegapixel / kPaintedPixelsPerWork) / area;
+    const uint64_t paintedPerMegapixel = SaturatingSum(
+        area == 0 ? 0 : SaturatingProduct(paintedPixels, kPixelsPerMegapixel / kPaintedPixelsPerWork) / area,
+        SaturatingProduct(coats, kPixelsPerMegapixel / kPaintedPixelsPerWork));
     const uint64_t rows = Rows();
     const uint64_t sortedPerKilorow =
         rows == 0 ? 0 : SaturatingProduct(sortedPixels, kRowsPerKilorow / kPaintedPixelsPerWork) / rows;

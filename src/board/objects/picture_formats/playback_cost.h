@@ -26,6 +26,7 @@ struct PlaybackWork {
     uint64_t bitmapPixels = 0;    // Of the bitmaps that records stretch, at their own size.
     RECT bounds{};                // The picture's own, in the units of its records.
     uint64_t paintedPixels = 0;   // Of what records fill or stroke, within the bounds.
+    uint64_t coats = 0;           // Of work over all of what the picture is drawn on.
     uint64_t sortedPixels = 0;    // Of sorting the edges that cross fills' rows, as pixels.
     uint64_t largestBitmap = 0;   // In pixels. The platform holds one bitmap at a time.
 
@@ -33,8 +34,9 @@ struct PlaybackWork {
 
     // A box that the picture's bounds clip, so that a lying box costs no more than the whole picture.
     void AddPainted(const RECT& box);
-    // Work that covers the whole picture this many times over, wherever the record draws.
-    void AddCoats(uint64_t coats);
+    // Work that covers the whole of what the picture is drawn on this many times over, wherever the record
+    // draws. It is priced by the size drawn, not by the picture's own units, which need not be pixels.
+    void AddCoats(uint64_t more);
     // A fill crosses each edge with every row that it spans, across the picture's width: the cost grows
     // with the rows of the target, as that of painting such strips would. On each row the platform also
     // does work that grows with the square of the edges that cross it: all the sloped edges of the fill are
@@ -47,6 +49,6 @@ struct PlaybackWork {
     void AddSortedEdges(const FilledEdges& fill);
     uint64_t Rows() const;
     // In the pixels blended that the paint allowance counts. Nothing when playback at the picture's own size
-    // would cost more than the most.
+    // would cost more than the most, leaving out the coats, which only the size drawn prices.
     std::optional<PictureCost> Cost(uint64_t fileBytes, uint64_t handles) const;
 };

@@ -584,6 +584,46 @@ TEST(MetafileWalk, PricesEachBitmapOfAnOldMetafileOverTheWholePicture) {
     }
 }
 
+// `count` copies of a 16-bit record of `function`, whose `words` end with the box of 2 x 2 units at the top
+// left.
+std::string WmfRecords(uint16_t function, const std::string& words, uint32_t count) {
+    std::string records;
+    for (uint32_t i = 0; i < count; ++i) records += U32(3 + words.size() / 2) + U16(function) + words;
+    return WmfWithRecord(records);
+}
+
+const std::string kSmallBox = U16(2) + U16(2) + U16(0) + U16(0);
+
+TEST(MetafileWalk, PricesEachShapeOfAnOldMetafileOverAllOfWhatItIsDrawnOn) {
+    // However small, each took about as long, and the longer the larger the picture was drawn: 50,000
+    // rectangles took 6.1-6.6 s over 640 x 640 pixels. In microseconds over those pixels, as measured:
+    struct Shape {
+        const char* what;
+        uint16_t function;
+        std::string words;
+        uint64_t micros;
+    };
+    const std::string arc = U16(0) + U16(2) + U16(2) + U16(0) + kSmallBox;
+    const Shape kShapes[] = {
+        {"a rectangle", 0x041B, kSmallBox, 80},
+        {"a polygon", 0x0324, U16(3) + U16(0) + U16(0) + U16(2) + U16(0) + U16(2) + U16(2), 80},
+        {"a pattern blit", 0x061D, U32(PATCOPY) + kSmallBox, 80},
+        {"an arc", 0x0817, arc, 80},
+        {"an ellipse", 0x0418, kSmallBox, 240},
+        {"a pie", 0x081A, arc, 250},
+        {"a rounded rectangle", 0x061C, U16(1) + U16(1) + kSmallBox, 140},
+        {"a text", 0x0521, U16(2) + "AA" + U16(0) + U16(0), 500},
+    };
+    constexpr uint32_t kCount = 1'000;
+    constexpr double kSide = 640;
+    for (const auto& [what, function, words, micros] : kShapes) {
+        const auto cost = PriceDecoding(AsBytes(WmfRecords(function, words, kCount)));
+        ASSERT_TRUE(cost) << what;  // A thousand of them still show, where they are drawn small enough.
+        // At 0.15 us to the unit of work.
+        EXPECT_GE(PlaybackCostOver(*cost, kSide * kSide, kSide), kCount * micros * 1'000 / 150.0) << what;
+    }
+}
+
 // Parts of a 2 x 2 bitmap, and whether they lie within it.
 struct Part {
     int left, top, width, height;
@@ -716,24 +756,32 @@ TEST(MetafileWalk, RefusesPlaybackOfMoreThanASecond) {
 }
 
 TEST(MetafileWalk, PricesEachFillByWhatItCanCover) {
-    // One coat of the whole picture, in the work of each megapixel that it is drawn over.
+    // One coat of the whole picture, in the work of each megapixel that it is drawn over, besides what the
+    // hand-made one costs: a pattern blit also costs the coat of any shape of an old metafile.
     constexpr uint64_t kCoat = (1 << 20) / 256;
     const std::string box = U16(10) + U16(10) + U16(0) + U16(0);
-    const Lie fills[] = {
-        {"a flood fill", WmfWithRecord(U32(7) + U16(0x0419) + U32(0) + U16(5) + U16(5))},
-        {"a flood fill to a border", WmfWithRecord(U32(8) + U16(0x0548) + U16(0) + U32(0) + U16(5) + U16(5))},
-        {"a pattern blit", WmfWithRecord(U32(9) + U16(0x061D) + U32(PATCOPY) + box)},
-        {"an enhanced flood fill",
+    struct Fill {
+        const char* what;
+        PictureFormat format;
+        std::string bytes;
+        uint64_t coats = 1;
+    };
+    const Fill fills[] = {
+        {"a flood fill", PictureFormat::Wmf, WmfWithRecord(U32(7) + U16(0x0419) + U32(0) + U16(5) + U16(5))},
+        {"a flood fill to a border", PictureFormat::Wmf,
+         WmfWithRecord(U32(8) + U16(0x0548) + U16(0) + U32(0) + U16(5) + U16(5))},
+        {"a pattern blit", PictureFormat::Wmf, WmfWithRecord(U32(9) + U16(0x061D) + U32(PATCOPY) + box), 2},
+        {"an enhanced flood fill", PictureFormat::Emf,
          EmfWithRecord(U32(EMR_EXTFLOODFILL) + U32(24) + U32(5) + U32(5) + U32(0) + U32(FLOODFILLSURFACE))},
-        {"a short text in a box",
+        {"a short text in a box", PictureFormat::Emf,
          EmfWithRecord(U32(108) + U32(56) + U32(0) + U32(0) + U32(1) + U32(0) + U32(1) + U32(0) + U32(0) +
                        U32(0) + U32(0) + U32(10) + U32(10) + U32(0x41))},
     };
-    for (const auto& [what, bytes] : fills) {
+    for (const auto& [what, format, bytes, coats] : fills) {
+        const auto plain = PriceDecoding(AsBytes(PictureClaiming(format, 10, 10)));
         const auto cost = PriceDecoding(AsBytes(bytes));
-        ASSERT_TRUE(cost) << what;
-        // The rectangle of the hand-made one is the first coat.
-        EXPECT_EQ(cost->paintedWorkPerMegapixel, 2 * kCoat) << what;
+        ASSERT_TRUE(plain && cost) << what;
+        EXPECT_EQ(cost->paintedWorkPerMegapixel, plain->paintedWorkPerMegapixel + coats * kCoat) << what;
     }
 }
 
@@ -762,16 +810,22 @@ TEST(MetafileWalk, PricesTheRectanglesOfOneFillByTheSquareOfTheirCount) {
 
 // However little of it shows, and even as a page's ground, which no allowance pays for.
 TEST(MetafileWalk, IsNotPlayedAtASizeWhereItWouldTakeTooLong) {
-    PictureFiles files;
-    const GUID group = NewGuid();
-    const std::wstring folder = GuidToText(group) + L"\\";
-    files.folder.Write(folder + PictureFiles::kName, EmfFillingRects(1000));
-    ASSERT_TRUE(files.manager.AddLocalFile(1, group, false, files.folder.Path(folder), PictureFiles::kName));
-    const auto small = files.Picture(group, {0, 0, 40, 40});
-    const auto large = files.Picture(group, {0, 0, 1000, 1000});
-    const Canvas view({100, 100});
-    Gdiplus::Graphics graphics(view.Dc());
-    for (const CPicObject* picture : {small.get(), large.get()}) picture->Draw(&graphics, view.Dc(), {});
-    EXPECT_EQ(small->GetDrawCount(), 1U);
-    EXPECT_EQ(large->GetDrawCount(), 0U);
+    // The old one's small rectangles would take some 2 s over 640 x 640 pixels.
+    const std::pair<std::string, LONG> pictures[] = {{EmfFillingRects(1000), 1000},
+                                                     {WmfRecords(0x041B, kSmallBox, 20'000), 640}};
+    for (const auto& [bytes, side] : pictures) {
+        PictureFiles files;
+        const GUID group = NewGuid();
+        const std::wstring folder = GuidToText(group) + L"\\";
+        files.folder.Write(folder + PictureFiles::kName, bytes);
+        ASSERT_TRUE(
+            files.manager.AddLocalFile(1, group, false, files.folder.Path(folder), PictureFiles::kName));
+        const auto small = files.Picture(group, {0, 0, 40, 40});
+        const auto large = files.Picture(group, {0, 0, side, side});
+        const Canvas view({100, 100});
+        Gdiplus::Graphics graphics(view.Dc());
+        for (const CPicObject* picture : {small.get(), large.get()}) picture->Draw(&graphics, view.Dc(), {});
+        EXPECT_EQ(small->GetDrawCount(), 1U);
+        EXPECT_EQ(large->GetDrawCount(), 0U);
+    }
 }
