@@ -6,6 +6,12 @@ std::optional<uint64_t> SizeOnDisk(const std::wstring& path) {
     return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
 }
 
+std::optional<FileStamp> StampOf(const std::wstring& path) {
+    // Asking for no access at all is not refused by a holder that shares nothing.
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    return CFile(path, 0, kShareAll, OPEN_EXISTING).GetStamp();
+}
+
 CFile::CFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD attributes)
     : m_handle(CreateFileW(path.c_str(), access, share, nullptr, disposition, attributes, nullptr)) {}
 
@@ -19,6 +25,17 @@ CFile CFile::CreateAlways(const std::wstring& path) {
 
 CFile CFile::CreateNew(const std::wstring& path) {
     return {path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW};
+}
+
+std::optional<FileStamp> CFile::GetStamp() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!m_handle.Get() || !GetFileInformationByHandle(m_handle, &info)) return std::nullopt;
+    const auto wide = [](DWORD high, DWORD low) { return uint64_t{high} << 32 | low; };
+    return FileStamp{
+        .volume = info.dwVolumeSerialNumber,
+        .index = wide(info.nFileIndexHigh, info.nFileIndexLow),
+        .size = wide(info.nFileSizeHigh, info.nFileSizeLow),
+        .written = wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
 }
 
 std::optional<uint64_t> CFile::GetLength() const {

@@ -10,6 +10,19 @@
 // Of the file at the path. Nothing when there is none, or it cannot be asked about.
 std::optional<uint64_t> SizeOnDisk(const std::wstring& path);
 
+// What tells one state of a file from another without reading it: the same file, written at the same time
+// to the same size, holds the same bytes.
+struct FileStamp {
+    uint32_t volume = 0;
+    uint64_t index = 0;  // Of the file on its volume, which a file renamed over it does not keep.
+    uint64_t size = 0;
+    uint64_t written = 0;  // In the units of FILETIME.
+
+    bool operator==(const FileStamp&) const = default;
+};
+// Also of a file that another holds shut. Nothing when there is none.
+std::optional<FileStamp> StampOf(const std::wstring& path);
+
 class CFile {
 public:
     CFile() = default;
@@ -24,6 +37,7 @@ public:
     explicit operator bool() const { return m_handle.Get() != nullptr; }
 
     std::optional<uint64_t> GetLength() const;
+    std::optional<FileStamp> GetStamp() const;
     [[nodiscard]] bool Seek(uint64_t offset);
     [[nodiscard]] bool Read(void* buffer, size_t size);
     [[nodiscard]] bool Write(const void* data, size_t size);

@@ -33,13 +33,18 @@ uint32_t MegabytesOf(uint64_t bytes) {
     return static_cast<uint32_t>(std::min<uint64_t>(bytes >> 20, UINT32_MAX));
 }
 
+// Whether a file of that length holds the bytes asked for. Size 0 is the whole file.
+bool HoldsRange(uint64_t length, uint32_t offset, uint64_t size) {
+    if (size == 0) size = length;
+    return size > 0 && size <= UINT32_MAX && offset + size <= length;
+}
+
 // Size 0 is the whole file.
 GlobalMemory ReadIntoGlobal(const std::wstring& path, uint32_t offset, uint64_t size) {
     CFile file = CFile::OpenForReading(path);
     const auto length = file ? file.GetLength() : std::nullopt;
-    if (!length) return {};
+    if (!length || !HoldsRange(*length, offset, size)) return {};
     if (size == 0) size = *length;
-    if (size == 0 || size > UINT32_MAX || offset + size > *length) return {};
 
     GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(size)));
     const LockedGlobal locked(memory);
@@ -371,14 +376,30 @@ std::vector<FileTransferRecord> CFileManager::GetBoardFiles(BoardId board) const
     return records;
 }
 
-GlobalMemory CFileManager::LoadFileData(const GUID& guid, const std::wstring& fileName, uint32_t offset,
-                                        uint32_t size) const {
+template <class Use>
+auto CFileManager::UseFirstPath(const GUID& guid, const std::wstring& fileName, Use use) const
+    -> decltype(use(L"")) {
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
         const auto path = at->second->PathOf(fileName);
         if (!path) continue;
-        if (GlobalMemory data = ReadIntoGlobal(*path, offset, size)) return data;
+        if (auto made = use(*path)) return made;
     }
     return {};
+}
+
+GlobalMemory CFileManager::LoadFileData(const GUID& guid, const std::wstring& fileName, uint32_t offset,
+                                        uint32_t size) const {
+    return UseFirstPath(guid, fileName,
+                        [&](const std::wstring& path) { return ReadIntoGlobal(path, offset, size); });
+}
+
+std::optional<FileStamp> CFileManager::GetFileStamp(const GUID& guid, const std::wstring& fileName,
+                                                    uint32_t offset, uint32_t size) const {
+    return UseFirstPath(guid, fileName, [&](const std::wstring& path) -> std::optional<FileStamp> {
+        const auto stamp = StampOf(path);
+        if (!stamp || !HoldsRange(stamp->size, offset, size)) return std::nullopt;
+        return stamp;
+    });
 }
 
 const CFileManager::ListedEntry* CFileManager::FindFirst(const GUID& guid) const {

@@ -60,6 +60,8 @@ public:
     std::vector<FileTransferRecord> GetBoardFiles(BoardId board) const override;
     GlobalMemory LoadFileData(const GUID& guid, const std::wstring& fileName, uint32_t offset,
                               uint32_t size) const override;
+    std::optional<FileStamp> GetFileStamp(const GUID& guid, const std::wstring& fileName, uint32_t offset,
+                                          uint32_t size) const override;
     std::optional<FileTransferRecord> FindFile(const GUID& guid) const override;
     std::optional<std::wstring> GetFilePath(const GUID& guid, const std::wstring& fileName) const override;
     bool IsGroupFolderInUse(const GUID& guid) const override;
@@ -122,6 +124,9 @@ private:
     Entries::iterator Insert(const Entry& entry);
     Entries::iterator Erase(Entries::iterator entry);
     const ListedEntry* FindFirst(const GUID& guid) const;
+    // What `use` makes of the first of the group's paths for that name that it makes something of.
+    template <class Use>
+    auto UseFirstPath(const GUID& guid, const std::wstring& fileName, Use use) const -> decltype(use(L""));
     std::shared_ptr<Download> FindDownload(const std::string& identity) const;
     bool AttachDownload(Entry& entry);
     void StartWaitingDownloads(const GUID& guid);

@@ -28,6 +28,13 @@ constexpr LONG kMaxPlayedSide = 1 << 14;
 std::vector<const CPicObject*> g_decoded;
 // Those that the running pass has loaded.
 std::vector<const CPicObject*> g_held;
+// The files that the running pass has looked at, so that many pictures of one file look once.
+struct LookedAt {
+    const IWMultiFileManager* files;
+    PictureSource source;
+    std::optional<FileStamp> stamp;
+};
+std::vector<LookedAt> g_lookedAt;
 int g_passDepth = 0;
 PicturePass::Kind g_passKind = PicturePass::Kind::Paint;
 bool g_passLeftOut = false;
@@ -115,7 +122,9 @@ PicturePass::PicturePass(Kind kind) {
 }
 
 PicturePass::~PicturePass() {
-    if (--g_passDepth == 0) g_held.clear();
+    if (--g_passDepth > 0) return;
+    g_held.clear();
+    g_lookedAt.clear();
 }
 
 bool PicturePass::Holds(const CPicObject& picture) {
@@ -173,7 +182,7 @@ bool CPicObject::LoadPicture() const {
         PicturePass::Hold(*this);
         return true;
     }
-    return Decode([](Decoded& decoded, uint32_t /*length*/) {
+    return Decode(PictureRefusal::GdiPlus, [](Decoded& decoded, uint32_t /*length*/) {
         IStream* stream = decoded.stream.Get();
         decoded.image = decoded.raster ? std::make_unique<Gdiplus::Bitmap>(stream, TRUE)
                                        : std::make_unique<Gdiplus::Image>(stream, TRUE);
@@ -183,13 +192,13 @@ bool CPicObject::LoadPicture() const {
 
 bool CPicObject::LoadOlePicture() const {
     if (m_decoded && m_decoded->olePicture) return true;
-    return Decode([](Decoded& decoded, uint32_t length) {
+    return Decode(PictureRefusal::Ole, [](Decoded& decoded, uint32_t length) {
         return SUCCEEDED(
             OleLoadPicture(decoded.stream.Get(), length, TRUE, IID_IPicture, &decoded.olePicture));
     });
 }
 
-bool CPicObject::Decode(Decoder decoder) const {
+bool CPicObject::Decode(PictureRefusal step, Decoder decoder) const {
     m_lastReadBytes = 0;
     if (!m_fileManager) return false;
     // Until pictures are released, so that those that fit are not decoded in turn with this one. An export
@@ -200,25 +209,28 @@ bool CPicObject::Decode(Decoder decoder) const {
         PicturePass::NoteLeftOut();
         return false;
     }
+    // Taken before the reading, so that a file that changes meanwhile is tried again.
+    const auto file = GetFileStamp();
+    if (file && IsPictureRefused(*file, GetSource(), step)) return false;
     GlobalMemory memory = ReadBytes();
     if (!memory) return false;
+    // Every picture that names the same bytes knows of their refusal. Also a large picture may fail only
+    // in its last row.
+    const auto refuse = [&](PictureRefusal by) {
+        if (file) NotePictureRefused(*file, GetSource(), by);
+        return false;
+    };
 
-    std::pair attempt(decoder, size_t{0});
     auto decoded = std::make_unique<Decoded>();
     std::optional<PictureCost> cost;
     {
         const LockedGlobal locked(memory);
         const ByteSpan bytes = locked.Span<const uint8_t>();
         m_lastReadBytes = bytes.size();
-        attempt.second = std::hash<std::string_view>()(AsText(bytes));
-        if (attempt == m_failedAttempt) return false;
         decoded->raster = IsRasterPicture(bytes);
         cost = PriceDecoding(bytes);
     }
-    if (!cost) {
-        m_failedAttempt = attempt;
-        return false;
-    }
+    if (!cost) return refuse(PictureRefusal::Price);
     // The stream takes the bytes as they were read, so that the file is held once.
     decoded->stream = CreateMemoryStream(std::move(memory));
     if (!decoded->stream) return false;
@@ -231,14 +243,23 @@ bool CPicObject::Decode(Decoder decoder) const {
     m_roomWanted = 0;
     m_decodeCost = *cost;
 
-    if (!decoder(*decoded, GetSource().len)) {
-        m_failedAttempt = attempt;
-        return false;
-    }
+    if (!decoder(*decoded, GetSource().len)) return refuse(step);
     g_decoded.push_back(this);
     PicturePass::Hold(*this);
     m_decoded = std::move(decoded);
     return true;
+}
+
+std::optional<FileStamp> CPicObject::GetFileStamp() const {
+    if (!m_fileManager) return std::nullopt;
+    const PictureSource& source = GetSource();
+    const auto looked = std::ranges::find_if(g_lookedAt, [&](const LookedAt& file) {
+        return file.files == m_fileManager && file.source == source;
+    });
+    if (looked != g_lookedAt.end()) return looked->stamp;
+    auto stamp = m_fileManager->GetFileStamp(source.guid, source.name, source.pos, source.len);
+    if (g_passDepth > 0) g_lookedAt.push_back({m_fileManager, source, stamp});
+    return stamp;
 }
 
 GlobalMemory CPicObject::ReadBytes() const {
@@ -250,12 +271,16 @@ GlobalMemory CPicObject::ReadBytes() const {
 std::optional<PictureCost> CPicObject::GetDecodePrice() const {
     if (IsLoaded()) return m_decodeCost;
     m_lastReadBytes = 0;
+    const auto file = GetFileStamp();
+    if (file && IsPictureRefused(*file, GetSource(), PictureRefusal::GdiPlus)) return std::nullopt;
     const GlobalMemory memory = ReadBytes();
     if (!memory) return std::nullopt;
     const LockedGlobal locked(memory);
     const ByteSpan bytes = locked.Span<const uint8_t>();
     m_lastReadBytes = bytes.size();
-    return PriceDecoding(bytes);
+    auto cost = PriceDecoding(bytes);
+    if (!cost && file) NotePictureRefused(*file, GetSource(), PictureRefusal::Price);
+    return cost;
 }
 
 void CPicObject::ReleasePicture() const {
@@ -263,7 +288,6 @@ void CPicObject::ReleasePicture() const {
     std::erase(g_held, this);
     m_decoded.reset();
     m_decodeCost = {};
-    m_failedAttempt = {};
 }
 
 ToolResult CPicObject::OnLButtonDown(POINT point) {

@@ -6,6 +6,7 @@
 #include "board/objects/eight_pt_object.h"
 #include "board/objects/picture_formats/picture_walk.h"
 #include "board/objects/picture_source.h"
+#include "board/objects/refused_pictures.h"
 #include "classlib/handles.h"
 
 class IWMultiFileManager;
@@ -54,7 +55,7 @@ public:
     bool IsLoaded() const { return m_decoded != nullptr; }
     void ReleasePicture() const;
     // What decoding would cost, found without decoding: what it took once decoded. Nothing while its bytes
-    // are missing or when it would be refused.
+    // are missing or when GDI+ would refuse them.
     std::optional<PictureCost> GetDecodePrice() const;
     // What decoding took, whether it succeeded or not, with the file's bytes counted in. None once released.
     const PictureCost& GetDecodeCost() const { return m_decodeCost; }
@@ -77,7 +78,8 @@ private:
     struct Decoded;
     using Decoder = bool (*)(Decoded& decoded, uint32_t length);
 
-    bool Decode(Decoder decoder) const;
+    bool Decode(PictureRefusal step, Decoder decoder) const;
+    std::optional<FileStamp> GetFileStamp() const;
     GlobalMemory ReadBytes() const;
     void Bind(IWMultiFileManager* fileManager, std::optional<PictureSource> source);
     RECT GetTargetRect(Scale scale) const;
@@ -89,6 +91,4 @@ private:
     mutable uint64_t m_lastReadBytes = 0;
     mutable uint64_t m_draws = 0;
     mutable uint64_t m_roomWanted = 0;  // Bytes, since the last attempt found no room for them.
-    // With the hash of the bytes. Every paint asks again, and a large picture may fail only in its last row.
-    mutable std::pair<Decoder, size_t> m_failedAttempt;
 };

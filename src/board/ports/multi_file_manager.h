@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "classlib/file.h"
 #include "classlib/handles.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
@@ -74,6 +75,9 @@ public:
     // Size 0 is the whole file. Null when the bytes are not there (yet).
     virtual GlobalMemory LoadFileData(const GUID& guid, const std::wstring& fileName, uint32_t offset,
                                       uint32_t size) const = 0;
+    // Of the file that LoadFileData would read now, found without reading it.
+    virtual std::optional<FileStamp> GetFileStamp(const GUID& guid, const std::wstring& fileName,
+                                                  uint32_t offset, uint32_t size) const = 0;
     virtual std::optional<FileTransferRecord> FindFile(const GUID& guid) const = 0;
     virtual std::optional<std::wstring> GetFilePath(const GUID& guid, const std::wstring& fileName) const = 0;
     // Whether an open board, of any whiteboard, has files in the group's temporary folder.

@@ -385,7 +385,12 @@ TEST_F(CostlyContent, ReadingAFileIsPaidForEvenWhenItsPictureIsRefused) {
     std::string refused = PictureClaiming(Png, 8000, 8000);
     refused.resize(20'000'000);
     const GUID group = InsertPicture(doc, 1, temp.Write(L"refused.png", refused));
-    for (int i = 0; i < 99; ++i) AddObject(doc, 1, PictureXml(group, L"refused.png"));
+    // Each names bytes of its own, so that the refusal of one tells nothing of another.
+    for (size_t i = 1; i < 100; ++i) {
+        std::string xml = PictureXml(group, L"refused.png");
+        xml.replace(xml.find("Len='0'"), 7, "Len='" + std::to_string(refused.size() - i) + "'");
+        AddObject(doc, 1, xml);
+    }
     ASSERT_EQ(page.GetObjectCount(), 100U);
     const Canvas view({800, 600});
     DrawingAllowance allowance(view.Dc(), {});
