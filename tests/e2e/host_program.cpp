@@ -51,6 +51,13 @@ Canvas OnScreen(HWND window, RECT rect) {
     return shown;
 }
 
+// A dialog may have covered the window, and left it stale until painted afresh. What it has yet to paint is
+// painted before this returns.
+void Repaint(HWND window, MemberWindow::Paint paint) {
+    const UINT invalidate = paint == MemberWindow::Paint::Afresh ? RDW_INVALIDATE | RDW_ERASE : 0;
+    RedrawWindow(window, nullptr, nullptr, invalidate | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
 }  // namespace
 
 bool Eventually(const std::function<bool()>& condition) {
@@ -74,17 +81,16 @@ bool MemberWindow::ComesToLookLike(const MemberWindow& other) const {
     return Eventually([&] { return Board().CountDifferences(other.Board()) == 0; });
 }
 
-Canvas MemberWindow::Board() const {
+Canvas MemberWindow::Board(Paint paint) const {
     const HWND view = Part(L"WBView");
+    if (paint == Paint::Afresh) Repaint(view, paint);
     RECT rect{};
     GetClientRect(view, &rect);
     return OnScreen(view, rect);
 }
 
-// A dialog may have covered it, and left it stale until painted afresh.
 Canvas MemberWindow::TabStrip(Paint paint) const {
-    const UINT invalidate = paint == Paint::Afresh ? RDW_INVALIDATE | RDW_ERASE : 0;
-    RedrawWindow(m_window, nullptr, nullptr, invalidate | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Repaint(m_window, paint);
     EXPECT_TRUE(Eventually([&] { return SendMessageW(m_window, WM_HOST_QUERY_SETTLED, 0, 0) != 0; }));
     RECT rect{};
     GetClientRect(m_window, &rect);
@@ -167,8 +173,12 @@ void MemberWindow::DrawLineWithTheMouse(POINT from, POINT to) const {
         return GetGUIThreadInfo(GetWindowThreadProcessId(view, nullptr), &input) && input.hwndCapture == view;
     };
     EXPECT_TRUE(Eventually(holdsTheMouse));
-    MoveMouse(view, to);
-    EXPECT_TRUE(ComesToShow({to.x - 5, to.y}, kGreen));
+    // A busy host may take in the display's report of an earlier pointer place after the move, which takes
+    // the line's end back there until the mouse moves again.
+    EXPECT_TRUE(Eventually([&] {
+        MoveMouse(view, to);
+        return Board().At(to.x - 5, to.y) == kGreen;
+    }));
     ReleaseMouse();
     EXPECT_TRUE(Eventually(std::not_fn(holdsTheMouse)));
 }

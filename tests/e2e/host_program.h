@@ -24,9 +24,10 @@ public:
     [[nodiscard]] bool ComesToShow(POINT point, COLORREF color) const;
     // The two views are alike, pixel for pixel.
     [[nodiscard]] bool ComesToLookLike(const MemberWindow& other) const;
-    Canvas Board() const;
-    // The row of tabs above the whiteboard, painted afresh or as the host has left it.
+    // Painted afresh or as the host has left it.
     enum class Paint { Afresh, AsLeft };
+    Canvas Board(Paint paint = Paint::AsLeft) const;
+    // The row of tabs above the whiteboard.
     Canvas TabStrip(Paint paint = Paint::Afresh) const;
     // The status bar's message, without the percentage beside it.
     Canvas StatusMessage() const;

@@ -57,7 +57,7 @@ TEST_F(Host, ADrawingIsSavedAndOpensAgainAsItWas) {
     window.DrawLineWithTheMouse({100, 100}, {400, 100});
     ASSERT_TRUE(window.ComesToShow({390, 100}, kGreen));
     window.Save(temp.Path(L"白板.qrb"));
-    const Canvas drawn = window.Board();
+    const Canvas drawn = window.Board(MemberWindow::Paint::Afresh);
 
     window.Command(HostCommand::CloseBoard);
     ASSERT_TRUE(window.ComesToRestWith(0));

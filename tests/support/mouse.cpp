@@ -4,26 +4,43 @@
 
 namespace {
 
-void SendMouse(DWORD flags, int data = 0) {
-    INPUT input{.type = INPUT_MOUSE, .mi = {.mouseData = static_cast<DWORD>(data), .dwFlags = flags}};
+// Where the last move put the pointer, on the screen. The shared cursor is no record of it: a busy process
+// that takes in the display's report of an earlier pointer place late, such as where its window came up
+// under the pointer, sets the cursor back there, and a press that went to the cursor would land there.
+POINT g_pointer{};
+
+// The middle of the pixel, in the units of an absolute move: 65536 across the primary screen.
+LONG Absolute(LONG pixel, int screenPixels) {
+    return static_cast<LONG>((2LL * pixel + 1) * 65536 / (2LL * screenPixels));
+}
+
+void Send(const MOUSEINPUT& mouse) {
+    INPUT input{.type = INPUT_MOUSE, .mi = mouse};
     SendInput(1, &input, sizeof(input));
     PumpMessages();
+}
+
+void SendAtPointer(DWORD flags) {
+    Send({.dx = Absolute(g_pointer.x, GetSystemMetrics(SM_CXSCREEN)),
+          .dy = Absolute(g_pointer.y, GetSystemMetrics(SM_CYSCREEN)),
+          .dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE});
 }
 
 }  // namespace
 
 void MoveMouse(HWND window, POINT point) {
     MapWindowPoints(window, nullptr, &point, 1);
+    g_pointer = point;
     SetCursorPos(point.x, point.y);
-    SendMouse(MOUSEEVENTF_MOVE);
+    SendAtPointer(0);
 }
 
 void PressMouse() {
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendAtPointer(MOUSEEVENTF_LEFTDOWN);
 }
 
 void ReleaseMouse() {
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    SendAtPointer(MOUSEEVENTF_LEFTUP);
 }
 
 void ClickMouse(HWND window, POINT point) {
@@ -33,7 +50,7 @@ void ClickMouse(HWND window, POINT point) {
 }
 
 void TurnWheel(int notches) {
-    SendMouse(MOUSEEVENTF_WHEEL, notches * WHEEL_DELTA);
+    Send({.mouseData = static_cast<DWORD>(notches * WHEEL_DELTA), .dwFlags = MOUSEEVENTF_WHEEL});
 }
 
 HWND FindShownWindow(const wchar_t* className) {

@@ -1,4 +1,5 @@
-// The real mouse. Each step is handled, paints included, before it returns.
+// The real mouse. Each step is handled, paints included, before it returns. A press or release happens
+// where the last move put the pointer.
 #pragma once
 
 #include <windows.h>
