@@ -7,6 +7,7 @@
 #include "support/process_usage.h"
 #include "support/pump.h"
 #include "support/temp_folder.h"
+#include "window/commands.h"
 
 namespace {
 
@@ -105,6 +106,31 @@ TEST_F(LongMeeting, FiftyLoadsOfTheDllLeaveNothingBehind) {
         paint->Destroy();
         paint.Reset();
         unload();
+    });
+}
+
+// A host may keep a copy of the module for each version it was given. The system keeps the images that
+// a module shares by the module's path, so a copy from a new folder must give back its own as it unloads.
+TEST_F(LongMeeting, CopiesOfTheDllFromNewFoldersLeaveNoCursorsOrIconsBehind) {
+    const LibraryHandle dialogs(LoadLibraryW(L"comdlg32.dll"));  // As above.
+    // Each of these shows a cursor of the module's, and the stamp draws its icon.
+    constexpr UINT kTools[] = {CommandId::Line, CommandId::Delete, CommandId::DragView, CommandId::Select,
+                               CommandId::HandStamp};
+    ExpectNoGrowth(2, 4, [&](int) {
+        TestMeeting ownMeeting;
+        HostedWhiteboard board(ownMeeting);
+        board.Start(WBMode::Meeting);
+        board->NewBoard();
+        PumpMessages();
+        const HWND view = board.BoardWindow();
+        for (const UINT tool : kTools) {
+            SendMessageW(board->GetWindowHandle(), WM_COMMAND, tool, 0);
+            MoveMouse(view, {100, 100});
+            PressMouse();
+            MoveMouse(view, {200, 160});
+            ReleaseMouse();
+        }
+        EXPECT_THAT(ownMeeting.Document(), testing::HasSubstr("Type=\"9\""));
     });
 }
 

@@ -22,6 +22,12 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* crash) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// A host starts these before it calls the module, and every test stands on them.
+int RefuseToRun(const char* what, long code) {
+    std::printf("%s failed with %#lx, so no test was run.\n", what, code);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,10 +35,14 @@ int main(int argc, char** argv) {
     SetUnhandledExceptionFilter(ReportCrash);
     testing::InitGoogleMock(&argc, argv);
 
-    OleInitialize(nullptr);
+    if (const HRESULT ole = OleInitialize(nullptr); FAILED(ole)) return RefuseToRun("OleInitialize", ole);
     const Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    if (const Gdiplus::Status gdiPlus = Gdiplus::GdiplusStartup(&token, &input, nullptr);
+        gdiPlus != Gdiplus::Ok) {
+        OleUninitialize();
+        return RefuseToRun("GdiplusStartup", gdiPlus);
+    }
 
     // The module's code is linked in here, with no DllMain to start it.
     CWMultiWhiteBoardApp app;

@@ -6,13 +6,14 @@
 #include "board/capture/screen_capture.h"
 #include "board/capture/wnd_cap.h"
 #include "board/tools/pic_file_tool.h"
+#include "classlib/module_images.h"
 
 class CCaptureTool : public CPicFileTool, protected CWndCap {
 public:
     bool Begin(bool active) override;
 
 protected:
-    CCaptureTool(WBToolId id, UINT cursorId) : CPicFileTool(id, LoadModuleCursor(cursorId)) {}
+    CCaptureTool(WBToolId id, UINT cursorId) : CPicFileTool(id, GetModuleCursor(cursorId)) {}
 
     // Runs the overlay.
     virtual std::optional<RECT> ChooseScreenRect() = 0;

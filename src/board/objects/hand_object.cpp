@@ -7,7 +7,7 @@
 #include "board/objects/object_xml.h"
 #include "classlib/gdi_plus.h"
 #include "classlib/handles.h"
-#include "classlib/win_app.h"
+#include "classlib/module_images.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -60,7 +60,7 @@ IconHandle TurnIcon(HICON icon, Gdiplus::RotateFlipType turn) {
 }
 
 void DrawStamp(HDC dc, const RECT& square, const CPageTurn& turn) {
-    const HICON upright = LoadIconW(GetModuleInstance(), MAKEINTRESOURCEW(IDI_HAND_STAMP));
+    const HICON upright = GetModuleIcon(IDI_HAND_STAMP);
     if (!upright || IsEmpty(square)) return;  // A size of 0 would mean the icon's own.
     const IconHandle turned = TurnIcon(upright, turn.GetIconTurn());
     const RECT target = turn.Apply(square);

@@ -2,6 +2,7 @@
 
 #include "board/objects/object_id.h"
 #include "board/ports/net_doc_processor.h"
+#include "classlib/module_images.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr int kRepaintMarginPixels = 10;
 
 }  // namespace
 
-CDrawObjectTool::CDrawObjectTool(WBToolId id) : CWBTool(id, LoadModuleCursor(IDC_THIN_CROSS)) {}
+CDrawObjectTool::CDrawObjectTool(WBToolId id) : CWBTool(id, GetModuleCursor(IDC_THIN_CROSS)) {}
 
 bool CDrawObjectTool::Begin(bool active) {
     Finish(false);

@@ -2,12 +2,13 @@
 
 #include <utility>
 
+#include "classlib/module_images.h"
 #include "resources/resource_ids.h"
 #include "window/base/multi_wb_view.h"
 
 CHandDragTool::CHandDragTool()
-    : CWBTool(WBToolId::DragView, LoadModuleCursor(IDC_OPEN_HAND)),
-      m_closedHand(LoadModuleCursor(IDC_CLOSED_HAND)) {}
+    : CWBTool(WBToolId::DragView, GetModuleCursor(IDC_OPEN_HAND)),
+      m_closedHand(GetModuleCursor(IDC_CLOSED_HAND)) {}
 
 void CHandDragTool::End() {
     if (std::exchange(m_dragging, false)) ReleaseMouse();

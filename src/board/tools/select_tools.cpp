@@ -9,6 +9,7 @@
 #include "board/document/wb_page.h"
 #include "board/ports/net_doc_processor.h"
 #include "board/tools/feedback.h"
+#include "classlib/module_images.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -244,7 +245,7 @@ void CSelectTool::UpdateHoverCursor(POINT point) {
     else if (m_gesture == Gesture::Move || (idle && HitTestSelection(point)))
         SetCursorKind(CursorKind::Move);
     else
-        m_cursor = LoadModuleCursor(IDC_SELECT_BAND);
+        m_cursor = GetModuleCursor(IDC_SELECT_BAND);
 }
 
 void CSelectTool::SetCursorKind(CursorKind kind) {
@@ -291,7 +292,7 @@ RECT CSelectTool::GetBand() const {
     return Inflated(RectBetween(m_start, m_last), kBandMargin);
 }
 
-CDeleteTool::CDeleteTool() : CSelectTool(WBToolId::Delete, LoadModuleCursor(IDC_ERASER)) {}
+CDeleteTool::CDeleteTool() : CSelectTool(WBToolId::Delete, GetModuleCursor(IDC_ERASER)) {}
 
 void CDeleteTool::OnLButtonDown(POINT point) {
     StartGesture(Gesture::Band, ViewToPagePoint(point, Frame::Page));

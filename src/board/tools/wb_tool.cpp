@@ -5,7 +5,6 @@
 #include "board/objects/object_id.h"
 #include "board/ports/net_doc_processor.h"
 #include "classlib/call_scope.h"
-#include "classlib/win_app.h"
 #include "foundation/lan_text.h"
 #include "foundation/text_ids.h"
 #include "window/base/multi_wb_view.h"
@@ -17,10 +16,6 @@ void CWBTool::Attach(const ToolBindings& bindings) {
     m_fileManager = bindings.fileManager;
     m_state = bindings.state;
     m_netDoc = bindings.netDoc;
-}
-
-HCURSOR CWBTool::LoadModuleCursor(UINT resourceId) {
-    return LoadCursorW(GetModuleInstance(), MAKEINTRESOURCEW(resourceId));
 }
 
 CWBTool::Frame CWBTool::FrameOf(const CWBObject& object) {

@@ -82,7 +82,6 @@ protected:
     explicit CWBTool(WBToolId id, HCURSOR cursor = LoadCursorW(nullptr, IDC_ARROW))
         : m_id(id), m_cursor(cursor) {}
 
-    static HCURSOR LoadModuleCursor(UINT resourceId);
     static Frame FrameOf(const CWBObject& object);
 
     // Before Attach these convert nothing.

@@ -106,7 +106,7 @@ TEST_F(DrawTools, AnObjectFollowsTheMouseAndIsSentAtTheReleaseWithTheAttributesO
     MouseMove({50, 20});
     EXPECT_EQ(Pixels().At(75, 60), kBlue);
     EXPECT_EQ(GetCapture(), ViewWindow());
-    EXPECT_EQ(GetCursor(), ModuleCursor(IDC_THIN_CROSS));
+    EXPECT_EQ(GetCursor(), GetModuleCursor(IDC_THIN_CROSS));
     EXPECT_THAT(netDoc.added, IsEmpty());
 
     MouseUp({50, 20});

@@ -123,7 +123,7 @@ TEST_F(SelectTool, TheCursorTellsWhatAPressWouldDo) {
                                                 {{150, 100}, LoadCursorW(nullptr, IDC_SIZENS)},
                                                 {{200, 150}, LoadCursorW(nullptr, IDC_SIZEWE)},
                                                 {{200, 100}, LoadCursorW(nullptr, IDC_SIZENESW)},
-                                                {{300, 300}, ModuleCursor(IDC_SELECT_BAND)}};
+                                                {{300, 300}, GetModuleCursor(IDC_SELECT_BAND)}};
     for (const auto& [point, cursor] : places) {
         MouseMove(point);
         MouseMove(point);
@@ -279,7 +279,7 @@ TEST_F(SelectTool, TheDeleteToolDeletesWhatItsBandTouchesAtTheRelease) {
     MouseDown({50, 50});
     MouseMove({350, 300});
     EXPECT_GT(Pixels().CountDifferences(before), 0);
-    EXPECT_EQ(GetCursor(), ModuleCursor(IDC_ERASER));
+    EXPECT_EQ(GetCursor(), GetModuleCursor(IDC_ERASER));
     EXPECT_THAT(netDoc.sent, IsEmpty());
     MouseUp({350, 150});
     EXPECT_THAT(netDoc.deleted, ElementsAre(Of(2), Of(1)));
@@ -342,11 +342,11 @@ TEST_F(HandDragTool, ScrollsWithTheMouseAndReportsOnceAtTheRelease) {
     MouseDown({500, 500});
     MouseMove({400, 450});
     EXPECT_EQ(view->GetScrollPosition(), (POINT{100, 50}));
-    EXPECT_EQ(GetCursor(), ModuleCursor(IDC_CLOSED_HAND));
+    EXPECT_EQ(GetCursor(), GetModuleCursor(IDC_CLOSED_HAND));
     EXPECT_THAT(netDoc.sent, IsEmpty());
     MouseUp({300, 100});
     EXPECT_THAT(netDoc.TakeSent(), ElementsAre("Scroll 10 20"));
-    EXPECT_EQ(GetCursor(), ModuleCursor(IDC_OPEN_HAND));
+    EXPECT_EQ(GetCursor(), GetModuleCursor(IDC_OPEN_HAND));
 
     for (const MouseLoss loss : kMouseLosses) {
         const POINT scrolled = view->GetScrollPosition();
@@ -357,7 +357,7 @@ TEST_F(HandDragTool, ScrollsWithTheMouseAndReportsOnceAtTheRelease) {
         MouseUp({50, 50});
         EXPECT_EQ(view->GetScrollPosition(), (POINT{scrolled.x + 10, scrolled.y + 20}));
         EXPECT_THAT(netDoc.sent, IsEmpty());
-        EXPECT_EQ(GetCursor(), ModuleCursor(IDC_OPEN_HAND));
+        EXPECT_EQ(GetCursor(), GetModuleCursor(IDC_OPEN_HAND));
     }
 }
 

@@ -4,14 +4,10 @@
 #include <array>
 #include <cstring>
 
-#include "classlib/win_app.h"
+#include "classlib/module_images.h"
 #include "foundation/lan_manager.h"
 #include "foundation/lan_text.h"
 #include "support/board_fixture.h"
-
-inline HCURSOR ModuleCursor(UINT id) {
-    return LoadCursorW(GetModuleInstance(), MAKEINTRESOURCEW(id));
-}
 
 inline RECT FrameOf(const CWBObject& object) {
     return dynamic_cast<const CEightPtObject&>(object).GetFrameRect();

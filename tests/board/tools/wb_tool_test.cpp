@@ -28,14 +28,14 @@ TEST(Cursors, AreMonochromeWithTheirHotSpotsAndLeaveTheRestOfTheScreenAlone) {
     for (const auto& [id, hotSpot] : cursors) {
         SCOPED_TRACE(id);
         ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(ModuleCursor(id), &info));
+        ASSERT_TRUE(GetIconInfo(GetModuleCursor(id), &info));
         const CBitmap mask(info.hbmMask);
         const CBitmap colors(info.hbmColor);
         EXPECT_EQ(colors.Get(), nullptr);
         EXPECT_EQ((POINT{static_cast<LONG>(info.xHotspot), static_cast<LONG>(info.yHotspot)}), hotSpot);
 
         const Canvas screen({32, 32}, kBlue);
-        DrawIconEx(screen.Dc(), 0, 0, ModuleCursor(id), 32, 32, 0, nullptr, DI_NORMAL);
+        DrawIconEx(screen.Dc(), 0, 0, GetModuleCursor(id), 32, 32, 0, nullptr, DI_NORMAL);
         EXPECT_GT(screen.Count(kBlack), 20);
         EXPECT_GT(screen.Count(kWhite), 20);
         EXPECT_EQ(screen.At(31, 31), kBlue);
