@@ -794,6 +794,7 @@ TEST_F(BoundedMeeting, RepeatedAsksForALargeDocumentStayWithinTheBoundAndCloseNo
         return expected.size();
     }();
 
+    const size_t heldBeforeAsks = relay->GetHeldBytes();
     size_t mostHeld = 0;
     size_t mostAdded = 0;
     ULONGLONG mostGrown = 0;
@@ -810,15 +811,20 @@ TEST_F(BoundedMeeting, RepeatedAsksForALargeDocumentStayWithinTheBoundAndCloseNo
         Share(Replace(PagePath(1) + "/Obj ID=0", LargeObject(0, static_cast<char>('b' + round))));
         EXPECT_TRUE(alice.frames.empty());
     }
+    const size_t peakHeld = relay->GetPeakHeldBytes();
     std::printf(
         "A document of %zu bytes: the relay counted %zu bytes at most, %zu more while four asked,\n"
-        "and its process grew by %llu bytes at most\n",
-        document, mostHeld, mostAdded, mostGrown);
+        "%zu at its peak, and its process grew by %llu bytes at most\n",
+        document, mostHeld, mostAdded, peakHeld, mostGrown);
     RecordProperty("MostHeldBytes", std::to_string(mostHeld));
+    RecordProperty("PeakHeldBytes", std::to_string(peakHeld));
     RecordProperty("MostGrownBytes", std::to_string(mostGrown));
     EXPECT_LE(mostHeld, kBound);
     // One printed copy, which all four share and the bound held room for: each printed their own before.
     EXPECT_LT(mostAdded, document / 2);
+    // Also between the moments looked at here: as each asker's parts were queued, before any was closed.
+    EXPECT_LE(peakHeld, kBound);
+    EXPECT_LT(peakHeld - std::min(peakHeld, heldBeforeAsks), document / 2);
     // What the relay counts is what it holds, tree and all, give or take the heap's own.
     EXPECT_LT(mostGrown, mostHeld + kBound / 4);
     EXPECT_THAT(alice.states, ElementsAre(SessionEventType::Created));
