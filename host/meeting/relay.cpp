@@ -147,6 +147,7 @@ std::vector<FrameSocket*> Relay::GetReceivers(int sender) const {
 // Frames that the others share stay held until the last of them has taken them. The document's share is
 // within the bound, and only the queues that a drop frees are weighed against the room left beside it.
 void Relay::DropFurthestBehind() {
+    m_peakHeldBytes = std::max(m_peakHeldBytes, GetHeldBytes());
     const size_t room = m_maxHeldBytes - std::min(m_maxHeldBytes, m_document.GetHeldBytes());
     while (GetQueuedBytes() > room && !m_members.empty()) {
         const auto furthest = std::ranges::min_element(

@@ -27,6 +27,8 @@ public:
     // What counts against the bound: the document's tree and one printed copy, whether printed yet or not,
     // and the frames queued beyond that copy, each once however many members share them.
     size_t GetHeldBytes() const { return m_document.GetHeldBytes() + GetQueuedBytes(); }
+    // The most that it has held since it started, as it stood before any member was closed for it.
+    size_t GetPeakHeldBytes() const { return m_peakHeldBytes; }
 
 private:
     enum class Stage { Connected, Joined, HasDocument };
@@ -50,6 +52,7 @@ private:
 
     SharedDocument m_document;
     size_t m_maxHeldBytes;
+    size_t m_peakHeldBytes = 0;
     // The bytes of the changes that members still have to take or may be sent, and of the printed parts of
     // the document as of any change, each frame once however many share it. Frames let go of them as they
     // go, which may be after the relay.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/xml_guard.h"
+#include "host/meeting/xml_print.h"
 #include "zelo/bk_color.h"
 #include "zelo/file_entry_rule.h"
 #include "zelo/object_rule.h"
@@ -54,50 +55,6 @@ private:
     std::vector<std::string> m_pieces;
 };
 
-bool IsPlain(char c) {
-    return static_cast<unsigned char>(c) >= ' ' && c != '&' && c != '<' && c != '>' && c != '"';
-}
-
-// Plain runs go out whole: a writer that cuts its text pays a call for each append.
-template <class Out>
-void AppendEscaped(Out& out, std::string_view text) {
-    while (!text.empty()) {
-        const size_t plain = std::ranges::find_if_not(text, IsPlain) - text.begin();
-        out += text.substr(0, plain);
-        if (plain == text.size()) return;
-        out += "&#" + std::to_string(text[plain]) + ';';
-        text.remove_prefix(plain + 1);
-    }
-}
-
-// Unlike TinyXML's printer, this drops comments and unknown nodes, whose text nobody has checked.
-template <class Out>
-void AppendElement(Out& out, const TiXmlElement& element) {
-    out += '<' + element.ValueStr();
-    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute;
-         attribute = attribute->Next()) {
-        out += ' ' + attribute->NameTStr() + "=\"";
-        AppendEscaped(out, attribute->ValueStr());
-        out += '"';
-    }
-    out += element.NoChildren() ? " />" : ">";
-    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
-        if (const TiXmlElement* inner = child->ToElement()) AppendElement(out, *inner);
-        if (const TiXmlText* text = child->ToText(); text && text->CDATA()) {
-            out += "<![CDATA[" + text->ValueStr() + "]]>";
-        } else if (text) {
-            AppendEscaped(out, text->ValueStr());
-        }
-    }
-    if (!element.NoChildren()) out += "</" + element.ValueStr() + '>';
-}
-
-std::string Printed(const TiXmlElement& element) {
-    std::string text;
-    AppendElement(text, element);
-    return text;
-}
-
 int CountAttributes(const TiXmlElement& element) {
     int count = 0;
     for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
@@ -119,19 +76,42 @@ void AddNodes(SharedDocument::Size& size, const TiXmlElement& element) {
 }
 
 SharedDocument::Size Measure(const TiXmlElement& element, SharedDocument::Size sum = {}) {
-    sum.bytes += Printed(element).size();
+    sum.bytes += XmlPrint::PrintedBytes(element);
     AddNodes(sum, element);
     return sum;
 }
 
-// TinyXML takes a lead byte's whole sequence unseen, even when a quote or the terminator is inside it.
-bool HasWholeSequences(std::string_view text) {
-    int due = 0;
-    for (const unsigned char byte : text) {
-        if (((byte & 0xC0) == 0x80) != (due > 0)) return false;
-        due = due > 0 ? due - 1 : (byte >= 0xC0) + (byte >= 0xE0) + (byte >= 0xF0);
+// TinyXML takes a lead byte's whole sequence unseen, even when a quote or the terminator is inside it. Fed
+// like a printer's writer, so that an element is checked as printed without a copy of its text.
+class SequenceCheck {
+public:
+    SequenceCheck& operator+=(std::string_view text) {
+        for (const char c : text) *this += c;
+        return *this;
     }
-    return due == 0;
+    SequenceCheck& operator+=(char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (((byte & 0xC0) == 0x80) != (m_due > 0)) m_broken = true;
+        m_due = m_due > 0 ? m_due - 1 : (byte >= 0xC0) + (byte >= 0xE0) + (byte >= 0xF0);
+        return *this;
+    }
+    bool IsWhole() const { return !m_broken && m_due == 0; }
+
+private:
+    int m_due = 0;
+    bool m_broken = false;
+};
+
+bool HasWholeSequences(std::string_view text) {
+    SequenceCheck check;
+    check += text;
+    return check.IsWhole();
+}
+
+bool PrintsWholeSequences(const TiXmlElement& element) {
+    SequenceCheck check;
+    XmlPrint::AppendElement(check, element);
+    return check.IsWhole();
 }
 
 // Members take the first element of the text, or of a run each one up to the first that does not parse.
@@ -150,7 +130,7 @@ Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml, bool 
         auto element = std::make_unique<TiXmlElement>("");
         rest = element->Parse(rest, nullptr, TIXML_ENCODING_UTF8);
         if (!rest) break;
-        if (!HasWholeSequences(Printed(*element))) return {};
+        if (!PrintsWholeSequences(*element)) return {};
         elements.push_back(std::move(element));
         if (!run) break;
     }
@@ -447,12 +427,12 @@ SharedDocument::Outcome SharedDocument::Apply(const DocMessage& change) {
 }
 
 std::string SharedDocument::Print() const {
-    return Printed(m_root);
+    return XmlPrint::Printed(m_root);
 }
 
 std::vector<std::string> SharedDocument::Print(size_t pieceBytes) const {
     Pieces pieces(pieceBytes);
-    AppendElement(pieces, m_root);
+    XmlPrint::AppendElement(pieces, m_root);
     return pieces.Take();
 }
 

@@ -112,8 +112,19 @@ bool CFileManager::AddLocalFile(BoardId board, const GUID& guid, bool deleteOnRe
 bool CFileManager::AddLocalRecord(FileTransferRecord record) {
     if (record.folder.empty() || FindEntry(record.boardId, record.guid)) return false;
     record.folder = WithTrailingBackslash(record.folder);
-    Insert(Entry{std::move(record)});
+    std::optional<FileGroupClaim> claim = ClaimFolder(record.guid, record.folder);
+    if (!claim) return false;
+    Insert(Entry{std::move(record)}, std::move(claim));
     return true;
+}
+
+// Unclaimed, another whiteboard would take the folder for one that nobody uses, and sweep it.
+std::optional<FileGroupClaim> CFileManager::ClaimFolder(const GUID& guid, const std::wstring& folder) {
+    std::optional<FileGroupClaim> claim = FileGroupClaim::Make(guid, folder);
+    if (!claim) {
+        Trace(L"A file group is refused: its folder could not be claimed, error %lu.\n", GetLastError());
+    }
+    return claim;
 }
 
 bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocument, uint32_t subFileValue,
@@ -132,9 +143,10 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
         Insert(entry);
         return true;
     }
-    if (!AttachDownload(entry)) return false;
+    std::optional<FileGroupClaim> claim;
+    if (!AttachDownload(entry, claim)) return false;
 
-    Insert(entry);
+    Insert(entry, std::move(claim));
     RequestSubFile(guid, 0);
     const auto arrived = entry.download->arrived;
     for (const auto& [index, info] : arrived) {
@@ -143,8 +155,9 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
     return true;
 }
 
-// The file service knows an upload by its link: entries that name one share its copy.
-bool CFileManager::AttachDownload(Entry& entry) {
+// The file service knows an upload by its link: entries that name one share its copy. The folder is
+// claimed before anything is written there.
+bool CFileManager::AttachDownload(Entry& entry, std::optional<FileGroupClaim>& claim) {
     if (m_downloadingEntries >= kMaxDownloadingEntries) {
         Trace(L"No download starts: %u file entries hold one here.\n",
               static_cast<uint32_t>(m_downloadingEntries));
@@ -152,19 +165,25 @@ bool CFileManager::AttachDownload(Entry& entry) {
     }
     const FileLink& link = entry.link;
     std::shared_ptr<Download> download = FindDownload(link.link);
+    const bool starts = !download || download->failed;
+    if (starts && !HasRoomForDownloads()) return false;
     if (!download) {
-        if (!HasRoomForDownloads()) return false;
         download = std::make_shared<Download>();
         download->identity = link.link;
         download->folder = GetFileGroupFolder(entry.guid);
         // A download must not write over the files of a board that was opened here, or in another whiteboard.
         if (FileGroupClaim::Exists(entry.guid, download->folder))
             download->folder = GetFileGroupFolder(NewGuid());
-        if (!StartDownload(download, entry.guid, link)) return false;
-        m_downloads[link.link] = download;
-    } else if (download->failed && (!HasRoomForDownloads() || !StartDownload(download, entry.guid, link))) {
+    }
+    claim = ClaimFolder(entry.guid, download->folder);
+    if (!claim) return false;
+    if (starts && !StartDownload(download, entry.guid, link)) {
+        claim.reset();
+        if (download->holders.empty() && !FileGroupClaim::Exists(entry.guid, download->folder))
+            WBASELIB::DeleteDirectoryTree(download->folder);
         return false;
     }
+    m_downloads[link.link] = download;
     entry.download = download;
     entry.folder = download->folder;
     entry.hostFileId = download->hostFileId;
@@ -179,8 +198,9 @@ void CFileManager::StartWaitingDownloads(const GUID& guid) {
         if (!at->second->local && !at->second->download) waiting.push_back(at->second);
     }
     for (const Entries::iterator entry : waiting) {
-        if (!AttachDownload(*entry)) continue;
-        Hold(*entry);
+        std::optional<FileGroupClaim> claim;
+        if (!AttachDownload(*entry, claim)) continue;
+        Hold(*entry, std::move(claim));
         RequestSubFile(guid, 0);
     }
 }
@@ -203,11 +223,7 @@ bool CFileManager::StartDownload(const std::shared_ptr<Download>& download, cons
     const StatusNotifyTarget target = GetNotifyTarget();
     const uint32_t fileId = m_service->DownloadFile(&guid, link.checkCode, link.appId, link.link.c_str(),
                                                     download->folder.c_str(), 0, kDownloadFlags, &target);
-    if (fileId == 0) {
-        if (download->holders.empty() && !FileGroupClaim::Exists(guid, download->folder))
-            WBASELIB::DeleteDirectoryTree(download->folder);
-        return false;
-    }
+    if (fileId == 0) return false;
     // Entries whose download of this upload failed get another chance with it.
     download->failed = false;
     download->hostFileId = fileId;
@@ -250,18 +266,19 @@ SharedFileInfo CFileManager::DescribeDocument(const FileTransferRecord& record) 
     return info;
 }
 
-CFileManager::Entries::iterator CFileManager::Insert(const Entry& entry) {
+CFileManager::Entries::iterator CFileManager::Insert(const Entry& entry,
+                                                     std::optional<FileGroupClaim> claim) {
     const auto listed = m_entries.emplace(m_entries.end(), entry, m_nextOrder++);
     m_byKey.emplace(EntryKey{listed->boardId, listed->guid}, listed);
     m_byGuid.emplace(std::pair{listed->guid, listed->order}, listed);
-    Hold(*listed);
+    Hold(*listed, std::move(claim));
     return listed;
 }
 
-void CFileManager::Hold(ListedEntry& listed) {
+void CFileManager::Hold(ListedEntry& listed, std::optional<FileGroupClaim> claim) {
     if (listed.download && listed.download->holders.emplace(listed.boardId, listed.guid).second)
         ++m_downloadingEntries;
-    if (!listed.folder.empty()) listed.claim.emplace(listed.guid, listed.folder);
+    listed.claim = std::move(claim);
 }
 
 CFileManager::Entries::iterator CFileManager::Erase(Entries::iterator entry) {

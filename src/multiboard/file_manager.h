@@ -121,16 +121,19 @@ private:
     // The entry that events of the file service's transfer go to first.
     const Entry* FindTransfer(uint32_t fileId);
     bool AddLocalRecord(FileTransferRecord record);
-    Entries::iterator Insert(const Entry& entry);
+    // None, with a trace, when the folder could not be claimed.
+    static std::optional<FileGroupClaim> ClaimFolder(const GUID& guid, const std::wstring& folder);
+    // The claim is that of the entry's folder; an entry without one has none.
+    Entries::iterator Insert(const Entry& entry, std::optional<FileGroupClaim> claim = std::nullopt);
     Entries::iterator Erase(Entries::iterator entry);
     const ListedEntry* FindFirst(const GUID& guid) const;
     // What `use` makes of the first of the group's paths for that name that it makes something of.
     template <class Use>
     auto UseFirstPath(const GUID& guid, const std::wstring& fileName, Use use) const -> decltype(use(L""));
     std::shared_ptr<Download> FindDownload(const std::string& identity) const;
-    bool AttachDownload(Entry& entry);
+    bool AttachDownload(Entry& entry, std::optional<FileGroupClaim>& claim);
     void StartWaitingDownloads(const GUID& guid);
-    void Hold(ListedEntry& listed);
+    void Hold(ListedEntry& listed, std::optional<FileGroupClaim> claim);
     bool StartDownload(const std::shared_ptr<Download>& download, const GUID& guid, const FileLink& link);
     bool HasRoomForDownloads() const;
     bool UploadsAsDocument(const FileTransferRecord& record) const;

@@ -1,9 +1,16 @@
 // Whatever the relay takes from one member, a later joiner's module must take from the relay.
 #include "host/meeting/shared_document.h"
 
+#include <windows.h>
+
+#include <psapi.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <random>
+#include <thread>
 
 #include "foundation/xml.h"
 #include "foundation/xml_guard.h"
@@ -103,6 +110,51 @@ TEST(SharedDocument, RefusesAsFullWhatWouldTakeItPastWhatItMayHold) {
     EXPECT_EQ(document.Apply({.type = DocMessage::Type::Delete, .path = std::string(kPage) + "/Obj ID=2"}),
               Outcome::Applied);
     EXPECT_TRUE(Add(document, kPage, large(id)));
+}
+
+ULONGLONG BytesInUse() {
+    PROCESS_MEMORY_COUNTERS counters{.cb = sizeof(counters)};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PagefileUsage;
+}
+
+// The most private bytes in use while `work` runs, above those in use before. Wine answers those in use for
+// their peak, so a thread watches: it may miss a short peak, but never makes one up.
+ULONGLONG GrowthWhile(const std::function<void()>& work) {
+    const ULONGLONG before = BytesInUse();
+    std::atomic<ULONGLONG> peak = before;
+    std::atomic<int> samples = 0;
+    std::atomic<bool> done = false;
+    std::thread watcher([&] {
+        while (!done) {
+            peak = std::max(peak.load(), BytesInUse());
+            ++samples;
+        }
+    });
+    const auto waitForSamples = [&](int count) {
+        for (const int from = samples; samples < from + count;) std::this_thread::yield();
+    };
+    waitForSamples(2);
+    work();
+    waitForSamples(2);
+    done = true;
+    watcher.join();
+    return peak - before;
+}
+
+// A board's size used to be learnt by printing it whole as it went: a copy as large as the document, beside
+// the bound.
+TEST(SharedDocument, RemovesABoardWithoutACopyOfIt) {
+    SharedDocument document = WithBoard();
+    const std::string wide = " A='" + std::string(10000, 'a') + "'";
+    for (int id = 1; id <= 2000; ++id) ASSERT_TRUE(Add(document, kPage, Object(id, wide)));
+    const size_t bytes = document.GetSize().bytes;
+    const ULONGLONG grown = GrowthWhile([&] {
+        EXPECT_EQ(document.Apply({.type = DocMessage::Type::Delete, .path = "WBItem ID=1"}),
+                  Outcome::Applied);
+    });
+    std::printf("Removing a board of %zu bytes took %llu more bytes at most\n", bytes, grown);
+    EXPECT_LT(grown, bytes / 4);
 }
 
 TEST(SharedDocument, PrintsInPiecesThatMakeUpItsText) {

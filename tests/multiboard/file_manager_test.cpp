@@ -445,3 +445,18 @@ TEST_F(FileManager, DownloadsGiveTheirBytesBackWhenTheyGoAndARetryKeepsToTheBoun
 }
 
 }  // namespace
+
+// Another whiteboard would take an unclaimed folder for an unused one, and sweep it.
+TEST_F(FileManager, AGroupWhoseFolderCannotBeClaimedIsRefusedWithATrace) {
+    const std::wstring folder = GetFileGroupFolder(kGroup);
+    const KernelHandle squatter(CreateMutexW(nullptr, FALSE, FileGroupClaim::NameOf(kGroup, folder).c_str()));
+    ASSERT_TRUE(squatter.Get());
+
+    EXPECT_FALSE(Download(1, true));
+    EXPECT_FALSE(files.AddLocalFile(2, kGroup, true, folder, L"a.png"));
+    EXPECT_FALSE(files.FindFile(kGroup));
+    EXPECT_THAT(service.transfers, IsEmpty());
+    EXPECT_FALSE(Exists(folder));
+    EXPECT_THAT(host.trace.lines, ElementsAre(testing::HasSubstr(L"could not be claimed"),
+                                              testing::HasSubstr(L"could not be claimed")));
+}
