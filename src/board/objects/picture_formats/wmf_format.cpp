@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <array>
+#include <vector>
 
 #include "board/objects/picture_formats/dib_walk.h"
 #include "board/objects/picture_formats/emf_format.h"
@@ -38,6 +39,9 @@ struct Walk {
     uint16_t objects = 0;
     ObjectSlots slots{0};
     PlaybackWork work;
+    // The rectangles of the region in each slot, which every record that uses it costs again.
+    std::vector<uint64_t> regionRects;
+    uint32_t made = 0;  // The slot of the last object made.
 };
 
 using Check = bool (*)(const Record& record, Walk& walk);
@@ -53,6 +57,7 @@ struct FunctionKind {
     bool sized = false;   // The box is height, width, top and left, not bottom, right, top and left.
     bool floods = false;  // It may fill the whole picture, wherever it starts.
     uint8_t coats = 0;    // The work over all of its target that the platform does for it, however small.
+    int8_t regionAt = -1;  // Where the slot of the region that it paints or clips with is.
 };
 
 bool CheckPoints(const Record& record, Walk& walk) {
@@ -162,6 +167,7 @@ bool CheckRegion(const Record& record, Walk& walk) {
     constexpr uint64_t kBandFrameWords = 4;  // The count, the top, the bottom and the count again.
     const uint64_t bands = record.Word(5);
     uint64_t at = kBandsAt;
+    uint64_t rects = 0;
     for (uint64_t i = 0; i < bands; ++i) {
         const uint64_t edges = record.Word(at);
         if (edges % 2 != 0 || !record.Holds(at + kBandFrameWords + edges) ||
@@ -169,12 +175,16 @@ bool CheckRegion(const Record& record, Walk& walk) {
             return false;
         }
         walk.work.points += edges;
+        rects += edges / 2;
         at += kBandFrameWords + edges;
     }
+    walk.regionRects[walk.made] = rects;
     return true;
 }
 
 using enum HandleUse;
+using picture_cost::kOldInvertedRegionCoats;
+using picture_cost::kOldRegionCoats;
 using picture_cost::kOldRoundShapeCoats;
 using picture_cost::kOldShapeCoats;
 using picture_cost::kOldTextCoats;
@@ -194,9 +204,9 @@ constexpr FunctionKind kKnownFunctions[] = {
     {0x0107, 1},                                                          // SetStretchBltMode
     {0x0108, 1},                                                          // SetTextCharExtra
     {0x0127, 1},                                                          // RestoreDC
-    {0x012A, 1, nullptr, Uses},                                           // InvertRegion
-    {0x012B, 1, nullptr, Uses},                                           // PaintRegion
-    {0x012C, 1, nullptr, Uses},                                           // SelectClipRegion
+    {0x012A, 1, nullptr, Uses, -1, false, false, kOldInvertedRegionCoats, 0},  // InvertRegion
+    {0x012B, 1, nullptr, Uses, -1, false, false, kOldRegionCoats, 0},     // PaintRegion
+    {0x012C, 1, nullptr, Uses, -1, false, false, 0, 0},                   // SelectClipRegion
     {0x012D, 1, nullptr, Uses},                                           // SelectObject
     {0x012E, 1},                                                          // SetTextAlign
     {0x0139, 1},                                                          // ResizePalette
@@ -214,7 +224,7 @@ constexpr FunctionKind kKnownFunctions[] = {
     {0x0213, 2},                                                          // LineTo
     {0x0214, 2},                                                          // MoveTo
     {0x0220, 2},                                                          // OffsetClipRgn
-    {0x0228, 2, nullptr, UsesTwo},                                        // FillRegion
+    {0x0228, 2, nullptr, UsesTwo, -1, false, false, kOldRegionCoats, 1},  // FillRegion
     {0x0231, 2},                                                          // SetMapperFlags
     {0x0234, 1, nullptr, Uses},                                           // SelectPalette
     {0x02FA, 5, nullptr, Creates},                                        // CreatePenIndirect
@@ -230,7 +240,7 @@ constexpr FunctionKind kKnownFunctions[] = {
     {0x0419, 4, nullptr, None, -1, false, true},                          // FloodFill
     {0x041B, 4, nullptr, None, 0, false, false, kOldShapeCoats},          // Rectangle
     {0x041F, 4},                                                          // SetPixel
-    {0x0429, 4, nullptr, UsesTwo},                                        // FrameRegion
+    {0x0429, 4, nullptr, UsesTwo, -1, false, false, 0, 3},                // FrameRegion
     {0x0436, 2, CheckColours<1>},                                         // AnimatePalette
     {0x0521, 3, CheckText, None, -1, false, false, kOldTextCoats},        // TextOut
     {0x0538, 1, CheckPolygons, None, -1, false, false, kOldShapeCoats},   // PolyPolygon
@@ -257,7 +267,13 @@ const FunctionKind* FindFunction(uint16_t function) {
 bool CheckHandles(const Record& record, HandleUse use, Walk& walk) {
     switch (use) {
     case None: return true;
-    case Creates: return walk.slots.FillLowest();
+    case Creates: {
+        const auto slot = walk.slots.FillLowest();
+        if (!slot) return false;
+        walk.made = *slot;
+        walk.regionRects[*slot] = 0;
+        return true;
+    }
     case Uses: return record.Word(0) < walk.objects;
     case UsesTwo: return record.Word(0) < walk.objects && record.Word(1) < walk.objects;
     }
@@ -271,6 +287,12 @@ RECT BoxAt(const Record& record, int8_t at, bool sized) {
     return {left, top, record.Signed(at + 1), record.Signed(at)};
 }
 
+// A slot that holds no region, or lies outside the table, draws nothing.
+uint64_t RegionRects(const Record& record, int8_t at, const Walk& walk) {
+    const uint16_t slot = record.Word(static_cast<uint64_t>(at));
+    return slot < walk.regionRects.size() ? walk.regionRects[slot] : 0;
+}
+
 bool CheckRecord(const Record& record, Walk& walk) {
     const FunctionKind* kind = FindFunction(record.function);
     if (!kind || !record.Holds(kind->leastWords) || !CheckHandles(record, kind->handle, walk)) return false;
@@ -281,6 +303,7 @@ bool CheckRecord(const Record& record, Walk& walk) {
     if (kind->boxAt >= 0) walk.work.AddPainted(BoxAt(record, kind->boxAt, kind->sized));
     if (kind->floods) walk.work.AddPainted(walk.work.bounds);
     walk.work.AddCoats(kind->coats);
+    if (kind->regionAt >= 0) walk.work.regionRects += RegionRects(record, kind->regionAt, walk);
     return true;
 }
 
@@ -320,7 +343,10 @@ std::optional<PictureCost> WalkWmf(ByteSpan file) {
     const uint16_t version = header.U16();
     const uint64_t bytes = uint64_t{header.U32()} * 2;
     const uint16_t objects = header.U16();
-    Walk walk{.objects = objects, .slots = ObjectSlots(objects), .work = {.bounds = *bounds}};
+    Walk walk{.objects = objects,
+              .slots = ObjectSlots(objects),
+              .work = {.bounds = *bounds},
+              .regionRects = std::vector<uint64_t>(objects)};
     const uint64_t largestRecord = uint64_t{header.U32()} * 2;
     if (!header.Ok() || (type != 1 && type != 2) || headerWords != kHeaderWords ||
         (version != 0x100 && version != 0x300) || bytes < kHeaderSize || start + bytes > file.size()) {
