@@ -910,9 +910,11 @@ TEST(MetafileWalk, PricesTheRectanglesOfOneFillByTheSquareOfTheirCount) {
 
 // However little of it shows, and even as a page's ground, which no allowance pays for.
 TEST(MetafileWalk, IsNotPlayedAtASizeWhereItWouldTakeTooLong) {
-    // The old one's small rectangles would take some 2 s over 640 x 640 pixels.
+    // The old one's small rectangles would take some 2 s over 640 x 640 pixels, its inversions of a region
+    // of one rectangle some 3.6 s over 1280 x 1280.
     const std::pair<std::string, LONG> pictures[] = {{EmfFillingRects(1000), 1000},
-                                                     {WmfRecords(0x041B, kSmallBox, 20'000), 640}};
+                                                     {WmfRecords(0x041B, kSmallBox, 20'000), 640},
+                                                     {WmfRegionUses(0x012A, U16(1), 1, 1'000), 1280}};
     for (const auto& [bytes, side] : pictures) {
         PictureFiles files;
         const GUID group = NewGuid();
