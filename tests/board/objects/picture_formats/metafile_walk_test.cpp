@@ -646,8 +646,8 @@ std::string WmfRegionUses(uint16_t function, const std::string& words, uint32_t 
     std::string bands = U16(2 * rects) + U16(0) + U16(1);
     for (uint32_t i = 0; i < rects; ++i) bands += U16(2 * i) + U16(2 * i + 1);
     bands += U16(2 * rects);
-    const std::string header = U16(0) + U16(6) + U32(0) + U16(22 + bands.size()) + U16(1) +
-                               U16(2 * rects) + U16(0) + U16(0) + U16(2 * rects) + U16(1);
+    const std::string header = U16(0) + U16(6) + U32(0) + U16(22 + bands.size()) + U16(1) + U16(2 * rects) +
+                               U16(0) + U16(0) + U16(2 * rects) + U16(1);
     const std::string region = header + bands;
     std::string records = U32(7) + U16(0x02FC) + U16(BS_SOLID) + U32(0) + U16(0);
     records += U32(3 + region.size() / 2) + U16(0x06FF) + region;
@@ -658,8 +658,8 @@ std::string WmfRegionUses(uint16_t function, const std::string& words, uint32_t 
 // An enhanced one's region of `rects` rectangles, in `uses` records of `type`, each with `fixed` bytes
 // before it: the box, the region's length, then perhaps a brush of handle 1 and a frame's size.
 std::string EmfRegionUses(uint32_t type, const std::string& fixed, uint32_t rects, uint32_t uses) {
-    std::string region = U32(32) + U32(1) + U32(rects) + U32(16 * rects) + U32(0) + U32(0) +
-                         U32(2 * rects) + U32(1);
+    std::string region =
+        U32(32) + U32(1) + U32(rects) + U32(16 * rects) + U32(0) + U32(0) + U32(2 * rects) + U32(1);
     for (uint32_t i = 0; i < rects; ++i) region += U32(2 * i) + U32(0) + U32(2 * i + 1) + U32(1);
     std::string records = U32(EMR_CREATEBRUSHINDIRECT) + U32(24) + U32(1) + U32(BS_SOLID) + U32(0) + U32(0);
     const std::string use = fixed + region;
@@ -697,8 +697,8 @@ TEST(MetafileWalk, PricesEachRegionByItsRectanglesEveryTimeThatItIsUsed) {
         EXPECT_GE(PlaybackCostOver(*cost, 320.0 * 320, 320), millis * 1'000'000 / 150.0) << what;
     }
     // Four times as many cost more than a playback may.
-    EXPECT_FALSE(PriceDecoding(AsBytes(WmfRegionUses(0x0429, U16(1) + U16(1) + U16(0) + U16(1), kRects,
-                                                     4 * kUses))));
+    EXPECT_FALSE(
+        PriceDecoding(AsBytes(WmfRegionUses(0x0429, U16(1) + U16(1) + U16(0) + U16(1), kRects, 4 * kUses))));
 }
 
 TEST(MetafileWalk, PricesEachRegionThatAnOldMetafilePaintsOverAllOfWhatItIsDrawnOn) {
