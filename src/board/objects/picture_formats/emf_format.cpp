@@ -80,6 +80,7 @@ struct RecordKind {
     HandleUse handle = HandleUse::None;
     bool boxed = false;   // Its first field is the box that it paints, which its cost is taken from.
     bool floods = false;  // It may fill the whole picture, wherever it starts.
+    uint8_t coats = 0;    // The work over all of its target that the platform does for it, besides its box.
 };
 
 RECT ReadRect(const Record& record, uint64_t at) {
@@ -304,7 +305,7 @@ bool CheckRegion(const Record& record, Walk& walk) {
     const uint32_t size = in.U32();
     const uint32_t type = in.U32();
     const uint64_t count = in.U32();
-    walk.work.points += count;
+    walk.work.regionRects += count;
     return size == kRegionHeaderSize && type == kRectangleRegion && kRegionHeaderSize + count * 16 <= length;
 }
 
@@ -478,7 +479,7 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_GDICOMMENT, {12, CheckComment}},
     {EMR_FILLRGN, {32, CheckBrushedRegion<32>, None, true}},
     {EMR_FRAMERGN, {40, CheckBrushedRegion<40>, None, true}},
-    {EMR_INVERTRGN, {28, CheckRegion<24, 28>, None, true}},
+    {EMR_INVERTRGN, {28, CheckRegion<24, 28>, None, true, false, picture_cost::kInvertedRegionCoats}},
     {EMR_PAINTRGN, {28, CheckRegion<24, 28>, None, true}},
     {EMR_EXTSELECTCLIPRGN, {16, CheckRegion<8, 16>}},
     {EMR_BITBLT, {100, CheckBitmap<80, 84, kBlitPart>, None, true}},
@@ -574,6 +575,7 @@ bool CheckRecord(const Record& record, Walk& walk) {
     ++walk.work.records;
     if (kind.boxed) walk.work.AddPainted(ReadRect(record, 8));
     if (kind.floods) walk.work.AddPainted(walk.work.bounds);
+    walk.work.AddCoats(kind.coats);
     return true;
 }
 

@@ -21,12 +21,13 @@ bool ObjectSlots::FillAt(uint32_t slot) {
     return true;
 }
 
-bool ObjectSlots::FillLowest() {
+std::optional<uint32_t> ObjectSlots::FillLowest() {
     while (!m_free.empty() && m_used[m_free.top()]) m_free.pop();
-    if (m_free.empty()) return false;
-    m_used[m_free.top()] = true;
+    if (m_free.empty()) return std::nullopt;
+    const uint32_t slot = m_free.top();
+    m_used[slot] = true;
     m_free.pop();
-    return true;
+    return slot;
 }
 
 void ObjectSlots::Empty(uint32_t slot) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <queue>
 #include <vector>
 
@@ -15,8 +16,8 @@ public:
 
     // An enhanced metafile names the slot of each object that it makes.
     bool FillAt(uint32_t slot);
-    // A 16-bit metafile's objects go to the lowest free slot.
-    bool FillLowest();
+    // A 16-bit metafile's objects go to the lowest free slot. Nothing when none is free.
+    std::optional<uint32_t> FillLowest();
     void Empty(uint32_t slot);
 
 private:

@@ -100,11 +100,20 @@ inline constexpr uint64_t kLeastSortedEdges = 32;
 // the picture is drawn on: 6-7 ns a pixel of it was seen, some 11 pixels filled.
 inline constexpr uint64_t kOldBitmapDrawCoats = 24;
 // So does each shape, arc or text that it draws, other than lines: 0.25-0.35 ns a pixel of it for a
-// rectangle or polygon, and 1 ns over 1280 x 1280; twice a rectangle's for round ones; 1.4-2.7 ns for a
-// short text.
-inline constexpr uint64_t kOldShapeCoats = 1;
-inline constexpr uint64_t kOldRoundShapeCoats = 2;
-inline constexpr uint64_t kOldTextCoats = 4;
+// rectangle or polygon over 640 x 640, but 1.3-1.8 ns over 1280 x 1280 and 1920 x 1080, where the target
+// no longer stays in the caches; twice a rectangle's for round ones; four times for a short text.
+inline constexpr uint64_t kOldShapeCoats = 3;
+inline constexpr uint64_t kOldRoundShapeCoats = 6;
+inline constexpr uint64_t kOldTextCoats = 12;
+// And each region that it fills or paints, however few its rectangles: 1.1-1.4 ns a pixel over 1280 x 1280
+// and 1920 x 1080, 1.7-2.2 ns for one that it inverts. Framing one does no such work.
+inline constexpr uint64_t kOldRegionCoats = 3;
+inline constexpr uint64_t kOldInvertedRegionCoats = 4;
+// An enhanced metafile's inverted region costs about a coat more than its box: 0.9-1.1 ns a pixel.
+inline constexpr uint64_t kInvertedRegionCoats = 1;
+// Each rectangle of a region that a record paints, frames, inverts or clips with, however often the same
+// region is used: 6-15 µs was seen, whatever the size drawn.
+inline constexpr uint64_t kRegionRectWork = 100;
 // The platform keeps a copy of the file and one of each bitmap that it plays, and a table of handles.
 inline constexpr uint64_t kMetafileCopies = 2;
 inline constexpr uint64_t kHandleBytes = 16;

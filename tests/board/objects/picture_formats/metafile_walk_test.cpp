@@ -624,6 +624,105 @@ TEST(MetafileWalk, PricesEachShapeOfAnOldMetafileOverAllOfWhatItIsDrawnOn) {
     }
 }
 
+TEST(MetafileWalk, PricesEachShapeOfAnOldMetafileByWhatItCostsOverLargeTargets) {
+    // Over a target that no longer stays in the caches, a small rectangle took 2.3-3.0 ms over 1280 x 1280
+    // pixels and 2.8 ms over 1920 x 1080, where 640 x 640 would make it 1.3 ms.
+    struct Target {
+        double width, height;
+        uint64_t micros;
+    };
+    constexpr Target kTargets[] = {{1280, 1280, 2'800}, {1920, 1080, 2'800}};
+    constexpr uint32_t kCount = 100;
+    const auto cost = PriceDecoding(AsBytes(WmfRecords(0x041B, kSmallBox, kCount)));
+    ASSERT_TRUE(cost);
+    for (const auto& [width, height, micros] : kTargets) {
+        EXPECT_GE(PlaybackCostOver(*cost, width * height, height), kCount * micros * 1'000 / 150.0) << width;
+    }
+}
+
+// A 16-bit region of `rects` rectangles side by side in one band, made into slot 1 after a brush in slot 0,
+// then `uses` of it.
+std::string WmfRegionUses(uint16_t function, const std::string& words, uint32_t rects, uint32_t uses) {
+    std::string bands = U16(2 * rects) + U16(0) + U16(1);
+    for (uint32_t i = 0; i < rects; ++i) bands += U16(2 * i) + U16(2 * i + 1);
+    bands += U16(2 * rects);
+    const std::string header = U16(0) + U16(6) + U32(0) + U16(22 + bands.size()) + U16(1) + U16(2 * rects) +
+                               U16(0) + U16(0) + U16(2 * rects) + U16(1);
+    const std::string region = header + bands;
+    std::string records = U32(7) + U16(0x02FC) + U16(BS_SOLID) + U32(0) + U16(0);
+    records += U32(3 + region.size() / 2) + U16(0x06FF) + region;
+    for (uint32_t i = 0; i < uses; ++i) records += U32(3 + words.size() / 2) + U16(function) + words;
+    return WmfWithRecord(records, 2);
+}
+
+// An enhanced one's region of `rects` rectangles, in `uses` records of `type`, each with `fixed` bytes
+// before it: the box, the region's length, then perhaps a brush of handle 1 and a frame's size.
+std::string EmfRegionUses(uint32_t type, const std::string& fixed, uint32_t rects, uint32_t uses) {
+    std::string region =
+        U32(32) + U32(1) + U32(rects) + U32(16 * rects) + U32(0) + U32(0) + U32(2 * rects) + U32(1);
+    for (uint32_t i = 0; i < rects; ++i) region += U32(2 * i) + U32(0) + U32(2 * i + 1) + U32(1);
+    std::string records = U32(EMR_CREATEBRUSHINDIRECT) + U32(24) + U32(1) + U32(BS_SOLID) + U32(0) + U32(0);
+    const std::string use = fixed + region;
+    for (uint32_t i = 0; i < uses; ++i) records += U32(type) + U32(8 + use.size()) + use;
+    return EmfWithRecord(records, 2, 1 + uses);
+}
+
+TEST(MetafileWalk, PricesEachRegionByItsRectanglesEveryTimeThatItIsUsed) {
+    // Fifty uses of a region of a thousand rectangles took this long over 320 x 320 pixels, whatever the
+    // size drawn, where the region was priced once or not at all.
+    constexpr uint32_t kRects = 1'000;
+    constexpr uint32_t kUses = 50;
+    const std::string box = U32(0) + U32(0) + U32(10) + U32(10);
+    const std::string length = U32(32 + 16 * kRects);
+    struct Use {
+        const char* what;
+        std::string bytes;
+        uint64_t millis;
+    };
+    const Use kUsesOfRegions[] = {
+        {"a 16-bit fill", WmfRegionUses(0x0228, U16(0) + U16(1), kRects, kUses), 361},
+        {"a 16-bit frame", WmfRegionUses(0x0429, U16(1) + U16(1) + U16(0) + U16(1), kRects, kUses), 551},
+        {"a 16-bit paint", WmfRegionUses(0x012B, U16(1), kRects, kUses), 309},
+        {"a 16-bit inversion", WmfRegionUses(0x012A, U16(1), kRects, kUses), 304},
+        {"a 16-bit clip", WmfRegionUses(0x012C, U16(1), kRects, kUses), 331},
+        {"an enhanced fill", EmfRegionUses(EMR_FILLRGN, box + length + U32(1), kRects, kUses), 344},
+        {"an enhanced frame",
+         EmfRegionUses(EMR_FRAMERGN, box + length + U32(1) + U32(1) + U32(1), kRects, kUses), 731},
+        {"an enhanced inversion", EmfRegionUses(EMR_INVERTRGN, box + length, kRects, kUses), 294},
+        {"an enhanced clip", EmfRegionUses(EMR_EXTSELECTCLIPRGN, length + U32(RGN_COPY), kRects, kUses), 321},
+    };
+    for (const auto& [what, bytes, millis] : kUsesOfRegions) {
+        const auto cost = PriceDecoding(AsBytes(bytes));
+        ASSERT_TRUE(cost) << what;
+        EXPECT_GE(PlaybackCostOver(*cost, 320.0 * 320, 320), millis * 1'000'000 / 150.0) << what;
+    }
+    // Four times as many cost more than a playback may.
+    EXPECT_FALSE(
+        PriceDecoding(AsBytes(WmfRegionUses(0x0429, U16(1) + U16(1) + U16(0) + U16(1), kRects, 4 * kUses))));
+}
+
+TEST(MetafileWalk, PricesEachRegionThatAnOldMetafilePaintsOverAllOfWhatItIsDrawnOn) {
+    // However few its rectangles: over 1280 x 1280 and 1920 x 1080 pixels, a fill or a paint took
+    // 2.2-3.0 ms, an inversion 3.6-3.7 ms. A frame does no such work.
+    struct Use {
+        const char* what;
+        uint16_t function;
+        std::string words;
+        uint64_t micros;
+    };
+    const Use kUsesOfRegions[] = {
+        {"a fill", 0x0228, U16(0) + U16(1), 2'900},
+        {"a paint", 0x012B, U16(1), 2'900},
+        {"an inversion", 0x012A, U16(1), 3'700},
+    };
+    constexpr uint32_t kUses = 100;
+    for (const auto& [what, function, words, micros] : kUsesOfRegions) {
+        const auto cost = PriceDecoding(AsBytes(WmfRegionUses(function, words, 1, kUses)));
+        ASSERT_TRUE(cost) << what;
+        EXPECT_GE(PlaybackCostOver(*cost, 1920.0 * 1080, 1080), kUses * micros * 1'000 / 150.0) << what;
+    }
+}
+
 // Parts of a 2 x 2 bitmap, and whether they lie within it.
 struct Part {
     int left, top, width, height;
@@ -770,7 +869,8 @@ TEST(MetafileWalk, PricesEachFillByWhatItCanCover) {
         {"a flood fill", PictureFormat::Wmf, WmfWithRecord(U32(7) + U16(0x0419) + U32(0) + U16(5) + U16(5))},
         {"a flood fill to a border", PictureFormat::Wmf,
          WmfWithRecord(U32(8) + U16(0x0548) + U16(0) + U32(0) + U16(5) + U16(5))},
-        {"a pattern blit", PictureFormat::Wmf, WmfWithRecord(U32(9) + U16(0x061D) + U32(PATCOPY) + box), 2},
+        {"a pattern blit", PictureFormat::Wmf, WmfWithRecord(U32(9) + U16(0x061D) + U32(PATCOPY) + box),
+         1 + picture_cost::kOldShapeCoats},
         {"an enhanced flood fill", PictureFormat::Emf,
          EmfWithRecord(U32(EMR_EXTFLOODFILL) + U32(24) + U32(5) + U32(5) + U32(0) + U32(FLOODFILLSURFACE))},
         {"a short text in a box", PictureFormat::Emf,
@@ -810,9 +910,11 @@ TEST(MetafileWalk, PricesTheRectanglesOfOneFillByTheSquareOfTheirCount) {
 
 // However little of it shows, and even as a page's ground, which no allowance pays for.
 TEST(MetafileWalk, IsNotPlayedAtASizeWhereItWouldTakeTooLong) {
-    // The old one's small rectangles would take some 2 s over 640 x 640 pixels.
+    // The old one's small rectangles would take some 2 s over 640 x 640 pixels, its inversions of a region
+    // of one rectangle some 3.6 s over 1280 x 1280.
     const std::pair<std::string, LONG> pictures[] = {{EmfFillingRects(1000), 1000},
-                                                     {WmfRecords(0x041B, kSmallBox, 20'000), 640}};
+                                                     {WmfRecords(0x041B, kSmallBox, 20'000), 640},
+                                                     {WmfRegionUses(0x012A, U16(1), 1, 1'000), 1280}};
     for (const auto& [bytes, side] : pictures) {
         PictureFiles files;
         const GUID group = NewGuid();
