@@ -986,16 +986,17 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
 
     constexpr int kRounds = 14;
     constexpr int kEntriesPerRound = 500;
-    ConnectFlood crowd(port, 4000);
-    // Far more than the relay holds in the second that each of them stays.
-    ConnectFlood joiners(port, 2 * Relay::kMaxMembers, kJoinFrame);
-    ASSERT_TRUE(PumpUntil([&] { return crowd.HasStarted() && joiners.HasStarted(); }));
-    const std::string flood = Packed(Replace(PagePath(1) + "/Obj ID=1", text));
-    auto flooder = WhilePumping([&] { return std::make_unique<FloodingMember>(port, flood); });
+    // In before the crowds, which are what the rounds' joins measure.
     Member deep(port);
     deep.Join();
     Member filer(port);
     filer.Join();
+    ConnectFlood crowd(port, 4000);
+    // Far more than the relay holds, over the time that each of them stays.
+    ConnectFlood joiners(port, 150, kJoinFrame, 15);
+    ASSERT_TRUE(PumpUntil([&] { return crowd.HasStarted() && joiners.HasStarted(); }));
+    const std::string flood = Packed(Replace(PagePath(1) + "/Obj ID=1", text));
+    auto flooder = WhilePumping([&] { return std::make_unique<FloodingMember>(port, flood); });
     int letIn = 0;
     size_t mostMembers = 0;
     size_t mostAhead = 0;
@@ -1027,7 +1028,7 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     }
     flooder.reset();
     const int rate = crowd.Stop();
-    const int joinRate = joiners.Stop();
+    joiners.Stop();
     const ULONGLONG afterFlood = GetTickCount64();
     EXPECT_TRUE(Member(port).IsLetIn());
     const ULONGLONG joinAfterFlood = GetTickCount64() - afterFlood;
@@ -1046,10 +1047,9 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
         "most,\n"
         "and one %llu ms after the flood; a change waited %llu ms at the median and %llu ms at most, behind\n"
         "%zu frames of the flood; four askers added %zu bytes at most to what the relay held for a\n"
-        "document of %zu; beside %d joins a second that fell silent, the relay held %zu members at most\n",
+        "document of %zu; beside a crowd that joined and fell silent, the relay held %zu members at most\n",
         rate, letIn, kRounds, joins[joins.size() / 2], joins.back(), joinAfterFlood,
-        delays[delays.size() / 2], delays.back(), mostAhead, mostAdded, document.size(), joinRate,
-        mostMembers);
+        delays[delays.size() / 2], delays.back(), mostAhead, mostAdded, document.size(), mostMembers);
     RecordProperty("JoinsLetIn", letIn);
     RecordProperty("MostMembers", std::to_string(mostMembers));
     RecordProperty("JoinAfterFloodMs", std::to_string(joinAfterFlood));
@@ -1060,8 +1060,8 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     EXPECT_LE(mostAhead, 20u);
     // The askers share one printed copy, which the document's share held room for.
     EXPECT_LT(mostAdded, document.size());
-    EXPECT_GT(joinRate, static_cast<int>(Relay::kMaxMembers));
-    EXPECT_LE(mostMembers, Relay::kMaxMembers);
+    // The joiners filled the relay, and no more.
+    EXPECT_EQ(mostMembers, Relay::kMaxMembers);
     const std::string files = "<FileList>" + FileEntries(0, kRounds * kEntriesPerRound) + "</FileList>";
     EXPECT_TRUE(document == "<Doc>" +
                                 Board(1, R"(<Page Id="1">)" + text + objects + drawn + "</Page>", files) +
