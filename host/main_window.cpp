@@ -187,10 +187,12 @@ void MainWindow::OnSessionStatus(SessionStatusCode code) {
                         L"端口 " + port + L" 上没有会议。请用 --meeting 开始一个会议。"));
         break;
     case SessionStatusCode::JoinRejected:
+        m_refused = true;
         Tell(InLanguage(L"The meeting on port " + port + L" did not let you join.",
                         L"端口 " + port + L" 上的会议没有让你加入。"));
         break;
     case SessionStatusCode::Closed:
+        if (m_refused) break;
         Tell(InLanguage(L"The connection to the meeting on port " + port +
                             L" is lost. Your boards stay open and can be saved.",
                         L"与端口 " + port + L" 上的会议的连接已断开。你的白板仍然打开，可以保存。"));

@@ -62,6 +62,7 @@ private:
     bool m_chinese = false;
     uint32_t m_rights = BoardRights::None;
     bool m_started = false;  // The first boards are open, or never will be.
+    bool m_refused = false;  // The meeting turned the join away, and then closes the session.
     int m_runningConversions = 0;
     int m_messagesFromTheModule = 0;
     std::wstring m_conversionFailures;  // Not told yet.

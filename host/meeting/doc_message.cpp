@@ -8,6 +8,9 @@ constexpr char kStored = 0;
 constexpr char kPacked = 1;
 constexpr size_t kMaxBodyBytes = 0x10000;
 constexpr size_t kJoinFieldBytes = 26;
+// A join reply's result: a module reports any other than 0 to its host as a join refused.
+constexpr uint16_t kJoinAccepted = 0;
+constexpr uint16_t kJoinRefused = 1;
 
 // Once a field is missing, every later one reads as empty.
 class Fields {
@@ -99,7 +102,11 @@ std::optional<DocMessage> DocMessage::Parse(std::string_view frame) {
 }
 
 std::string MakeJoinAcceptedFrame() {
-    return StoredFrame(DocMessage::Type::JoinReply, uint16_t{0}, uint16_t{0});
+    return StoredFrame(DocMessage::Type::JoinReply, kJoinAccepted, uint16_t{0});
+}
+
+std::string MakeJoinRefusedFrame() {
+    return StoredFrame(DocMessage::Type::JoinReply, kJoinRefused, uint16_t{0});
 }
 
 std::string MakeDocumentPartFrame(size_t totalBytes, size_t number, std::string_view part) {

@@ -41,4 +41,5 @@ struct DocMessage {
 };
 
 std::string MakeJoinAcceptedFrame();
+std::string MakeJoinRefusedFrame();
 std::string MakeDocumentPartFrame(size_t totalBytes, size_t number, std::string_view part);

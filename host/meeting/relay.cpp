@@ -33,23 +33,62 @@ Relay::Relay(SharedDocument::Size limit, size_t maxHeldBytes)
 // Taken in once the door has its join, which comes first among what it has sent.
 void Relay::TakeIn(UINT_PTR socket, std::string received) {
     const int id = ++m_lastMember;
+    if (m_members.size() >= kMaxMembers && !MakeRoom()) return TurnAway(id, socket);
     try {
+        m_notAsked.insert(id);
+        Member& member = m_members[id];
+        member.since = GetTickCount64();
         // Its constructor throws nothing, so the socket is closed here only when it never got that far.
-        m_members[id].socket = MakeDeferred<FrameSocket>(
+        member.socket = MakeDeferred<FrameSocket>(
             FrameSocket::Handlers{.onFrame = [this, id](std::string_view frame) { OnFrame(id, frame); },
                                   .onClosed = [this, id] { Drop(id); }},
             socket, std::move(received));
     } catch (const std::bad_alloc&) {
         closesocket(socket);
         m_members.erase(id);
+        m_notAsked.erase(id);
         return;
     }
     if (!m_members.at(id).socket->IsOpen()) return Drop(id);
     m_members.at(id).socket->ReceiveNow();
 }
 
+// At a full relay a joiner takes the place of the oldest that has not asked for the document. A module
+// asks at once, so that one has most likely joined only to take up a place.
+bool Relay::MakeRoom() {
+    if (m_notAsked.empty()) return false;
+    const int oldest = *m_notAsked.begin();
+    Trace(oldest, L"the relay is full, and it has not asked for the document.");
+    Drop(oldest);
+    return true;
+}
+
+// It is told, so that its host says that the meeting did not let it in rather than that it was lost.
+void Relay::TurnAway(int id, UINT_PTR socket) {
+    Trace(id, L"it joined while the relay held as many members as it can.");
+    try {
+        const FrameSocket::Outgoing refusal = FrameSocket::Frame(MakeJoinRefusedFrame());
+        send(socket, refusal->data(), static_cast<int>(refusal->size()), 0);
+    } catch (const std::bad_alloc&) {
+        // It is closed untold.
+    }
+    closesocket(socket);
+}
+
 void Relay::OnClock() {
     m_listener.AcceptWaiting();
+    CloseThoseThatDidNotAsk();
+}
+
+// The oldest come first, so the walk stops at the first that still has time.
+void Relay::CloseThoseThatDidNotAsk() {
+    const ULONGLONG now = GetTickCount64();
+    while (!m_notAsked.empty()) {
+        const int oldest = *m_notAsked.begin();
+        if (now - m_members.at(oldest).since < kAskMs) return;
+        Trace(oldest, L"it joined and did not ask for the document in time.");
+        Drop(oldest);
+    }
 }
 
 void Relay::OnFrame(int sender, std::string_view frame) {
@@ -68,6 +107,7 @@ void Relay::OnFrame(int sender, std::string_view frame) {
         member.socket->Send(MakeJoinAcceptedFrame());
     } else if (message->type == DocMessage::Type::GetDocument) {
         if (std::exchange(member.stage, Stage::HasDocument) != Stage::Joined) return;
+        m_notAsked.erase(sender);
         SendDocument(*member.socket);
         DropFurthestBehind();
     } else {
@@ -162,4 +202,5 @@ void Relay::DropFurthestBehind() {
 void Relay::Drop(int member) {
     m_members.at(member).socket->Close();
     m_members.erase(member);
+    m_notAsked.erase(member);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "host/meeting/door.h"
@@ -10,13 +11,19 @@
 
 // It works from the message loop of one thread, which is what gives all changes one order. No one
 // connection can hold it up: those whose first frame is not a join, that have not sent a whole one in time
-// or at a crowded door, or that fall furthest behind once the members' queues pass the room left to them,
-// are closed.
+// or at a crowded door, that have joined and not asked for the document in time or at a full relay, or
+// that fall furthest behind once the members' queues pass the room left to them, are closed.
 class Relay {
 public:
     // All that it holds for the members: the document, one printed copy and the queues, far below a 32-bit
     // process's reach.
     static constexpr size_t kMaxHeldBytes = 192 << 20;
+    // Far more than a meeting has, and few enough for one thread to walk at each change and for a 32-bit
+    // process to hold beside the bound above, even with a frame of 64 KB half read at each.
+    static constexpr size_t kMaxMembers = 1024;
+    // How long a member may take to ask for the document after its join: a module asks as soon as it hears
+    // that the join was accepted.
+    static constexpr ULONGLONG kAskMs = 10000;
 
     explicit Relay(SharedDocument::Size limit = SharedDocument::kLimit, size_t maxHeldBytes = kMaxHeldBytes);
 
@@ -36,10 +43,14 @@ private:
     struct Member {
         DeferredPtr<FrameSocket> socket;
         Stage stage = Stage::Connected;
+        ULONGLONG since = 0;
     };
 
     void TakeIn(UINT_PTR socket, std::string received);
+    bool MakeRoom();
+    static void TurnAway(int id, UINT_PTR socket);
     void OnClock();
+    void CloseThoseThatDidNotAsk();
     void OnFrame(int sender, std::string_view frame);
     void Change(int sender, const DocMessage& change, std::string_view frame);
     static FrameSocket::Outgoing Hold(std::string_view frame, const std::shared_ptr<size_t>& count);
@@ -61,6 +72,8 @@ private:
     // The document's parts as of the last change, printed for the first who asked and shared with the rest.
     std::vector<FrameSocket::Outgoing> m_documentParts;
     std::map<int, Member> m_members;
+    // Those that have not asked for the document yet, oldest first, as ids are given in turn.
+    std::set<int> m_notAsked;
     int m_lastMember = 0;
     Door m_door{[this](UINT_PTR socket, std::string received) { TakeIn(socket, std::move(received)); }};
     ListeningSocket m_listener{[this](UINT_PTR socket) { m_door.Add(socket); }};

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kScript = R"(
     use Socket; use Fcntl; use Errno; use Time::HiRes qw(time sleep);
     $SIG{PIPE} = "IGNORE";
-    my ($port, $rate, $started, $stop, $said) = @ARGV;
+    my ($port, $rate, $started, $stop, $said, $life) = @ARGV;
     $said = pack("H*", $said);
     my $door = sockaddr_in($port, INADDR_LOOPBACK);
     my ($made, @open, @unsaid) = (0);
@@ -31,7 +31,7 @@ constexpr const char* kScript = R"(
         fcntl($connection, F_SETFL, O_NONBLOCK);
         setsockopt($connection, SOL_SOCKET, SO_LINGER, pack("ii", 1, 0));
         connect($connection, $door);
-        push @open, [$connection, $now + 1];
+        push @open, [$connection, $now + $life];
         push @unsaid, [$connection, $now] if length $said;
         if (++$made == 100) { open(my $file, '>', $started); close $file }
     }
@@ -55,10 +55,11 @@ std::string Hex(const std::string& bytes) {
 
 }  // namespace
 
-ConnectFlood::ConnectFlood(uint16_t port, int perSecond, std::string said)
-    : m_thread([this, port, perSecond, said = Hex(said)] {
+ConnectFlood::ConnectFlood(uint16_t port, int perSecond, std::string said, int lifeSeconds)
+    : m_thread([this, port, perSecond, said = Hex(said), lifeSeconds] {
           m_output = RunLinuxProgram({"perl", "-e", kScript, std::to_string(port), std::to_string(perSecond),
-                                      LinuxPath(m_startedFile), LinuxPath(m_stopFile), said});
+                                      LinuxPath(m_startedFile), LinuxPath(m_stopFile), said,
+                                      std::to_string(lifeSeconds)});
       }) {}
 
 int ConnectFlood::Stop() {

@@ -1,5 +1,5 @@
 // A crowd at the relay's door: connections from a program of the machine, which the relay's system does not
-// slow down, each closed a second after it was opened and never joined. Each may say a few bytes first.
+// slow down, each closed a while after it was opened. Each may say a few bytes first.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ class ConnectFlood {
 public:
     // Aims at that many connections a second until it is stopped. A machine under load makes fewer, so the
     // rate is measured.
-    ConnectFlood(uint16_t port, int perSecond, std::string said = {});
+    ConnectFlood(uint16_t port, int perSecond, std::string said = {}, int lifeSeconds = 1);
     ConnectFlood(const ConnectFlood&) = delete;
     ConnectFlood& operator=(const ConnectFlood&) = delete;
     ~ConnectFlood() { Stop(); }

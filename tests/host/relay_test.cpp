@@ -888,6 +888,84 @@ TEST_F(RelayTest, AMemberThatSendsWhatOnlyTheRelaySendsIsClosedAndChangesNothing
     EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1, R"(<Page Id="1">)" + Object(1) + "</Page>") + "</Doc>");
 }
 
+// Plain sockets that join and then say nothing, made from elsewhere so that they all wait at once.
+std::vector<std::unique_ptr<RawPeer>> SilentJoiners(uint16_t port, size_t count) {
+    return WhilePumping([&] {
+        std::vector<std::unique_ptr<RawPeer>> made;
+        for (size_t i = 0; i < count; ++i) {
+            made.push_back(std::make_unique<RawPeer>(port));
+            made.back()->WriteFrame(kJoin);
+        }
+        return made;
+    });
+}
+
+const std::string kJoinRefused = "\0\x10\x15\1\0\0\0"s;
+
+// Beside idle members, and one that asked for a document far larger than its socket takes and reads none
+// of it, a crowd joins and never asks for the document.
+TEST_F(RelayTest, JoinersThatNeverAskForTheDocumentAreClosedAndNoHonestMemberIs) {
+    const TraceCapture trace;
+    Share(Add("", Board(1)));
+    for (int i = 0; i < 60; ++i) Share(Add(PagePath(1), Object(i, " A=\"" + std::string(60000, 'a') + '"')));
+    const auto reader = StalledReaders(1);
+    constexpr size_t kCrowd = 300;
+    const auto crowd = SilentJoiners(port, kCrowd);
+    ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 3 + kCrowd; }));
+
+    EXPECT_TRUE(PumpUntil(
+        [&] { return std::ranges::all_of(crowd, [](const auto& joiner) { return joiner->WasClosed(); }); },
+        6 * Relay::kAskMs));
+    EXPECT_EQ(std::ranges::count(trace.Text(), '\n'), static_cast<ptrdiff_t>(kCrowd));
+    EXPECT_THAT(trace.Text(), HasSubstr("did not ask for the document in time"));
+    EXPECT_EQ(relay->GetMemberCount(), 3u);
+    EXPECT_GT(reader.front()->Arrived(), 0u);
+    EXPECT_THAT(alice.states, ElementsAre(SessionEventType::Created));
+    EXPECT_THAT(bob.states, ElementsAre(SessionEventType::Created));
+
+    Member carol(port);
+    carol.Join();
+    carol.Send(Add(PagePath(1), Object(100)));
+    EXPECT_EQ(alice.Receive(), Add(PagePath(1), Object(100)));
+}
+
+// At the cap a joiner takes the place of one that has not asked for the document, and once there is none
+// it is turned away, until a member leaves.
+TEST_F(RelayTest, AFullRelayTurnsAwayTheJoinPastItsCap) {
+    const TraceCapture trace;
+    Share(Add("", Board(1)));
+    // Each asked and takes nothing in: all of the small document waits in its socket.
+    std::vector<std::unique_ptr<RawPeer>> asked =
+        WhilePumping([&] { return StalledReaders(Relay::kMaxMembers - 3); });
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::ranges::all_of(asked, [](const auto& member) { return member->Arrived() > 11; });
+    }));
+    const auto silent = SilentJoiners(port, 1);
+    ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == Relay::kMaxMembers; }));
+
+    Member carol(port);
+    EXPECT_EQ(carol.Join(), "<Doc>" + Board(1) + "</Doc>");
+    EXPECT_TRUE(silent.front()->WasClosed());
+    EXPECT_THAT(trace.Text(), HasSubstr("the relay is full, and it has not asked for the document"));
+
+    Member dave(port);
+    dave.Send(kJoin);
+    EXPECT_TRUE(PumpUntil([&] { return dave.states.size() == 2; }));
+    EXPECT_THAT(dave.states, ElementsAre(SessionEventType::Created, SessionEventType::Closed));
+    EXPECT_THAT(dave.frames, ElementsAre(kJoinRefused));
+    EXPECT_THAT(trace.Text(), HasSubstr("as many members as it can"));
+    EXPECT_EQ(std::ranges::count(trace.Text(), '\n'), 2);
+    EXPECT_EQ(relay->GetMemberCount(), Relay::kMaxMembers);
+
+    asked.pop_back();
+    ASSERT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == Relay::kMaxMembers - 1; }));
+    Member erin(port);
+    EXPECT_EQ(erin.Join(), "<Doc>" + Board(1) + "</Doc>");
+    carol.Send(Add(PagePath(1), Object(1)));
+    EXPECT_EQ(erin.Receive(), Add(PagePath(1), Object(1)));
+    EXPECT_EQ(alice.Receive(), Add(PagePath(1), Object(1)));
+}
+
 // So many file entries that name nothing, in one frame, with GUIDs from `first` on.
 std::string FileEntries(int first, int count) {
     std::string entries;
@@ -899,9 +977,10 @@ std::string FileEntries(int first, int count) {
     return entries;
 }
 
-// Alice and Bob draw while, all at once, a crowd floods the door, one member replaces a long text as fast
-// as it can, another sends deep frames, four ask for the document over and over, another piles up file
-// entries, and at the end one sends a clear. Each round lets one more member in and times Alice's change.
+// Alice and Bob draw while, all at once, a crowd floods the door, another crowd joins and falls silent,
+// one member replaces a long text as fast as it can, another sends deep frames, four ask for the document
+// over and over, another piles up file entries, and at the end one sends a clear. Each round lets one more
+// member in and times Alice's change.
 TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     const TraceCapture trace;
     Share(Add("", Board(1, R"(<Page Id="1">)" + TextObject(1, "a") + "</Page>")));
@@ -915,15 +994,19 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
 
     constexpr int kRounds = 14;
     constexpr int kEntriesPerRound = 500;
+    // In before the crowds, which are what the rounds' joins measure.
+    Member deep(port);
+    deep.Join();
+    Member filer(port);
+    filer.Join();
     ConnectFlood crowd(port, 4000);
-    ASSERT_TRUE(PumpUntil([&] { return crowd.HasStarted(); }));
+    // Far more than the relay holds, over the time that each of them stays.
+    ConnectFlood joiners(port, 150, kJoinFrame, 15);
+    ASSERT_TRUE(PumpUntil([&] { return crowd.HasStarted() && joiners.HasStarted(); }));
     const std::string flood = Packed(Replace(PagePath(1) + "/Obj ID=1", text));
     auto flooder = WhilePumping([&] { return std::make_unique<FloodingMember>(port, flood); });
-    const auto deep = WhilePumping([&] { return std::make_unique<RawPeer>(port); });
-    deep->WriteFrame(kJoin);
-    const auto filer = WhilePumping([&] { return std::make_unique<RawPeer>(port); });
-    filer->WriteFrame(kJoin);
     int letIn = 0;
+    size_t mostMembers = 0;
     size_t mostAhead = 0;
     size_t mostAdded = 0;
     std::vector<ULONGLONG> joins;
@@ -932,9 +1015,12 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     for (int round = 0; round < kRounds; ++round) {
         const size_t held = relay->GetHeldBytes();
         const auto askers = WhilePumping([&] { return StalledReaders(4); });
-        for (const std::string& frame : DeepFrames()) deep->WriteFrame(frame);
-        filer->WriteFrame(
+        for (const std::string& frame : DeepFrames()) deep.Send(frame);
+        filer.Send(
             Packed(Add("WBItem ID=1/FileList", FileEntries(round * kEntriesPerRound, kEntriesPerRound))));
+        deep.frames.clear();
+        filer.frames.clear();
+        mostMembers = std::max(mostMembers, relay->GetMemberCount());
         const ULONGLONG start = GetTickCount64();
         letIn += Member(port).IsLetIn();
         joins.push_back(GetTickCount64() - start);
@@ -950,6 +1036,7 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     }
     flooder.reset();
     const int rate = crowd.Stop();
+    joiners.Stop();
     const ULONGLONG afterFlood = GetTickCount64();
     EXPECT_TRUE(Member(port).IsLetIn());
     const ULONGLONG joinAfterFlood = GetTickCount64() - afterFlood;
@@ -968,10 +1055,11 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
         "most,\n"
         "and one %llu ms after the flood; a change waited %llu ms at the median and %llu ms at most, behind\n"
         "%zu frames of the flood; four askers added %zu bytes at most to what the relay held for a\n"
-        "document of %zu\n",
+        "document of %zu; beside a crowd that joined and fell silent, the relay held %zu members at most\n",
         rate, letIn, kRounds, joins[joins.size() / 2], joins.back(), joinAfterFlood,
-        delays[delays.size() / 2], delays.back(), mostAhead, mostAdded, document.size());
+        delays[delays.size() / 2], delays.back(), mostAhead, mostAdded, document.size(), mostMembers);
     RecordProperty("JoinsLetIn", letIn);
+    RecordProperty("MostMembers", std::to_string(mostMembers));
     RecordProperty("JoinAfterFloodMs", std::to_string(joinAfterFlood));
     RecordProperty("MostChangeDelayMs", std::to_string(delays.back()));
     RecordProperty("MostAddedBytes", std::to_string(mostAdded));
@@ -980,6 +1068,8 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     EXPECT_LE(mostAhead, 20u);
     // The askers share one printed copy, which the document's share held room for.
     EXPECT_LT(mostAdded, document.size());
+    // The joiners filled the relay, and no more.
+    EXPECT_EQ(mostMembers, Relay::kMaxMembers);
     const std::string files = "<FileList>" + FileEntries(0, kRounds * kEntriesPerRound) + "</FileList>";
     EXPECT_TRUE(document == "<Doc>" +
                                 Board(1, R"(<Page Id="1">)" + text + objects + drawn + "</Page>", files) +
