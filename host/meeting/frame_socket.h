@@ -94,7 +94,7 @@ private:
     std::string m_incoming;
     std::deque<Queued> m_outgoing;
     size_t m_sentOfFirst = 0;
-    size_t m_backlog = 0;  // Bytes queued and not yet taken by the other end's socket.
+    size_t m_backlog = 0;          // Bytes queued and not yet taken by the other end's socket.
     ULONGLONG m_waitingSince = 0;  // When the queue last filled from empty, or last moved.
     bool m_refused = false;
     bool m_hasReceived = false;

@@ -12,7 +12,8 @@
 // It works from the message loop of one thread, which is what gives all changes one order. No one
 // connection can hold it up: those whose first frame is not a join, that have not sent a whole one in time
 // or at a crowded door, that have joined and not asked for the document in time or at a full relay, or
-// that have stalled at a full relay, or that fall furthest behind once the members' queues pass the room left to them, are closed.
+// that have stalled at a full relay, or that fall furthest behind once the members' queues pass the room left
+// to them, are closed.
 class Relay {
 public:
     // All that it holds for the members: the document, one printed copy and the queues, far below a 32-bit

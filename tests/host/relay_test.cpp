@@ -989,8 +989,8 @@ TEST_F(RelayTest, AFullRelayOfStalledMembersLetsAnHonestJoinerTakeTheirPlace) {
 
     // Only once they have taken nothing for so long does one of them give way; Carol, idle, never does.
     const ULONGLONG full = GetTickCount64();
-    ASSERT_TRUE(PumpUntil([&] { return GetTickCount64() - full > Relay::kStalledMs + 1000; },
-                          3 * Relay::kStalledMs));
+    ASSERT_TRUE(
+        PumpUntil([&] { return GetTickCount64() - full > Relay::kStalledMs + 1000; }, 3 * Relay::kStalledMs));
     Member dave(port);
     EXPECT_EQ(dave.Join(), document);
     EXPECT_THAT(trace.Text(), HasSubstr("it has taken nothing sent to it for a long while"));
