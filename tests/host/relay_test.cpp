@@ -982,9 +982,12 @@ TEST_F(RelayTest, AFullRelayOfStalledMembersLetsAnHonestJoinerTakeTheirPlace) {
     EXPECT_EQ(carol.Join(), document);
     const std::vector<std::unique_ptr<RawPeer>> stalled =
         WhilePumping([&] { return StalledReaders(Relay::kMaxMembers - 3); });
-    ASSERT_TRUE(PumpUntil([&] {
-        return std::ranges::all_of(stalled, [](const auto& member) { return member->Arrived() > 11; });
-    }));
+    // Sending each of them the start of the document takes a while on a busy machine.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return std::ranges::all_of(stalled, [](const auto& member) { return member->Arrived() > 11; });
+        },
+        120000));
     ASSERT_EQ(relay->GetMemberCount(), Relay::kMaxMembers);
 
     // Only once they have taken nothing for so long does one of them give way; Carol, idle, never does.
