@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <utility>
 
 #include "classlib/file.h"
 #include "foundation/trace.h"
@@ -81,6 +82,8 @@ bool CFileManager::Init(bool localOnly, IWMultiFileNotify* notify, IWHostContext
 void CFileManager::Uninit() {
     RemoveRecords([](const Entry&) { return true; });
     m_downloadedBytes = 0;
+    m_reservedBytes = 0;
+    m_queued.clear();
     m_service = nullptr;
     m_window.DestroyWindow();
     m_notify = nullptr;
@@ -132,9 +135,13 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
         Insert(entry);
         return true;
     }
-    if (!AttachDownload(entry)) return false;
-
-    Insert(entry);
+    const Attachment attached = AttachDownload(entry);
+    if (attached == Attachment::Refused) return false;
+    const Entries::iterator listed = Insert(entry);
+    if (attached == Attachment::WaitsForRoom) {
+        Queue(*listed);
+        return true;
+    }
     RequestSubFile(guid, 0);
     const auto arrived = entry.download->arrived;
     for (const auto& [index, info] : arrived) {
@@ -144,45 +151,80 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
 }
 
 // The file service knows an upload by its link: entries that name one share its copy.
-bool CFileManager::AttachDownload(Entry& entry) {
+CFileManager::Attachment CFileManager::AttachDownload(Entry& entry) {
     if (m_downloadingEntries >= kMaxDownloadingEntries) {
         Trace(L"No download starts: %u file entries hold one here.\n",
               static_cast<uint32_t>(m_downloadingEntries));
-        return false;
+        return Attachment::Refused;
     }
     const FileLink& link = entry.link;
     std::shared_ptr<Download> download = FindDownload(link.link);
     if (!download) {
-        if (!HasRoomForDownloads()) return false;
+        if (!HasRoomForDownloads()) return Attachment::WaitsForRoom;
         download = std::make_shared<Download>();
         download->identity = link.link;
         download->folder = GetFileGroupFolder(entry.guid);
         // A download must not write over the files of a board that was opened here, or in another whiteboard.
         if (FileGroupClaim::Exists(entry.guid, download->folder))
             download->folder = GetFileGroupFolder(NewGuid());
-        if (!StartDownload(download, entry.guid, link)) return false;
+        if (!StartDownload(download, entry.guid, link)) return Attachment::Refused;
         m_downloads[link.link] = download;
-    } else if (download->failed && (!HasRoomForDownloads() || !StartDownload(download, entry.guid, link))) {
-        return false;
+    } else if (download->failed) {
+        if (!HasRoomForDownloads()) return Attachment::WaitsForRoom;
+        if (!StartDownload(download, entry.guid, link)) return Attachment::Refused;
     }
     entry.download = download;
     entry.folder = download->folder;
     entry.hostFileId = download->hostFileId;
-    return true;
+    return Attachment::Attached;
 }
 
 // Nothing is told to the boards here: a picture is being bound, and finds its file when it is drawn.
+CFileManager::Attachment CFileManager::StartHeldDownload(ListedEntry& listed) {
+    const Attachment attached = AttachDownload(listed);
+    if (attached == Attachment::WaitsForRoom) Queue(listed);
+    if (attached != Attachment::Attached) return attached;
+    Hold(listed);
+    RequestSubFile(listed.guid, 0);
+    return attached;
+}
+
 void CFileManager::StartWaitingDownloads(const GUID& guid) {
     if (!CanTransfer()) return;
     std::vector<Entries::iterator> waiting;
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
         if (!at->second->local && !at->second->download) waiting.push_back(at->second);
     }
-    for (const Entries::iterator entry : waiting) {
-        if (!AttachDownload(*entry)) continue;
-        Hold(*entry);
-        RequestSubFile(guid, 0);
+    for (const Entries::iterator entry : waiting) StartHeldDownload(*entry);
+}
+
+void CFileManager::Queue(ListedEntry& listed) {
+    if (std::exchange(listed.queued, true)) return;
+    m_queued.emplace_back(listed.boardId, listed.guid);
+}
+
+// Honest meetings with many pictures get them all, a few at a time, in the order in which they asked.
+void CFileManager::StartQueuedDownloads() {
+    while (!m_queued.empty() && CanTransfer()) {
+        const auto found = m_byKey.find(m_queued.front());
+        ListedEntry* listed = found == m_byKey.end() ? nullptr : &*found->second;
+        const bool wanted =
+            listed && !listed->download && (listed->isDocument || m_userCounts.contains(listed->guid));
+        if (wanted) {
+            listed->queued = false;
+            if (StartHeldDownload(*listed) == Attachment::WaitsForRoom) return;
+        }
+        m_queued.pop_front();
     }
+}
+
+uint64_t CFileManager::Headroom(const Download& download) const {
+    return download.inFlight ? kMaxDownloadFileBytes - std::min(download.bytes, kMaxDownloadFileBytes) : 0;
+}
+
+void CFileManager::EndFlight(Download& download) {
+    m_reservedBytes -= Headroom(download);
+    download.inFlight = false;
 }
 
 std::shared_ptr<CFileManager::Download> CFileManager::FindDownload(const std::string& identity) const {
@@ -191,8 +233,9 @@ std::shared_ptr<CFileManager::Download> CFileManager::FindDownload(const std::st
 }
 
 bool CFileManager::HasRoomForDownloads() const {
-    if (m_downloadedBytes < kMaxDownloadBytes) return true;
-    Trace(L"No download starts: the meeting's downloads hold %u MB here.\n", MegabytesOf(m_downloadedBytes));
+    if (CommittedBytes() + kMaxDownloadFileBytes <= kMaxDownloadBytes) return true;
+    Trace(L"No download starts yet: the meeting's downloads hold %u MB here, or may as they arrive.\n",
+          MegabytesOf(CommittedBytes()));
     return false;
 }
 
@@ -211,6 +254,9 @@ bool CFileManager::StartDownload(const std::shared_ptr<Download>& download, cons
     // Entries whose download of this upload failed get another chance with it.
     download->failed = false;
     download->hostFileId = fileId;
+    EndFlight(*download);
+    download->inFlight = true;
+    m_reservedBytes += Headroom(*download);
     m_downloadsById[fileId] = download;
     for (const EntryKey& holder : download->holders) m_byKey.at(holder)->hostFileId = fileId;
     return true;
@@ -283,6 +329,7 @@ void CFileManager::RemoveRecords(Predicate matches) {
         entry = Erase(entry);
         RemoveRecord(removed);
     }
+    StartQueuedDownloads();
 }
 
 void CFileManager::RemoveGroup(const GUID& guid, bool documentsToo) {
@@ -295,6 +342,7 @@ void CFileManager::RemoveGroup(const GUID& guid, bool documentsToo) {
         Erase(entry);
         RemoveRecord(removed);
     }
+    StartQueuedDownloads();
 }
 
 // The record is out of the list already. What it shares with another board is left to that one.
@@ -303,6 +351,7 @@ void CFileManager::RemoveRecord(const Entry& record) {
         Download& download = *record.download;
         if (!download.holders.empty()) return;
         m_downloads.erase(download.identity);
+        EndFlight(download);
         if (download.hostFileId != 0) {
             m_downloadsById.erase(download.hostFileId);
             if (m_service) m_service->CloseFile(download.hostFileId);
@@ -508,6 +557,7 @@ void CFileManager::OnTransferEnded(const Entry& transfer, bool failed) {
         if (failed && download->arrived.empty()) RemoveDirectoryW(download->folder.c_str());
         open = download->hostFileId == transfer.hostFileId && !download->holders.empty();
         if (open) {
+            EndFlight(*download);
             m_downloadsById.erase(download->hostFileId);
             download->hostFileId = 0;
             for (const EntryKey& holder : download->holders) FindEntry(holder)->hostFileId = 0;
@@ -519,6 +569,7 @@ void CFileManager::OnTransferEnded(const Entry& transfer, bool failed) {
         upload->hostFileId = 0;
     }
     if (open) m_service->CloseFile(transfer.hostFileId);
+    StartQueuedDownloads();
 }
 
 void CFileManager::OnSubFileReady(const Entry& transfer, uint32_t index) {
@@ -529,18 +580,20 @@ void CFileManager::OnSubFileReady(const Entry& transfer, uint32_t index) {
     if (FAILED(m_service->GetSubFileInfo(transfer.hostFileId, index, &info))) return;
     // What the meeting has asked of this disk, counted as it arrives; past the bound the copy stops. A
     // sub-file that comes again, as a retry brings it, lies over its first copy.
-    if (!transfer.download->arrived.contains(index)) {
+    Download& download = *transfer.download;
+    if (!download.arrived.contains(index)) {
         const uint64_t size = SizeOfFile(info.path);
+        m_reservedBytes -= Headroom(download);
         m_downloadedBytes += size;
-        transfer.download->bytes += size;
+        download.bytes += size;
+        m_reservedBytes += Headroom(download);
     }
-    if (m_downloadedBytes > kMaxDownloadBytes) {
-        Trace(L"A download stops: the meeting's downloads hold %u MB here.\n",
-              MegabytesOf(m_downloadedBytes));
+    if (CommittedBytes() > kMaxDownloadBytes) {
+        Trace(L"A download stops: the meeting's downloads hold %u MB here.\n", MegabytesOf(CommittedBytes()));
         OnTransferEnded(transfer, true);
         return;
     }
-    transfer.download->arrived[index] = info;
+    download.arrived[index] = info;
     NotifyBoards(transfer, [&](const FileTransferRecord& record) {
         m_notify->OnSubFileReady(record.boardId, record.guid, index, info);
     });
