@@ -180,9 +180,9 @@ CFileManager::Attachment CFileManager::AttachDownload(Entry& entry) {
 }
 
 // Nothing is told to the boards here: a picture is being bound, and finds its file when it is drawn.
-CFileManager::Attachment CFileManager::StartHeldDownload(ListedEntry& listed) {
+CFileManager::Attachment CFileManager::StartHeldDownload(ListedEntry& listed, QueuePlace place) {
     const Attachment attached = AttachDownload(listed);
-    if (attached == Attachment::WaitsForRoom) Queue(listed);
+    if (attached == Attachment::WaitsForRoom) Queue(listed, place);
     if (attached != Attachment::Attached) return attached;
     Hold(listed);
     RequestSubFile(listed.guid, 0);
@@ -198,23 +198,27 @@ void CFileManager::StartWaitingDownloads(const GUID& guid) {
     for (const Entries::iterator entry : waiting) StartHeldDownload(*entry);
 }
 
-void CFileManager::Queue(ListedEntry& listed) {
+void CFileManager::Queue(ListedEntry& listed, QueuePlace place) {
     if (std::exchange(listed.queued, true)) return;
-    m_queued.emplace_back(listed.boardId, listed.guid);
+    if (place == QueuePlace::First) {
+        m_queued.emplace_front(listed.boardId, listed.guid);
+    } else {
+        m_queued.emplace_back(listed.boardId, listed.guid);
+    }
 }
 
 // Honest meetings with many pictures get them all, a few at a time, in the order in which they asked.
 void CFileManager::StartQueuedDownloads() {
     while (!m_queued.empty() && CanTransfer()) {
-        const auto found = m_byKey.find(m_queued.front());
-        ListedEntry* listed = found == m_byKey.end() ? nullptr : &*found->second;
-        const bool wanted =
-            listed && !listed->download && (listed->isDocument || m_userCounts.contains(listed->guid));
-        if (wanted) {
-            listed->queued = false;
-            if (StartHeldDownload(*listed) == Attachment::WaitsForRoom) return;
-        }
+        const EntryKey key = m_queued.front();
         m_queued.pop_front();
+        const auto found = m_byKey.find(key);
+        if (found == m_byKey.end()) continue;
+        ListedEntry& listed = *found->second;
+        listed.queued = false;
+        // One that no board uses any more waits again for a picture.
+        if (listed.download || (!listed.isDocument && !m_userCounts.contains(listed.guid))) continue;
+        if (StartHeldDownload(listed, QueuePlace::First) == Attachment::WaitsForRoom) return;
     }
 }
 

@@ -136,9 +136,11 @@ private:
     std::shared_ptr<Download> FindDownload(const std::string& identity) const;
     enum class Attachment { Attached, WaitsForRoom, Refused };
     Attachment AttachDownload(Entry& entry);
-    Attachment StartHeldDownload(ListedEntry& listed);
+    // Where an entry that finds no room waits: a turn that comes too early keeps its place.
+    enum class QueuePlace { Last, First };
+    Attachment StartHeldDownload(ListedEntry& listed, QueuePlace place = QueuePlace::Last);
     void StartWaitingDownloads(const GUID& guid);
-    void Queue(ListedEntry& listed);
+    void Queue(ListedEntry& listed, QueuePlace place = QueuePlace::Last);
     void StartQueuedDownloads();
     uint64_t Headroom(const Download& download) const;
     void EndFlight(Download& download);
