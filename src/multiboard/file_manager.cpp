@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <utility>
 
 #include "classlib/file.h"
 #include "foundation/trace.h"
@@ -81,6 +82,8 @@ bool CFileManager::Init(bool localOnly, IWMultiFileNotify* notify, IWHostContext
 void CFileManager::Uninit() {
     RemoveRecords([](const Entry&) { return true; });
     m_downloadedBytes = 0;
+    m_reservedBytes = 0;
+    m_queued.clear();
     m_service = nullptr;
     m_window.DestroyWindow();
     m_notify = nullptr;
@@ -144,9 +147,13 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
         return true;
     }
     std::optional<FileGroupClaim> claim;
-    if (!AttachDownload(entry, claim)) return false;
-
-    Insert(entry, std::move(claim));
+    const Attachment attached = AttachDownload(entry, claim);
+    if (attached == Attachment::Refused) return false;
+    const Entries::iterator listed = Insert(entry, std::move(claim));
+    if (attached == Attachment::WaitsForRoom) {
+        Queue(*listed);
+        return true;
+    }
     RequestSubFile(guid, 0);
     const auto arrived = entry.download->arrived;
     for (const auto& [index, info] : arrived) {
@@ -157,16 +164,16 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
 
 // The file service knows an upload by its link: entries that name one share its copy. The folder is
 // claimed before anything is written there.
-bool CFileManager::AttachDownload(Entry& entry, std::optional<FileGroupClaim>& claim) {
+CFileManager::Attachment CFileManager::AttachDownload(Entry& entry, std::optional<FileGroupClaim>& claim) {
     if (m_downloadingEntries >= kMaxDownloadingEntries) {
         Trace(L"No download starts: %u file entries hold one here.\n",
               static_cast<uint32_t>(m_downloadingEntries));
-        return false;
+        return Attachment::Refused;
     }
     const FileLink& link = entry.link;
     std::shared_ptr<Download> download = FindDownload(link.link);
     const bool starts = !download || download->failed;
-    if (starts && !HasRoomForDownloads()) return false;
+    if (starts && !HasRoomForDownloads()) return Attachment::WaitsForRoom;
     if (!download) {
         download = std::make_shared<Download>();
         download->identity = link.link;
@@ -176,33 +183,71 @@ bool CFileManager::AttachDownload(Entry& entry, std::optional<FileGroupClaim>& c
             download->folder = GetFileGroupFolder(NewGuid());
     }
     claim = ClaimFolder(entry.guid, download->folder);
-    if (!claim) return false;
+    if (!claim) return Attachment::Refused;
     if (starts && !StartDownload(download, entry.guid, link)) {
         claim.reset();
         if (download->holders.empty() && !FileGroupClaim::Exists(entry.guid, download->folder))
             WBASELIB::DeleteDirectoryTree(download->folder);
-        return false;
+        return Attachment::Refused;
     }
     m_downloads[link.link] = download;
     entry.download = download;
     entry.folder = download->folder;
     entry.hostFileId = download->hostFileId;
-    return true;
+    return Attachment::Attached;
 }
 
 // Nothing is told to the boards here: a picture is being bound, and finds its file when it is drawn.
+CFileManager::Attachment CFileManager::StartHeldDownload(ListedEntry& listed, QueuePlace place) {
+    std::optional<FileGroupClaim> claim;
+    const Attachment attached = AttachDownload(listed, claim);
+    if (attached == Attachment::WaitsForRoom) Queue(listed, place);
+    if (attached != Attachment::Attached) return attached;
+    Hold(listed, std::move(claim));
+    RequestSubFile(listed.guid, 0);
+    return attached;
+}
+
 void CFileManager::StartWaitingDownloads(const GUID& guid) {
     if (!CanTransfer()) return;
     std::vector<Entries::iterator> waiting;
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
         if (!at->second->local && !at->second->download) waiting.push_back(at->second);
     }
-    for (const Entries::iterator entry : waiting) {
-        std::optional<FileGroupClaim> claim;
-        if (!AttachDownload(*entry, claim)) continue;
-        Hold(*entry, std::move(claim));
-        RequestSubFile(guid, 0);
+    for (const Entries::iterator entry : waiting) StartHeldDownload(*entry);
+}
+
+void CFileManager::Queue(ListedEntry& listed, QueuePlace place) {
+    if (std::exchange(listed.queued, true)) return;
+    if (place == QueuePlace::First) {
+        m_queued.emplace_front(listed.boardId, listed.guid);
+    } else {
+        m_queued.emplace_back(listed.boardId, listed.guid);
     }
+}
+
+// Honest meetings with many pictures get them all, a few at a time, in the order in which they asked.
+void CFileManager::StartQueuedDownloads() {
+    while (!m_queued.empty() && CanTransfer()) {
+        const EntryKey key = m_queued.front();
+        m_queued.pop_front();
+        const auto found = m_byKey.find(key);
+        if (found == m_byKey.end()) continue;
+        ListedEntry& listed = *found->second;
+        listed.queued = false;
+        // One that no board uses any more waits again for a picture.
+        if (listed.download || (!listed.isDocument && !m_userCounts.contains(listed.guid))) continue;
+        if (StartHeldDownload(listed, QueuePlace::First) == Attachment::WaitsForRoom) return;
+    }
+}
+
+uint64_t CFileManager::Headroom(const Download& download) const {
+    return download.inFlight ? kMaxDownloadFileBytes - std::min(download.bytes, kMaxDownloadFileBytes) : 0;
+}
+
+void CFileManager::EndFlight(Download& download) {
+    m_reservedBytes -= Headroom(download);
+    download.inFlight = false;
 }
 
 std::shared_ptr<CFileManager::Download> CFileManager::FindDownload(const std::string& identity) const {
@@ -211,8 +256,9 @@ std::shared_ptr<CFileManager::Download> CFileManager::FindDownload(const std::st
 }
 
 bool CFileManager::HasRoomForDownloads() const {
-    if (m_downloadedBytes < kMaxDownloadBytes) return true;
-    Trace(L"No download starts: the meeting's downloads hold %u MB here.\n", MegabytesOf(m_downloadedBytes));
+    if (CommittedBytes() + kMaxDownloadFileBytes <= kMaxDownloadBytes) return true;
+    Trace(L"No download starts yet: the meeting's downloads hold %u MB here, or may as they arrive.\n",
+          MegabytesOf(CommittedBytes()));
     return false;
 }
 
@@ -227,6 +273,9 @@ bool CFileManager::StartDownload(const std::shared_ptr<Download>& download, cons
     // Entries whose download of this upload failed get another chance with it.
     download->failed = false;
     download->hostFileId = fileId;
+    EndFlight(*download);
+    download->inFlight = true;
+    m_reservedBytes += Headroom(*download);
     m_downloadsById[fileId] = download;
     for (const EntryKey& holder : download->holders) m_byKey.at(holder)->hostFileId = fileId;
     return true;
@@ -300,6 +349,7 @@ void CFileManager::RemoveRecords(Predicate matches) {
         entry = Erase(entry);
         RemoveRecord(removed);
     }
+    StartQueuedDownloads();
 }
 
 void CFileManager::RemoveGroup(const GUID& guid, bool documentsToo) {
@@ -312,6 +362,7 @@ void CFileManager::RemoveGroup(const GUID& guid, bool documentsToo) {
         Erase(entry);
         RemoveRecord(removed);
     }
+    StartQueuedDownloads();
 }
 
 // The record is out of the list already. What it shares with another board is left to that one.
@@ -320,6 +371,7 @@ void CFileManager::RemoveRecord(const Entry& record) {
         Download& download = *record.download;
         if (!download.holders.empty()) return;
         m_downloads.erase(download.identity);
+        EndFlight(download);
         if (download.hostFileId != 0) {
             m_downloadsById.erase(download.hostFileId);
             if (m_service) m_service->CloseFile(download.hostFileId);
@@ -525,6 +577,7 @@ void CFileManager::OnTransferEnded(const Entry& transfer, bool failed) {
         if (failed && download->arrived.empty()) RemoveDirectoryW(download->folder.c_str());
         open = download->hostFileId == transfer.hostFileId && !download->holders.empty();
         if (open) {
+            EndFlight(*download);
             m_downloadsById.erase(download->hostFileId);
             download->hostFileId = 0;
             for (const EntryKey& holder : download->holders) FindEntry(holder)->hostFileId = 0;
@@ -536,6 +589,7 @@ void CFileManager::OnTransferEnded(const Entry& transfer, bool failed) {
         upload->hostFileId = 0;
     }
     if (open) m_service->CloseFile(transfer.hostFileId);
+    StartQueuedDownloads();
 }
 
 void CFileManager::OnSubFileReady(const Entry& transfer, uint32_t index) {
@@ -546,18 +600,20 @@ void CFileManager::OnSubFileReady(const Entry& transfer, uint32_t index) {
     if (FAILED(m_service->GetSubFileInfo(transfer.hostFileId, index, &info))) return;
     // What the meeting has asked of this disk, counted as it arrives; past the bound the copy stops. A
     // sub-file that comes again, as a retry brings it, lies over its first copy.
-    if (!transfer.download->arrived.contains(index)) {
+    Download& download = *transfer.download;
+    if (!download.arrived.contains(index)) {
         const uint64_t size = SizeOfFile(info.path);
+        m_reservedBytes -= Headroom(download);
         m_downloadedBytes += size;
-        transfer.download->bytes += size;
+        download.bytes += size;
+        m_reservedBytes += Headroom(download);
     }
-    if (m_downloadedBytes > kMaxDownloadBytes) {
-        Trace(L"A download stops: the meeting's downloads hold %u MB here.\n",
-              MegabytesOf(m_downloadedBytes));
+    if (CommittedBytes() > kMaxDownloadBytes) {
+        Trace(L"A download stops: the meeting's downloads hold %u MB here.\n", MegabytesOf(CommittedBytes()));
         OnTransferEnded(transfer, true);
         return;
     }
-    transfer.download->arrived[index] = info;
+    download.arrived[index] = info;
     NotifyBoards(transfer, [&](const FileTransferRecord& record) {
         m_notify->OnSubFileReady(record.boardId, record.guid, index, info);
     });

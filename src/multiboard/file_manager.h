@@ -1,6 +1,7 @@
 // Keeps track of the files behind all boards, and moves them through the host's file service.
 #pragma once
 
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -69,10 +70,13 @@ public:
 public:
     // What one meeting may ask of this machine: the peers' file entries that hold a download at once, each
     // of which every event of its transfer reaches, and the bytes that their downloads hold on its disk at
-    // once. Past either, no further download starts. Entries that no board uses cost neither, and only the
-    // shared document's own bound limits them.
+    // once. Past the entries, no further download starts; past the bytes, further downloads wait for room.
+    // Entries that no board uses cost neither, and only the shared document's own bound limits them.
     static constexpr size_t kMaxDownloadingEntries = 20'000;
     static constexpr uint64_t kMaxDownloadBytes = uint64_t{1} << 30;
+    // The file service writes a download's file before we hear of it, so a download in flight counts as
+    // at least this much, the largest file it may bring, until it ends.
+    static constexpr uint64_t kMaxDownloadFileBytes = uint64_t{256} << 20;
 
 private:
     // Which board holds which group.
@@ -90,7 +94,8 @@ private:
         uint32_t hostFileId = 0;
         std::map<uint32_t, SubFileInfo> arrived;  // For an entry that comes later.
         bool failed = false;
-        uint64_t bytes = 0;  // Of its files on disk, counted against the meeting's bound.
+        bool inFlight = false;  // Started and not ended: it may still write up to a whole file.
+        uint64_t bytes = 0;     // Of its files on disk, counted against the meeting's bound.
         std::set<EntryKey, EntryKeyLess> holders;
     };
 
@@ -105,6 +110,7 @@ private:
         ListedEntry(const Entry& entry, uint64_t inserted) : Entry(entry), order(inserted) {}
         uint64_t order;  // Of insertion: the first record of a GUID is the one that counts.
         std::optional<FileGroupClaim> claim;
+        bool queued = false;  // Waits for room among the meeting's downloads.
     };
     using Entries = std::list<ListedEntry>;
 
@@ -131,10 +137,19 @@ private:
     template <class Use>
     auto UseFirstPath(const GUID& guid, const std::wstring& fileName, Use use) const -> decltype(use(L""));
     std::shared_ptr<Download> FindDownload(const std::string& identity) const;
-    bool AttachDownload(Entry& entry, std::optional<FileGroupClaim>& claim);
+    enum class Attachment { Attached, WaitsForRoom, Refused };
+    Attachment AttachDownload(Entry& entry, std::optional<FileGroupClaim>& claim);
+    // Where an entry that finds no room waits: a turn that comes too early keeps its place.
+    enum class QueuePlace { Last, First };
+    Attachment StartHeldDownload(ListedEntry& listed, QueuePlace place = QueuePlace::Last);
     void StartWaitingDownloads(const GUID& guid);
+    void Queue(ListedEntry& listed, QueuePlace place = QueuePlace::Last);
+    void StartQueuedDownloads();
+    uint64_t Headroom(const Download& download) const;
+    void EndFlight(Download& download);
     void Hold(ListedEntry& listed, std::optional<FileGroupClaim> claim);
     bool StartDownload(const std::shared_ptr<Download>& download, const GUID& guid, const FileLink& link);
+    uint64_t CommittedBytes() const { return m_downloadedBytes + m_reservedBytes; }
     bool HasRoomForDownloads() const;
     bool UploadsAsDocument(const FileTransferRecord& record) const;
     SharedFileInfo DescribeDocument(const FileTransferRecord& record) const;
@@ -162,6 +177,8 @@ private:
     uint64_t m_nextOrder = 0;
     size_t m_downloadingEntries = 0;
     uint64_t m_downloadedBytes = 0;  // On disk now, for the downloads that are held.
+    uint64_t m_reservedBytes = 0;    // What the downloads in flight may still write, a file each.
+    std::deque<EntryKey> m_queued;   // In the order in which they found no room.
     std::map<GUID, size_t, GuidLess> m_userCounts;
     IWFileService* m_service = nullptr;
     CNotifyWindow m_window;

@@ -1,7 +1,9 @@
 #include "window/multi_wb_frame.h"
 
 #include <commctrl.h>
+#include <tuple>
 
+#include "classlib/call_scope.h"
 #include "foundation/lan_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
@@ -234,7 +236,8 @@ void CMultiWBFrame::OnSaveBoard() {
     if (!result) {
         Trace(L"Save Board Failed: %s.\n", path->c_str());
         const bool tooLarge = result.outcome == SaveResult::TooLarge;
-        ShowMessageBox(LanText(tooLarge ? TextId::TooLargeToExport : TextId::SaveFailed), MB_ICONEXCLAMATION);
+        const auto text = LanText(tooLarge ? TextId::TooLargeToExport : TextId::SaveFailed);
+        std::ignore = CallOut(StillOpen(), [&] { return ShowMessageBox(text, MB_ICONEXCLAMATION); });
         return;
     }
     // A board saved as a board file goes by that file's name from now on; a picture of it is only a copy.

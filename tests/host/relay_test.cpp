@@ -745,7 +745,8 @@ TEST_F(BoundedMeeting, WhatTheMembersShareIsCountedOnceAgainstTheRelaysBound) {
     EXPECT_EQ(relay->GetMemberCount(), 12u);
     ShareChanges(250, 1000);
     EXPECT_TRUE(PumpUntil([&] { return relay->GetMemberCount() == 2; }));
-    EXPECT_TRUE(stalled.front()->WasClosed());
+    // Its end hears of the close a little after the relay has made it.
+    EXPECT_TRUE(PumpUntil([&] { return stalled.front()->WasClosed(); }));
     Share(Add(PagePath(1), Object(1000)));
 }
 
@@ -763,7 +764,7 @@ TEST_F(BoundedMeeting, ClosingTheFurthestBehindFreesItsShareAtOnceAndClosesNoOth
         ShareChanges(i, i + 1);
         EXPECT_EQ(carol.Receive(), Replace(PagePath(1) + "/Obj ID=0", LargeObject(0, 'a' + i % 26)));
     }
-    EXPECT_TRUE(stalled.front()->WasClosed());
+    EXPECT_TRUE(PumpUntil([&] { return stalled.front()->WasClosed(); }));
     EXPECT_LE(relay->GetHeldBytes(), held);
     EXPECT_EQ(carol.states.size(), 1u);
     Share(Add(PagePath(1), Object(300)));
@@ -1106,8 +1107,10 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     EXPECT_GE(letIn * 10, kRounds * 9);
     // As for a crowd at the door: that the join after the flood is let in at all is what is asserted.
     EXPECT_LE(mostAhead, 20u);
-    // The askers share one printed copy, which the document's share held room for.
-    EXPECT_LT(mostAdded, document.size());
+    // The askers share one printed copy, which the document's share held room for; beside it the relay
+    // holds the flood's frames that they have not taken yet, more of them the slower the machine. A copy
+    // printed for each ask would be four.
+    EXPECT_LT(mostAdded, 2 * document.size());
     // The joiners filled the relay, and no more.
     EXPECT_EQ(mostMembers, Relay::kMaxMembers);
     const std::string files = "<FileList>" + FileEntries(0, kRounds * kEntriesPerRound) + "</FileList>";

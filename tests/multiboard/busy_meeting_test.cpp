@@ -30,17 +30,21 @@ HGLOBAL GlobalText(const std::wstring& text) {
     return memory;
 }
 
-// The file groups behind all backgrounds and pictures.
-std::set<std::wstring> FilesShown(Member& member) {
-    std::set<std::wstring> files;
+// Where the file groups behind all backgrounds and pictures are, or the group that has no entry. Groups
+// that name one upload share its folder.
+std::set<std::wstring> FoldersShown(Member& member) {
+    std::set<std::wstring> folders;
     for (int index = 0; index < member->GetBoardCount(); ++index) {
         const BoardId board = member->GetBoardIdAt(index);
         for (int page = 1; page <= member->GetPageCount(board); ++page) {
-            for (const CPicObject* picture : member.Page(board, page).GetPictures())
-                files.insert(GuidToText(picture->GetSource().guid));
+            for (const CPicObject* picture : member.Page(board, page).GetPictures()) {
+                const GUID& guid = picture->GetSource().guid;
+                const auto record = member->GetFileManager().FindFile(guid);
+                folders.insert(record ? record->folder : L"no entry for " + GuidToText(guid));
+            }
         }
     }
-    return files;
+    return folders;
 }
 
 // Makes one member's change, on the board that the meeting is looking at.
@@ -236,9 +240,13 @@ protected:
         const std::string state = late.State();
         for (Member* member : members) ASSERT_EQ(member->State(), state);
 
+        // Only a few downloads run at once: as each ends, as the file service's would, the next starts.
+        for (uint32_t id = 1; id <= late.files.transfers.size(); ++id) {
+            if (!late.files.At(id).upload) late.files.Report(id, FileEventCode::Finished);
+        }
         std::set<std::wstring> fetched;
-        for (const auto& transfer : late.files.transfers) fetched.insert(GuidToText(transfer.guid));
-        ASSERT_THAT(fetched, testing::IsSupersetOf(FilesShown(late)));
+        for (const auto& transfer : late.files.transfers) fetched.insert(transfer.path);
+        ASSERT_THAT(fetched, testing::IsSupersetOf(FoldersShown(late)));
     }
 
     Member bob{meeting};

@@ -315,7 +315,7 @@ TEST_F(FileManager, AMeetingAsksNoMoreDownloadingEntriesOrBytesThanItsBound) {
     files.AddFileUser(kOther);
     EXPECT_NE(files.FindFile(kOther)->hostFileId, 0U);
 
-    // A file that takes the meeting past its bytes ends its download, and no further download starts.
+    // A file that takes the meeting past its bytes ends its download, and further downloads wait.
     const std::wstring big = temp.Path(kGroupFolder + L"big.png");
     ASSERT_TRUE(MakeFileOfSize(big, CFileManager::kMaxDownloadBytes + 1));
     service.At(1).subFiles[0] = big;
@@ -326,7 +326,9 @@ TEST_F(FileManager, AMeetingAsksNoMoreDownloadingEntriesOrBytesThanItsBound) {
     EXPECT_EQ(service.At(1).closeCount, 1);
     files.RemoveBoardFiles(5);
     host.trace.lines.clear();
-    EXPECT_FALSE(Download(kBound + 4, false, NewGuid(), "elsewhere"));
+    const size_t started = service.transfers.size();
+    EXPECT_TRUE(Download(kBound + 4, false, NewGuid(), "elsewhere"));
+    EXPECT_EQ(service.transfers.size(), started);
     EXPECT_THAT(host.trace.lines, ElementsAre(testing::HasSubstr(L"the meeting's downloads hold")));
 }
 
@@ -436,12 +438,46 @@ TEST_F(FileManager, DownloadsGiveTheirBytesBackWhenTheyGoAndARetryKeepsToTheBoun
     deliver(CFileManager::kMaxDownloadBytes);
     host.trace.lines.clear();
     const size_t started = service.transfers.size();
-    EXPECT_FALSE(Download(6, false)) << "a retry of the failed download, with the bound held";
+    EXPECT_TRUE(Download(6, false)) << "a retry of the failed download waits, with the bound held";
     EXPECT_EQ(service.transfers.size(), started);
     EXPECT_THAT(host.trace.lines, ElementsAre(testing::HasSubstr(L"No download starts")));
     files.RemoveBoardFiles(5);
-    EXPECT_TRUE(Download(6, false));
-    EXPECT_EQ(service.transfers.size(), started + 1);
+    EXPECT_EQ(service.transfers.size(), started + 1) << "and starts when the room comes back";
+}
+
+// The file service writes a whole file before it tells of it, so what downloads may still write counts too.
+TEST_F(FileManager, ManyDownloadsAtOnceKeepToTheBoundAndTheRestStartAsTheFirstOnesEnd) {
+    constexpr int kPictures = 10;
+    constexpr int kAtOnce = 4;  // Of 256 MB each, the largest file the service brings, in 1 GB.
+    std::vector<GUID> guids;
+    for (int board = 1; board <= kPictures; ++board) {
+        ASSERT_TRUE(Download(board, false, guids.emplace_back(NewGuid()), "upload" + std::to_string(board)))
+            << "an honest picture is kept to wait its turn";
+    }
+    ASSERT_EQ(service.transfers.size(), size_t{kAtOnce});
+    // Added while the others wait, a picture of an upload already coming shares it at once.
+    ASSERT_TRUE(Download(kPictures + 1, false, NewGuid(), "upload1"));
+    EXPECT_EQ(service.transfers.size(), size_t{kAtOnce});
+    files.RemoveBoardFiles(kPictures);  // One that goes while it waits never starts.
+
+    // Ended as they began, one of them failed: each end makes room for the next, in the order they came,
+    // and the files that arrived hold some of it.
+    for (uint32_t id = 1; id <= service.transfers.size(); ++id) {
+        EXPECT_LE(service.OpenTransfers(), kAtOnce) << "before transfer " << id << " ends";
+        EXPECT_EQ(service.At(id).link, "upload" + std::to_string(id));
+        if (id == 2) {
+            service.Report(id, FileEventCode::Failed);
+            continue;
+        }
+        service.Deliver(id, 0, L"a.png", "a");
+        service.Report(id, FileEventCode::Finished);
+    }
+    EXPECT_EQ(service.transfers.size(), size_t{kPictures - 1});
+    EXPECT_EQ(std::ranges::count(events, "2 failed down"), 1);
+    for (int board = 1; board <= kPictures + 1; ++board) {
+        const int arrived = board == 2 || board == kPictures ? 0 : 1;
+        EXPECT_EQ(std::ranges::count(events, std::to_string(board) + " file 0 a.png"), arrived) << board;
+    }
 }
 
 }  // namespace

@@ -278,20 +278,37 @@ TEST_F(DrawToolBar, TheCaptureButtonShowsItsLastToolAndIsNeverChecked) {
 }
 
 TEST_F(DrawToolBar, AToolFromItsMenuShowsOnlyWhenTheBoardTakesIt) {
-    const std::pair<const char*, std::function<void()>> refusals[] = {
-        {"not open", [&] { board.Close(); }},
-        {"no right to draw", [&] { board.SetRights(BoardRights::None); }},
+    constexpr UINT kTextBoxId = 8888;
+    struct Refusal {
+        const char* name;
+        WBToolId held;
+        int heldKey;
+        std::function<void()> refuse;
     };
-    for (const auto& [name, refuse] : refusals) {
+    const Refusal refusals[] = {
+        {"not open", WBToolId::Ellipse, Key::Ellipse, [&] { board.Close(); }},
+        {"no right to draw", WBToolId::Ellipse, Key::Ellipse, [&] { board.SetRights(BoardRights::None); }},
+        // The text tool keeps a text that no message could carry, for the user to shorten.
+        {"a text too long to share is open", WBToolId::Text, Key::Text,
+         [&] {
+             netDoc.maxObjectXmlLength = 400;
+             Drag({{10, 10}, {780, 500}});
+             const HWND box = GetDlgItem(ViewWindow(), kTextBoxId);
+             ASSERT_TRUE(IsWindowVisible(box));
+             SetWindowTextW(box, std::wstring(400, L'x').c_str());
+         }},
+    };
+    for (const auto& [name, held, heldKey, refuse] : refusals) {
         SCOPED_TRACE(name);
-        board.SetTool(WBToolId::Ellipse);
-        m_bar.UpdateState(true, WBToolId::Ellipse);
+        board.SetTool(held);
+        m_bar.UpdateState(true, held);
         refuse();
         PickEntry(Key::Capture, 1);
         EXPECT_EQ(ShownMenu(), nullptr);
         EXPECT_EQ(Button(Key::Capture).normalImage, L"wb_dtool_AreaCut.png");
         EXPECT_EQ(Button(Key::Capture).tooltip, LanText(32784));
-        EXPECT_TRUE(Button(Key::Ellipse).IsChecked());
+        EXPECT_TRUE(Button(heldKey).IsChecked());
+        EXPECT_EQ(board.GetTool(), held);
         board.SetRights(BoardRights::All);
         OpenPages();
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "classlib/call_scope.h"
 #include "classlib/handles.h"
 #include "resources/resource_ids.h"
 
@@ -298,8 +299,11 @@ bool CFilePickDlg::MayWrite(const std::wstring& path) const {
     // In the language of the dialog's other texts.
     const std::wstring question =
         L"已有同名文件：" + std::wstring(PathFindFileNameW(path.c_str())) + L"\n是否覆盖？";
-    return MessageBoxW(m_hWnd, question.c_str(), GetText().c_str(),
-                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    // The box pumps messages: the dialog may be gone when it returns, and then nothing is written.
+    return CallOut(StillOpen(), [&] {
+               return MessageBoxW(m_hWnd, question.c_str(), GetText().c_str(),
+                                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+           }) == IDYES;
 }
 
 void CFilePickDlg::ShowFileName(const std::wstring& name) const {

@@ -1,4 +1,6 @@
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "board/capture/screen_capture.h"
 #include "board/capture/wnd_cap.h"
@@ -36,6 +38,39 @@ protected:
 private:
     COLORREF m_color;
     bool m_striped;
+};
+
+// Counts the steps that a wait for repaints takes: each time this thread's windows may paint, this one
+// paints again until `done`, and counts the paints for which `counts` answers true.
+class PaintTicker : public CWnd {
+public:
+    PaintTicker(std::function<bool()> done, std::function<bool()> counts)
+        : m_done(std::move(done)), m_counts(std::move(counts)) {
+        EXPECT_TRUE(CreateEx({.name = L"Ticker"}, {.exStyle = WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW,
+                                                   .style = WS_POPUP | WS_VISIBLE,
+                                                   .rect = {0, 700, 10, 710}}));
+    }
+    void Start() {
+        m_started = true;
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+    }
+    int Paints() const { return m_paints; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
+        { const CPaintDC dc(m_hWnd); }
+        if (!m_started || m_done()) return 0;
+        m_paints += m_counts();
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+        return 0;
+    }
+
+private:
+    std::function<bool()> m_done;
+    std::function<bool()> m_counts;
+    bool m_started = false;
+    int m_paints = 0;
 };
 
 class Notepad {
@@ -207,9 +242,13 @@ TEST_F(CaptureTools, AnAreaOfAnotherProgramIsCapturedAsItIsNotAsTheOverlayHidIt)
 // Grey that the screen showed before the overlay came is its own, and is not waited out.
 TEST_F(CaptureTools, AnAreaOfTheOverlaysOwnGreyIsCapturedAtOnce) {
     const Patch patch(CWndCap::kColor);
-    const DWORD started = GetTickCount();
-    Capture(WBToolId::CaptureArea, [&] { DragBand({860, 110}, {960, 170}); });
-    EXPECT_LT(GetTickCount() - started, 1500u);
+    // Between the overlay's going and the picture's coming; waiting the grey out took 150 steps of 64 paints.
+    PaintTicker ticker([&] { return !temp.AllFiles().empty(); }, [] { return !Overlay(); });
+    Capture(WBToolId::CaptureArea, [&] {
+        ticker.Start();
+        DragBand({860, 110}, {960, 170});
+    });
+    EXPECT_LT(ticker.Paints(), 10 * 64);
     EXPECT_EQ(CapturedPicture().CountDifferences(Canvas({100, 60}, CWndCap::kColor)), 0);
 }
 

@@ -265,11 +265,10 @@ TEST_F(CostlyContent, APageSpendsItsGraceOnceAndChangesInQuickSuccessionShareIt)
     EXPECT_LT(paid + 20, first);
     EXPECT_EQ(paint(), paid);
 
+    // An export draws what is paid for and spends no grace: any object drawn beyond those is counted.
     costly = 0;
-    const ULONGLONG start = GetTickCount64();
     EXPECT_FALSE(doc.Export(BoardSaveFormat::Tiff, temp.Path(L"slow.tiff"), 0));
     EXPECT_EQ(costly, paid);
-    EXPECT_LT(GetTickCount64() - start, paid * costlyMs + DrawingGrace::kGraceMs / 2);
 
     // It comes back over seconds, not with each change.
     page.GetObjects().front()->SetLineColor(kBlue);

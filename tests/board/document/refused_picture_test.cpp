@@ -121,6 +121,19 @@ TEST_F(RefusedPicture, IsReadOnceForAllThePicturesThatNameItOverTwoPaints) {
     EXPECT_EQ(counting.readBytes, refused.size());
 }
 
+// A page's background is drawn at every paint, outside the allowance of the page's objects.
+TEST_F(RefusedPicture, AsAPagesBackgroundIsReadOnceOverSeveralPaints) {
+    page.SetBackground(group, L"refused.png", 0, static_cast<uint32_t>(refused.size()), false);
+    ASSERT_TRUE(page.GetBackground());
+    for (int paint = 0; paint < 5; ++paint) {
+        const Canvas view(kView);
+        const PicturePass pass;
+        Gdiplus::Graphics graphics(view.Dc());
+        page.DrawBackground(&graphics, view.Dc(), {});
+    }
+    EXPECT_EQ(counting.readBytes, refused.size());
+}
+
 // A picture that is still arriving grows; one replaced by another file may keep its size and its time.
 TEST_F(RefusedPicture, IsTriedAgainOnceTheFileHasChanged) {
     std::string good = WholePng(kSide, kSide);

@@ -157,6 +157,25 @@ Canvas TextInBand(const CWBObject& text, SIZE size, LONG top, LONG bottom) {
     return canvas;
 }
 
+// Counts the text writes among a recording's records.
+int CALLBACK CountTextWrites(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM counted) {
+    *reinterpret_cast<int*>(counted) += record->iType == EMR_EXTTEXTOUTW;
+    return 1;
+}
+
+// How many lines a draw of the text writes in that band of a view, recorded as GDI is asked to write them.
+int LinesWrittenInBand(const CWBObject& text, SIZE size, LONG top, LONG bottom) {
+    const HDC recording = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    if (!recording) return -1;
+    IntersectClipRect(recording, 0, top, size.cx, bottom);
+    text.Draw(nullptr, recording, {});
+    const HENHMETAFILE metafile = CloseEnhMetaFile(recording);
+    int written = 0;
+    EnumEnhMetaFile(nullptr, metafile, CountTextWrites, &written, nullptr);
+    DeleteEnhMetaFile(metafile);
+    return written;
+}
+
 TEST(TextDrawing, AnyBandOfATallTextShowsWhatTheWholeTextDoes) {
     std::wstring mixed;
     std::wstring wrapped;
@@ -186,7 +205,7 @@ TEST(TextDrawing, AnyBandOfATallTextShowsWhatTheWholeTextDoes) {
     }
 }
 
-TEST(TextDrawing, OnlyTheLinesInViewTakeTime) {
+TEST(TextDrawing, OnlyTheLinesInViewAreWritten) {
     const std::wstring feeds(20'000, L'\n');
     const auto tall = TextIn({10, 10, 100, 1 << 22}, feeds + L"ab");
     const auto below = TextIn({10, 300, 100, 1 << 22}, feeds + L"ab");
@@ -200,11 +219,27 @@ TEST(TextDrawing, OnlyTheLinesInViewTakeTime) {
     std::wstring wrappingParagraphs;
     for (int i = 0; i < 200; ++i) wrappingParagraphs += std::wstring(1000, L'白') + L"\n";
     const auto wrappingAbove = TextIn({10, -3'000'000, 100, 1 << 22}, wrappingParagraphs);
-    for (const CWBObject* text : {tall.get(), below.get(), inMiddle.get(), wordsAbove.get(), narrow.get(),
-                                  longParagraph.get(), wrappingAbove.get()}) {
-        const ULONGLONG start = GetTickCount64();
-        TextInBand(*text, {200, 200}, 0, 200);
-        EXPECT_LT(GetTickCount64() - start, 1000U);
+    // A band 200 pixels high holds a few dozen lines of any font that can be read.
+    constexpr int kMostLinesInView = 40;
+    struct Case {
+        const char* name;
+        const CWBObject* text;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"tall", tall.get(), true},
+        {"below", below.get(), false},
+        {"in the middle", inMiddle.get(), true},
+        {"words above", wordsAbove.get(), false},
+        {"narrow", narrow.get(), true},
+        {"long paragraph", longParagraph.get(), true},
+        {"wrapping above", wrappingAbove.get(), false},
+    };
+    for (const auto& [name, text, shows] : cases) {
+        SCOPED_TRACE(name);
+        const int written = LinesWrittenInBand(*text, {200, 200}, 0, 200);
+        EXPECT_LE(written, kMostLinesInView);
+        EXPECT_EQ(written > 0, shows);
     }
 }
 
