@@ -35,6 +35,8 @@ public:
     uint16_t Listen(uint16_t port) { return m_listener.Listen(port); }
     // Those that have joined and not left.
     size_t GetMemberCount() const { return m_members.size(); }
+    // Those of them that have not asked for the document yet.
+    size_t GetNotAskedCount() const { return m_notAsked.size(); }
     // What counts against the bound: the document's tree and one printed copy, whether printed yet or not,
     // and the frames queued beyond that copy, each once however many members share them.
     size_t GetHeldBytes() const { return m_document.GetHeldBytes() + GetQueuedBytes(); }

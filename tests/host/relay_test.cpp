@@ -968,7 +968,9 @@ TEST_F(RelayTest, AFullRelayTurnsAwayTheJoinPastItsCap) {
     EXPECT_EQ(alice.Receive(), Add(PagePath(1), Object(1)));
 }
 
-// A crowd that asked for a document larger than its sockets take and then read nothing fills the relay.
+// A crowd that asked for a document far larger than the system holds for a connection, and then read
+// nothing, fills the relay. What reaches each of them is the system's to decide, so the relay is asked
+// instead whether all have asked, which is what leaves the old rule with no one to close.
 TEST_F(RelayTest, AFullRelayOfStalledMembersLetsAnHonestJoinerTakeTheirPlace) {
     const TraceCapture trace;
     Share(Add("", Board(1)));
@@ -983,13 +985,11 @@ TEST_F(RelayTest, AFullRelayOfStalledMembersLetsAnHonestJoinerTakeTheirPlace) {
     EXPECT_EQ(carol.Join(), document);
     const std::vector<std::unique_ptr<RawPeer>> stalled =
         WhilePumping([&] { return StalledReaders(Relay::kMaxMembers - 3); });
-    // Sending each of them the start of the document takes a while on a busy machine.
+    // Taking in each of their asks takes a while on a busy machine.
     ASSERT_TRUE(PumpUntil(
-        [&] {
-            return std::ranges::all_of(stalled, [](const auto& member) { return member->Arrived() > 11; });
-        },
-        120000));
-    ASSERT_EQ(relay->GetMemberCount(), Relay::kMaxMembers);
+        [&] { return relay->GetMemberCount() == Relay::kMaxMembers && relay->GetNotAskedCount() == 0; },
+        120000))
+        << trace.Text();
 
     // Only once they have taken nothing for so long does one of them give way; Carol, idle, never does.
     const ULONGLONG full = GetTickCount64();
