@@ -36,6 +36,7 @@ public:
     size_t GetHeldBytes() const { return m_document.GetHeldBytes() + GetQueuedBytes(); }
     // The most that it has held since it started, as it stood before any member was closed for it.
     size_t GetPeakHeldBytes() const { return m_peakHeldBytes; }
+    uint64_t GetElementsWalked() const { return m_document.GetElementsWalked(); }
 
 private:
     enum class Stage { Connected, Joined, HasDocument };

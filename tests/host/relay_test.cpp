@@ -1105,27 +1105,28 @@ int CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-ULONGLONG Elapsed(ULONGLONG start) {
-    return GetTickCount64() - start;
-}
-
-// Before, each entry was looked for in the whole list, and 15,000 took the relay about 20 s.
+// Before, each entry was looked for in the whole list, and 15,000 took the relay about 20 s. What a frame
+// of entries costs is counted in the elements that the relay passed for it.
 TEST_F(RelayTest, EachFileEntryCostsTheSameHoweverManyTheBoardHolds) {
     constexpr int kPerFrame = 500;
     constexpr int kFrames = 30;
     Share(Add("", Board(1)));
-    const ULONGLONG start = GetTickCount64();
+    std::vector<uint64_t> walked;
     for (int frame = 0; frame < kFrames; ++frame) {
         std::string entries;
         for (int i = 0; i < kPerFrame; ++i) entries += FileEntry(frame * kPerFrame + i);
+        const uint64_t before = relay->GetElementsWalked();
         Share(Add("WBItem ID=1/FileList", entries));
+        walked.push_back(relay->GetElementsWalked() - before);
     }
     // A second entry of a group held long ago is still ignored.
     alice.Send(Add("WBItem ID=1/FileList", FileEntry(7, "other")));
     Share(Replace("WBItem ID=1/BkColor", R"(<BkColor color="5"/>)"));
-    const ULONGLONG took = Elapsed(start);
-    std::printf("%d file entries took the relay %llu ms\n", kPerFrame * kFrames, took);
-    EXPECT_LT(took, 8000u);
+    std::printf("the first frame of %d entries passed %llu elements, the last %llu\n", kPerFrame,
+                static_cast<unsigned long long>(walked.front()),
+                static_cast<unsigned long long>(walked.back()));
+    // A look through the list for each entry passes 14,500 entries for each of the last frame's.
+    EXPECT_LE(walked.back(), walked.front() + kPerFrame);
     const std::string document = Member(port).Join();
     EXPECT_EQ(CountOf(document, "<File "), kPerFrame * kFrames);
     EXPECT_EQ(document.find("other"), std::string::npos);
@@ -1140,13 +1141,15 @@ TEST_F(RelayTest, ADeleteOfAFileEntryThatIsNotThereCostsNoWalkOfTheDocument) {
         for (int i = 0; i < kObjects; ++i) objects += Object(2 + frame * kObjects + i);
         Share(Add(PagePath(1), objects));
     }
-    const ULONGLONG start = GetTickCount64();
+    const uint64_t before = relay->GetElementsWalked();
     for (int i = 0; i < 1000; ++i)
         alice.Send(Delete("WBItem ID=1/FileList/File Guid=" + GuidOf(FileEntry(i))));
     Share(Delete(PagePath(1) + "/Obj ID=2"));
-    const ULONGLONG took = Elapsed(start);
-    std::printf("1000 deletes of absent entries took the relay %llu ms\n", took);
-    EXPECT_LT(took, 4000u);
+    const uint64_t walked = relay->GetElementsWalked() - before;
+    std::printf("1000 deletes of absent entries passed %llu elements\n",
+                static_cast<unsigned long long>(walked));
+    // All of them together pass fewer than one walk of the document's objects would.
+    EXPECT_LT(walked, 60u * kObjects);
 }
 
 // Members load no object without an id, so such a picture keeps no entry from its delete.
