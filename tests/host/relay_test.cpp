@@ -903,8 +903,19 @@ std::vector<std::unique_ptr<RawPeer>> SilentJoiners(uint16_t port, size_t count)
 
 const std::string kJoinRefused = "\0\x10\x15\1\0\0\0"s;
 
+// How many connections the relay says that it closed for that reason, in all its lines.
+int ClosedFor(const std::string& trace, const std::string& why) {
+    int closed = 0;
+    for (size_t end = trace.find(why); end != std::string::npos; end = trace.find(why, end + 1)) {
+        const size_t line = trace.rfind('\n', end) == std::string::npos ? 0 : trace.rfind('\n', end) + 1;
+        closed += std::atoi(trace.c_str() + trace.find_first_of("0123456789", line));
+    }
+    return closed;
+}
+
 // Beside idle members, and one that asked for a document far larger than its socket takes and reads none
-// of it, a crowd joins and never asks for the document.
+// of it, a crowd joins and never asks for the document. Its closes are summed up in a few lines, and a
+// member who took the document still has a line of its own.
 TEST_F(RelayTest, JoinersThatNeverAskForTheDocumentAreClosedAndNoHonestMemberIs) {
     const TraceCapture trace;
     Share(Add("", Board(1)));
@@ -917,8 +928,15 @@ TEST_F(RelayTest, JoinersThatNeverAskForTheDocumentAreClosedAndNoHonestMemberIs)
     EXPECT_TRUE(PumpUntil(
         [&] { return std::ranges::all_of(crowd, [](const auto& joiner) { return joiner->WasClosed(); }); },
         6 * Relay::kAskMs));
-    EXPECT_EQ(std::ranges::count(trace.Text(), '\n'), static_cast<ptrdiff_t>(kCrowd));
-    EXPECT_THAT(trace.Text(), HasSubstr("did not ask for the document in time"));
+    const std::string notAsked = "that joined and did not ask for the document in time";
+    EXPECT_TRUE(PumpUntil([&] { return ClosedFor(trace.Text(), notAsked) == static_cast<int>(kCrowd); }));
+    Member mallory(port);
+    mallory.Join();
+    mallory.Send("\0\x04\x15\0\0"s);
+    EXPECT_TRUE(PumpUntil([&] { return mallory.states.size() == 2; }));
+    EXPECT_THAT(trace.Text(), HasSubstr("only the relay may send"));
+    RecordProperty("TraceLines", std::to_string(std::ranges::count(trace.Text(), '\n')));
+    EXPECT_LE(std::ranges::count(trace.Text(), '\n'), 1 + static_cast<ptrdiff_t>(kCrowd / 30));
     EXPECT_EQ(relay->GetMemberCount(), 3u);
     EXPECT_GT(reader.front()->Arrived(), 0u);
     EXPECT_THAT(alice.states, ElementsAre(SessionEventType::Created));
@@ -947,14 +965,15 @@ TEST_F(RelayTest, AFullRelayTurnsAwayTheJoinPastItsCap) {
     Member carol(port);
     EXPECT_EQ(carol.Join(), "<Doc>" + Board(1) + "</Doc>");
     EXPECT_TRUE(silent.front()->WasClosed());
-    EXPECT_THAT(trace.Text(), HasSubstr("the relay is full, and it has not asked for the document"));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return ClosedFor(trace.Text(), "not asked for the document when the relay was full") == 1; }));
 
     Member dave(port);
     dave.Send(kJoin);
     EXPECT_TRUE(PumpUntil([&] { return dave.states.size() == 2; }));
     EXPECT_THAT(dave.states, ElementsAre(SessionEventType::Created, SessionEventType::Closed));
     EXPECT_THAT(dave.frames, ElementsAre(kJoinRefused));
-    EXPECT_THAT(trace.Text(), HasSubstr("as many members as it can"));
+    EXPECT_TRUE(PumpUntil([&] { return ClosedFor(trace.Text(), "as many members as it can") == 1; }));
     EXPECT_EQ(std::ranges::count(trace.Text(), '\n'), 2);
     EXPECT_EQ(relay->GetMemberCount(), Relay::kMaxMembers);
 
