@@ -53,26 +53,28 @@ TEST(FileGroupClaim, ThatCannotBeMadeKnownIsNone) {
 }
 
 // Another whiteboard, in a thread here, claims the group's folder the moment a board lets go of it. Its claim
-// must start only once the folder is gone, for a removal that it overlaps either leaves the files given up
-// for good or takes what it writes there.
+// must start before the folder is removed, which then stays, or after: one that overlaps the removal loses
+// what it writes there.
 TEST(FileGroupClaim, ANewClaimStartsOnlyOnceTheFolderGivenUpIsGone) {
     constexpr int kRounds = 10;
-    constexpr int kFilesGivenUp = 100;
+    constexpr size_t kFilesGivenUp = 100;
     const TempFolder temp;
     const std::wstring folder = GetFileGroupFolder(kGroup);
-    int overlapped = 0;  // Rounds in which the new claim stood while files given up were still there.
+    int overlapped = 0;  // Rounds in which the new claim stood while the folder was being removed.
     int lost = 0;        // Rounds in which the new claim's file went.
     for (int round = 0; round < kRounds; ++round) {
         CFileManager files;
         ASSERT_TRUE(files.AddLocalFile(1, kGroup, true, folder, L""));
-        for (int i = 0; i < kFilesGivenUp; ++i)
+        for (size_t i = 0; i < kFilesGivenUp; ++i)
             temp.Write(L"~zelo.tmp\\" + GuidToText(kGroup) + L"\\page" + std::to_wstring(i) + L".png", "old");
         std::atomic<bool> written = false;
         std::atomic<bool> checked = false;
         std::thread other([&] {
             while (FileGroupClaim::Exists(kGroup, folder)) std::this_thread::yield();
             const std::optional<FileGroupClaim> claim = FileGroupClaim::Make(kGroup, folder);
-            if (!WBASELIB::ListFolder(folder).empty()) ++overlapped;
+            // All of them: the board had not given the folder up yet, and keeps it for this claim.
+            const size_t found = WBASELIB::ListFolder(folder).size();
+            if (found != 0 && found != kFilesGivenUp) ++overlapped;
             WBASELIB::CreateDirectoryTree(folder);
             temp.Write(L"~zelo.tmp\\" + GuidToText(kGroup) + L"\\mine.png", "new");
             written = true;
