@@ -11,10 +11,25 @@ namespace {
 
 constexpr char kLongestSidePixels[] = "1600";
 constexpr char kPagePrefix[] = "page";
-// Past this the pages are counted as they come, without a total.
-constexpr size_t kMaxCountedPdfBytes = 64 << 20;
-// The widest page number that the renderer pads to.
-constexpr size_t kMaxPageDigits = 6;
+constexpr size_t kMaxPdfInfoBytes = 1 << 20;
+// The reader's own words, and a shell that only puts its output in a file: the paths stay its arguments.
+constexpr char kPdfInfoToFile[] = "exec pdfinfo \"$0\" > \"$1\"";
+// The last line that starts so is the count: what a document says of itself, which may span lines, comes
+// before it.
+constexpr std::string_view kPageCountLabel = "\nPages:";
+
+HostFailure HasNoPages() {
+    return {L"It has no pages.", L"它没有页面。"};
+}
+
+HostFailure IsNoReadablePdf() {
+    return {L"It is not a PDF file that can be read.", L"它不是可读的 PDF 文件。"};
+}
+
+HostFailure NeedsPoppler() {
+    return {L"It needs pdftoppm, which scripts/setup installs.",
+            L"它需要 pdftoppm，scripts/setup 会安装它。"};
+}
 
 bool HasExtension(const fs::path& path, const wchar_t* extension) {
     return lstrcmpiW(path.extension().c_str(), extension) == 0;
@@ -46,63 +61,49 @@ fs::path OfficeToPdf(const ConversionJob& job) {
     return made.front();
 }
 
-// The "/Count" of the largest page tree node that stands in the file as plain text, or 0 for none.
-size_t CountPdfPages(const fs::path& pdf) {
-    std::string text;
-    try {
-        text = ReadWholeFile(pdf, kMaxCountedPdfBytes);
-    } catch (const HostFailure&) {
-        return 0;
-    }
-    size_t most = 0;
-    for (size_t at = text.find("/Pages"); at != std::string::npos; at = text.find("/Pages", at + 1)) {
-        const size_t type = text.find_last_not_of(" \t\r\n", at - 1);
-        const char next = at + 6 < text.size() ? text[at + 6] : ' ';
-        if (type == std::string::npos || type < 4 || text.compare(type - 4, 5, "/Type") != 0 ||
-            std::isalnum(static_cast<unsigned char>(next))) {
-            continue;
-        }
-        const size_t start = text.rfind("<<", at);
-        const size_t end = text.find("endobj", at);
-        const size_t count = text.find("/Count", start);
-        if (start == std::string::npos || count == std::string::npos || count > end) continue;
-        most = std::max(most, static_cast<size_t>(std::strtoul(text.c_str() + count + 6, nullptr, 10)));
-    }
-    return most;
+// As many as the renderer will draw, for it reads the document with the same library.
+size_t CountPdfPages(const ConversionJob& job, const fs::path& pdf) {
+    const fs::path info = job.scratch / L"pdfinfo.txt";
+    const int status =
+        RunLinuxProgram(job, {"/bin/sh", "-c", kPdfInfoToFile, LinuxPath(pdf), LinuxPath(info)});
+    if (status == kProgramNotFound) throw NeedsPoppler();
+    if (status != 0) throw IsNoReadablePdf();
+    const std::string text = ReadWholeFile(info, kMaxPdfInfoBytes);
+    const size_t label = text.rfind(kPageCountLabel);
+    if (label == std::string::npos) throw IsNoReadablePdf();
+    return std::strtoul(text.c_str() + label + kPageCountLabel.size(), nullptr, 10);
 }
 
 // The renderer pads page numbers to the width of the last one, and writes a page's file as it starts on it.
 bool HasPageFile(const fs::path& folder, size_t number, size_t total) {
-    const size_t digits = std::to_string(number).size();
-    const size_t widest = total ? std::to_string(total).size() : kMaxPageDigits;
-    for (size_t width = std::max(digits, total ? widest : digits); width <= widest; ++width) {
-        const std::string name =
-            kPagePrefix + ("-" + std::string(width - digits, '0')) + std::to_string(number) + ".png";
-        std::error_code error;
-        if (fs::exists(folder / name, error)) return true;
-    }
-    return false;
+    std::string digits = std::to_string(number);
+    const size_t width = std::to_string(total).size();
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    std::error_code error;
+    return fs::exists(folder / (kPagePrefix + ("-" + digits) + ".png"), error);
 }
 
 void RenderPages(const ConversionJob& job, const fs::path& folder) {
     const fs::path pdf = HasExtension(job.source, L".pdf") ? job.source : OfficeToPdf(job);
+    // Counted before a page is drawn: a few bytes can stand for many thousands of pages.
+    const size_t total = CountPdfPages(job, pdf);
+    if (total == 0) throw HasNoPages();
+    if (total > kMaxConvertedPages) throw TooManyPages();
     // Each look goes on from the last page seen, so that a long document costs no more per page.
-    const size_t total = CountPdfPages(pdf);
     size_t started = 0;
     const auto reportPages = [&] {
         while (HasPageFile(folder, started + 1, total)) ++started;
         const size_t done = started > 0 ? started - 1 : 0;
-        // Without a total the figure only ever nears the end.
-        job.reportProgress(total ? std::min<size_t>(done * 100 / total, 99) : 100 - 500 / (done + 10));
+        job.reportProgress(std::min<size_t>(done * 100 / total, 99));
     };
-    const int status = RunLinuxProgram(job,
-                                       {"pdftoppm", "-png", "-scale-to", kLongestSidePixels, LinuxPath(pdf),
-                                        LinuxPath(folder) + '/' + kPagePrefix},
-                                       reportPages);
-    if (status == kProgramNotFound)
-        throw HostFailure{L"It needs pdftoppm, which scripts/setup installs.",
-                          L"它需要 pdftoppm，scripts/setup 会安装它。"};
-    if (status != 0) throw HostFailure{L"It is not a PDF file that can be read.", L"它不是可读的 PDF 文件。"};
+    // The last page too is bounded, should the renderer ever count more pages than it was told.
+    const int status = RunLinuxProgram(
+        job,
+        {"pdftoppm", "-png", "-scale-to", kLongestSidePixels, "-l", std::to_string(kMaxConvertedPages),
+         LinuxPath(pdf), LinuxPath(folder) + '/' + kPagePrefix},
+        reportPages);
+    if (status == kProgramNotFound) throw NeedsPoppler();
+    if (status != 0) throw IsNoReadablePdf();
 }
 
 void Convert(const ConversionJob& job, bool asSlideShow) {
@@ -115,7 +116,7 @@ void Convert(const ConversionJob& job, bool asSlideShow) {
     } else {
         RenderPages(job, pages);
     }
-    if (FilesIn(pages).empty()) throw HostFailure{L"It has no pages.", L"它没有页面。"};
+    if (FilesIn(pages).empty()) throw HasNoPages();
     if (asSlideShow) WriteSlideShow(FilesIn(pages), job.output);
 }
 

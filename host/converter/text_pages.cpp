@@ -14,7 +14,6 @@ constexpr int kFontHeight = 22;
 constexpr int kLineHeight = 33;
 constexpr size_t kLinesPerPage = (kPageSize.cy - 2 * kMargin) / kLineHeight;
 constexpr size_t kMaxLineLength = 400;  // More than ever fit.
-constexpr size_t kMaxPages = 2000;
 constexpr size_t kMaxFileBytes = 8 << 20;
 
 std::wstring Decode(std::string_view bytes) {
@@ -68,7 +67,7 @@ std::vector<PageLines> BreakIntoPages(HFONT font, std::wstring_view text) {
     std::vector<PageLines> pages(1);
     while (!text.empty()) {
         if (pages.back().size() == kLinesPerPage) {
-            if (pages.size() == kMaxPages) throw HostFailure{L"It has too many pages.", L"它的页数太多。"};
+            if (pages.size() == kMaxConvertedPages) throw TooManyPages();
             pages.emplace_back();
         }
         pages.back().push_back(TakeLine(screen, text));

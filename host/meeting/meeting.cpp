@@ -147,9 +147,14 @@ FolderClaim::FolderClaim(fs::path folder) : m_folder(std::move(folder)) {
     ClearFolder(m_folder);
 }
 
+// Emptied while the lock is held: once it is let go, a new claim may write here at once, and only an empty
+// folder is removed after that.
 FolderClaim::~FolderClaim() {
+    ClearFolder(m_folder);
+    FILE_DISPOSITION_INFO gone{TRUE};
+    SetFileInformationByHandle(m_lock, FileDispositionInfo, &gone, sizeof(gone));
     m_lock = {};
-    RemoveFolder(m_folder);
+    RemoveDirectoryW(m_folder.c_str());
 }
 
 void RemoveAbandonedFolders(const fs::path& folder) {

@@ -16,7 +16,7 @@ public:
     explicit FolderClaim(std::filesystem::path folder);
     FolderClaim(const FolderClaim&) = delete;
     FolderClaim& operator=(const FolderClaim&) = delete;
-    // Removes the folder.
+    // Removes the folder, and never what a claim that follows at once puts there.
     ~FolderClaim();
 
     const std::filesystem::path& GetFolder() const { return m_folder; }

@@ -6,7 +6,27 @@
 #include "foundation/text.h"
 #include "foundation/wbaselib/fnv_hash.h"
 
+namespace {
+
+// A removal takes as long as its folder's files; a whiteboard that waits longer than this gives up.
+constexpr DWORD kTurnWaitMs = 10'000;
+
+}  // namespace
+
+FileGroupTurn::FileGroupTurn(const GUID& group, const std::wstring& folder)
+    : m_mutex(CreateMutexW(nullptr, FALSE, (FileGroupClaim::NameOf(group, folder) + L".Turn").c_str())) {
+    // A whiteboard that ended in its turn has left nothing half done that a claim could lose.
+    const DWORD waited = m_mutex.Get() ? WaitForSingleObject(m_mutex, kTurnWaitMs) : WAIT_FAILED;
+    m_taken = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+FileGroupTurn::~FileGroupTurn() {
+    if (m_taken) ReleaseMutex(m_mutex);
+}
+
 std::optional<FileGroupClaim> FileGroupClaim::Make(const GUID& group, const std::wstring& folder) {
+    const FileGroupTurn turn(group, folder);
+    if (!turn) return std::nullopt;
     KernelHandle event(CreateEventW(nullptr, TRUE, FALSE, NameOf(group, folder).c_str()));
     if (!event.Get()) return std::nullopt;
     return FileGroupClaim(std::move(event));

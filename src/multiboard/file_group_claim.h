@@ -7,10 +7,37 @@
 
 #include "classlib/handles.h"
 
+// Held, by whichever whiteboard it is, while a claim is made, and while a folder that no claim may hold any
+// longer is looked at and removed: no claim then starts between the look and the removal.
+class FileGroupTurn {
+public:
+    FileGroupTurn(const GUID& group, const std::wstring& folder);
+    FileGroupTurn(const FileGroupTurn&) = delete;
+    FileGroupTurn& operator=(const FileGroupTurn&) = delete;
+    ~FileGroupTurn();
+
+    // False when the turn did not come: then nothing may be claimed or removed.
+    explicit operator bool() const { return m_taken; }
+
+private:
+    KernelHandle m_mutex;
+    bool m_taken = false;
+};
+
 class FileGroupClaim {
 public:
     // None when the others could not be told: the folder is then not this one's to use.
     static std::optional<FileGroupClaim> Make(const GUID& group, const std::wstring& folder);
+
+    // Gives the claim up and, when no other claim on the folder remains, has `remove` run before any claim
+    // on it can start again.
+    template <class Remove>
+    static void GiveUp(std::optional<FileGroupClaim>& claim, const GUID& group, const std::wstring& folder,
+                       Remove remove) {
+        const FileGroupTurn turn(group, folder);
+        claim.reset();
+        if (turn && !Exists(group, folder)) remove();
+    }
 
     // Whoever holds it.
     static bool Exists(const GUID& group, const std::wstring& folder);

@@ -18,11 +18,6 @@ constexpr uint32_t kSubFilePriority = 2;
 constexpr uint32_t kLinkCapacity = 512;
 constexpr uint32_t kFileInfoCapacity = 1024;
 
-// Whether any board keeps the same group in the same folder.
-bool IsFolderHeld(const FileTransferRecord& record) {
-    return FileGroupClaim::Exists(record.guid, record.folder);
-}
-
 uint64_t SizeOfFile(const wchar_t* path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return 0;
@@ -185,9 +180,9 @@ CFileManager::Attachment CFileManager::AttachDownload(Entry& entry, std::optiona
     claim = ClaimFolder(entry.guid, download->folder);
     if (!claim) return Attachment::Refused;
     if (starts && !StartDownload(download, entry.guid, link)) {
-        claim.reset();
-        if (download->holders.empty() && !FileGroupClaim::Exists(entry.guid, download->folder))
-            WBASELIB::DeleteDirectoryTree(download->folder);
+        FileGroupClaim::GiveUp(claim, entry.guid, download->folder, [&] {
+            if (download->holders.empty()) WBASELIB::DeleteDirectoryTree(download->folder);
+        });
         return Attachment::Refused;
     }
     m_downloads[link.link] = download;
@@ -346,8 +341,9 @@ void CFileManager::RemoveRecords(Predicate matches) {
             continue;
         }
         const Entry removed = static_cast<const Entry&>(*entry);
+        std::optional<FileGroupClaim> claim = std::move(entry->claim);
         entry = Erase(entry);
-        RemoveRecord(removed);
+        RemoveRecord(removed, std::move(claim));
     }
     StartQueuedDownloads();
 }
@@ -359,14 +355,16 @@ void CFileManager::RemoveGroup(const GUID& guid, bool documentsToo) {
     }
     for (const Entries::iterator entry : doomed) {
         const Entry removed = static_cast<const Entry&>(*entry);
+        std::optional<FileGroupClaim> claim = std::move(entry->claim);
         Erase(entry);
-        RemoveRecord(removed);
+        RemoveRecord(removed, std::move(claim));
     }
     StartQueuedDownloads();
 }
 
-// The record is out of the list already. What it shares with another board is left to that one.
-void CFileManager::RemoveRecord(const Entry& record) {
+// The record is out of the list already, and its claim is given up here. What it shares with another board
+// is left to that one.
+void CFileManager::RemoveRecord(const Entry& record, std::optional<FileGroupClaim> claim) {
     if (record.download) {
         Download& download = *record.download;
         if (!download.holders.empty()) return;
@@ -383,18 +381,21 @@ void CFileManager::RemoveRecord(const Entry& record) {
     }
 
     const bool keptOnDisk = record.isDocument && (!record.local || record.converted);
-    if (record.folder.empty() || keptOnDisk || !record.deleteOnRemove || IsFolderHeld(record)) return;
-    if (record.download) {
-        m_downloadedBytes -= std::min(m_downloadedBytes, record.download->bytes);
-        record.download->bytes = 0;
-    }
-    if (record.fileName.empty()) {
-        WBASELIB::DeleteDirectoryTree(record.folder);
-    } else {
-        DeleteFileW((record.folder + record.fileName).c_str());
-        // A copy made for its group alone leaves the group's folder empty; one that still holds files stays.
-        if (record.folder == GetFileGroupFolder(record.guid)) RemoveDirectoryW(record.folder.c_str());
-    }
+    if (record.folder.empty() || keptOnDisk || !record.deleteOnRemove) return;
+    FileGroupClaim::GiveUp(claim, record.guid, record.folder, [&] {
+        if (record.download) {
+            m_downloadedBytes -= std::min(m_downloadedBytes, record.download->bytes);
+            record.download->bytes = 0;
+        }
+        if (record.fileName.empty()) {
+            WBASELIB::DeleteDirectoryTree(record.folder);
+        } else {
+            DeleteFileW((record.folder + record.fileName).c_str());
+            // A copy made for its group alone leaves the group's folder empty; one that still holds files
+            // stays.
+            if (record.folder == GetFileGroupFolder(record.guid)) RemoveDirectoryW(record.folder.c_str());
+        }
+    });
 }
 
 void CFileManager::RemoveBoardFiles(BoardId board) {

@@ -157,7 +157,7 @@ private:
     void RemoveRecords(Predicate matches);
     // The group's records, documents' with them or not.
     void RemoveGroup(const GUID& guid, bool documentsToo);
-    void RemoveRecord(const Entry& record);
+    void RemoveRecord(const Entry& record, std::optional<FileGroupClaim> claim);
 
     void OnFileNotify(FileEventCode event, uint32_t fileId, uint32_t index);
     void OnTransferEnded(const Entry& transfer, bool failed);

@@ -4,6 +4,7 @@
 
 #include "board/document/ppt_mht_file.h"
 #include "classlib/notify_window.h"
+#include "host/converter/conversion_job.h"
 #include "host/converter/document_converter.h"
 #include "support/canvas.h"
 #include "support/pump.h"
@@ -78,22 +79,34 @@ TEST_F(Converter, ATextIsWrappedOntoPagesAlikeInEveryEncoding) {
     EXPECT_GT(Convert(L"one line.txt", std::string(5000, 'W')).size(), 1u);
 }
 
-TEST_F(Converter, ATextOfTooManyPagesIsRefusedBeforeAPageIsDrawn) {
+TEST_F(Converter, ADocumentOfTooManyPagesIsRefusedBeforeAPageIsDrawn) {
     // Words without a line end, as many as the file may hold.
     std::string words;
     while (words.size() < (7 << 20)) words += "whiteboard page ";
-    Start(L"one line.txt", words);
-    uint32_t highest = 0;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            highest = std::max(highest, percent);
-            return state != ConversionState::Running;
-        },
-        240000));
-    converter.Reset();
-    EXPECT_EQ(failure, L"Could not convert one line.txt. It has too many pages.");
-    EXPECT_EQ(highest, 0u) << "pages were drawn before the refusal";
-    EXPECT_THAT(temp.AllFiles(), ElementsAre(L"one line.txt"));
+    const struct {
+        const wchar_t* name;
+        std::string bytes;
+    } documents[] = {
+        {L"one line.txt", words},
+        // A few bytes a page.
+        {L"many.pdf", SamplePdf(std::vector(kMaxConvertedPages + 1, kRed))},
+    };
+    for (const auto& [name, bytes] : documents) {
+        SCOPED_TRACE(name);
+        Start(name, bytes);
+        uint32_t highest = 0;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                highest = std::max(highest, percent);
+                return state != ConversionState::Running;
+            },
+            240000));
+        converter.Reset();
+        EXPECT_EQ(failure, L"Could not convert " + std::wstring(name) + L". It has too many pages.");
+        EXPECT_EQ(highest, 0u) << "pages were drawn before the refusal";
+        EXPECT_THAT(temp.AllFiles(), ElementsAre(name));
+        DeleteFileW(temp.Path(name).c_str());
+    }
 }
 
 TEST_F(Converter, AFailureSaysWhichFileAndLeavesNothingBehind) {
@@ -125,7 +138,7 @@ TEST_F(Converter, ProgressCountsThePagesMadeOutOfAllOfThem) {
 }
 
 TEST_F(Converter, StoppingEndsTheProgramHalfWayAndIsNoFailure) {
-    Start(L"long.pdf", SamplePdf(std::vector(5000, kRed)));
+    Start(L"long.pdf", SamplePdf(std::vector(kMaxConvertedPages, kRed)));
     ASSERT_TRUE(PumpUntil([this] { return percent > 0; }));
     converter->Stop();
     converter->GetStatus(&state, &percent, &count);

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "host/meeting/meeting.h"
@@ -10,6 +13,22 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+
+// Takes the folder's lock as a claim's start does, and lets go of it at once.
+bool TookLock(const std::wstring& folder) {
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return static_cast<bool>(
+        KernelHandle(CreateFileW((folder + L"\\owner.lock").c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+}
+
+size_t CountAllButLock(const std::wstring& folder) {
+    std::error_code error;
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().filename() != L"owner.lock") ++count;
+    return count;
+}
 
 TEST(FolderClaim, OnlyFoldersWhoseProcessHasEndedAreClearedAway) {
     const TempFolder temp;
@@ -72,6 +91,55 @@ TEST(FolderClaim, AClaimThatMeetsASweepWaitsForItAndThenHoldsItsLock) {
         EXPECT_FALSE(other) << "the claim goes on without its lock";
         EXPECT_THAT(temp.AllFiles(), ElementsAre(L"zelo-member-6\\owner.lock"));
     }
+    EXPECT_THAT(temp.AllFiles(), IsEmpty());
+}
+
+// A claim that starts the moment the one before it has let go of the folder must find nothing of that
+// one's, and keep what it writes there while the one before ends.
+TEST(FolderClaim, TheNextClaimStartsOnlyOnceTheFolderIsEmptyAndKeepsItsFiles) {
+    constexpr int kRounds = 10;
+    constexpr int kFilesBefore = 100;
+    const TempFolder temp;
+    const std::wstring folder = temp.Path(L"zelo-member-7");
+    int leftBehind = 0;  // Rounds in which the lock was free while files of the claim before still stood.
+    int lost = 0;        // Rounds in which the next claim's file went.
+    for (int round = 0; round < kRounds; ++round) {
+        auto before = std::make_unique<FolderClaim>(folder);
+        for (int i = 0; i < kFilesBefore; ++i)
+            temp.Write(L"zelo-member-7\\" + std::to_wstring(i) + L"\\page.png", "before");
+        std::atomic<bool> waiting = false;
+        std::atomic<bool> written = false;
+        std::atomic<bool> checked = false;
+        std::atomic<bool> claimed = false;
+        std::thread next([&] {
+            waiting = true;
+            while (!TookLock(folder)) std::this_thread::yield();
+            // A claim made now would be cleared as the other's files are, and have its own cleared with them.
+            if (CountAllButLock(folder) > 0) {
+                ++leftBehind;
+                written = true;
+                return;
+            }
+            try {
+                const FolderClaim claim(folder);
+                temp.Write(L"zelo-member-7\\mine.png", "next");
+                claimed = true;
+                written = true;
+                while (!checked) std::this_thread::yield();
+            } catch (const HostFailure&) {
+                ++lost;
+                written = true;
+            }
+        });
+        while (!waiting) std::this_thread::yield();
+        before.reset();
+        while (!written) std::this_thread::yield();
+        if (claimed && !Exists(folder + L"\\mine.png")) ++lost;
+        checked = true;
+        next.join();
+    }
+    EXPECT_EQ(leftBehind, 0);
+    EXPECT_EQ(lost, 0);
     EXPECT_THAT(temp.AllFiles(), IsEmpty());
 }
 

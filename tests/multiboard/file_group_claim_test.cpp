@@ -2,9 +2,16 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <string_view>
+#include <thread>
 
+#include "foundation/paths.h"
+#include "foundation/text.h"
 #include "foundation/wbaselib/fnv_hash.h"
+#include "foundation/wbaselib/folders.h"
+#include "multiboard/file_manager.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -43,6 +50,45 @@ TEST(FileGroupClaim, ThatCannotBeMadeKnownIsNone) {
     ASSERT_TRUE(squatter.Get());
     EXPECT_FALSE(FileGroupClaim::Make(kGroup, kFolder));
     EXPECT_FALSE(FileGroupClaim::Exists(kGroup, kFolder));
+}
+
+// Another whiteboard, in a thread here, claims the group's folder the moment a board lets go of it. Its claim
+// must start before the folder is removed, which then stays, or after: one that overlaps the removal loses
+// what it writes there.
+TEST(FileGroupClaim, ANewClaimStartsOnlyOnceTheFolderGivenUpIsGone) {
+    constexpr int kRounds = 10;
+    constexpr size_t kFilesGivenUp = 100;
+    const TempFolder temp;
+    const std::wstring folder = GetFileGroupFolder(kGroup);
+    int overlapped = 0;  // Rounds in which the new claim stood while the folder was being removed.
+    int lost = 0;        // Rounds in which the new claim's file went.
+    for (int round = 0; round < kRounds; ++round) {
+        CFileManager files;
+        ASSERT_TRUE(files.AddLocalFile(1, kGroup, true, folder, L""));
+        for (size_t i = 0; i < kFilesGivenUp; ++i)
+            temp.Write(L"~zelo.tmp\\" + GuidToText(kGroup) + L"\\page" + std::to_wstring(i) + L".png", "old");
+        std::atomic<bool> written = false;
+        std::atomic<bool> checked = false;
+        std::thread other([&] {
+            while (FileGroupClaim::Exists(kGroup, folder)) std::this_thread::yield();
+            const std::optional<FileGroupClaim> claim = FileGroupClaim::Make(kGroup, folder);
+            // All of them: the board had not given the folder up yet, and keeps it for this claim.
+            const size_t found = WBASELIB::ListFolder(folder).size();
+            if (found != 0 && found != kFilesGivenUp) ++overlapped;
+            WBASELIB::CreateDirectoryTree(folder);
+            temp.Write(L"~zelo.tmp\\" + GuidToText(kGroup) + L"\\mine.png", "new");
+            written = true;
+            while (!checked) std::this_thread::yield();
+        });
+        files.RemoveFile(kGroup);
+        while (!written) std::this_thread::yield();
+        if (!Exists(folder + L"mine.png")) ++lost;
+        checked = true;
+        other.join();
+        WBASELIB::DeleteDirectoryTree(folder);
+    }
+    EXPECT_EQ(overlapped, 0);
+    EXPECT_EQ(lost, 0);
 }
 
 }  // namespace
