@@ -101,7 +101,8 @@ bool CPicObject::LoadOlePicture() const {
 bool CPicObject::Decode(PictureDecoder kind, Decoder decoder) const {
     m_lastReadBytes = 0;
     if (!m_fileManager) return false;
-    const PictureRefusal step = kind == PictureDecoder::GdiPlus ? PictureRefusal::GdiPlus : PictureRefusal::Ole;
+    const PictureRefusal step =
+        kind == PictureDecoder::GdiPlus ? PictureRefusal::GdiPlus : PictureRefusal::Ole;
     // Taken before the reading, so that a file that changes meanwhile is tried again.
     const auto file = GetFileStamp();
     const auto bytes = file ? std::optional(PictureBytes{GetSource(), *file, kind}) : std::nullopt;

@@ -201,7 +201,8 @@ protected:
         const GUID otherGroup = NewGuid();
         EXPECT_TRUE(files.AddLocalFile(1, otherGroup, false, FolderOf(other), FileNameOf(other)));
         TiXmlElement element("Obj");
-        EXPECT_TRUE(ParseXmlElement(PictureXml(otherGroup, L"other.png", {0, 300, 20, 320}).c_str(), element));
+        EXPECT_TRUE(
+            ParseXmlElement(PictureXml(otherGroup, L"other.png", {0, 300, 20, 320}).c_str(), element));
         return static_cast<const CPicObject&>(*page.LoadObjectXml(element));
     }
 
