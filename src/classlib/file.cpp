@@ -6,6 +6,21 @@ std::optional<uint64_t> SizeOnDisk(const std::wstring& path) {
     return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
 }
 
+namespace {
+
+// FAT keeps times to two seconds.
+constexpr uint64_t kUnsettledFileTime = 3 * 10'000'000;  // In the units of FILETIME.
+
+}  // namespace
+
+bool IsSettled(const FileStamp& file) {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const uint64_t at = uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime;
+    // Also one dated ahead of this clock is unsettled.
+    return at >= kUnsettledFileTime && file.written <= at - kUnsettledFileTime;
+}
+
 std::optional<FileStamp> StampOf(const std::wstring& path) {
     // Asking for no access at all is not refused by a holder that shares nothing.
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;

@@ -22,6 +22,9 @@ struct FileStamp {
 };
 // Also of a file that another holds shut. Nothing when there is none.
 std::optional<FileStamp> StampOf(const std::wstring& path);
+// Whether the file was written long enough ago that a write from now on changes its stamp. One written
+// within the resolution of its time may be written again to the same size and keep it.
+bool IsSettled(const FileStamp& file);
 
 class CFile {
 public:

@@ -154,6 +154,7 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     if (picture && m_left <= 0) return false;
     uint64_t read = 0;
     PictureCost decoding;
+    bool paidBefore = false;
     if (picture) {
         const bool loaded = picture->IsLoaded();
         // An export decodes a picture only to draw it, so that it need not hold them all at once.
@@ -164,10 +165,14 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
             decoding = picture->GetDecodeCost();
         }
         read = loaded ? 0 : picture->GetLastReadBytes();
+        // Pictures of one file share one decoding, which the first of them paid for.
+        paidBefore = std::ranges::find(m_decodedSources, picture->GetSource()) != m_decodedSources.end();
+        if (!paidBefore) m_decodedSources.push_back(picture->GetSource());
     }
     // A file that is there costs its reading, even when its picture is refused.
     const double attempt = read > 0 ? kDecodeCost + static_cast<double>(read) * kReadByteCost : 0;
-    const double cost = picture ? CostOf(*picture, decoding) + attempt : CostOf(object);
+    const double cost = picture ? CostOf(*picture, paidBefore ? PictureCost{} : decoding, decoding) + attempt
+                                : CostOf(object);
     if (cost <= kSmallCost) return true;
     // A raster picture is drawn in part, so its decoding is what it costs; a metafile is played whole.
     const bool paysToDraw = !picture || decoding.playbackWork > 0;
@@ -184,11 +189,12 @@ double DrawingAllowance::CoveredBy(const CWBObject& object) const {
     return std::min(AreaOf(Scaled(object.GetBoundRect(), m_scale)), m_area);
 }
 
-double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& decoding) const {
-    if (decoding.memoryBytes == 0) return 0;
+double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& decoding,
+                                const PictureCost& drawing) const {
+    if (drawing.memoryBytes == 0) return 0;
     // Its fills' edges are sorted on every row of the target, however little of it shows.
     const double rows = Extent(Scaled(picture.GetBoundRect(), m_scale)).cy;
-    const double playback = PlaybackCostOver(decoding, CoveredBy(picture), rows);
+    const double playback = PlaybackCostOver(drawing, CoveredBy(picture), rows);
     return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost +
            playback;
 }

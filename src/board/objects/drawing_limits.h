@@ -80,10 +80,13 @@ public:
 
 private:
     double CoveredBy(const CWBObject& object) const;
-    double CostOf(const CPicObject& picture, const PictureCost& decoding) const;
+    // Decoding is what this picture pays for it, none when another of the same file has; drawing is what
+    // its file costs at each draw.
+    double CostOf(const CPicObject& picture, const PictureCost& decoding, const PictureCost& drawing) const;
     double CostOf(const CWBObject& object) const;
 
     PicturePass m_pass;  // What it lets in stays decoded until it is drawn.
+    std::vector<PictureSource> m_decodedSources;
     Scale m_scale;
     double m_area;
     double m_height;

@@ -6,7 +6,6 @@
 #include "board/objects/object_xml.h"
 #include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/picture_formats.h"
-#include "board/objects/reduced_picture.h"
 #include "board/ports/multi_file_manager.h"
 #include "classlib/gdi.h"
 #include "classlib/memory_stream.h"
@@ -17,56 +16,10 @@
 namespace {
 
 constexpr COLORREF kPaper = RGB(255, 255, 255);
-// GDI+ may copy all the pixels that it is asked to draw, visible or not.
-constexpr uint64_t kMaxPixelsDrawnWhole = 1 << 24;
 // A metafile is played over all of its target, seen or not, and the platform's work grows with the target:
 // curves are flattened and fills walked at its size. A peer's zoom can ask for millions of pixels a side.
 // This is more than four times an A4 page of 300 dpi, either way.
 constexpr LONG kMaxPlayedSide = 1 << 14;
-
-// The pictures that hold decoded pixels, the one that was used longest ago first.
-std::vector<const CPicObject*> g_decoded;
-// Those that the running pass has loaded.
-std::vector<const CPicObject*> g_held;
-// The files that the running pass has looked at, so that many pictures of one file look once.
-struct LookedAt {
-    const IWMultiFileManager* files;
-    PictureSource source;
-    std::optional<FileStamp> stamp;
-};
-std::vector<LookedAt> g_lookedAt;
-int g_passDepth = 0;
-PicturePass::Kind g_passKind = PicturePass::Kind::Paint;
-bool g_passLeftOut = false;
-
-uint64_t DecodedBytes() {
-    uint64_t bytes = 0;
-    for (const CPicObject* picture : g_decoded) bytes += picture->GetDecodeCost().memoryBytes;
-    return bytes;
-}
-
-// All of them together may take what the largest may. Those that have to go are decoded again when drawn.
-// False, releasing none, when those that the pass holds leave too little.
-bool MakeRoomFor(uint64_t bytes) {
-    uint64_t held = bytes;
-    for (const CPicObject* picture : g_held) held += picture->GetDecodeCost().memoryBytes;
-    if (held > picture_cost::kMaxMemoryBytes) return false;
-    uint64_t total = bytes + DecodedBytes();
-    for (size_t i = 0; total > picture_cost::kMaxMemoryBytes && i < g_decoded.size();) {
-        const CPicObject* picture = g_decoded[i];
-        if (PicturePass::Holds(*picture)) {
-            ++i;
-            continue;
-        }
-        total -= picture->GetDecodeCost().memoryBytes;
-        picture->ReleasePicture();
-    }
-    return true;
-}
-
-bool IsHuge(Gdiplus::Image& image) {
-    return uint64_t{image.GetWidth()} * image.GetHeight() > kMaxPixelsDrawnWhole;
-}
 
 // The pixels of a picture that the graphics can show, with a rim for the smoothing to draw on.
 RECT GetVisiblePart(const Gdiplus::Graphics& graphics, const Gdiplus::Rect& target, const RECT& whole) {
@@ -95,57 +48,6 @@ bool IsPlayable(bool raster, const PictureCost& cost, const RECT& target) {
 }
 
 }  // namespace
-
-// One of the two pictures, whichever was asked for last.
-struct CPicObject::Decoded {
-    ComPtr<IStream> stream;  // The image goes on reading from it.
-    bool raster = false;
-    std::unique_ptr<Gdiplus::Image> image;  // A Bitmap for a raster file.
-    std::unique_ptr<Gdiplus::Bitmap> reduced;
-    ComPtr<IPicture> olePicture;
-
-    // The image, or the small copy of a huge one when that has pixels enough for the target.
-    Gdiplus::Image& ImageFor(const Gdiplus::Rect& target) {
-        if (!raster || !IsHuge(*image)) return *image;
-        const SIZE size = {static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())};
-        const int factor = GetReductionFactor(size);
-        if (target.Width > size.cx / factor || target.Height > size.cy / factor) return *image;
-        if (!reduced) reduced = MakeReducedPicture(static_cast<Gdiplus::Bitmap&>(*image), factor);
-        return reduced ? *reduced : *image;
-    }
-};
-
-PicturePass::PicturePass(Kind kind) {
-    if (g_passDepth++ > 0) return;
-    g_passKind = kind;
-    g_passLeftOut = false;
-}
-
-PicturePass::~PicturePass() {
-    if (--g_passDepth > 0) return;
-    g_held.clear();
-    g_lookedAt.clear();
-}
-
-bool PicturePass::Holds(const CPicObject& picture) {
-    return std::ranges::find(g_held, &picture) != g_held.end();
-}
-
-void PicturePass::Hold(const CPicObject& picture) {
-    if (g_passDepth > 0 && !IsExport() && !Holds(picture)) g_held.push_back(&picture);
-}
-
-bool PicturePass::IsExport() {
-    return g_passDepth > 0 && g_passKind == Kind::Export;
-}
-
-void PicturePass::NoteLeftOut() {
-    if (g_passDepth > 0) g_passLeftOut = true;
-}
-
-bool PicturePass::LeftSomeOut() const {
-    return g_passLeftOut;
-}
 
 CPicObject::CPicObject(IWMultiFileManager* fileManager)
     : CEightPtObject(WBObjectType::Picture), m_fileManager(fileManager) {}
@@ -177,12 +79,10 @@ void CPicObject::InitPicture(const GUID& guid, const std::wstring& name, uint32_
 
 bool CPicObject::LoadPicture() const {
     if (m_decoded && m_decoded->image) {
-        std::erase(g_decoded, this);
-        g_decoded.push_back(this);
-        PicturePass::Hold(*this);
+        Use(*m_decoded);
         return true;
     }
-    return Decode(PictureRefusal::GdiPlus, [](Decoded& decoded, uint32_t /*length*/) {
+    return Decode(PictureDecoder::GdiPlus, [](DecodedPicture& decoded, uint32_t /*length*/) {
         IStream* stream = decoded.stream.Get();
         decoded.image = decoded.raster ? std::make_unique<Gdiplus::Bitmap>(stream, TRUE)
                                        : std::make_unique<Gdiplus::Image>(stream, TRUE);
@@ -192,25 +92,34 @@ bool CPicObject::LoadPicture() const {
 
 bool CPicObject::LoadOlePicture() const {
     if (m_decoded && m_decoded->olePicture) return true;
-    return Decode(PictureRefusal::Ole, [](Decoded& decoded, uint32_t length) {
+    return Decode(PictureDecoder::Ole, [](DecodedPicture& decoded, uint32_t length) {
         return SUCCEEDED(
             OleLoadPicture(decoded.stream.Get(), length, TRUE, IID_IPicture, &decoded.olePicture));
     });
 }
 
-bool CPicObject::Decode(PictureRefusal step, Decoder decoder) const {
+bool CPicObject::Decode(PictureDecoder kind, Decoder decoder) const {
     m_lastReadBytes = 0;
     if (!m_fileManager) return false;
+    const PictureRefusal step =
+        kind == PictureDecoder::GdiPlus ? PictureRefusal::GdiPlus : PictureRefusal::Ole;
+    // Taken before the reading, so that a file that changes meanwhile is tried again.
+    const auto file = GetFileStamp();
+    const auto bytes = file ? std::optional(PictureBytes{GetSource(), *file, kind}) : std::nullopt;
+    // Every picture that names the same bytes of the file as it stands draws one copy of them.
+    if (DecodedPicture* shared = bytes ? FindDecodedPicture(*bytes) : nullptr) {
+        if (shared != m_decoded) ReleasePicture();
+        Use(*shared);
+        m_roomWanted = 0;
+        return true;
+    }
     // Until pictures are released, so that those that fit are not decoded in turn with this one. An export
     // releases what it has drawn instead.
-    const uint64_t own = m_decodeCost.memoryBytes;
     if (m_roomWanted > 0 && !PicturePass::IsExport() &&
-        DecodedBytes() - own + m_roomWanted > picture_cost::kMaxMemoryBytes) {
+        DecodedPictureBytesWithout(*this, m_decoded) + m_roomWanted > picture_cost::kMaxMemoryBytes) {
         PicturePass::NoteLeftOut();
         return false;
     }
-    // Taken before the reading, so that a file that changes meanwhile is tried again.
-    const auto file = GetFileStamp();
     if (file && IsPictureRefused(*file, GetSource(), step)) return false;
     GlobalMemory memory = ReadBytes();
     if (!memory) return false;
@@ -221,44 +130,46 @@ bool CPicObject::Decode(PictureRefusal step, Decoder decoder) const {
         return false;
     };
 
-    auto decoded = std::make_unique<Decoded>();
+    auto decoded = std::make_unique<DecodedPicture>();
     std::optional<PictureCost> cost;
     {
         const LockedGlobal locked(memory);
-        const ByteSpan bytes = locked.Span<const uint8_t>();
-        m_lastReadBytes = bytes.size();
-        decoded->raster = IsRasterPicture(bytes);
-        cost = PriceDecoding(bytes);
+        const ByteSpan span = locked.Span<const uint8_t>();
+        m_lastReadBytes = span.size();
+        decoded->raster = IsRasterPicture(span);
+        cost = PriceDecoding(span);
     }
     if (!cost) return refuse(PictureRefusal::Price);
     // The stream takes the bytes as they were read, so that the file is held once.
     decoded->stream = CreateMemoryStream(std::move(memory));
     if (!decoded->stream) return false;
     ReleasePicture();
-    if (!MakeRoomFor(cost->memoryBytes)) {
+    if (!MakeRoomForPicture(cost->memoryBytes)) {
         m_roomWanted = cost->memoryBytes;
         PicturePass::NoteLeftOut();
         return false;
     }
     m_roomWanted = 0;
     m_decodeCost = *cost;
+    decoded->cost = *cost;
 
     if (!decoder(*decoded, GetSource().len)) return refuse(step);
-    g_decoded.push_back(this);
-    PicturePass::Hold(*this);
-    m_decoded = std::move(decoded);
+    m_decoded = &KeepDecodedPicture(*this, std::move(decoded), bytes);
     return true;
+}
+
+void CPicObject::Use(DecodedPicture& decoded) const {
+    UseDecodedPicture(*this, decoded);
+    m_decoded = &decoded;
+    m_decodeCost = decoded.cost;
 }
 
 std::optional<FileStamp> CPicObject::GetFileStamp() const {
     if (!m_fileManager) return std::nullopt;
     const PictureSource& source = GetSource();
-    const auto looked = std::ranges::find_if(g_lookedAt, [&](const LookedAt& file) {
-        return file.files == m_fileManager && file.source == source;
-    });
-    if (looked != g_lookedAt.end()) return looked->stamp;
+    if (const auto* looked = PicturePass::FindLookedAt(m_fileManager, source)) return looked->stamp;
     auto stamp = m_fileManager->GetFileStamp(source.guid, source.name, source.pos, source.len);
-    if (g_passDepth > 0) g_lookedAt.push_back({m_fileManager, source, stamp});
+    PicturePass::NoteLookedAt({m_fileManager, source, stamp});
     return stamp;
 }
 
@@ -273,6 +184,13 @@ std::optional<PictureCost> CPicObject::GetDecodePrice() const {
     m_lastReadBytes = 0;
     const auto file = GetFileStamp();
     if (file && IsPictureRefused(*file, GetSource(), PictureRefusal::GdiPlus)) return std::nullopt;
+    if (file) {
+        if (const auto* shared = FindDecodedPicture({GetSource(), *file, PictureDecoder::GdiPlus}))
+            return shared->cost;
+    }
+    // Many pictures of one file are priced once in a pass, as an export's are.
+    PicturePass::LookedAt* looked = PicturePass::FindLookedAt(m_fileManager, GetSource());
+    if (looked && looked->priced) return looked->price;
     const GlobalMemory memory = ReadBytes();
     if (!memory) return std::nullopt;
     const LockedGlobal locked(memory);
@@ -280,13 +198,16 @@ std::optional<PictureCost> CPicObject::GetDecodePrice() const {
     m_lastReadBytes = bytes.size();
     auto cost = PriceDecoding(bytes);
     if (!cost && file) NotePictureRefused(*file, GetSource(), PictureRefusal::Price);
+    if (looked) {
+        looked->priced = true;
+        looked->price = cost;
+    }
     return cost;
 }
 
 void CPicObject::ReleasePicture() const {
-    if (m_decoded) std::erase(g_decoded, this);
-    std::erase(g_held, this);
-    m_decoded.reset();
+    if (m_decoded) LetGoOfDecodedPicture(*this, *m_decoded);
+    m_decoded = nullptr;
     m_decodeCost = {};
 }
 
@@ -323,7 +244,7 @@ void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale 
     const auto width = static_cast<INT>(image.GetWidth());
     const auto height = static_cast<INT>(image.GetHeight());
     const RECT whole = {0, 0, width, height};
-    const bool inPart = m_decoded->raster && IsHuge(image) && &image == m_decoded->image.get();
+    const bool inPart = m_decoded->raster && IsHugePicture(image) && &image == m_decoded->image.get();
     const Gdiplus::Rect part = ToRect(inPart ? GetVisiblePart(graphics, target, whole) : whole);
     if (part.IsEmptyArea()) return;
     ++m_draws;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "board/objects/decoded_pictures.h"
 #include "board/objects/eight_pt_object.h"
 #include "board/objects/picture_formats/picture_walk.h"
 #include "board/objects/picture_source.h"
@@ -10,28 +11,6 @@
 #include "classlib/handles.h"
 
 class IWMultiFileManager;
-class CPicObject;
-
-// While one lasts, as for one pass over a page, the pictures that it loaded stay decoded: one that there is
-// no room for is left out rather than released in turn with them. An export's pass holds none instead, so
-// that a picture it has drawn may make room for the next. Passes may nest; the outermost counts.
-class PicturePass {
-public:
-    enum class Kind { Paint, Export };
-
-    explicit PicturePass(Kind kind = Kind::Paint);
-    ~PicturePass();
-    PicturePass(const PicturePass&) = delete;
-    PicturePass& operator=(const PicturePass&) = delete;
-
-    static bool Holds(const CPicObject& picture);
-    static void Hold(const CPicObject& picture);
-    static bool IsExport();
-    // Notes a picture that found no room while a pass lasts.
-    static void NoteLeftOut();
-    // Whether some picture found no room since the outermost pass began.
-    bool LeftSomeOut() const;
-};
 
 // With a file manager and a source it counts as a user of its file group, so the manager must outlive it.
 class CPicObject : public CEightPtObject {
@@ -53,6 +32,8 @@ public:
     // The same for drawing with GDI.
     bool LoadOlePicture() const;
     bool IsLoaded() const { return m_decoded != nullptr; }
+    // The copy that it draws, which other pictures of the same bytes share. Null while it is not loaded.
+    const DecodedPicture* GetDecoded() const { return m_decoded; }
     void ReleasePicture() const;
     // What decoding would cost, found without decoding: what it took once decoded. Nothing while its bytes
     // are missing or when GDI+ would refuse them.
@@ -75,10 +56,10 @@ protected:
     void DrawWithGdi(HDC dc, Scale scale) const override;
 
 private:
-    struct Decoded;
-    using Decoder = bool (*)(Decoded& decoded, uint32_t length);
+    using Decoder = bool (*)(DecodedPicture& decoded, uint32_t length);
 
-    bool Decode(PictureRefusal step, Decoder decoder) const;
+    bool Decode(PictureDecoder kind, Decoder decoder) const;
+    void Use(DecodedPicture& decoded) const;
     std::optional<FileStamp> GetFileStamp() const;
     GlobalMemory ReadBytes() const;
     void Bind(IWMultiFileManager* fileManager, std::optional<PictureSource> source);
@@ -86,7 +67,7 @@ private:
 
     IWMultiFileManager* m_fileManager;
     std::optional<PictureSource> m_source;
-    mutable std::unique_ptr<Decoded> m_decoded;
+    mutable DecodedPicture* m_decoded = nullptr;  // Shared; the last user to let go frees it.
     mutable PictureCost m_decodeCost;
     mutable uint64_t m_lastReadBytes = 0;
     mutable uint64_t m_draws = 0;

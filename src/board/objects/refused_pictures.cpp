@@ -7,9 +7,6 @@
 
 namespace {
 
-// A file written this recently may be written again within the resolution of its time, to the same size,
-// so its stamp tells nothing yet. FAT keeps times to two seconds.
-constexpr uint64_t kUnsettledFileTime = 3 * 10'000'000;  // In the units of FILETIME.
 // A peer may name many parts of files; those refused longest ago are read again if they come back.
 constexpr size_t kMaxRefusals = 1'024;
 
@@ -25,12 +22,6 @@ struct Refusal {
 };
 
 std::vector<Refusal> g_refusals;
-
-uint64_t Now() {
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    return uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime;
-}
 
 // Its price counts its bytes against the memory bound, so it need not be read to be refused.
 bool IsTooLarge(const FileStamp& file, const PictureSource& source) {
@@ -48,9 +39,8 @@ bool IsPictureRefused(const FileStamp& file, const PictureSource& source, Pictur
 }
 
 void NotePictureRefused(const FileStamp& file, const PictureSource& source, PictureRefusal by) {
-    // Also one dated ahead of this clock is tried again at each attempt, as before it settles.
-    const uint64_t now = Now();
-    if (now < kUnsettledFileTime || file.written > now - kUnsettledFileTime) return;
+    // Its stamp tells nothing yet, so it is tried again at each attempt.
+    if (!IsSettled(file)) return;
     if (IsPictureRefused(file, source, by)) return;
     if (g_refusals.size() >= kMaxRefusals) g_refusals.erase(g_refusals.begin());
     g_refusals.push_back({.file = file, .source = source, .by = by});

@@ -68,8 +68,9 @@ TEST(PictureHeader, RefusesWhatEachFormatClaimsBeyondItsBoundAndReadsNoFurtherTh
 }
 
 // Pictures that cost little to decode for their size, so that only the count of their pixels refuses them.
+// A JPEG that large costs more than a second.
 TEST(PictureHeader, RefusesAPictureOfMoreThanFiftyMegapixelsHoweverCheapItsDecoding) {
-    for (const PictureFormat format : {Png, Jpeg, Tiff}) {
+    for (const PictureFormat format : {Png, Tiff}) {
         SCOPED_TRACE(static_cast<int>(format));
         EXPECT_TRUE(PriceDecoding(AsBytes(PictureClaiming(format, 8'000, 6'000))));
         EXPECT_FALSE(PriceDecoding(AsBytes(PictureClaiming(format, 9'000, 6'000))));

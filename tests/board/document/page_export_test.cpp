@@ -191,21 +191,21 @@ TEST_F(PageExport, PlaysEachMetafileOnceHoweverManyBandsShowIt) {
     }
 }
 
-// Each page decodes its pictures again. Here one that is priced at over a second lies on every page: 300 of
-// them would keep the whiteboard waiting for minutes, 3 do not.
+// Each page decodes its pictures again. Here one that is priced at most of a second lies on every page: 400
+// of them would keep the whiteboard waiting for minutes, 3 do not.
 TEST_F(PageExport, IsRefusedBeforeItStartsWhenDecodingItsPicturesWouldTakeTooLong) {
     using wire::U16;
     using wire::U32;
     std::string gif = "GIF89a" + U16(1) + U16(1) + "\x80\0\0\0\0\0\xFF\xFF\xFF,"s + U32(0) + U16(1) + U16(1) +
                       "\0\2\2\x44\1"s;
-    for (int i = 0; i < 700'000; ++i) gif += "\1\0"s;  // Sub-blocks of a byte each.
+    for (int i = 0; i < 450'000; ++i) gif += "\1\0"s;  // Sub-blocks of a byte each.
     gif += "\0;"s;
     const auto price = PriceDecoding(AsBytes(gif));
     ASSERT_TRUE(price);
-    ASSERT_GT(price->work, 1'000'000'000U);
+    ASSERT_GT(price->work, 800'000'000U);
     const std::wstring path = temp.Write(L"slow.gif", gif);
     const ReportedFreeSpace disk(UINT64_MAX);
-    for (const int pages : {300, 3}) {
+    for (const int pages : {400, 3}) {
         SCOPED_TRACE(pages);
         CWBDoc& doc = NewDoc();
         const GUID group = NewGuid();

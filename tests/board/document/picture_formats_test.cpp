@@ -3,6 +3,7 @@
 
 #include "board/document/doc_fixture.h"
 #include "board/objects/picture_formats/gif_format.h"
+#include "board/objects/picture_formats/jpeg_format.h"
 #include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/picture_size.h"
@@ -257,6 +258,28 @@ TEST_F(PictureFormats, AProgressiveJpegCostsItsScansTimesItsPixels) {
     EXPECT_TRUE(Accepted(baseline.insert(frameAt, "ab\xFF\xFF")));
 }
 
+// A photograph as the platform's encoder writes it, baseline and subsampled, so that what it costs grows
+// with its pixels alone.
+TEST_F(PictureFormats, AnHonestPhotographIsShownUnderASecondsPriceAndRefusedOver) {
+    constexpr uint64_t kSecond = 1'000'000'000;  // In the nanoseconds that pictures are priced in.
+    const auto photograph = [&](SIZE size) {
+        const std::wstring path = temp.Path(L"photograph.jpg");
+        EXPECT_TRUE(Canvas(size, RGB(90, 140, 200)).Save(path));
+        return ReadBytes(path);
+    };
+    const std::string under = photograph({6000, 5400});
+    const std::string over = photograph({6000, 6000});
+    const auto underCost = WalkJpeg(AsBytes(under));
+    const auto overCost = WalkJpeg(AsBytes(over));
+    ASSERT_TRUE(underCost && overCost);
+    EXPECT_LT(underCost->work, kSecond);
+    EXPECT_GT(overCost->work, kSecond);
+    // Neither by its memory.
+    EXPECT_LT(overCost->memoryBytes, picture_cost::kMaxMemoryBytes);
+    ExpectShown(under);
+    ExpectRefused(over);
+}
+
 TEST_F(PictureFormats, PngChunksAreCountedAndPixelsPricedByTheirBytes) {
     ExpectRefused(Png(1, 1, 8, 0, 1, Repeated(Chunk("zzZz", ""), 2'000)));
     ExpectRefused(Png(1, 1, 8, 0, 1, Repeated(Chunk("tEXt", "key\0value"s), 1'100)));
@@ -359,7 +382,7 @@ TEST_F(PictureFormats, EmptyBlocksAndChunksArePricedAtWhatThePlatformTakes) {
         {"GIF comments of no sub-blocks", kGifScreen, "!\xFE\0"s, kGifFrame + ";", 5'000, 95'000, 20'000},
         {"GIF graphic controls of no frame", kGifScreen, "!\xF9\4\0\0\0\0\0"s, kGifFrame + ";", 5'000, 90'000,
          20'000},
-        {"GIF frame data of one-byte sub-blocks", openFrame, "\1\0"s, "\0;"s, 500'000, 1'400, 1'000'000},
+        {"GIF frame data of one-byte sub-blocks", openFrame, "\1\0"s, "\0;"s, 400'000, 1'400, 1'000'000},
         {"PNG data chunks that are empty", onePixel, Chunk("IDAT", ""), Chunk("IEND", ""), 90'000, 4'000,
          100'001},
     };

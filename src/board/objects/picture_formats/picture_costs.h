@@ -7,9 +7,11 @@
 
 namespace picture_cost {
 
-// About a second of decoding, for an open or a paint, as measured on a busy machine. Nine tenths of it would
-// refuse honest photographs of 36 megapixels.
-inline constexpr uint64_t kMaxWork = 1'500'000'000;
+// A second of decoding, for an open or a paint. The prices follow the processor time that the 32-bit build
+// was seen to take: photographs of 16, 24 and 36 megapixels took 0.5, 0.75 and 1.15 s as baseline JPEG. So
+// this refuses photographs of more than about 30 megapixels in baseline JPEG, 15 in progressive JPEG and 17
+// in PNG, which are priced above what they took. The platform decodes no JPEG at a reduced size.
+inline constexpr uint64_t kMaxWork = 1'000'000'000;
 // With the file's own bytes. All decoded pictures together are held to this too.
 inline constexpr uint64_t kMaxMemoryBytes = 400 << 20;
 // Each decoder converts into a bitmap of its own, besides what it unpacks into.

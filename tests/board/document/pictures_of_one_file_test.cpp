@@ -1,4 +1,5 @@
-// Many pictures that name one file which is refused: it is read once, until it can have changed.
+// Many pictures that name one file: it is read once, until it can have changed, and decoded once when it
+// is shown.
 #include "board/document/doc_fixture.h"
 #include "board/objects/pic_object.h"
 #include "classlib/file.h"
@@ -37,7 +38,10 @@ public:
     GlobalMemory LoadFileData(const GUID& guid, const std::wstring& fileName, uint32_t offset,
                               uint32_t size) const override {
         GlobalMemory data = m_files.LoadFileData(guid, fileName, offset, size);
-        if (data) readBytes += GlobalSize(data.Get());
+        if (data) {
+            ++reads;
+            readBytes += GlobalSize(data.Get());
+        }
         return data;
     }
     std::optional<FileStamp> GetFileStamp(const GUID& guid, const std::wstring& fileName, uint32_t offset,
@@ -52,6 +56,7 @@ public:
     }
     bool IsGroupFolderInUse(const GUID& guid) const override { return m_files.IsGroupFolderInUse(guid); }
 
+    mutable uint64_t reads = 0;  // That found the file, as each decoding does.
     mutable uint64_t readBytes = 0;
 
 private:
@@ -78,22 +83,25 @@ void DateBack(const std::wstring& path) {
     ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &kNewYear2020));
 }
 
-class RefusedPicture : public DocFixture {
+// Many pictures on one page that name one file, which was written long ago.
+class PicturesOfOneFile : public DocFixture {
 protected:
-    RefusedPicture() {
+    explicit PicturesOfOneFile(std::string bytes) : content(std::move(bytes)) {
         DateBack(path);
         EXPECT_TRUE(files.AddLocalFile(1, group, false, FolderOf(path), FileNameOf(path)));
-        for (LONG i = 0; i < kPictures; ++i) {
-            const POINT at = {i % 20 * kSide, i / 20 * kSide};
-            const RECT frame = {at.x, at.y, at.x + kSide - 2, at.y + kSide - 2};
-            TiXmlElement element("Obj");
-            EXPECT_TRUE(ParseXmlElement(PictureXml(group, L"refused.png", frame).c_str(), element));
-            EXPECT_TRUE(page.LoadObjectXml(element));
-        }
+        for (int i = 0; i < kPictures; ++i) AddPicture(i);
     }
 
-    // How many of the pictures show black at their middles.
-    int Paint() const {
+    void AddPicture(int cell) {
+        const POINT at = {cell % 20 * kSide, cell / 20 * kSide};
+        const RECT frame = {at.x, at.y, at.x + kSide - 2, at.y + kSide - 2};
+        TiXmlElement element("Obj");
+        EXPECT_TRUE(ParseXmlElement(PictureXml(group, FileNameOf(path), frame).c_str(), element));
+        EXPECT_TRUE(page.LoadObjectXml(element));
+    }
+
+    // How many of the pictures show that colour at their middles.
+    int Paint(COLORREF color = kBlack) const {
         const Canvas view(kView);
         {
             const PicturePass pass;
@@ -101,16 +109,22 @@ protected:
             page.DrawShapes(&graphics, view.Dc(), {}, RectAt({}, kView));
         }
         int shown = 0;
-        for (int i = 0; i < kPictures; ++i)
-            shown += view.At(i % 20 * kSide + 8, i / 20 * kSide + 8) == kBlack;
+        for (int i = 0; i < kPictures; ++i) shown += view.At(i % 20 * kSide + 8, i / 20 * kSide + 8) == color;
         return shown;
     }
 
-    const std::string refused = RefusedPng();
-    const std::wstring path = temp.Write(L"refused.png", refused);
+    const std::string content;
+    const std::wstring path = temp.Write(L"picture.png", content);
     const GUID group = NewGuid();
     CountingFiles counting{files};
     CWBPage page{&counting};
+};
+
+class RefusedPicture : public PicturesOfOneFile {
+protected:
+    RefusedPicture() : PicturesOfOneFile(RefusedPng()) {}
+
+    const std::string& refused = content;
 };
 
 // Each used to read the whole file and find it refused again at every paint, or when an export priced it.
@@ -123,7 +137,7 @@ TEST_F(RefusedPicture, IsReadOnceForAllThePicturesThatNameItOverTwoPaints) {
 
 // A page's background is drawn at every paint, outside the allowance of the page's objects.
 TEST_F(RefusedPicture, AsAPagesBackgroundIsReadOnceOverSeveralPaints) {
-    page.SetBackground(group, L"refused.png", 0, static_cast<uint32_t>(refused.size()), false);
+    page.SetBackground(group, L"picture.png", 0, static_cast<uint32_t>(refused.size()), false);
     ASSERT_TRUE(page.GetBackground());
     for (int paint = 0; paint < 5; ++paint) {
         const Canvas view(kView);
@@ -144,12 +158,14 @@ TEST_F(RefusedPicture, IsTriedAgainOnceTheFileHasChanged) {
         bool shows;
     };
     const Case cases[] = {
-        {"written again, larger", [&] { temp.Write(L"refused.png", refused + "more"); }, false},
+        {"written again, larger", [&] { temp.Write(L"picture.png", refused + "more"); }, false},
         {"removed, then written back",
          [&] {
-             ASSERT_TRUE(DeleteFileW(path.c_str()));
+             // Moved aside rather than deleted, so that the good file below cannot take its place on the
+             // volume, with the size and the time that were refused.
+             ASSERT_TRUE(MoveFileW(path.c_str(), temp.Path(L"aside.png").c_str()));
              EXPECT_EQ(Paint(), 0);
-             temp.Write(L"refused.png", refused);
+             temp.Write(L"picture.png", refused);
          },
          false},
         {"replaced by a good picture of the same size and time",
@@ -172,6 +188,91 @@ TEST_F(RefusedPicture, IsTriedAgainOnceTheFileHasChanged) {
         EXPECT_EQ(Paint() > 0, row.shows);
         EXPECT_GT(counting.readBytes, before);
     }
+}
+
+// Large enough that only two such copies fit in memory together.
+class SharedPicture : public PicturesOfOneFile {
+protected:
+    SharedPicture() : PicturesOfOneFile(WholePng(6000, 6000)) {}
+
+    // Another file as large, for another picture.
+    const CPicObject& OtherPicture() {
+        const std::wstring other = temp.Write(L"other.png", content);
+        const GUID otherGroup = NewGuid();
+        EXPECT_TRUE(files.AddLocalFile(1, otherGroup, false, FolderOf(other), FileNameOf(other)));
+        TiXmlElement element("Obj");
+        EXPECT_TRUE(
+            ParseXmlElement(PictureXml(otherGroup, L"other.png", {0, 300, 20, 320}).c_str(), element));
+        return static_cast<const CPicObject&>(*page.LoadObjectXml(element));
+    }
+
+    // In place, as a bitmap of one size whatever its colour.
+    void Rewrite(COLORREF color) const {
+        const std::wstring bitmap = temp.Path(L"new.bmp");
+        EXPECT_TRUE(Canvas({kSide, kSide}, color).Save(bitmap));
+        temp.Write(L"picture.png", ReadBytes(bitmap));
+    }
+};
+
+// Each used to decode a copy of its own, and the memory bound let two of them show.
+TEST_F(SharedPicture, AllShowFromOneDecodingCountedOnceAgainstTheMemoryBound) {
+    EXPECT_EQ(Paint(), kPictures);
+    EXPECT_EQ(Paint(), kPictures);
+    EXPECT_EQ(counting.reads, 1U);
+    const uint64_t one = page.GetPictures().front()->GetDecodeCost().memoryBytes;
+    EXPECT_GT(one, 0U);
+    EXPECT_EQ(DecodedPictureBytes(), one);
+    // So another as large still has room beside them, and none of theirs is released for it.
+    const CPicObject& other = OtherPicture();
+    EXPECT_TRUE(other.LoadPicture());
+    EXPECT_TRUE(std::ranges::all_of(page.GetPictures(), &CPicObject::IsLoaded));
+    EXPECT_EQ(DecodedPictureBytes(), 2 * one);
+}
+
+TEST_F(SharedPicture, IsFreedWhenTheLastPictureLetsGo) {
+    EXPECT_EQ(Paint(), kPictures);
+    const uint64_t one = DecodedPictureBytes();
+    const std::vector<const CPicObject*> pictures = page.GetPictures();
+    for (size_t i = 1; i < pictures.size(); ++i) page.RemoveObject(*pictures[i]);
+    EXPECT_EQ(DecodedPictureBytes(), one);
+    page.RemoveObject(*pictures.front());
+    EXPECT_EQ(DecodedPictureBytes(), 0U);
+}
+
+// A picture that names it after the change shows the new content; those that hold the old copy keep it
+// until they are released, as when their page is left.
+TEST_F(SharedPicture, AChangedFileIsDecodedAfresh) {
+    EXPECT_EQ(Paint(), kPictures);
+    Rewrite(kRed);
+    page.RemoveObject(*page.GetPictures().front());
+    AddPicture(0);
+    EXPECT_EQ(Paint(kRed), 1);
+    EXPECT_EQ(Paint(kBlack), kPictures - 1);
+    page.ReleasePictures();
+    EXPECT_EQ(Paint(kRed), kPictures);
+    EXPECT_EQ(counting.reads, 3U);
+}
+
+// Its stamp is the same, but it was written too recently for that to tell: a picture that the next pass
+// draws reads it again. In one pass it is read once.
+TEST_F(SharedPicture, AFileRewrittenWithinTheResolutionOfItsTimeIsReadAgain) {
+    Rewrite(kBlack);
+    FILETIME written{};
+    const auto writeTime = [&](bool set) {
+        const KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
+                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_TRUE(set ? SetFileTime(file.Get(), nullptr, nullptr, &written)
+                        : GetFileTime(file.Get(), nullptr, nullptr, &written));
+    };
+    writeTime(false);
+    EXPECT_EQ(Paint(), kPictures);
+    const uint64_t reads = counting.reads;
+    Rewrite(kRed);
+    writeTime(true);
+    page.RemoveObject(*page.GetPictures().front());
+    AddPicture(0);
+    EXPECT_EQ(Paint(kRed), 1);
+    EXPECT_EQ(counting.reads, reads + 1);
 }
 
 }  // namespace
