@@ -99,12 +99,19 @@ inline constexpr uint64_t kLeastSortedEdges = 32;
 // Each bitmap that an old metafile draws, however small, costs the platform work over the whole of what
 // the picture is drawn on: 6-7 ns a pixel of it was seen, some 11 pixels filled.
 inline constexpr uint64_t kOldBitmapDrawCoats = 24;
-// So does each shape, arc or text that it draws, other than lines: 0.25-0.35 ns a pixel of it for a
-// rectangle or polygon over 640 x 640, but 1.3-1.8 ns over 1280 x 1280 and 1920 x 1080, where the target
-// no longer stays in the caches; twice a rectangle's for round ones; four times for a short text.
-inline constexpr uint64_t kOldShapeCoats = 3;
-inline constexpr uint64_t kOldRoundShapeCoats = 6;
-inline constexpr uint64_t kOldTextCoats = 12;
+// So does each shape, arc or text that it draws, other than lines, that overlaps the one before it, as
+// the shapes of a drawing do. Per pixel of the target, a repeated small rectangle, polygon or pattern blit
+// was seen to take 0.2-0.4 ns up to a megapixel, a round shape 0.4-1.2 ns and a short text 1.1-1.4 ns;
+// over larger targets, which no longer stay in the caches, up to 1.1, 1.2 and 1.8 ns over 2000 x 2000, and
+// 1.3-1.8 ns a rectangle was seen over 1280 x 1280 and 1920 x 1080.
+struct TargetWork {
+    uint64_t cached = 0;    // For each megapixel of a target of at most a megapixel.
+    uint64_t uncached = 0;  // For each megapixel of a larger one.
+};
+inline constexpr uint64_t kCoatWork = (uint64_t{1} << 20) / kPaintedPixelsPerWork;  // A megapixel's.
+inline constexpr TargetWork kOldShapeWork = {.cached = 3'500, .uncached = 3 * kCoatWork};
+inline constexpr TargetWork kOldRoundShapeWork = {.cached = 9'100, .uncached = 6 * kCoatWork};
+inline constexpr TargetWork kOldTextWork = {.cached = 11'200, .uncached = 12 * kCoatWork};
 // And each region that it fills or paints, however few its rectangles: 1.1-1.4 ns a pixel over 1280 x 1280
 // and 1920 x 1080, 1.7-2.2 ns for one that it inverts. Framing one does no such work.
 inline constexpr uint64_t kOldRegionCoats = 3;

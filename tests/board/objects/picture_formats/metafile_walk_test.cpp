@@ -640,6 +640,41 @@ TEST(MetafileWalk, PricesEachShapeOfAnOldMetafileByWhatItCostsOverLargeTargets) 
     }
 }
 
+TEST(MetafileWalk, PricesTheShapesOfAnOldMetafileByTheSizeOfWhatTheyAreDrawnOn) {
+    // Each small shape that overlaps the one before costs about 0.3 ns for each pixel of a target of up to a
+    // megapixel, and several times as much over larger ones: a few thousand still play in well under a
+    // second at usual sizes, where 50,000 rectangles took 4-14 s over 640 x 640 pixels.
+    const std::string arc = U16(0) + U16(2) + U16(2) + U16(0) + kSmallBox;
+    struct Drawing {
+        const char* what;
+        uint16_t function;
+        std::string words;
+        uint32_t count;
+        double width, height;
+        bool plays;
+    };
+    const Drawing kDrawings[] = {
+        {"rectangles over 320 x 320", 0x041B, kSmallBox, 5'000, 320, 320, true},
+        {"rectangles over 640 x 640", 0x041B, kSmallBox, 2'500, 640, 640, true},
+        {"polygons over 800 x 600", 0x0324, U16(3) + U16(0) + U16(0) + U16(2) + U16(0) + U16(2) + U16(2),
+         2'500, 800, 600, true},
+        {"ellipses over 640 x 640", 0x0418, kSmallBox, 1'000, 640, 640, true},
+        {"pies over 1024 x 768", 0x081A, arc, 600, 1024, 768, true},
+        {"texts over 640 x 640", 0x0521, U16(2) + "AA" + U16(0) + U16(0), 800, 640, 640, true},
+        {"the fuzzer's rectangles over 640 x 640", 0x041B, kSmallBox, 50'000, 640, 640, false},
+        {"ellipses over 960 x 960", 0x0418, kSmallBox, 3'000, 960, 960, false},
+        {"rectangles over 1280 x 1280", 0x041B, kSmallBox, 1'000, 1280, 1280, false},
+        {"rectangles over 1920 x 1080", 0x041B, kSmallBox, 500, 1920, 1080, false},
+        {"texts over 2000 x 2000", 0x0521, U16(2) + "AA" + U16(0) + U16(0), 200, 2000, 2000, false},
+    };
+    for (const auto& [what, function, words, count, width, height, plays] : kDrawings) {
+        const auto cost = PriceDecoding(AsBytes(WmfRecords(function, words, count)));
+        ASSERT_TRUE(cost) << what;
+        EXPECT_EQ(PlaybackCostOver(*cost, width * height, height) <= picture_cost::kMaxPlaybackWork, plays)
+            << what;
+    }
+}
+
 // A 16-bit region of `rects` rectangles side by side in one band, made into slot 1 after a brush in slot 0,
 // then `uses` of it.
 std::string WmfRegionUses(uint16_t function, const std::string& words, uint32_t rects, uint32_t uses) {
@@ -856,7 +891,7 @@ TEST(MetafileWalk, RefusesPlaybackOfMoreThanASecond) {
 
 TEST(MetafileWalk, PricesEachFillByWhatItCanCover) {
     // One coat of the whole picture, in the work of each megapixel that it is drawn over, besides what the
-    // hand-made one costs: a pattern blit also costs the coat of any shape of an old metafile.
+    // hand-made one costs.
     constexpr uint64_t kCoat = (1 << 20) / 256;
     const std::string box = U16(10) + U16(10) + U16(0) + U16(0);
     struct Fill {
@@ -869,8 +904,7 @@ TEST(MetafileWalk, PricesEachFillByWhatItCanCover) {
         {"a flood fill", PictureFormat::Wmf, WmfWithRecord(U32(7) + U16(0x0419) + U32(0) + U16(5) + U16(5))},
         {"a flood fill to a border", PictureFormat::Wmf,
          WmfWithRecord(U32(8) + U16(0x0548) + U16(0) + U32(0) + U16(5) + U16(5))},
-        {"a pattern blit", PictureFormat::Wmf, WmfWithRecord(U32(9) + U16(0x061D) + U32(PATCOPY) + box),
-         1 + picture_cost::kOldShapeCoats},
+        {"a pattern blit", PictureFormat::Wmf, WmfWithRecord(U32(9) + U16(0x061D) + U32(PATCOPY) + box)},
         {"an enhanced flood fill", PictureFormat::Emf,
          EmfWithRecord(U32(EMR_EXTFLOODFILL) + U32(24) + U32(5) + U32(5) + U32(0) + U32(FLOODFILLSURFACE))},
         {"a short text in a box", PictureFormat::Emf,
