@@ -121,6 +121,13 @@ inline constexpr uint64_t kInvertedRegionCoats = 1;
 // Each rectangle of a region that a record paints, frames, inverts or clips with, however often the same
 // region is used: 6-15 µs was seen, whatever the size drawn.
 inline constexpr uint64_t kRegionRectWork = 100;
+// The platform builds each of its own regions again from its nodes at every use: filling one took 0.4-0.7 ms
+// and 120-240 us more for each node, clipping with one 1-1.5 us for each node. Its reader takes each node
+// within its parent, so that a region of 60,000 nodes overflowed the stack; honest ones have a few.
+inline constexpr uint64_t kPlusRegionFillWork = 5'000;
+inline constexpr uint64_t kPlusRegionNodeFillWork = 1'600;
+inline constexpr uint64_t kPlusRegionNodeClipWork = 10;
+inline constexpr uint64_t kMaxPlusRegionNodes = 4'096;
 // The platform keeps a copy of the file and one of each bitmap that it plays, and a table of handles.
 inline constexpr uint64_t kMetafileCopies = 2;
 inline constexpr uint64_t kHandleBytes = 16;

@@ -77,7 +77,7 @@ uint64_t PlaybackWork::Rows() const {
 std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handles) const {
     const uint64_t work = records * kRecordWork + points * kPointWork + curvePoints * kCurvePointWork +
                           characters * kCharacterWork + SaturatingProduct(regionRects, kRegionRectWork) +
-                          bitmapPixels / kBitmapPixelsPerWork + objectWork + wideStrokeWork;
+                          bitmapPixels / kBitmapPixelsPerWork + objectWork + regionWork + wideStrokeWork;
     if (work + SaturatingSum(paintedPixels, sortedPixels) / kPaintedPixelsPerWork > kMaxPlaybackWork)
         return std::nullopt;
     // The fills cover the same share of what the picture is stretched over as of its own bounds, and their

@@ -24,6 +24,7 @@ struct PlaybackWork {
     uint64_t characters = 0;
     uint64_t regionRects = 0;     // Of regions, each time that a record paints or clips with one.
     uint64_t objectWork = 0;      // Of making the objects that records draw with, besides their records.
+    uint64_t regionWork = 0;      // Of building the platform's own regions, at each use.
     uint64_t wideStrokeWork = 0;  // Of outlining the strokes of pens wider than a unit.
     uint64_t bitmapPixels = 0;    // Of the bitmaps that records stretch, at their own size.
     RECT bounds{};                // The picture's own, in the units of its records.

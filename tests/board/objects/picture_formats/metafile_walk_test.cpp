@@ -425,6 +425,60 @@ TEST(MetafileWalk, PricesAStrokeByTheWidthOfItsPen) {
     EXPECT_TRUE(PriceDecoding(AsBytes(EmfWithPlusRecords(strokes))));
 }
 
+// A region object of the platform's own records, the union of `rects` rectangles of a unit side by side, as
+// nodes that each combine the two that follow them.
+std::string PlusRegion(uint32_t rects) {
+    std::string nodes;
+    for (uint32_t i = 1; i < rects; ++i) nodes += U32(2);
+    for (uint32_t i = 0; i < rects; ++i)
+        nodes += U32(0x10000000) + Float(static_cast<float>(i % 10)) + Float(0) + Float(1) + Float(1);
+    return U32(0xDBC01002) + U32(2 * rects - 2) + nodes;
+}
+
+TEST(MetafileWalk, PricesEachRegionOfThePlatformsOwnRecordsByItsNodesEveryTimeThatItIsUsed) {
+    // Filling a region took 0.4-0.7 ms and 120-240 us more for each of its nodes; clipping 1-1.5 us a node.
+    const std::string fill = PlusRecord(0x4013, kSolidColour, U32(0xFF000000));
+    const std::string clip = PlusRecord(0x4034, 0, "");
+    const auto uses = [](uint32_t rects, const std::string& use, uint32_t count) {
+        std::string records = PlusObject(4, PlusRegion(rects));
+        for (uint32_t i = 0; i < count; ++i) records += use;
+        return EmfWithPlusRecords(records);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool plays;
+    } cases[] = {
+        {"10 rectangles filled 50 times, 50-95 ms", uses(10, fill, 50), true},
+        {"1,000 rectangles clipped with 50 times, 0.16-0.4 s", uses(1'000, clip, 50), true},
+        {"100 rectangles filled 50 times, 1.2-1.3 s", uses(100, fill, 50), false},
+        {"1,000 rectangles filled 50 times, 10-12 s", uses(1'000, fill, 50), false},
+        // The platform reads each node within its parent: this many overflowed its stack.
+        {"30,000 rectangles clipped with once", uses(30'000, clip, 1), false},
+    };
+    for (const auto& [what, bytes, plays] : cases) {
+        const auto cost = PriceDecoding(AsBytes(bytes));
+        EXPECT_EQ(cost && PlaybackCostOver(*cost, 320.0 * 320, 320) <= picture_cost::kMaxPlaybackWork, plays)
+            << what;
+    }
+
+    const std::string region = PlusRegion(3);
+    const std::string rect = U32(0x10000000) + Float(0) + Float(0) + Float(1) + Float(1);
+    const Lie lies[] = {
+        {"more nodes than it has", PlusRegion(3).replace(4, 4, U32(6))},
+        {"fewer nodes than it has", PlusRegion(3).replace(4, 4, U32(2))},
+        {"a node of no known kind", U32(0xDBC01002) + U32(0) + U32(0x10000007)},
+        {"a rectangle cut short", U32(0xDBC01002) + U32(0) + rect.substr(0, 12)},
+        {"a path past its node", U32(0xDBC01002) + U32(0) + U32(0x10000001) + U32(1'000) + rect},
+    };
+    for (const auto& [what, data] : lies) {
+        EXPECT_FALSE(PriceDecoding(AsBytes(EmfWithPlusRecords(PlusObject(4, data) + clip)))) << what;
+    }
+    const std::string path = U32(0xDBC01002) + U32(2) + U32(0) + FloatPoints(2) + U16(0) + U16(0);
+    EXPECT_TRUE(PriceDecoding(AsBytes(EmfWithPlusRecords(
+        PlusObject(4, U32(0xDBC01002) + U32(0) + U32(0x10000001) + U32(path.size()) + path) + fill))));
+}
+
 // The picture spread over 2000 x 2000 units: a fill's rows are the picture's.
 std::string Spread(const std::string& emf) {
     return Patched(emf, 16, U32(1999) + U32(1999));
