@@ -80,6 +80,8 @@ constexpr DrawingKind kDrawingKinds[] = {
     {0x401C, 28, Geometry::Text, 8},                         // DrawString
     {0x4036, 16, Geometry::DriverText, 12},                  // DrawDriverString
 };
+constexpr uint16_t kFillRegion = 0x4013;
+constexpr uint16_t kSetClipRegion = 0x4034;
 constexpr uint16_t kDrawPath = 0x4015;
 constexpr uint16_t kDrawCurve = 0x4018;
 constexpr uint16_t kDrawImagePoints = 0x401B;
@@ -250,7 +252,54 @@ size_t ObjectIdOf(uint16_t flags) {
     return (flags & kObjectIdMask) % PlusRecordWalk::kObjectSlots;
 }
 
-enum : uint32_t { kBrushObject = 1, kPenObject = 2, kPathObject = 3, kImageObject = 5, kFontObject = 6 };
+enum : uint32_t {
+    kBrushObject = 1,
+    kPenObject = 2,
+    kPathObject = 3,
+    kRegionObject = 4,
+    kImageObject = 5,
+    kFontObject = 6
+};
+
+// The kinds of a region's nodes: those that combine the two nodes that follow them, and the leaves.
+enum : uint32_t {
+    kFirstCombination = 1,
+    kLastCombination = 5,
+    kRectNode = 0x10000000,
+    kPathNode = 0x10000001,
+    kEmptyNode = 0x10000002,
+    kInfiniteNode = 0x10000003,
+};
+
+// A region's nodes, each combining one followed by its two children, and the points of the paths among
+// them; or nothing when they do not fit in its data or are not as many as it says.
+std::optional<uint64_t> ReadRegionNodes(ByteSpan data, uint64_t rows) {
+    constexpr uint64_t kRectBytes = 16;
+    ByteReader in(data);
+    in.U32();  // Version.
+    const uint64_t children = in.U32();
+    if (!in.Ok() || children >= picture_cost::kMaxPlusRegionNodes) return std::nullopt;
+    uint64_t unread = 1;
+    uint64_t nodes = 0;
+    uint64_t points = 0;
+    for (; unread > 0 && nodes <= children; ++nodes, --unread) {
+        const uint32_t type = in.U32();
+        if (type >= kFirstCombination && type <= kLastCombination) {
+            unread += 2;
+        } else if (type == kRectNode) {
+            in.Bytes(kRectBytes);
+        } else if (type == kPathNode) {
+            const auto path = ReadPath(PlusRecord{0, in.Bytes(in.U32())}, rows);
+            if (!path) return std::nullopt;
+            points += path->points;
+        } else if (type != kEmptyNode && type != kInfiniteNode) {
+            return std::nullopt;
+        }
+        if (!in.Ok()) return std::nullopt;
+    }
+    if (unread > 0 || nodes != children + 1) return std::nullopt;
+    return nodes + points;
+}
 
 struct ObjectKind {
     uint32_t type;
@@ -269,7 +318,8 @@ uint64_t MakingWork(uint32_t type) {
 
 // Objects that hold images are refused: brushes and pens with textures, and images themselves, which hold
 // whole files of their own, which may be split across records.
-bool CheckObject(const PlusRecord& record, Path& slot, uint64_t& penWidth, PlaybackWork& work) {
+bool CheckObject(const PlusRecord& record, Path& slot, uint64_t& penWidth, uint64_t& regionNodes,
+                 PlaybackWork& work) {
     if (record.flags & kContinued) return false;
     ByteReader in(record.data);
     const uint32_t type = record.flags >> 8 & 0x7F;
@@ -282,9 +332,23 @@ bool CheckObject(const PlusRecord& record, Path& slot, uint64_t& penWidth, Playb
         if (path) slot = *path;
         return path.has_value();
     }
+    case kRegionObject: {
+        const auto nodes = ReadRegionNodes(record.data, work.Rows());
+        regionNodes = nodes.value_or(0);
+        return nodes.has_value();
+    }
     case kImageObject: return false;
     default: return true;
     }
+}
+
+// Each record that fills or clips with a region builds it again from its nodes.
+uint64_t RegionUseWork(uint16_t type, uint64_t nodes) {
+    using namespace picture_cost;
+    if (type == kFillRegion)
+        return SaturatingSum(kPlusRegionFillWork, SaturatingProduct(nodes, kPlusRegionNodeFillWork));
+    if (type == kSetClipRegion) return SaturatingProduct(nodes, kPlusRegionNodeClipWork);
+    return 0;
 }
 
 // A box grown on each side by half a pen's width, which its stroke paints beyond.
@@ -385,7 +449,10 @@ bool PlusRecordWalk::Check(ByteSpan records, PlaybackWork& work) {
         }
         const PlusRecord record{flags, records.subspan(kFrameSize, static_cast<size_t>(dataSize))};
         const size_t id = ObjectIdOf(flags);
-        if (type == kObjectType && !CheckObject(record, m_paths[id], m_penWidths[id], work)) return false;
+        if (type == kObjectType &&
+            !CheckObject(record, m_paths[id], m_penWidths[id], m_regionNodes[id], work))
+            return false;
+        work.regionWork = SaturatingSum(work.regionWork, RegionUseWork(type, m_regionNodes[id]));
         const DrawingKind* drawing = FindDrawing(type);
         // A path is drawn with the pen that its data names; other strokes name theirs in their flags.
         const uint64_t pen = type == kDrawPath ? ObjectIdOf(static_cast<uint16_t>(record.U32(0))) : id;

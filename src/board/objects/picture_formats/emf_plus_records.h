@@ -25,5 +25,6 @@ public:
 
 private:
     std::array<Path, kObjectSlots> m_paths{};
-    std::array<uint64_t, kObjectSlots> m_penWidths{};  // In the picture's units.
+    std::array<uint64_t, kObjectSlots> m_penWidths{};    // In the picture's units.
+    std::array<uint64_t, kObjectSlots> m_regionNodes{};  // With the points of their paths.
 };

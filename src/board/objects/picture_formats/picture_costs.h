@@ -101,12 +101,19 @@ inline constexpr uint64_t kLeastSortedEdges = 32;
 // Each bitmap that an old metafile draws, however small, costs the platform work over the whole of what
 // the picture is drawn on: 6-7 ns a pixel of it was seen, some 11 pixels filled.
 inline constexpr uint64_t kOldBitmapDrawCoats = 24;
-// So does each shape, arc or text that it draws, other than lines: 0.25-0.35 ns a pixel of it for a
-// rectangle or polygon over 640 x 640, but 1.3-1.8 ns over 1280 x 1280 and 1920 x 1080, where the target
-// no longer stays in the caches; twice a rectangle's for round ones; four times for a short text.
-inline constexpr uint64_t kOldShapeCoats = 3;
-inline constexpr uint64_t kOldRoundShapeCoats = 6;
-inline constexpr uint64_t kOldTextCoats = 12;
+// So does each shape, arc or text that it draws, other than lines, that overlaps the one before it, as
+// the shapes of a drawing do. Per pixel of the target, a repeated small rectangle, polygon or pattern blit
+// was seen to take 0.2-0.4 ns up to a megapixel, a round shape 0.4-1.2 ns and a short text 1.1-1.4 ns;
+// over larger targets, which no longer stay in the caches, up to 1.1, 1.2 and 1.8 ns over 2000 x 2000, and
+// 1.3-1.8 ns a rectangle was seen over 1280 x 1280 and 1920 x 1080.
+struct TargetWork {
+    uint64_t cached = 0;    // For each megapixel of a target of at most a megapixel.
+    uint64_t uncached = 0;  // For each megapixel of a larger one.
+};
+inline constexpr uint64_t kCoatWork = (uint64_t{1} << 20) / kPaintedPixelsPerWork;  // A megapixel's.
+inline constexpr TargetWork kOldShapeWork = {.cached = 3'500, .uncached = 3 * kCoatWork};
+inline constexpr TargetWork kOldRoundShapeWork = {.cached = 9'100, .uncached = 6 * kCoatWork};
+inline constexpr TargetWork kOldTextWork = {.cached = 11'200, .uncached = 12 * kCoatWork};
 // And each region that it fills or paints, however few its rectangles: 1.1-1.4 ns a pixel over 1280 x 1280
 // and 1920 x 1080, 1.7-2.2 ns for one that it inverts. Framing one does no such work.
 inline constexpr uint64_t kOldRegionCoats = 3;
@@ -116,6 +123,13 @@ inline constexpr uint64_t kInvertedRegionCoats = 1;
 // Each rectangle of a region that a record paints, frames, inverts or clips with, however often the same
 // region is used: 6-15 µs was seen, whatever the size drawn.
 inline constexpr uint64_t kRegionRectWork = 100;
+// The platform builds each of its own regions again from its nodes at every use: filling one took 0.4-0.7 ms
+// and 120-240 us more for each node, clipping with one 1-1.5 us for each node. Its reader takes each node
+// within its parent, so that a region of 60,000 nodes overflowed the stack; honest ones have a few.
+inline constexpr uint64_t kPlusRegionFillWork = 5'000;
+inline constexpr uint64_t kPlusRegionNodeFillWork = 1'600;
+inline constexpr uint64_t kPlusRegionNodeClipWork = 10;
+inline constexpr uint64_t kMaxPlusRegionNodes = 4'096;
 // The platform keeps a copy of the file and one of each bitmap that it plays, and a table of handles.
 inline constexpr uint64_t kMetafileCopies = 2;
 inline constexpr uint64_t kHandleBytes = 16;

@@ -18,16 +18,24 @@ struct PictureCost {
     // And the work of sorting the edges that cross each row of a fill, which grows with the rows drawn but
     // not with the width: for each 1,024 rows that the metafile is drawn over.
     uint64_t sortedWorkPerKilorow = 0;
+    // And the work that records do over all of the target, however little they draw: for each megapixel of
+    // a target of at most a megapixel, and of a larger one, which no longer stays in the caches.
+    uint64_t cachedTargetWorkPerMegapixel = 0;
+    uint64_t targetWorkPerMegapixel = 0;
     // Of the largest picture that the file holds, as its header states them.
     uint64_t pixels = 0;
 };
 inline constexpr uint64_t kPixelsPerMegapixel = uint64_t{1} << 20;
 inline constexpr uint64_t kRowsPerKilorow = 1024;
+inline constexpr double kCachedTargetPixels = kPixelsPerMegapixel;
 
 // What one draw of a metafile over that many pixels, in that many rows, costs, in the units of its
 // playback work.
 inline double PlaybackCostOver(const PictureCost& cost, double pixels, double rows) {
+    const uint64_t targetWork =
+        pixels <= kCachedTargetPixels ? cost.cachedTargetWorkPerMegapixel : cost.targetWorkPerMegapixel;
     return static_cast<double>(cost.playbackWork) +
+           pixels * static_cast<double>(targetWork) / kPixelsPerMegapixel +
            pixels * static_cast<double>(cost.paintedWorkPerMegapixel) / kPixelsPerMegapixel +
            rows * static_cast<double>(cost.sortedWorkPerKilorow) / kRowsPerKilorow;
 }
@@ -65,6 +73,9 @@ inline PictureCost& operator+=(PictureCost& total, const PictureCost& more) {
     total.playbackWork = SaturatingSum(total.playbackWork, more.playbackWork);
     total.paintedWorkPerMegapixel =
         SaturatingSum(total.paintedWorkPerMegapixel, more.paintedWorkPerMegapixel);
+    total.cachedTargetWorkPerMegapixel =
+        SaturatingSum(total.cachedTargetWorkPerMegapixel, more.cachedTargetWorkPerMegapixel);
+    total.targetWorkPerMegapixel = SaturatingSum(total.targetWorkPerMegapixel, more.targetWorkPerMegapixel);
     total.pixels = std::max(total.pixels, more.pixels);
     return total;
 }

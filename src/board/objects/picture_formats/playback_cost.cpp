@@ -36,6 +36,11 @@ void PlaybackWork::AddCoats(uint64_t more) {
     coats = SaturatingSum(coats, more);
 }
 
+void PlaybackWork::AddTargetWork(const TargetWork& more) {
+    targetWork = {SaturatingSum(targetWork.cached, more.cached),
+                  SaturatingSum(targetWork.uncached, more.uncached)};
+}
+
 void FilledEdges::Add(int64_t fromY, int64_t toY, uint64_t pictureRows) {
     const uint64_t spanned = std::min(
         fromY > toY ? static_cast<uint64_t>(fromY - toY) : static_cast<uint64_t>(toY - fromY), pictureRows);
@@ -72,7 +77,7 @@ uint64_t PlaybackWork::Rows() const {
 std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handles) const {
     const uint64_t work = records * kRecordWork + points * kPointWork + curvePoints * kCurvePointWork +
                           characters * kCharacterWork + SaturatingProduct(regionRects, kRegionRectWork) +
-                          bitmapPixels / kBitmapPixelsPerWork + objectWork + wideStrokeWork;
+                          bitmapPixels / kBitmapPixelsPerWork + objectWork + regionWork + wideStrokeWork;
     if (work + SaturatingSum(paintedPixels, sortedPixels) / kPaintedPixelsPerWork > kMaxPlaybackWork)
         return std::nullopt;
     // The fills cover the same share of what the picture is stretched over as of its own bounds, and their
@@ -88,5 +93,7 @@ std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handl
                                       handles * kHandleBytes,
                        .playbackWork = work,
                        .paintedWorkPerMegapixel = paintedPerMegapixel,
-                       .sortedWorkPerKilorow = sortedPerKilorow};
+                       .sortedWorkPerKilorow = sortedPerKilorow,
+                       .cachedTargetWorkPerMegapixel = targetWork.cached,
+                       .targetWorkPerMegapixel = targetWork.uncached};
 }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/picture_walk.h"
 
 // The edges of one fill, as its points are walked: how many, and the rows that they span together, each
@@ -23,13 +24,15 @@ struct PlaybackWork {
     uint64_t characters = 0;
     uint64_t regionRects = 0;     // Of regions, each time that a record paints or clips with one.
     uint64_t objectWork = 0;      // Of making the objects that records draw with, besides their records.
+    uint64_t regionWork = 0;      // Of building the platform's own regions, at each use.
     uint64_t wideStrokeWork = 0;  // Of outlining the strokes of pens wider than a unit.
     uint64_t bitmapPixels = 0;    // Of the bitmaps that records stretch, at their own size.
     RECT bounds{};                // The picture's own, in the units of its records.
     uint64_t paintedPixels = 0;   // Of what records fill or stroke, within the bounds.
     uint64_t coats = 0;           // Of work over all of what the picture is drawn on.
-    uint64_t sortedPixels = 0;    // Of sorting the edges that cross fills' rows, as pixels.
-    uint64_t largestBitmap = 0;   // In pixels. The platform holds one bitmap at a time.
+    picture_cost::TargetWork targetWork;  // Of the same, that grows faster over larger targets.
+    uint64_t sortedPixels = 0;            // Of sorting the edges that cross fills' rows, as pixels.
+    uint64_t largestBitmap = 0;           // In pixels. The platform holds one bitmap at a time.
 
     void AddBitmap(uint64_t pixels);
 
@@ -38,6 +41,7 @@ struct PlaybackWork {
     // Work that covers the whole of what the picture is drawn on this many times over, wherever the record
     // draws. It is priced by the size drawn, not by the picture's own units, which need not be pixels.
     void AddCoats(uint64_t more);
+    void AddTargetWork(const picture_cost::TargetWork& more);
     // A fill crosses each edge with every row that it spans, across the picture's width: the cost grows
     // with the rows of the target, as that of painting such strips would. On each row the platform also
     // does work that grows with the square of the edges that cross it: all the sloped edges of the fill are

@@ -53,10 +53,12 @@ struct FunctionKind {
     uint16_t leastWords;
     Check check = nullptr;
     HandleUse handle = HandleUse::None;
-    int8_t boxAt = -1;     // Where the box that it paints begins.
-    bool sized = false;    // The box is height, width, top and left, not bottom, right, top and left.
-    bool floods = false;   // It may fill the whole picture, wherever it starts.
-    uint8_t coats = 0;     // The work over all of its target that the platform does for it, however small.
+    int8_t boxAt = -1;    // Where the box that it paints begins.
+    bool sized = false;   // The box is height, width, top and left, not bottom, right, top and left.
+    bool floods = false;  // It may fill the whole picture, wherever it starts.
+    // The work over all of its target that the platform does for it, however small.
+    picture_cost::TargetWork overTarget{};
+    uint8_t coats = 0;
     int8_t regionAt = -1;  // Where the slot of the region that it paints or clips with is.
 };
 
@@ -185,78 +187,78 @@ bool CheckRegion(const Record& record, Walk& walk) {
 using enum HandleUse;
 using picture_cost::kOldInvertedRegionCoats;
 using picture_cost::kOldRegionCoats;
-using picture_cost::kOldRoundShapeCoats;
-using picture_cost::kOldShapeCoats;
-using picture_cost::kOldTextCoats;
+using picture_cost::kOldRoundShapeWork;
+using picture_cost::kOldShapeWork;
+using picture_cost::kOldTextWork;
 
 // Each function that we vouch for, with the parameter words that its fixed fields take. Those left out
 // (device-dependent bitmaps, printer control) are refused.
 constexpr FunctionKind kKnownFunctions[] = {
-    {0x001E, 0},                                                               // SaveDC
-    {0x0035, 0},                                                               // RealizePalette
-    {0x0037, 2, CheckColours<1>},                                              // SetPaletteEntries
-    {0x00F7, 2, CheckColours<1>, Creates},                                     // CreatePalette
-    {0x0102, 1},                                                               // SetBkMode
-    {0x0103, 1},                                                               // SetMapMode
-    {0x0104, 1},                                                               // SetROP2
-    {0x0105, 1},                                                               // SetRelAbs
-    {0x0106, 1},                                                               // SetPolyFillMode
-    {0x0107, 1},                                                               // SetStretchBltMode
-    {0x0108, 1},                                                               // SetTextCharExtra
-    {0x0127, 1},                                                               // RestoreDC
-    {0x012A, 1, nullptr, Uses, -1, false, false, kOldInvertedRegionCoats, 0},  // InvertRegion
-    {0x012B, 1, nullptr, Uses, -1, false, false, kOldRegionCoats, 0},          // PaintRegion
-    {0x012C, 1, nullptr, Uses, -1, false, false, 0, 0},                        // SelectClipRegion
-    {0x012D, 1, nullptr, Uses},                                                // SelectObject
-    {0x012E, 1},                                                               // SetTextAlign
-    {0x0139, 1},                                                               // ResizePalette
-    {0x0142, 2, CheckPatternBrush, Creates},                                   // DibCreatePatternBrush
-    {0x01F0, 1, nullptr, Uses},                                                // DeleteObject
-    {0x0201, 2},                                                               // SetBkColor
-    {0x0209, 2},                                                               // SetTextColor
-    {0x020A, 2},                                                               // SetTextJustification
-    {0x020B, 2},                                                               // SetWindowOrg
-    {0x020C, 2},                                                               // SetWindowExt
-    {0x020D, 2},                                                               // SetViewportOrg
-    {0x020E, 2},                                                               // SetViewportExt
-    {0x020F, 2},                                                               // OffsetWindowOrg
-    {0x0211, 2},                                                               // OffsetViewportOrg
-    {0x0213, 2},                                                               // LineTo
-    {0x0214, 2},                                                               // MoveTo
-    {0x0220, 2},                                                               // OffsetClipRgn
-    {0x0228, 2, nullptr, UsesTwo, -1, false, false, kOldRegionCoats, 1},       // FillRegion
-    {0x0231, 2},                                                               // SetMapperFlags
-    {0x0234, 1, nullptr, Uses},                                                // SelectPalette
-    {0x02FA, 5, nullptr, Creates},                                             // CreatePenIndirect
-    {0x02FB, 9, nullptr, Creates},                                             // CreateFontIndirect
-    {0x02FC, 4, nullptr, Creates},                                             // CreateBrushIndirect
-    {0x0324, 1, CheckPoints, None, -1, false, false, kOldShapeCoats},          // Polygon
-    {0x0325, 1, CheckPoints},                                                  // Polyline
-    {0x0410, 4},                                                               // ScaleWindowExt
-    {0x0412, 4},                                                               // ScaleViewportExt
-    {0x0415, 4},                                                               // ExcludeClipRect
-    {0x0416, 4},                                                               // IntersectClipRect
-    {0x0418, 4, nullptr, None, 0, false, false, kOldRoundShapeCoats},          // Ellipse
-    {0x0419, 4, nullptr, None, -1, false, true},                               // FloodFill
-    {0x041B, 4, nullptr, None, 0, false, false, kOldShapeCoats},               // Rectangle
-    {0x041F, 4},                                                               // SetPixel
-    {0x0429, 4, nullptr, UsesTwo, -1, false, false, 0, 3},                     // FrameRegion
-    {0x0436, 2, CheckColours<1>},                                              // AnimatePalette
-    {0x0521, 3, CheckText, None, -1, false, false, kOldTextCoats},             // TextOut
-    {0x0538, 1, CheckPolygons, None, -1, false, false, kOldShapeCoats},        // PolyPolygon
-    {0x0548, 5, nullptr, None, -1, false, true},                               // ExtFloodFill
-    {0x061C, 6, nullptr, None, 2, false, false, kOldRoundShapeCoats},          // RoundRect
-    {0x061D, 6, nullptr, None, 2, true, false, kOldShapeCoats},                // PatBlt
-    {0x06FF, 11, CheckRegion, Creates},                                        // CreateRegion
-    {0x0626, 2, CheckEscape},                                                  // Escape
-    {0x0817, 8, nullptr, None, 4, false, false, kOldShapeCoats},               // Arc
-    {0x081A, 8, nullptr, None, 4, false, false, kOldRoundShapeCoats},          // Pie
-    {0x0830, 8, nullptr, None, 4, false, false, kOldRoundShapeCoats},          // Chord
-    {0x0940, 8, CheckBlit<8, 2, true>, None, 4, true},                         // DibBitBlt
-    {0x0A32, 4, CheckPlacedText, None, -1, false, false, kOldTextCoats},       // ExtTextOut
-    {0x0B41, 10, CheckBlit<10, 2, false>, None, 6, true},                      // DibStretchBlt
-    {0x0D33, 9, CheckScanLines, None, 5, true},                                // SetDibToDev
-    {0x0F43, 11, CheckStretchedBitmap, None, 7, true},                         // StretchDib
+    {0x001E, 0},                                                                   // SaveDC
+    {0x0035, 0},                                                                   // RealizePalette
+    {0x0037, 2, CheckColours<1>},                                                  // SetPaletteEntries
+    {0x00F7, 2, CheckColours<1>, Creates},                                         // CreatePalette
+    {0x0102, 1},                                                                   // SetBkMode
+    {0x0103, 1},                                                                   // SetMapMode
+    {0x0104, 1},                                                                   // SetROP2
+    {0x0105, 1},                                                                   // SetRelAbs
+    {0x0106, 1},                                                                   // SetPolyFillMode
+    {0x0107, 1},                                                                   // SetStretchBltMode
+    {0x0108, 1},                                                                   // SetTextCharExtra
+    {0x0127, 1},                                                                   // RestoreDC
+    {0x012A, 1, nullptr, Uses, -1, false, false, {}, kOldInvertedRegionCoats, 0},  // InvertRegion
+    {0x012B, 1, nullptr, Uses, -1, false, false, {}, kOldRegionCoats, 0},          // PaintRegion
+    {0x012C, 1, nullptr, Uses, -1, false, false, {}, 0, 0},                        // SelectClipRegion
+    {0x012D, 1, nullptr, Uses},                                                    // SelectObject
+    {0x012E, 1},                                                                   // SetTextAlign
+    {0x0139, 1},                                                                   // ResizePalette
+    {0x0142, 2, CheckPatternBrush, Creates},                                       // DibCreatePatternBrush
+    {0x01F0, 1, nullptr, Uses},                                                    // DeleteObject
+    {0x0201, 2},                                                                   // SetBkColor
+    {0x0209, 2},                                                                   // SetTextColor
+    {0x020A, 2},                                                                   // SetTextJustification
+    {0x020B, 2},                                                                   // SetWindowOrg
+    {0x020C, 2},                                                                   // SetWindowExt
+    {0x020D, 2},                                                                   // SetViewportOrg
+    {0x020E, 2},                                                                   // SetViewportExt
+    {0x020F, 2},                                                                   // OffsetWindowOrg
+    {0x0211, 2},                                                                   // OffsetViewportOrg
+    {0x0213, 2},                                                                   // LineTo
+    {0x0214, 2},                                                                   // MoveTo
+    {0x0220, 2},                                                                   // OffsetClipRgn
+    {0x0228, 2, nullptr, UsesTwo, -1, false, false, {}, kOldRegionCoats, 1},       // FillRegion
+    {0x0231, 2},                                                                   // SetMapperFlags
+    {0x0234, 1, nullptr, Uses},                                                    // SelectPalette
+    {0x02FA, 5, nullptr, Creates},                                                 // CreatePenIndirect
+    {0x02FB, 9, nullptr, Creates},                                                 // CreateFontIndirect
+    {0x02FC, 4, nullptr, Creates},                                                 // CreateBrushIndirect
+    {0x0324, 1, CheckPoints, None, -1, false, false, kOldShapeWork},               // Polygon
+    {0x0325, 1, CheckPoints},                                                      // Polyline
+    {0x0410, 4},                                                                   // ScaleWindowExt
+    {0x0412, 4},                                                                   // ScaleViewportExt
+    {0x0415, 4},                                                                   // ExcludeClipRect
+    {0x0416, 4},                                                                   // IntersectClipRect
+    {0x0418, 4, nullptr, None, 0, false, false, kOldRoundShapeWork},               // Ellipse
+    {0x0419, 4, nullptr, None, -1, false, true},                                   // FloodFill
+    {0x041B, 4, nullptr, None, 0, false, false, kOldShapeWork},                    // Rectangle
+    {0x041F, 4},                                                                   // SetPixel
+    {0x0429, 4, nullptr, UsesTwo, -1, false, false, {}, 0, 3},                     // FrameRegion
+    {0x0436, 2, CheckColours<1>},                                                  // AnimatePalette
+    {0x0521, 3, CheckText, None, -1, false, false, kOldTextWork},                  // TextOut
+    {0x0538, 1, CheckPolygons, None, -1, false, false, kOldShapeWork},             // PolyPolygon
+    {0x0548, 5, nullptr, None, -1, false, true},                                   // ExtFloodFill
+    {0x061C, 6, nullptr, None, 2, false, false, kOldRoundShapeWork},               // RoundRect
+    {0x061D, 6, nullptr, None, 2, true, false, kOldShapeWork},                     // PatBlt
+    {0x06FF, 11, CheckRegion, Creates},                                            // CreateRegion
+    {0x0626, 2, CheckEscape},                                                      // Escape
+    {0x0817, 8, nullptr, None, 4, false, false, kOldShapeWork},                    // Arc
+    {0x081A, 8, nullptr, None, 4, false, false, kOldRoundShapeWork},               // Pie
+    {0x0830, 8, nullptr, None, 4, false, false, kOldRoundShapeWork},               // Chord
+    {0x0940, 8, CheckBlit<8, 2, true>, None, 4, true},                             // DibBitBlt
+    {0x0A32, 4, CheckPlacedText, None, -1, false, false, kOldTextWork},            // ExtTextOut
+    {0x0B41, 10, CheckBlit<10, 2, false>, None, 6, true},                          // DibStretchBlt
+    {0x0D33, 9, CheckScanLines, None, 5, true},                                    // SetDibToDev
+    {0x0F43, 11, CheckStretchedBitmap, None, 7, true},                             // StretchDib
 };
 
 const FunctionKind* FindFunction(uint16_t function) {
@@ -303,6 +305,7 @@ bool CheckRecord(const Record& record, Walk& walk) {
     if (kind->boxAt >= 0) walk.work.AddPainted(BoxAt(record, kind->boxAt, kind->sized));
     if (kind->floods) walk.work.AddPainted(walk.work.bounds);
     walk.work.AddCoats(kind->coats);
+    walk.work.AddTargetWork(kind->overTarget);
     if (kind->regionAt >= 0) walk.work.regionRects += RegionRects(record, kind->regionAt, walk);
     return true;
 }

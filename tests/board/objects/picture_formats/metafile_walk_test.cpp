@@ -425,6 +425,60 @@ TEST(MetafileWalk, PricesAStrokeByTheWidthOfItsPen) {
     EXPECT_TRUE(PriceDecoding(AsBytes(EmfWithPlusRecords(strokes))));
 }
 
+// A region object of the platform's own records, the union of `rects` rectangles of a unit side by side, as
+// nodes that each combine the two that follow them.
+std::string PlusRegion(uint32_t rects) {
+    std::string nodes;
+    for (uint32_t i = 1; i < rects; ++i) nodes += U32(2);
+    for (uint32_t i = 0; i < rects; ++i)
+        nodes += U32(0x10000000) + Float(static_cast<float>(i % 10)) + Float(0) + Float(1) + Float(1);
+    return U32(0xDBC01002) + U32(2 * rects - 2) + nodes;
+}
+
+TEST(MetafileWalk, PricesEachRegionOfThePlatformsOwnRecordsByItsNodesEveryTimeThatItIsUsed) {
+    // Filling a region took 0.4-0.7 ms and 120-240 us more for each of its nodes; clipping 1-1.5 us a node.
+    const std::string fill = PlusRecord(0x4013, kSolidColour, U32(0xFF000000));
+    const std::string clip = PlusRecord(0x4034, 0, "");
+    const auto uses = [](uint32_t rects, const std::string& use, uint32_t count) {
+        std::string records = PlusObject(4, PlusRegion(rects));
+        for (uint32_t i = 0; i < count; ++i) records += use;
+        return EmfWithPlusRecords(records);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool plays;
+    } cases[] = {
+        {"10 rectangles filled 50 times, 50-95 ms", uses(10, fill, 50), true},
+        {"1,000 rectangles clipped with 50 times, 0.16-0.4 s", uses(1'000, clip, 50), true},
+        {"100 rectangles filled 50 times, 1.2-1.3 s", uses(100, fill, 50), false},
+        {"1,000 rectangles filled 50 times, 10-12 s", uses(1'000, fill, 50), false},
+        // The platform reads each node within its parent: this many overflowed its stack.
+        {"30,000 rectangles clipped with once", uses(30'000, clip, 1), false},
+    };
+    for (const auto& [what, bytes, plays] : cases) {
+        const auto cost = PriceDecoding(AsBytes(bytes));
+        EXPECT_EQ(cost && PlaybackCostOver(*cost, 320.0 * 320, 320) <= picture_cost::kMaxPlaybackWork, plays)
+            << what;
+    }
+
+    const std::string region = PlusRegion(3);
+    const std::string rect = U32(0x10000000) + Float(0) + Float(0) + Float(1) + Float(1);
+    const Lie lies[] = {
+        {"more nodes than it has", PlusRegion(3).replace(4, 4, U32(6))},
+        {"fewer nodes than it has", PlusRegion(3).replace(4, 4, U32(2))},
+        {"a node of no known kind", U32(0xDBC01002) + U32(0) + U32(0x10000007)},
+        {"a rectangle cut short", U32(0xDBC01002) + U32(0) + rect.substr(0, 12)},
+        {"a path past its node", U32(0xDBC01002) + U32(0) + U32(0x10000001) + U32(1'000) + rect},
+    };
+    for (const auto& [what, data] : lies) {
+        EXPECT_FALSE(PriceDecoding(AsBytes(EmfWithPlusRecords(PlusObject(4, data) + clip)))) << what;
+    }
+    const std::string path = U32(0xDBC01002) + U32(2) + U32(0) + FloatPoints(2) + U16(0) + U16(0);
+    EXPECT_TRUE(PriceDecoding(AsBytes(EmfWithPlusRecords(
+        PlusObject(4, U32(0xDBC01002) + U32(0) + U32(0x10000001) + U32(path.size()) + path) + fill))));
+}
+
 // The picture spread over 2000 x 2000 units: a fill's rows are the picture's.
 std::string Spread(const std::string& emf) {
     return Patched(emf, 16, U32(1999) + U32(1999));
@@ -637,6 +691,41 @@ TEST(MetafileWalk, PricesEachShapeOfAnOldMetafileByWhatItCostsOverLargeTargets) 
     ASSERT_TRUE(cost);
     for (const auto& [width, height, micros] : kTargets) {
         EXPECT_GE(PlaybackCostOver(*cost, width * height, height), kCount * micros * 1'000 / 150.0) << width;
+    }
+}
+
+TEST(MetafileWalk, PricesTheShapesOfAnOldMetafileByTheSizeOfWhatTheyAreDrawnOn) {
+    // Each small shape that overlaps the one before costs about 0.3 ns for each pixel of a target of up to a
+    // megapixel, and several times as much over larger ones: a few thousand still play in well under a
+    // second at usual sizes, where 50,000 rectangles took 4-14 s over 640 x 640 pixels.
+    const std::string arc = U16(0) + U16(2) + U16(2) + U16(0) + kSmallBox;
+    struct Drawing {
+        const char* what;
+        uint16_t function;
+        std::string words;
+        uint32_t count;
+        double width, height;
+        bool plays;
+    };
+    const Drawing kDrawings[] = {
+        {"rectangles over 320 x 320", 0x041B, kSmallBox, 5'000, 320, 320, true},
+        {"rectangles over 640 x 640", 0x041B, kSmallBox, 2'500, 640, 640, true},
+        {"polygons over 800 x 600", 0x0324, U16(3) + U16(0) + U16(0) + U16(2) + U16(0) + U16(2) + U16(2),
+         2'500, 800, 600, true},
+        {"ellipses over 640 x 640", 0x0418, kSmallBox, 1'000, 640, 640, true},
+        {"pies over 1024 x 768", 0x081A, arc, 600, 1024, 768, true},
+        {"texts over 640 x 640", 0x0521, U16(2) + "AA" + U16(0) + U16(0), 800, 640, 640, true},
+        {"the fuzzer's rectangles over 640 x 640", 0x041B, kSmallBox, 50'000, 640, 640, false},
+        {"ellipses over 960 x 960", 0x0418, kSmallBox, 3'000, 960, 960, false},
+        {"rectangles over 1280 x 1280", 0x041B, kSmallBox, 1'000, 1280, 1280, false},
+        {"rectangles over 1920 x 1080", 0x041B, kSmallBox, 500, 1920, 1080, false},
+        {"texts over 2000 x 2000", 0x0521, U16(2) + "AA" + U16(0) + U16(0), 200, 2000, 2000, false},
+    };
+    for (const auto& [what, function, words, count, width, height, plays] : kDrawings) {
+        const auto cost = PriceDecoding(AsBytes(WmfRecords(function, words, count)));
+        ASSERT_TRUE(cost) << what;
+        EXPECT_EQ(PlaybackCostOver(*cost, width * height, height) <= picture_cost::kMaxPlaybackWork, plays)
+            << what;
     }
 }
 
@@ -856,7 +945,7 @@ TEST(MetafileWalk, RefusesPlaybackOfMoreThanASecond) {
 
 TEST(MetafileWalk, PricesEachFillByWhatItCanCover) {
     // One coat of the whole picture, in the work of each megapixel that it is drawn over, besides what the
-    // hand-made one costs: a pattern blit also costs the coat of any shape of an old metafile.
+    // hand-made one costs.
     constexpr uint64_t kCoat = (1 << 20) / 256;
     const std::string box = U16(10) + U16(10) + U16(0) + U16(0);
     struct Fill {
@@ -869,8 +958,7 @@ TEST(MetafileWalk, PricesEachFillByWhatItCanCover) {
         {"a flood fill", PictureFormat::Wmf, WmfWithRecord(U32(7) + U16(0x0419) + U32(0) + U16(5) + U16(5))},
         {"a flood fill to a border", PictureFormat::Wmf,
          WmfWithRecord(U32(8) + U16(0x0548) + U16(0) + U32(0) + U16(5) + U16(5))},
-        {"a pattern blit", PictureFormat::Wmf, WmfWithRecord(U32(9) + U16(0x061D) + U32(PATCOPY) + box),
-         1 + picture_cost::kOldShapeCoats},
+        {"a pattern blit", PictureFormat::Wmf, WmfWithRecord(U32(9) + U16(0x061D) + U32(PATCOPY) + box)},
         {"an enhanced flood fill", PictureFormat::Emf,
          EmfWithRecord(U32(EMR_EXTFLOODFILL) + U32(24) + U32(5) + U32(5) + U32(0) + U32(FLOODFILLSURFACE))},
         {"a short text in a box", PictureFormat::Emf,
