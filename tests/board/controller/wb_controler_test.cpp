@@ -212,6 +212,7 @@ TEST_F(WBControler, APeersBurstThatTurnsThePageAndDeletesTheDraggedObjectFreesNo
         {"move, deleted then turned", {150, 150}, true, {2}},
         {"resize, deleted then turned", {200, 200}, true, {}},
     };
+    DriveBy(Input::Queue);
     for (const auto& drag : cases) {
         SCOPED_TRACE(drag.name);
         OpenPages(2);
