@@ -186,6 +186,60 @@ TEST(WhiteboardCreate, TakesBackAClassThatAnEarlierCopyOfTheModuleLeftRegistered
     UnregisterClassW(L"ZeloFrame", instance);
 }
 
+TEST(WhiteboardCreate, OpensWithoutABarThatCannotBeMadeAndSaysWhichInTheTrace) {
+    const std::pair<const wchar_t*, std::wstring> bars[] = {{L"STATUSTOOLBAREX", L"status bar"},
+                                                            {L"CWBMainToolBarEx", L"main toolbar"},
+                                                            {L"CWBDrawToolBarEx", L"drawing toolbar"}};
+    for (const auto& [name, bar] : bars) {
+        SCOPED_TRACE(testing::PrintToString(bar));
+        TestMeeting meeting;
+        HostedWhiteboard board{meeting};
+        // A window of an earlier copy's class keeps the class that copy's.
+        const HINSTANCE instance = LeaveClassBehind(board, name);
+        const HWND held =
+            CreateWindowExW(0, name, nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+        board.Start(WBMode::StandAlone);
+        EXPECT_THAT(board.host.trace.lines, Contains(L"The " + bar + L" could not be made, error 1412.\n"));
+        board->NewBoard();
+        EXPECT_EQ(board->GetBoardCount(), 1);
+        EXPECT_NE(board.BoardWindow(), nullptr);
+        board->Destroy();
+        DestroyWindow(held);
+        UnregisterClassW(name, instance);
+    }
+}
+
+// The parent hears of the frame's birth while the frame is being made, and a host may destroy the whiteboard
+// from inside any message.
+LRESULT CALLBACK DestroyTheWhiteboardAtItsFramesBirth(HWND window, UINT message, WPARAM wParam,
+                                                      LPARAM lParam) {
+    const auto hostProc = reinterpret_cast<WNDPROC>(GetPropW(window, L"HostProc"));
+    if (message == WM_PARENTNOTIFY && LOWORD(wParam) == WM_CREATE) {
+        if (auto* whiteboard = static_cast<IWMultiWhiteBoard*>(RemovePropW(window, L"Whiteboard")))
+            whiteboard->Destroy();
+    }
+    return CallWindowProcW(hostProc, window, message, wParam, lParam);
+}
+
+TEST(WhiteboardCreate, AHostThatDestroysTheWhiteboardWhileItsFrameIsMadeIsToldWhy) {
+    TestMeeting meeting;
+    HostedWhiteboard board{meeting};
+    const HWND host = board.HostWindow();
+    SetPropW(host, L"HostProc", reinterpret_cast<HANDLE>(GetWindowLongPtrW(host, GWLP_WNDPROC)));
+    SetPropW(host, L"Whiteboard", board.component.Get());
+    SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DestroyTheWhiteboardAtItsFramesBirth));
+    board.SetContext();
+
+    EXPECT_EQ(board.Create(WBMode::StandAlone), E_FAIL);
+    EXPECT_EQ(GetPropW(host, L"Whiteboard"), nullptr) << "the host was not asked";
+    EXPECT_THAT(
+        board.host.trace.lines,
+        Contains(L"Create WhiteBoard Frame Failed: the host destroyed the whiteboard while its frame was "
+                 L"made.\n"));
+    EXPECT_EQ(board->GetWindowHandle(), nullptr);
+    SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RemovePropW(host, L"HostProc")));
+}
+
 TEST_F(WhiteboardLifetime, TheLastReleaseWithoutDestroyLeavesTheMeetingQuietly) {
     board.Start(WBMode::Meeting);
     EXPECT_GT(CountWindowsOf(board.module.Handle()), 0);
