@@ -186,26 +186,45 @@ TEST(WhiteboardCreate, TakesBackAClassThatAnEarlierCopyOfTheModuleLeftRegistered
     UnregisterClassW(L"ZeloFrame", instance);
 }
 
-TEST(WhiteboardCreate, OpensWithoutABarThatCannotBeMadeAndSaysWhichInTheTrace) {
-    const std::pair<const wchar_t*, std::wstring> bars[] = {{L"STATUSTOOLBAREX", L"status bar"},
-                                                            {L"CWBMainToolBarEx", L"main toolbar"},
-                                                            {L"CWBDrawToolBarEx", L"drawing toolbar"}};
-    for (const auto& [name, bar] : bars) {
-        SCOPED_TRACE(testing::PrintToString(bar));
+// A window of an earlier copy's class keeps the class that copy's, so none of ours can be made with it.
+TEST(WhiteboardCreate, AWindowThatCannotBeMadeIsNamedInTheTraceAndOnlyABarMayBeMissing) {
+    const struct {
+        const wchar_t* className;
+        WBMode mode;
+        HRESULT result;
+        const wchar_t* reason;
+    } windows[] = {
+        {L"STATUSTOOLBAREX", WBMode::StandAlone, S_OK, L"The status bar could not be made, error 1412.\n"},
+        {L"CWBMainToolBarEx", WBMode::StandAlone, S_OK, L"The main toolbar could not be made, error 1412.\n"},
+        {L"CWBDrawToolBarEx", WBMode::StandAlone, S_OK,
+         L"The drawing toolbar could not be made, error 1412.\n"},
+        {L"ZeloBoardContainer", WBMode::StandAlone, E_FAIL,
+         L"The board container could not be made, error 1412.\n"},
+        {L"FileNotify", WBMode::Meeting, E_FAIL,
+         L"Init File Manager Failed, its window could not be made, error 1412.\n"},
+        {L"MultiWBControlerSessionNotify", WBMode::Meeting, E_FAIL,
+         L"Create Controler Notify Window Failed, error 1412.\n"},
+    };
+    for (const auto& [className, mode, result, reason] : windows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(className)));
         TestMeeting meeting;
         HostedWhiteboard board{meeting};
-        // A window of an earlier copy's class keeps the class that copy's.
-        const HINSTANCE instance = LeaveClassBehind(board, name);
+        const HINSTANCE instance = LeaveClassBehind(board, className);
         const HWND held =
-            CreateWindowExW(0, name, nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
-        board.Start(WBMode::StandAlone);
-        EXPECT_THAT(board.host.trace.lines, Contains(L"The " + bar + L" could not be made, error 1412.\n"));
-        board->NewBoard();
-        EXPECT_EQ(board->GetBoardCount(), 1);
-        EXPECT_NE(board.BoardWindow(), nullptr);
+            CreateWindowExW(0, className, nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+        board.SetContext();
+        EXPECT_EQ(board.Create(mode), result);
+        EXPECT_THAT(board.host.trace.lines, Contains(reason));
+        if (result == S_OK) {
+            board->NewBoard();
+            EXPECT_EQ(board->GetBoardCount(), 1);
+            EXPECT_NE(board.BoardWindow(), nullptr);
+        } else {
+            EXPECT_EQ(board->GetWindowHandle(), nullptr);
+        }
         board->Destroy();
         DestroyWindow(held);
-        UnregisterClassW(name, instance);
+        UnregisterClassW(className, instance);
     }
 }
 
