@@ -314,6 +314,7 @@ TEST_F(WBControler, APeersEarlyPageWaitsForTheDocumentAndStaysWithinIt) {
 }
 
 TEST_F(WBControler, ANewDocumentEndsADragAndARefusedOneDoesNot) {
+    DriveBy(Input::Queue);
     OpenPages();
     AddBox(1, {100, 100}, {200, 200});
     board.SetTool(WBToolId::Select);
@@ -348,6 +349,7 @@ TEST_F(WBControler, ClosingOrANewDocumentDropsAnOpenTextBox) {
 }
 
 TEST_F(WBControler, APeerDeletesTheLowestOfEqualIdsFromUnderTheSelection) {
+    DriveBy(Input::Queue);
     OpenPages();
     AddBox(1, {100, 100}, {200, 200});
     AddBox(1, {300, 100}, {400, 200});
