@@ -86,7 +86,12 @@ bool CMultiWhiteBoard::Open(WBMode mode, const MeetingAddress& address) {
     m_frame = MakeDeferred<CMultiWBFrame>();
     const auto created = CallOut([&] { return m_frame != nullptr; },
                                  [&] { return m_frame->Create(m_parent, m_controler, m_hostMessage); });
-    if (!created.value_or(false)) {
+    if (!created) {
+        Trace(
+            L"Create WhiteBoard Frame Failed: the host destroyed the whiteboard while its frame was made.\n");
+        return false;
+    }
+    if (!*created) {
         Trace(L"Create WhiteBoard Frame Failed.\n");
         return false;
     }

@@ -94,10 +94,14 @@ LRESULT CMultiWBFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 bool CMultiWBFrame::OnCreate() {
     m_mainToolBar = std::make_unique<CWBMainToolBarEx>(*m_controler);
     m_drawToolBar = std::make_unique<CWBDrawToolBarEx>(*m_controler);
-    m_statusBar->Create(m_hWnd);
-    m_mainToolBar->Create(m_hWnd);
+    // A bar that is missing leaves the boards usable, so the whiteboard opens without it.
+    const auto madeOrSaid = [](bool made, const wchar_t* bar) {
+        if (!made) Trace(L"The %s could not be made, error %lu.\n", bar, GetLastError());
+    };
+    madeOrSaid(m_statusBar->Create(m_hWnd), L"status bar");
+    madeOrSaid(m_mainToolBar->Create(m_hWnd), L"main toolbar");
     m_mainToolBar->InitButtons();
-    m_drawToolBar->Create(m_hWnd);
+    madeOrSaid(m_drawToolBar->Create(m_hWnd), L"drawing toolbar");
     m_drawToolBar->InitButtons();
     if (!m_container->Create(m_hWnd, kFirstPaneId)) {
         Trace(L"The board container could not be made, error %lu.\n", GetLastError());

@@ -186,6 +186,79 @@ TEST(WhiteboardCreate, TakesBackAClassThatAnEarlierCopyOfTheModuleLeftRegistered
     UnregisterClassW(L"ZeloFrame", instance);
 }
 
+// A window of an earlier copy's class keeps the class that copy's, so none of ours can be made with it.
+TEST(WhiteboardCreate, AWindowThatCannotBeMadeIsNamedInTheTraceAndOnlyABarMayBeMissing) {
+    const struct {
+        const wchar_t* className;
+        WBMode mode;
+        HRESULT result;
+        const wchar_t* reason;
+    } windows[] = {
+        {L"STATUSTOOLBAREX", WBMode::StandAlone, S_OK, L"The status bar could not be made, error 1412.\n"},
+        {L"CWBMainToolBarEx", WBMode::StandAlone, S_OK, L"The main toolbar could not be made, error 1412.\n"},
+        {L"CWBDrawToolBarEx", WBMode::StandAlone, S_OK,
+         L"The drawing toolbar could not be made, error 1412.\n"},
+        {L"ZeloBoardContainer", WBMode::StandAlone, E_FAIL,
+         L"The board container could not be made, error 1412.\n"},
+        {L"FileNotify", WBMode::Meeting, E_FAIL,
+         L"Init File Manager Failed, its window could not be made, error 1412.\n"},
+        {L"MultiWBControlerSessionNotify", WBMode::Meeting, E_FAIL,
+         L"Create Controler Notify Window Failed, error 1412.\n"},
+    };
+    for (const auto& [className, mode, result, reason] : windows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(className)));
+        TestMeeting meeting;
+        HostedWhiteboard board{meeting};
+        const HINSTANCE instance = LeaveClassBehind(board, className);
+        const HWND held =
+            CreateWindowExW(0, className, nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+        board.SetContext();
+        EXPECT_EQ(board.Create(mode), result);
+        EXPECT_THAT(board.host.trace.lines, Contains(reason));
+        if (result == S_OK) {
+            board->NewBoard();
+            EXPECT_EQ(board->GetBoardCount(), 1);
+            EXPECT_NE(board.BoardWindow(), nullptr);
+        } else {
+            EXPECT_EQ(board->GetWindowHandle(), nullptr);
+        }
+        board->Destroy();
+        DestroyWindow(held);
+        UnregisterClassW(className, instance);
+    }
+}
+
+// The parent hears of the frame's birth while the frame is being made, and a host may destroy the whiteboard
+// from inside any message.
+LRESULT CALLBACK DestroyTheWhiteboardAtItsFramesBirth(HWND window, UINT message, WPARAM wParam,
+                                                      LPARAM lParam) {
+    const auto hostProc = reinterpret_cast<WNDPROC>(GetPropW(window, L"HostProc"));
+    if (message == WM_PARENTNOTIFY && LOWORD(wParam) == WM_CREATE) {
+        if (auto* whiteboard = static_cast<IWMultiWhiteBoard*>(RemovePropW(window, L"Whiteboard")))
+            whiteboard->Destroy();
+    }
+    return CallWindowProcW(hostProc, window, message, wParam, lParam);
+}
+
+TEST(WhiteboardCreate, AHostThatDestroysTheWhiteboardWhileItsFrameIsMadeIsToldWhy) {
+    TestMeeting meeting;
+    HostedWhiteboard board{meeting};
+    const HWND host = board.HostWindow();
+    SetPropW(host, L"HostProc", reinterpret_cast<HANDLE>(GetWindowLongPtrW(host, GWLP_WNDPROC)));
+    SetPropW(host, L"Whiteboard", board.component.Get());
+    SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DestroyTheWhiteboardAtItsFramesBirth));
+    board.SetContext();
+
+    EXPECT_EQ(board.Create(WBMode::StandAlone), E_FAIL);
+    EXPECT_EQ(GetPropW(host, L"Whiteboard"), nullptr) << "the host was not asked";
+    EXPECT_THAT(
+        board.host.trace.lines,
+        Contains(L"Create WhiteBoard Frame Failed: the host destroyed the whiteboard while its frame was "
+                 L"made.\n"));
+    EXPECT_EQ(board->GetWindowHandle(), nullptr);
+    SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RemovePropW(host, L"HostProc")));
+}
+
 TEST_F(WhiteboardLifetime, TheLastReleaseWithoutDestroyLeavesTheMeetingQuietly) {
     board.Start(WBMode::Meeting);
     EXPECT_GT(CountWindowsOf(board.module.Handle()), 0);

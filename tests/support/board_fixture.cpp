@@ -4,6 +4,8 @@
 
 #include "board/view/wb_view.h"
 #include "foundation/xml.h"
+#include "support/keyboard.h"
+#include "support/mouse.h"
 
 namespace {
 
@@ -95,16 +97,30 @@ void BoardFixture::CloseBoard() {
     board.Detach();
 }
 
+void BoardFixture::DriveBy(Input input) {
+    m_input = input;
+    if (input == Input::Queue) FocusWindow(ViewWindow());
+}
+
 void BoardFixture::MouseMove(POINT point) {
+    if (m_input == Input::Queue) return MoveMouse(ViewWindow(), point);
     SendMouse(WM_MOUSEMOVE, point);
 }
 
 void BoardFixture::MouseDown(POINT point) {
+    if (m_input == Input::Queue) {
+        MoveMouse(ViewWindow(), point);
+        return PressMouse();
+    }
     m_buttons = MK_LBUTTON;
     SendMouse(WM_LBUTTONDOWN, point);
 }
 
 void BoardFixture::MouseUp(POINT point) {
+    if (m_input == Input::Queue) {
+        MoveMouse(ViewWindow(), point);
+        return ReleaseMouse();
+    }
     m_buttons = 0;
     SendMouse(WM_LBUTTONUP, point);
 }
@@ -126,11 +142,13 @@ void BoardFixture::Drag(const std::vector<POINT>& path) {
 }
 
 void BoardFixture::PressKey(UINT key) {
+    if (m_input == Input::Queue) return PressVirtualKey(static_cast<WORD>(key));
     SendToView(WM_KEYDOWN, key, 1);
     SendToView(WM_KEYUP, key, MAKELPARAM(1, KF_UP | KF_REPEAT));
 }
 
 void BoardFixture::PressKeyWithControl(UINT key) {
+    if (m_input == Input::Queue) return PressVirtualKeyWith(VK_CONTROL, static_cast<WORD>(key));
     SetControlKey(true);
     PressKey(key);
     SetControlKey(false);

@@ -1,4 +1,4 @@
-// One real board of a meeting in a real window: gestures go in as messages, XML and pixels come out.
+// One real board of a meeting in a real window: gestures go in, XML and pixels come out.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -36,12 +36,20 @@ protected:
     // What a peer's closing of the board does. `board` and `view` stay valid.
     void CloseBoard();
 
-    // Points are in the view's client coordinates. Each step is painted before the next, but messages that
-    // are waiting in the queue stay there.
+    // How the gestures below reach the view. Through the input queue they come as a user's hand and keys
+    // bring them, to the window under the pointer or holding the capture, and to the focus; sent to the
+    // view's window procedure they need not lie on the screen, for a test whose point is the message itself.
+    enum class Input { Queue, Messages };
+    // Through the queue, the view is brought to the front and given the focus first.
+    void DriveBy(Input input);
+
+    // Points are in the view's client coordinates. Each step is handled and painted before the next; sent
+    // as messages, what else is waiting in the queue stays there.
     void MouseMove(POINT point);
     void MouseDown(POINT point);
     void MouseUp(POINT point);
     void Click(POINT point);
+    // Always as messages.
     void RightClick(POINT point);
     // Presses at the first point, moves through the others and releases at the last.
     void Drag(const std::vector<POINT>& path);
@@ -70,4 +78,5 @@ private:
     void SendMouse(UINT message, POINT point);
 
     WPARAM m_buttons = 0;
+    Input m_input = Input::Messages;
 };

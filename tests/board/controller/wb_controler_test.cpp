@@ -212,6 +212,7 @@ TEST_F(WBControler, APeersBurstThatTurnsThePageAndDeletesTheDraggedObjectFreesNo
         {"move, deleted then turned", {150, 150}, true, {2}},
         {"resize, deleted then turned", {200, 200}, true, {}},
     };
+    DriveBy(Input::Queue);
     for (const auto& drag : cases) {
         SCOPED_TRACE(drag.name);
         OpenPages(2);
@@ -313,6 +314,7 @@ TEST_F(WBControler, APeersEarlyPageWaitsForTheDocumentAndStaysWithinIt) {
 }
 
 TEST_F(WBControler, ANewDocumentEndsADragAndARefusedOneDoesNot) {
+    DriveBy(Input::Queue);
     OpenPages();
     AddBox(1, {100, 100}, {200, 200});
     board.SetTool(WBToolId::Select);
@@ -347,6 +349,7 @@ TEST_F(WBControler, ClosingOrANewDocumentDropsAnOpenTextBox) {
 }
 
 TEST_F(WBControler, APeerDeletesTheLowestOfEqualIdsFromUnderTheSelection) {
+    DriveBy(Input::Queue);
     OpenPages();
     AddBox(1, {100, 100}, {200, 200});
     AddBox(1, {300, 100}, {400, 200});

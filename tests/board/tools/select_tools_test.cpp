@@ -12,9 +12,13 @@ auto Of(uint32_t id) {
     return Field(&RecordingNetDoc::SentObject::id, id);
 }
 
+// A user's hand, through the input queue.
 class SelectTool : public ToolFixture {
 protected:
-    SelectTool() { Use(WBToolId::Select); }
+    SelectTool() {
+        DriveBy(Input::Queue);
+        Use(WBToolId::Select);
+    }
 
     CWBObject& AddBox(int id, const RECT& box) {
         char xml[200];
@@ -36,7 +40,10 @@ protected:
     }
 };
 
-using SelectToolShown = ShownToolFixture;
+class SelectToolShown : public ShownToolFixture {
+protected:
+    SelectToolShown() { DriveBy(Input::Queue); }
+};
 INSTANTIATE_TEST_SUITE_P(, SelectToolShown, testing::ValuesIn(kWaysToShow));
 
 TEST_P(SelectToolShown, MovesAndResizesWhatIsUnderTheMouse) {
@@ -258,7 +265,9 @@ TEST_F(SelectTool, AMoveOrAResizePastThePagesEdgeLeavesAHandleOnThePage) {
     EXPECT_EQ(StalePixels(), 0);
 }
 
+// Far beyond the screen, where only a message can point.
 TEST_F(SelectTool, ObjectsAtTheEndsOfTheCoordinatesDoNotOverflow) {
+    DriveBy(Input::Messages);
     AddBox(1, {INT_MIN, INT_MIN, INT_MAX, INT_MAX});
     board.SetRotation(90);
     board.SetZoom(300);
@@ -334,7 +343,10 @@ TEST_F(SelectTool, ALostMouseEndsABandWithoutSelectingOrDeleting) {
     }
 }
 
-using HandDragTool = ToolFixture;
+class HandDragTool : public ToolFixture {
+protected:
+    HandDragTool() { DriveBy(Input::Queue); }
+};
 
 TEST_F(HandDragTool, ScrollsWithTheMouseAndReportsOnceAtTheRelease) {
     OpenPages(1, {2000, 2000});
