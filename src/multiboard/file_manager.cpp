@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "board/objects/picture_formats/picture_costs.h"
 #include "classlib/file.h"
 #include "foundation/trace.h"
 #include "foundation/wbaselib/folders.h"
@@ -35,12 +36,17 @@ bool HoldsRange(uint64_t length, uint32_t offset, uint64_t size) {
     return size > 0 && size <= UINT32_MAX && offset + size <= length;
 }
 
+// What is read is a picture, and none larger would be decoded. Checked on the file as it is opened, whatever
+// its reader knew of it before.
+constexpr uint64_t kMaxReadBytes = picture_cost::kMaxMemoryBytes;
+
 // Size 0 is the whole file.
 GlobalMemory ReadIntoGlobal(const std::wstring& path, uint32_t offset, uint64_t size) {
     CFile file = CFile::OpenForReading(path);
     const auto length = file ? file.GetLength() : std::nullopt;
     if (!length || !HoldsRange(*length, offset, size)) return {};
     if (size == 0) size = *length;
+    if (size > kMaxReadBytes) return {};
 
     GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(size)));
     const LockedGlobal locked(memory);

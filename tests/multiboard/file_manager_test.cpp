@@ -5,6 +5,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "board/objects/picture_formats/picture_costs.h"
 #include "support/pump.h"
 #include "support/recording_file_service.h"
 #include "support/temp_folder.h"
@@ -412,6 +413,20 @@ TEST_F(FileManager, ReadsOnlyBytesThatTheRecordStandsFor) {
         EXPECT_EQ(Load(name), "nothing") << name;
         EXPECT_FALSE(files.GetFilePath(kGroup, name)) << name;
     }
+}
+
+// A picture's reader may know nothing of the file beforehand, so its length is weighed as it is read.
+TEST_F(FileManager, ReadsNoFileLongerThanAPictureMayBe) {
+    files.AddLocalFile(1, kGroup, false, temp.Path(L"mine"), {});
+    const std::wstring path = temp.Write(L"mine\\big.png", "");
+    for (const uint64_t bytes : {picture_cost::kMaxMemoryBytes + 1, (uint64_t{1} << 32) + 1}) {
+        SCOPED_TRACE(bytes);
+        ASSERT_TRUE(MakeFileOfSize(path, bytes));
+        EXPECT_FALSE(files.LoadFileData(kGroup, L"big.png", 0, 0));
+        EXPECT_FALSE(files.LoadFileData(kGroup, L"big.png", 0, picture_cost::kMaxMemoryBytes + 1));
+        EXPECT_EQ(Load(L"big.png", 3, 4), std::string(4, '\0'));
+    }
+    DeleteFileW(path.c_str());
 }
 
 // The bound is on what the meeting's downloads hold on this disk now, and a retry keeps to it too.

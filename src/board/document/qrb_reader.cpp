@@ -37,16 +37,15 @@ std::vector<QrbFileGroup> QrbReader::ReadFileGroups() {
     return groups;
 }
 
-std::optional<std::vector<std::wstring>> QrbReader::Extract(const QrbFileGroup& group,
+std::optional<std::vector<std::wstring>> QrbReader::Extract(const FileTable& files,
                                                             const std::wstring& folder, Existing existing,
                                                             const Wanted& wanted) {
-    const auto files = ReadFileTable(group);
-    if (!files || folder.empty()) return std::nullopt;
+    if (folder.empty()) return std::nullopt;
     const bool folderIsNew = !SizeOnDisk(folder);
 
     std::vector<std::wstring> names;
     std::vector<std::wstring> written;
-    for (const auto& [record, name] : *files) {
+    for (const auto& [record, name] : files) {
         names.push_back(name);
         if (name.empty() || !wanted(names.size() - 1, name)) continue;
         const std::wstring path = folder + name;
@@ -63,12 +62,12 @@ std::optional<std::vector<std::wstring>> QrbReader::Extract(const QrbFileGroup& 
     return names;
 }
 
-std::optional<std::vector<QrbReader::EmbeddedFile>> QrbReader::ReadFileTable(const QrbFileGroup& group) {
+std::optional<QrbReader::FileTable> QrbReader::ReadFileTable(const QrbFileGroup& group) {
     if (!Holds(group.tableOffset, uint64_t{group.fileCount} * sizeof(QrbFileRecord)) ||
         !m_file.Seek(group.tableOffset)) {
         return std::nullopt;
     }
-    std::vector<EmbeddedFile> files;
+    FileTable files;
     for (uint32_t i = 0; i < group.fileCount; ++i) {
         auto file = ReadFileRecord();
         if (!file) return std::nullopt;

@@ -21,19 +21,22 @@ public:
     // Whether the board uses the file of that place and name in its group.
     using Wanted = std::function<bool(size_t index, const std::wstring& name)>;
 
-    // The names in record order, with an empty one for a record without data. Only the files wanted are
-    // written, and the folder is made for the first of them. A broken group gives nothing, and takes back
-    // the files and the folder that it made.
-    std::optional<std::vector<std::wstring>> Extract(const QrbFileGroup& group, const std::wstring& folder,
-                                                     Existing existing, const Wanted& wanted);
-
-private:
     struct EmbeddedFile {
         QrbFileRecord record;
         std::wstring name;  // Empty without data.
     };
+    using FileTable = std::vector<EmbeddedFile>;
 
-    std::optional<std::vector<EmbeddedFile>> ReadFileTable(const QrbFileGroup& group);
+    // Nothing for a broken group.
+    std::optional<FileTable> ReadFileTable(const QrbFileGroup& group);
+
+    // The names in record order, with an empty one for a record without data. Only the files wanted are
+    // written, and the folder is made for the first of them. A broken group gives nothing, and takes back
+    // the files and the folder that it made.
+    std::optional<std::vector<std::wstring>> Extract(const FileTable& files, const std::wstring& folder,
+                                                     Existing existing, const Wanted& wanted);
+
+private:
     std::optional<EmbeddedFile> ReadFileRecord();
     bool ExtractFile(const QrbFileRecord& record, const std::wstring& path);
     bool Holds(uint64_t offset, uint64_t size) const { return offset + size <= m_header.fileSize; }

@@ -44,6 +44,12 @@ bool FlushToDisk(const std::wstring& path) {
     return file && file.Flush();
 }
 
+// Only a draft that takes the place of a file must be on the disk first: a new one puts nothing at risk, and
+// a flush for each of many pages costs more than writing them.
+bool Replaces(const std::wstring& target) {
+    return GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 // A target that was there waits beside it until every draft is in place.
 struct Replaced {
     const std::wstring& target;
@@ -52,7 +58,7 @@ struct Replaced {
 
 bool ReplaceOne(const std::wstring& target, const Draft& draft, std::deque<Replaced>& replaced) {
     std::optional<std::wstring> old;
-    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (Replaces(target)) {
         Draft aside(target);
         if (!aside) return false;
         old = aside.Keep();
@@ -90,8 +96,8 @@ bool SaveAllSafely(const std::vector<std::wstring>& targets,
     std::deque<Draft> drafts;
     for (size_t i = 0; i < targets.size(); ++i) {
         const Draft& draft = drafts.emplace_back(targets[i]);
-        if (targets[i].empty() || !draft || !write(i, draft.Path()) || !FlushToDisk(draft.Path()))
-            return false;
+        if (targets[i].empty() || !draft || !write(i, draft.Path())) return false;
+        if (Replaces(targets[i]) && !FlushToDisk(draft.Path())) return false;
     }
     std::deque<Replaced> replaced;
     for (size_t i = 0; i < targets.size(); ++i) {

@@ -17,11 +17,14 @@ namespace {
 constexpr int64_t kMaxExportPixels = kMaxPicturePixels;
 constexpr LONG kMaxExportSide = 65535;
 constexpr LONG kMaxBandPixels = 1 << 22;
-// The whiteboard waits while it exports, a page at a time: this many blank pages take about a minute.
-constexpr size_t kMaxExportPages = 5000;
-// Decoding the pages' pictures may keep it waiting five times as long, in nanoseconds as pictures are
-// priced. That lets through a converted document of a few thousand scanned pages, at 0.1 s each.
-constexpr uint64_t kMaxExportDecodeWork = 300'000'000'000;
+// The whiteboard waits while it exports, so the whole export is priced before it starts, in nanoseconds
+// as pictures are priced: each page's bitmaps and drawing, each pixel rendered, fetched and written, each
+// page's pictures decoded, and for a file per page, a look through the files already in the folder. As
+// measured here under Wine on a busy machine; about a minute of work in all, pictures included.
+constexpr uint64_t kPageWork = 2'000'000;
+constexpr uint64_t kPixelWork = 30;
+constexpr uint64_t kFileInFolderWork = 4'000;
+constexpr uint64_t kMaxExportWork = 60'000'000'000;
 
 // A presentation's pages have no size.
 bool CanExport(const CWBDoc& doc) {
@@ -32,7 +35,7 @@ bool CanExport(const CWBDoc& doc) {
 
 // Each page's pictures are decoded for it and released after it, so a picture on many pages is paid on
 // each. Those of one source are read and priced once.
-bool CanDecodePictures(const CWBDoc& doc) {
+uint64_t PriceDecodingPictures(const CWBDoc& doc) {
     std::vector<std::pair<PictureSource, uint64_t>> priced;
     uint64_t work = 0;
     for (int i = 1; i <= doc.GetPageCount(); ++i) {
@@ -44,18 +47,29 @@ bool CanDecodePictures(const CWBDoc& doc) {
                 found = priced.emplace(priced.end(), source, price ? price->work : 0);
             }
             work = SaturatingSum(work, found->second);
-            if (work > kMaxExportDecodeWork) return false;
+            if (work > kMaxExportWork) return work;
         }
     }
-    return true;
+    return work;
+}
+
+enum class Files { OnePerPage, One };
+
+uint64_t PriceExport(const CWBDoc& doc, Files files) {
+    const SIZE size = doc.GetSize();
+    const auto pages = static_cast<uint64_t>(doc.GetPageCount());
+    uint64_t work =
+        SaturatingProduct(kPageWork + kPixelWork * static_cast<uint64_t>(size.cx) * size.cy, pages);
+    if (files == Files::OnePerPage) work = SaturatingSum(work, pages * pages * kFileInFolderWork);
+    return work > kMaxExportWork ? work : SaturatingSum(work, PriceDecodingPictures(doc));
 }
 
 // Weighed before anything is written, so that an export which could never finish does not begin.
 // A disk that cannot tell its free space gets the benefit of the doubt.
-bool Fits(const CWBDoc& doc, uint64_t pageBytes, uint64_t maxBytes, const std::wstring& target) {
+bool Fits(const CWBDoc& doc, Files files, uint64_t pageBytes, uint64_t maxBytes, const std::wstring& target) {
     const auto pages = static_cast<size_t>(doc.GetPageCount());
     const uint64_t bytes = pageBytes * pages;
-    if (pages > kMaxExportPages || bytes > maxBytes || !CanDecodePictures(doc)) return false;
+    if (bytes > maxBytes || PriceExport(doc, files) > kMaxExportWork) return false;
     const auto room = WBASELIB::GetFreeSpaceFor(target);
     return !room || bytes <= *room;
 }
@@ -205,7 +219,8 @@ SaveResult CWBDoc::ExportBmp(std::wstring path, int rotation) {
     const std::wstring extension = ExtensionOf(path);
     const std::wstring prefix = WithTrailingBackslash(folder) + base;
     const std::wstring suffix = extension.empty() ? extension : L'.' + extension;
-    if (!Fits(*this, GetScreenBmpFileBytes(GetRotatedSize(rotation)), UINT64_MAX, folder)) {
+    if (!Fits(*this, Files::OnePerPage, GetScreenBmpFileBytes(GetRotatedSize(rotation)), UINT64_MAX,
+              folder)) {
         return SaveResult::TooLarge;
     }
 
@@ -224,7 +239,8 @@ SaveResult CWBDoc::ExportBmp(std::wstring path, int rotation) {
 
 SaveResult CWBDoc::ExportTiff(const std::wstring& path, int rotation) {
     if (!CanExport(*this)) return SaveResult::Failed;
-    if (!Fits(*this, TiffWriter::GetPageBytes(GetRotatedSize(rotation)), kMaxTiffFileBytes, path)) {
+    if (!Fits(*this, Files::One, TiffWriter::GetPageBytes(GetRotatedSize(rotation)), kMaxTiffFileBytes,
+              path)) {
         return SaveResult::TooLarge;
     }
     const bool saved = SaveSafely(path, [&](const std::wstring& draft) {

@@ -60,6 +60,60 @@ NamedFiles CollectNamedFiles(const CWBDoc& doc) {
     return named;
 }
 
+// A group that the board takes from the file, with the table of its files.
+struct GroupToExtract {
+    QrbFileGroup group;
+    bool isBackground = false;
+    std::set<std::wstring> names;  // Those that the pictures and pages name in it.
+    QrbReader::FileTable files;
+
+    bool Wants(size_t index, const std::wstring& name, size_t pageCount) const {
+        return (isBackground && index < pageCount) || names.contains(name);
+    }
+};
+
+struct ExtractionPlan {
+    std::vector<GroupToExtract> groups;
+    size_t files = 0;  // Those that would be written.
+};
+
+// Each file and folder made costs more the more there are beside it, and each is removed again at the close.
+// A board of a document's pages and of hundreds of pictures stays well inside.
+constexpr size_t kMaxExtractedFiles = 1000;
+constexpr size_t kMaxExtractedGroups = 500;
+
+// The groups in table order, as they will be extracted: a group that the table names twice is the first
+// one's that holds any of the files named, and the first background group is the one. Nothing when the board
+// asks for more than an open may cost. A broken group ends the plan, as it ends the extraction.
+std::optional<ExtractionPlan> PlanExtraction(const CWBDoc& doc, QrbReader& reader) {
+    const NamedFiles named = CollectNamedFiles(doc);
+    std::set<GUID, GuidLess> taken;
+    bool backgroundsToCome = true;
+    ExtractionPlan plan;
+    for (const QrbFileGroup& group : reader.ReadFileGroups()) {
+        const bool isBackground = backgroundsToCome && group.guid == doc.GetGuid();
+        const auto uses = named.find(group.guid);
+        const bool isNamed = uses != named.end() && !taken.contains(group.guid);
+        if (group.fileCount == 0 || (!isBackground && !isNamed)) continue;
+        auto files = reader.ReadFileTable(group);
+        if (!files) break;
+        GroupToExtract planned{group, isBackground, isNamed ? uses->second : std::set<std::wstring>(),
+                               std::move(*files)};
+        size_t wanted = 0;
+        for (size_t i = 0; i < planned.files.size(); ++i) {
+            const std::wstring& name = planned.files[i].name;
+            if (!name.empty() && planned.Wants(i, name, static_cast<size_t>(doc.GetPageCount()))) ++wanted;
+        }
+        if (wanted == 0 && !isBackground) continue;
+        plan.files += wanted;
+        if (plan.files > kMaxExtractedFiles || plan.groups.size() >= kMaxExtractedGroups) return std::nullopt;
+        plan.groups.push_back(std::move(planned));
+        if (isNamed) taken.insert(group.guid);
+        if (isBackground) backgroundsToCome = false;
+    }
+    return plan;
+}
+
 }  // namespace
 
 bool CWBDoc::SaveQrb(const std::wstring& path) const {
@@ -81,29 +135,28 @@ bool CWBDoc::LoadQrb(const std::wstring& path) {
     const auto xml = reader.ReadXml();
     if (!xml || !FromXmlString(xml->c_str())) return false;
 
-    NamedFiles named = CollectNamedFiles(*this);
-    bool backgroundsToCome = true;
-    for (const QrbFileGroup& group : reader.ReadFileGroups()) {
-        const bool isBackground = backgroundsToCome && group.guid == m_background.guid;
-        const auto uses = named.find(group.guid);
-        if (group.fileCount == 0 || (!isBackground && uses == named.end())) continue;
+    // Weighed whole before anything is written, so that a board that asks too much leaves nothing behind.
+    const auto plan = PlanExtraction(*this, reader);
+    if (!plan) {
+        Clear();
+        return false;
+    }
+    for (const GroupToExtract& planned : plan->groups) {
+        const GUID& guid = planned.group.guid;
         const auto wanted = [&](size_t index, const std::wstring& name) {
-            return (isBackground && index < m_pages.size()) ||
-                   (uses != named.end() && uses->second.contains(name));
+            return planned.Wants(index, name, m_pages.size());
         };
         // Always into the group's own folder, wherever another board may keep files under this GUID.
-        const bool inUse = m_files->IsGroupFolderInUse(group.guid);
-        const std::wstring folder = GetFileGroupFolder(group.guid);
+        const bool inUse = m_files->IsGroupFolderInUse(guid);
+        const std::wstring folder = GetFileGroupFolder(guid);
         const auto names = reader.Extract(
-            group, folder, inUse ? QrbReader::Existing::Keep : QrbReader::Existing::Replace, wanted);
+            planned.files, folder, inUse ? QrbReader::Existing::Keep : QrbReader::Existing::Replace, wanted);
         if (!names) break;
         // A group that holds none of the files named needs neither a folder nor a record. The pages keep
         // theirs, which says how many there are.
-        if (!SizeOnDisk(folder) && (!isBackground || !WBASELIB::CreateDirectoryTree(folder))) continue;
-        AdoptFileGroup(group.guid, *names);
-        // A group that the table names twice is the first one's.
-        if (uses != named.end()) named.erase(uses);
-        if (isBackground) backgroundsToCome = false;
+        if (!SizeOnDisk(folder) && (!planned.isBackground || !WBASELIB::CreateDirectoryTree(folder)))
+            continue;
+        AdoptFileGroup(guid, *names);
     }
     return true;
 }

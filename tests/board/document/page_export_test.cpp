@@ -158,6 +158,35 @@ TEST_F(PageExport, IsRefusedWhenItWouldWriteMorePagesThanAFileOrAnyoneCanTake) {
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"lie.qrb"));
 }
 
+// Each page costs its drawing and its pixels, and a file of its own a look through those made before it, so
+// the smallest of board files can ask for an export of minutes.
+TEST_F(PageExport, IsRefusedBeforeItStartsWhenItsPagesWouldTakeTooLong) {
+    struct Case {
+        BoardSaveFormat format;
+        int pages;
+        int side;
+        SaveResult::Outcome outcome;
+    };
+    const ReportedFreeSpace disk(UINT64_MAX);
+    for (const Case& row : {Case{BoardSaveFormat::Bmp, 5000, 8, SaveResult::TooLarge},
+                            Case{BoardSaveFormat::Bmp, 130, 4000, SaveResult::TooLarge},
+                            Case{BoardSaveFormat::Bmp, 300, 8, SaveResult::Saved},
+                            Case{BoardSaveFormat::Tiff, 200, 8, SaveResult::Saved}}) {
+        SCOPED_TRACE(testing::Message() << row.pages << " pages of " << row.side);
+        const std::string side = std::to_string(row.side);
+        const std::string xml =
+            "<Doc Count='" + std::to_string(row.pages) + "' Width='" + side + "' Height='" + side + "'/>";
+        CWBDoc& doc = NewDoc();
+        ASSERT_TRUE(doc.Open({.paths = {temp.Write(L"board.qrb", Qrb(xml))}}));
+        const TempFolder out;
+        EXPECT_EQ(doc.Export(row.format, out.Path(L"b.bmp"), 0).outcome, row.outcome);
+        const bool saved = row.outcome == SaveResult::Saved;
+        const size_t pageFiles = row.format == BoardSaveFormat::Bmp ? row.pages : 1;
+        EXPECT_EQ(out.AllFiles().size(), saved ? pageFiles : 0);
+        Close(doc);
+    }
+}
+
 // A metafile is played whole at each draw, wherever it is clipped.
 TEST_F(PageExport, PlaysEachMetafileOnceHoweverManyBandsShowIt) {
     // Two bands of the export, the second of 306 rows.

@@ -42,6 +42,22 @@ protected:
         return ReadBytes(out.Path(L"白板.qrb"));
     }
 
+    // A one-page board whose pictures name every file of the file, in groups of the same size.
+    static std::string QrbNamingAll(size_t groupCount, size_t filesEach) {
+        std::string pictures;
+        std::vector<Group> groups;
+        for (size_t g = 0; g < groupCount; ++g) {
+            Group& group = groups.emplace_back(Group{NewGuid(), "", {}});
+            for (size_t f = 0; f < filesEach; ++f) {
+                const std::wstring name = std::to_wstring(f) + L".png";
+                pictures += PictureXml(group.guid, name, {0, 0, 5, 5});
+                group.records.push_back(Record(28, 1, name));
+            }
+        }
+        return Qrb("<Doc Count='1' Width='40' Height='30'><Page Id='1'>" + pictures + "</Page></Doc>",
+                   groups);
+    }
+
     CWBDoc& Reopen(CWBDoc& doc) {
         const std::string bytes = Save(doc);
         Close(doc);
@@ -174,6 +190,31 @@ TEST_F(QrbFile, CannotMakeFoldersWithoutEnd) {
     groups.back() = {kPicture, "", {Record(28, 4, L"a.png")}};
     EXPECT_EQ(OpenBytes(Qrb(kXml, groups)).GetPageCount(), 2);
     EXPECT_THAT(temp.AllFiles(), IsEmpty());
+}
+
+TEST_F(QrbFile, RefusesABoardThatAsksAnOpenForTooManyFilesOrFoldersBeforeWritingAny) {
+    struct Case {
+        size_t groups;
+        size_t filesEach;
+        bool opens;
+    };
+    for (const Case c : {Case{500, 1, true},
+                         {1, 1000, true},
+                         {501, 1, false},
+                         {1, 1001, false},
+                         {3, 334, false},
+                         {5000, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.groups << " groups of " << c.filesEach);
+        const std::wstring path = temp.Write(L"given.qrb", QrbNamingAll(c.groups, c.filesEach));
+        CWBDoc& doc = NewDoc();
+        EXPECT_EQ(doc.Open({.paths = {path}}), c.opens);
+        DeleteFileW(path.c_str());
+        EXPECT_EQ(WBASELIB::ListFolder(temp.Path(L"~zelo.tmp")).size(), c.opens ? c.groups : 0);
+        EXPECT_EQ(temp.AllFiles().size(), c.opens ? c.groups * c.filesEach : 0);
+        EXPECT_EQ(files.GetBoardFiles(IdOf(doc)).size(), c.opens ? c.groups : 0);
+        Close(doc);
+        EXPECT_THAT(temp.AllFiles(), IsEmpty());
+    }
 }
 
 TEST_F(QrbFile, ExtractsOnlyWhatTheBoardUsesAndShowsIt) {
