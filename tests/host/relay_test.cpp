@@ -212,6 +212,13 @@ auto WhilePumping(Make make) {
 
 class RelayTest : public Meeting, public testing::Test {};
 
+TEST(SessionService, ASessionWithoutItsLinkOrTargetIsRefused) {
+    const ComPtr<SessionService> service = MakeCom<SessionService>([] {});
+    const StatusNotifyTarget target{.kind = StatusNotifyTarget::Kind::Window};
+    EXPECT_EQ(service->CreateSession(nullptr, 0, 1, &target), 0);
+    EXPECT_EQ(service->CreateSession(kLoopbackLink, 0, 1, nullptr), 0);
+}
+
 TEST_F(RelayTest, AppliesEachChangeAndPassesItOnToTheOthersAlone) {
     Share(Add("", Board(-7, R"(<Page Id="1" />)")));
     Share(Packed(Add(PagePath(-7), Object(1) + TextObject(2, "a") + Object(3))));
