@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -117,6 +118,8 @@ bool PrintsWholeSequences(const TiXmlElement& element) {
 // Members take the first element of the text, or of a run each one up to the first that does not parse.
 // Empty too when one that they take is not sound, or too deep or wide to stand below that parent. The
 // shape is walked before TinyXML sees the text, so that no markup costs more than one pass over it.
+std::atomic<size_t> g_parsedBytes = 0;
+
 Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml, bool run) {
     int levels = kMaxDepth;
     for (const TiXmlNode* above = &parent; above; above = above->Parent()) --levels;
@@ -128,7 +131,9 @@ Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml, bool 
         if (!IsSafeXmlElement(rest)) break;
         if (!IsSafeXmlElement(rest, levels)) return {};
         auto element = std::make_unique<TiXmlElement>("");
+        const char* start = rest;
         rest = element->Parse(rest, nullptr, TIXML_ENCODING_UTF8);
+        g_parsedBytes += static_cast<size_t>((rest ? rest : xml.c_str() + xml.size()) - start);
         if (!rest) break;
         if (!PrintsWholeSequences(*element)) return {};
         elements.push_back(std::move(element));
@@ -424,6 +429,10 @@ SharedDocument::Outcome SharedDocument::Apply(const DocMessage& change) {
             return Change(rule, *place, change);
     }
     return Outcome::Dropped;
+}
+
+size_t SharedDocument::GetParsedBytes() {
+    return g_parsedBytes;
 }
 
 std::string SharedDocument::Print() const {

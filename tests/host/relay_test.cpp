@@ -298,17 +298,17 @@ std::vector<std::string> DeepFrames() {
 TEST_F(RelayTest, DeepOrWideMarkupIsRefusedWithoutHoldingUpTheOthers) {
     Share(Add("", Board(1)));
     const std::vector<std::string> frames = DeepFrames();
-    const ULONGLONG start = GetTickCount64();
-    for (int round = 0; round < 2; ++round) {
+    const size_t parsed = SharedDocument::GetParsedBytes();
+    constexpr int kRounds = 2;
+    for (int round = 0; round < kRounds; ++round) {
         for (const std::string& frame : frames) alice.Send(frame);
     }
     Share(Add(PagePath(1), Object(3)));
-    const double perFrame = static_cast<double>(GetTickCount64() - start) / (2 * frames.size());
-    RecordProperty("MsPerRefusedFrame", std::to_string(perFrame));
-    std::printf("%.1f ms for each refused frame\n", perFrame);
-    // A deep frame took seconds when the depth was looked at only after parsing. It takes milliseconds now,
-    // so a loaded machine cannot reach this.
-    EXPECT_LT(perFrame, 1000);
+    // The shape of the markup is walked before the parser sees it: of a refused frame, the parser reads only
+    // the sound objects in front of the markup that is too deep, where it read all of it when the depth was
+    // looked at only after parsing.
+    const size_t inFront = 2 * Object(2).size();
+    EXPECT_LE(SharedDocument::GetParsedBytes() - parsed, kRounds * inFront + Object(3).size());
     EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1, R"(<Page Id="1">)" + Object(3) + "</Page>") + "</Doc>");
 }
 
