@@ -212,6 +212,7 @@ void CFileManager::StartWaitingDownloads(const GUID& guid) {
     if (!CanTransfer()) return;
     std::vector<Entries::iterator> waiting;
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        ++m_walked;
         if (!at->second->local && !at->second->download) waiting.push_back(at->second);
     }
     for (const Entries::iterator entry : waiting) StartHeldDownload(*entry);
@@ -341,6 +342,7 @@ CFileManager::Entries::iterator CFileManager::Erase(Entries::iterator entry) {
 template <class Predicate>
 void CFileManager::RemoveRecords(Predicate matches) {
     for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+        ++m_walked;
         if (!matches(*entry)) {
             ++entry;
             continue;
@@ -355,8 +357,13 @@ void CFileManager::RemoveRecords(Predicate matches) {
 void CFileManager::RemoveGroup(const GUID& guid, bool documentsToo) {
     std::vector<Entries::iterator> doomed;
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        ++m_walked;
         if (documentsToo || !at->second->isDocument) doomed.push_back(at->second);
     }
+    RemoveListed(doomed);
+}
+
+void CFileManager::RemoveListed(const std::vector<Entries::iterator>& doomed) {
     for (const Entries::iterator entry : doomed) {
         const Entry removed = static_cast<const Entry&>(*entry);
         Erase(entry);
@@ -397,8 +404,16 @@ void CFileManager::RemoveRecord(const Entry& record) {
     }
 }
 
+// The board's records alone, in the order in which they came.
 void CFileManager::RemoveBoardFiles(BoardId board) {
-    RemoveRecords([&](const Entry& entry) { return entry.boardId == board; });
+    std::vector<Entries::iterator> doomed;
+    for (auto at = m_byKey.lower_bound({board, GUID{}}); at != m_byKey.end() && at->first.first == board;
+         ++at) {
+        ++m_walked;
+        doomed.push_back(at->second);
+    }
+    std::ranges::sort(doomed, {}, [](Entries::iterator entry) { return entry->order; });
+    RemoveListed(doomed);
 }
 
 void CFileManager::RemoveFile(const GUID& guid) {
@@ -424,6 +439,7 @@ void CFileManager::RemoveFileUser(const GUID& guid) noexcept {
 void CFileManager::RequestSubFile(const GUID& guid, uint32_t index) {
     const Entry* transfer = nullptr;
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        ++m_walked;
         const Entry& entry = *at->second;
         // When the group travels both ways, it is the download that someone waits for.
         if (entry.hostFileId != 0 && (!transfer || (transfer->local && !entry.local))) transfer = &entry;
@@ -436,8 +452,10 @@ void CFileManager::RequestSubFile(const GUID& guid, uint32_t index) {
 std::vector<FileTransferRecord> CFileManager::GetBoardFiles(BoardId board) const {
     std::vector<const ListedEntry*> listed;
     for (auto at = m_byKey.lower_bound({board, GUID{}}); at != m_byKey.end() && at->first.first == board;
-         ++at)
+         ++at) {
+        ++m_walked;
         listed.push_back(&*at->second);
+    }
     std::ranges::sort(listed, {}, &ListedEntry::order);
     std::vector<FileTransferRecord> records;
     records.reserve(listed.size());
@@ -449,6 +467,7 @@ template <class Use>
 auto CFileManager::UseFirstPath(const GUID& guid, const std::wstring& fileName, Use use) const
     -> decltype(use(L"")) {
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        ++m_walked;
         const auto path = at->second->PathOf(fileName);
         if (!path) continue;
         if (auto made = use(*path)) return made;
@@ -483,6 +502,7 @@ std::optional<FileTransferRecord> CFileManager::FindFile(const GUID& guid) const
 
 std::optional<std::wstring> CFileManager::GetFilePath(const GUID& guid, const std::wstring& fileName) const {
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        ++m_walked;
         if (auto path = at->second->PathOf(fileName)) return path;
     }
     return std::nullopt;
