@@ -316,12 +316,25 @@ SharedFileInfo CFileManager::DescribeDocument(const FileTransferRecord& record) 
     return info;
 }
 
+// Every node is made before the record joins the list, so that a failed allocation leaves no record
+// that an index misses: a repeated add would make a second one.
 CFileManager::Entries::iterator CFileManager::Insert(const Entry& entry,
                                                      std::optional<FileGroupClaim> claim) {
-    const auto listed = m_entries.emplace(m_entries.end(), entry, m_nextOrder++);
-    m_byKey.emplace(EntryKey{listed->boardId, listed->guid}, listed);
-    m_byGuid.emplace(std::pair{listed->guid, listed->order}, listed);
-    Hold(*listed, std::move(claim));
+    Entries record;
+    const Entries::iterator listed = record.emplace(record.end(), entry, m_nextOrder);
+    const EntryKey key{entry.boardId, entry.guid};
+    KeyIndex byKey{{key, listed}};
+    GuidIndex byGuid{{{entry.guid, listed->order}, listed}};
+    Holders holder;
+    if (entry.download) holder.insert(key);
+
+    m_entries.splice(m_entries.end(), record);
+    m_byKey.insert(byKey.extract(byKey.begin()));
+    m_byGuid.insert(byGuid.extract(byGuid.begin()));
+    if (entry.download && entry.download->holders.insert(holder.extract(holder.begin())).inserted)
+        ++m_downloadingEntries;
+    listed->claim = std::move(claim);
+    ++m_nextOrder;
     return listed;
 }
 
