@@ -390,16 +390,34 @@ const TiXmlElement* NewDoc(const SharedDocument::Rule& rule, const TiXmlElement&
     return rule.effect == Effect::SetChild && rule.element == Elem::Doc ? &element : nullptr;
 }
 
+// Which of a list's new entries members take, one after the other: `taken` holds the groups taken so far.
+bool TakesFile(const FileEntries& held, const TiXmlElement& list, const TiXmlElement& file,
+               std::set<std::string>& taken) {
+    std::string lower = file.Attribute(Attr::Guid);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool holds = held.Holds(list, lower) || taken.contains(lower);
+    if (!TakesFileEntry(holds, held.CountOn(list) + taken.size())) return false;
+    taken.insert(std::move(lower));
+    return true;
+}
+
 // Members take the first entry of a group on a board, and ignore the others.
 void DropHeldFiles(const FileEntries& held, const TiXmlElement& list, Elements& files) {
     std::set<std::string> taken;
-    std::erase_if(files, [&](const std::unique_ptr<TiXmlElement>& file) {
-        std::string lower = file->Attribute(Attr::Guid);
-        std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (!TakesFileEntry(held.Holds(list, lower) || taken.contains(lower))) return true;
-        taken.insert(std::move(lower));
-        return false;
-    });
+    std::erase_if(files, [&](const auto& file) { return !TakesFile(held, list, *file, taken); });
+}
+
+// A new board's list keeps only the entries that members take from it, so that a later change of the
+// list counts as theirs.
+void TrimNewFileList(const FileEntries& held, TiXmlElement& board) {
+    TiXmlElement* list = board.FirstChildElement(Elem::FileList);
+    if (!list) return;
+    std::set<std::string> taken;
+    for (TiXmlElement* file = list->FirstChildElement(Elem::File); file;) {
+        TiXmlElement* next = file->NextSiblingElement(Elem::File);
+        if (!IsFile(*file) || !TakesFile(held, *list, *file, taken)) list->RemoveChild(file);
+        file = next;
+    }
 }
 
 // The files of one list, as members take them from a list added to a board.
@@ -482,6 +500,7 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
                                             FindChild(*parent, kAtBoard, first.Attribute(Attr::Id)))) {
         return Outcome::Dropped;
     }
+    if (rule.effect == Effect::AddBoard) TrimNewFileList(m_files, *elements.front());
     if (const TiXmlElement* doc = NewDoc(rule, first)) {
         const int64_t others =
             CountPages(m_root) - (old ? NumberOf(*old, Content::PageCount).value_or(0) : 0);

@@ -132,7 +132,9 @@ std::optional<FileGroupClaim> CFileManager::ClaimFolder(const GUID& guid, const 
 
 bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocument, uint32_t subFileValue,
                                  const FileLink& link) {
-    if (!CanTransfer() || !TakesFileEntry(FindEntry(board, guid) != nullptr)) return false;
+    const auto taken = m_remoteEntries.find(board);
+    const size_t boardEntries = taken == m_remoteEntries.end() ? 0 : taken->second;
+    if (!CanTransfer() || !TakesFileEntry(FindEntry(board, guid) != nullptr, boardEntries)) return false;
     Entry entry{{.boardId = board,
                  .guid = guid,
                  .isDocument = isDocument,
@@ -325,12 +327,18 @@ CFileManager::Entries::iterator CFileManager::Insert(const Entry& entry,
     const EntryKey key{entry.boardId, entry.guid};
     KeyIndex byKey{{key, listed}};
     GuidIndex byGuid{{{entry.guid, listed->order}, listed}};
+    Counts remote;
+    if (!entry.local) remote.emplace(entry.boardId, 0);
     Holders holder;
     if (entry.download) holder.insert(key);
 
     m_entries.splice(m_entries.end(), record);
     m_byKey.insert(byKey.extract(byKey.begin()));
     m_byGuid.insert(byGuid.extract(byGuid.begin()));
+    if (!entry.local) {
+        if (!remote.empty()) m_remoteEntries.insert(remote.extract(remote.begin()));
+        ++m_remoteEntries.find(entry.boardId)->second;
+    }
     if (entry.download && entry.download->holders.insert(holder.extract(holder.begin())).inserted)
         ++m_downloadingEntries;
     listed->claim = std::move(claim);
@@ -347,6 +355,10 @@ void CFileManager::Hold(ListedEntry& listed, std::optional<FileGroupClaim> claim
 CFileManager::Entries::iterator CFileManager::Erase(Entries::iterator entry) {
     m_byKey.erase({entry->boardId, entry->guid});
     m_byGuid.erase({entry->guid, entry->order});
+    if (!entry->local) {
+        const auto remote = m_remoteEntries.find(entry->boardId);
+        if (remote != m_remoteEntries.end() && --remote->second == 0) m_remoteEntries.erase(remote);
+    }
     if (entry->download && entry->download->holders.erase({entry->boardId, entry->guid}) != 0)
         --m_downloadingEntries;
     return m_entries.erase(entry);

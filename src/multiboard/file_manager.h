@@ -175,11 +175,13 @@ private:
 
     using KeyIndex = std::map<EntryKey, Entries::iterator, EntryKeyLess>;
     using GuidIndex = std::map<std::pair<GUID, uint64_t>, Entries::iterator, GuidOrderLess>;
+    using Counts = std::map<BoardId, size_t>;
 
     Entries m_entries;
     KeyIndex m_byKey;
     // By GUID and then order, so that the first record of a GUID is found at once.
     GuidIndex m_byGuid;
+    Counts m_remoteEntries;  // By board, the peers' entries that it took.
     mutable size_t m_walked = 0;
     std::map<std::string, std::weak_ptr<Download>> m_downloads;  // By identity.
     std::map<uint32_t, std::weak_ptr<Download>> m_downloadsById;

@@ -291,8 +291,8 @@ TEST_F(FileManager, AMeetingAsksNoMoreDownloadingEntriesOrBytesThanItsBound) {
     constexpr auto kBound = static_cast<BoardId>(CFileManager::kMaxDownloadingEntries);
     // As many entries as the bound that no board uses, as a member that wants to shut out the others'
     // pictures would send, leave a picture's entry its download.
-    for (size_t entry = 0; entry < kBound; ++entry) {
-        ASSERT_TRUE(files.AddRemoteFile(1, NewGuid(), false, 1, {"unused", 5, 6}));
+    for (BoardId board = 1; board <= kBound; ++board) {
+        ASSERT_TRUE(files.AddRemoteFile(100'000 + board, NewGuid(), false, 1, {"unused", 5, 6}));
     }
     ASSERT_TRUE(Download(2, false));
     EXPECT_EQ(service.transfers.size(), 1U);
@@ -380,6 +380,29 @@ TEST_F(FileManager, ClosingABoardWalksOnlyItsOwnRecords) {
     EXPECT_THAT(files.GetBoardFiles(kOthers + 1), IsEmpty());
     EXPECT_EQ(files.GetBoardFiles(kOthers).size(), 1U);
     EXPECT_EQ(service.OpenTransfers(), 1) << "the others still share the one download";
+}
+
+// However many entries a peer sends, a board takes 512 of the session's, as the relay keeps them. Its own
+// files do not count, and an entry that goes makes room.
+TEST_F(FileManager, ABoardTakesABoundedNumberOfThePeersEntries) {
+    constexpr size_t kBound = 512;
+    ASSERT_TRUE(files.AddLocalFile(1, kGroup, false, temp.Path(), L"a.png"));
+    std::vector<GUID> taken;
+    for (size_t i = 0; i < kBound; ++i) {
+        ASSERT_TRUE(files.AddRemoteFile(1, taken.emplace_back(NewGuid()), false, 1, {"unused", 5, 6}));
+    }
+    const GUID refused = NewGuid();
+    EXPECT_FALSE(files.AddRemoteFile(1, refused, false, 1, {"unused", 5, 6}));
+    EXPECT_FALSE(files.FindFile(refused));
+    EXPECT_EQ(files.GetBoardFiles(1).size(), kBound + 1);
+    EXPECT_TRUE(files.AddRemoteFile(2, refused, false, 1, {"unused", 5, 6})) << "another board has room";
+
+    files.RemoveFile(taken.front());
+    EXPECT_TRUE(files.AddRemoteFile(1, refused, false, 1, {"unused", 5, 6}));
+    EXPECT_FALSE(files.AddRemoteFile(1, NewGuid(), false, 1, {"unused", 5, 6}));
+    files.RemoveBoardFiles(1);
+    EXPECT_TRUE(files.AddRemoteFile(1, NewGuid(), false, 1, {"unused", 5, 6}))
+        << "a closed board counts none";
 }
 
 TEST_F(FileManager, AGroupThatNoBoardUsesWaitsForAPictureAndSharesTheCopyOfItsUpload) {
