@@ -17,6 +17,7 @@
 #include "support/pump.h"
 #include "support/raw_peer.h"
 #include "support/temp_folder.h"
+#include "zelo/file_entry_rule.h"
 
 namespace {
 
@@ -1080,7 +1081,9 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     EXPECT_LT(mostAdded, 2 * document.size());
     // The joiners filled the relay, and no more.
     EXPECT_EQ(mostMembers, Relay::kMaxMembers);
-    const std::string files = "<FileList>" + FileEntries(0, kRounds * kEntriesPerRound) + "</FileList>";
+    // A board takes no more entries from the session than members do.
+    const std::string files =
+        "<FileList>" + FileEntries(0, static_cast<int>(kMaxBoardFileEntries)) + "</FileList>";
     EXPECT_TRUE(document == "<Doc>" +
                                 Board(1, R"(<Page Id="1">)" + text + objects + drawn + "</Page>", files) +
                                 "</Doc>");
@@ -1116,16 +1119,17 @@ ULONGLONG Elapsed(ULONGLONG start) {
     return GetTickCount64() - start;
 }
 
-// Before, each entry was looked for in the whole list, and 15,000 took the relay about 20 s.
-TEST_F(RelayTest, EachFileEntryCostsTheSameHoweverManyTheBoardHolds) {
+// Before, each entry was looked for in the whole list, and 15,000 took the relay about 20 s. A board takes
+// no more than 512 of them, so they go to boards of their own.
+TEST_F(RelayTest, EachFileEntryCostsTheSameHoweverManyTheMeetingHolds) {
     constexpr int kPerFrame = 500;
     constexpr int kFrames = 30;
-    Share(Add("", Board(1)));
+    for (int board = 1; board <= kFrames; ++board) Share(Add("", Board(board)));
     const ULONGLONG start = GetTickCount64();
     for (int frame = 0; frame < kFrames; ++frame) {
         std::string entries;
         for (int i = 0; i < kPerFrame; ++i) entries += FileEntry(frame * kPerFrame + i);
-        Share(Add("WBItem ID=1/FileList", entries));
+        Share(Add("WBItem ID=" + std::to_string(frame + 1) + "/FileList", entries));
     }
     // A second entry of a group held long ago is still ignored.
     alice.Send(Add("WBItem ID=1/FileList", FileEntry(7, "other")));
