@@ -51,7 +51,7 @@ public:
 
     // What a user might do with the board that is shown.
     void UseBoard() {
-        Watchdog::Step("painting");
+        Watchdog::BoundedStep("painting");
         PumpMessages();
         Watchdog::Step("selecting and dragging");
         Command(CommandId::Select);
@@ -136,8 +136,13 @@ TEST(Fuzz, session) {
                 const uint32_t id = served + 1;
                 if (board.files.At(id).closeCount > 0) continue;
                 uint32_t index = 0;
-                for (const auto& [name, bytes] : input.files) board.files.Deliver(id, index++, name, bytes);
+                for (const auto& [name, bytes] : input.files) {
+                    Watchdog::BoundedStep("receiving a picture");
+                    board.files.Deliver(id, index++, name, bytes);
+                }
+                Watchdog::BoundedStep("taking in a peer's pictures");
                 board.files.Report(id, FileEventCode::Finished);
+                Watchdog::Step("receiving");
             }
         }
         board->SetRights(BoardRights::All);
@@ -161,7 +166,7 @@ TEST(Fuzz, picture) {
         const std::wstring path = trial.sandbox.Write(input.name, input.bytes);
         trial.watchdog.emplace();
         trial.board.Start();
-        Watchdog::Step("opening");
+        Watchdog::BoundedStep("opening");
         if (trial.board->OpenDocument(path.c_str())) trial.UseBoard();
     });
 }

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr double kMaxSeconds = 5;
+constexpr double kMaxStepSeconds = 1;
+constexpr double kUnbounded = -1;
 constexpr double kMaxMegabytes = 500;
 // Catches an input that waits for ever, which takes no time of the processor's.
 constexpr ULONGLONG kMaxWaitMs = 120'000;
@@ -25,6 +27,8 @@ constexpr wchar_t kOwnFolder[] = L"own\\";
 const std::wstring kTempFolder = L"a\\b\\temp\\";
 
 std::atomic<const char*> g_step;
+// The processor time at which the bounded step began, or kUnbounded.
+std::atomic<double> g_stepStart = kUnbounded;
 
 double ProcessorSeconds() {
     FILETIME unused, kernel, user;
@@ -88,6 +92,8 @@ Watchdog::Watchdog() : m_faultHandler(AddVectoredExceptionHandler(TRUE, OnFault)
         for (; !m_done; Sleep(kPollMs)) {
             if (ProcessorSeconds() - seconds > kMaxSeconds + m_grantedSeconds)
                 Interrupt("too much time", watched);
+            if (const double step = g_stepStart; step != kUnbounded && ProcessorSeconds() - step > kMaxStepSeconds)
+                Interrupt("too much time", watched);
             if (Megabytes() - megabytes > kMaxMegabytes) Interrupt("too much memory", watched);
             if (GetTickCount64() - start > kMaxWaitMs) Interrupt("a hang", watched);
         }
@@ -101,7 +107,13 @@ Watchdog::~Watchdog() {
 }
 
 void Watchdog::Step(const char* name) {
+    g_stepStart = kUnbounded;
     g_step = name;
+}
+
+void Watchdog::BoundedStep(const char* name) {
+    Step(name);
+    g_stepStart = ProcessorSeconds();
 }
 
 Sandbox::Sandbox() {

@@ -9,7 +9,8 @@
 #include "support/temp_folder.h"
 
 // While it lives, a fault, or too much time or memory, ends the process with a line that says which. Time is
-// the processor's, so that a busy machine fails no input.
+// the processor's, so that a busy machine fails no input. It is bounded for the whole input, and for each
+// bounded step.
 class Watchdog {
 public:
     Watchdog();
@@ -20,6 +21,8 @@ public:
     void Grant(double seconds) { m_grantedSeconds += seconds; }
     // Names what is going on, for that line.
     static void Step(const char* name);
+    // The same, for what a user waits on, such as a paint: it may take a second of processor time of its own.
+    static void BoundedStep(const char* name);
 
 private:
     void* m_faultHandler;
