@@ -92,7 +92,8 @@ Watchdog::Watchdog() : m_faultHandler(AddVectoredExceptionHandler(TRUE, OnFault)
         for (; !m_done; Sleep(kPollMs)) {
             if (ProcessorSeconds() - seconds > kMaxSeconds + m_grantedSeconds)
                 Interrupt("too much time", watched);
-            if (const double step = g_stepStart; step != kUnbounded && ProcessorSeconds() - step > kMaxStepSeconds)
+            const double step = g_stepStart;
+            if (step != kUnbounded && ProcessorSeconds() - step > kMaxStepSeconds)
                 Interrupt("too much time", watched);
             if (Megabytes() - megabytes > kMaxMegabytes) Interrupt("too much memory", watched);
             if (GetTickCount64() - start > kMaxWaitMs) Interrupt("a hang", watched);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "classlib/handles.h"
 #include "support/temp_folder.h"
@@ -58,11 +59,12 @@ std::string RunCase(size_t index) {
     const std::wstring log = temp.Path(L"child.log");
     SECURITY_ATTRIBUTES inherited{.nLength = sizeof(inherited), .bInheritHandle = TRUE};
     {
-        const KernelHandle output(CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                                              CREATE_ALWAYS, 0, nullptr));
+        const KernelHandle output(
+            CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr));
         wchar_t program[MAX_PATH]{};
         GetModuleFileNameW(nullptr, program, MAX_PATH);
-        wchar_t line[] = L"child --gtest_filter=WatchdogChild.* --gtest_also_run_disabled_tests --gtest_brief=1";
+        wchar_t line[] =
+            L"child --gtest_filter=WatchdogChild.* --gtest_also_run_disabled_tests --gtest_brief=1";
         STARTUPINFOW startup{.cb = sizeof(startup),
                              .dwFlags = STARTF_USESTDHANDLES,
                              .hStdOutput = output,
