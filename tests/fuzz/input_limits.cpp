@@ -30,15 +30,6 @@ std::atomic<const char*> g_step;
 // The processor time at which the bounded step began, or kUnbounded.
 std::atomic<double> g_stepStart = kUnbounded;
 
-double ProcessorSeconds() {
-    FILETIME unused, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &unused, &unused, &kernel, &user);
-    const auto seconds = [](FILETIME time) {
-        return (time.dwHighDateTime * 0x1p32 + time.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
-
 double Megabytes() {
     PROCESS_MEMORY_COUNTERS memory{};
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
@@ -84,6 +75,15 @@ LONG WINAPI OnFault(EXCEPTION_POINTERS* fault) {
 }
 
 }  // namespace
+
+double ProcessorSeconds() {
+    FILETIME unused, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &unused, &unused, &kernel, &user);
+    const auto seconds = [](FILETIME time) {
+        return (time.dwHighDateTime * 0x1p32 + time.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
 
 Watchdog::Watchdog() : m_faultHandler(AddVectoredExceptionHandler(TRUE, OnFault)) {
     Step("starting");

@@ -8,6 +8,9 @@
 
 #include "support/temp_folder.h"
 
+// Of all of this process's threads, in seconds.
+double ProcessorSeconds();
+
 // While it lives, a fault, or too much time or memory, ends the process with a line that says which. Time is
 // the processor's, so that a busy machine fails no input. It is bounded for the whole input, and for each
 // bounded step.

@@ -34,18 +34,9 @@ const Case kCases[] = {
     {{{"opening", true, 0.6}, {"painting", true, 0.6}, {"dragging", false, 1.5}}, nullptr},
 };
 
-double ThreadSeconds() {
-    FILETIME unused, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &unused, &unused, &kernel, &user);
-    const auto seconds = [](FILETIME time) {
-        return (time.dwHighDateTime * 0x1p32 + time.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
-
-// Busy for that much of this thread's processor time, however long the machine makes it take.
+// Busy for that much of the processor time that the watchdog counts, however long the machine makes it take.
 void Spin(double seconds) {
-    for (const double end = ThreadSeconds() + seconds; ThreadSeconds() < end;) {
+    for (const double end = ProcessorSeconds() + seconds; ProcessorSeconds() < end;) {
     }
 }
 
