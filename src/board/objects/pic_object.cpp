@@ -121,6 +121,9 @@ bool CPicObject::Decode(PictureDecoder kind, Decoder decoder) const {
         return false;
     }
     if (file && IsPictureRefused(*file, GetSource(), step)) return false;
+    // A file written too recently to be remembered as refused is still priced once in a pass.
+    PicturePass::LookedAt* looked = PicturePass::FindLookedAt(m_fileManager, GetSource());
+    if (looked && looked->priced && !looked->price) return false;
     GlobalMemory memory = ReadBytes();
     if (!memory) return false;
     // Every picture that names the same bytes knows of their refusal. Also a large picture may fail only
@@ -138,6 +141,10 @@ bool CPicObject::Decode(PictureDecoder kind, Decoder decoder) const {
         m_lastReadBytes = span.size();
         decoded->raster = IsRasterPicture(span);
         cost = PriceDecoding(span);
+    }
+    if (looked) {
+        looked->priced = true;
+        looked->price = cost;
     }
     if (!cost) return refuse(PictureRefusal::Price);
     // The stream takes the bytes as they were read, so that the file is held once.

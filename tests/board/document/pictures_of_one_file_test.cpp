@@ -135,6 +135,20 @@ TEST_F(RefusedPicture, IsReadOnceForAllThePicturesThatNameItOverTwoPaints) {
     EXPECT_EQ(counting.readBytes, refused.size());
 }
 
+// A file just written may yet be written again within the resolution of its time, so its refusal is not
+// kept past the paint; but the pictures of one paint that name it read it once, not once each.
+TEST_F(RefusedPicture, JustWrittenIsReadOnceForAllThePicturesOfAPaint) {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    {
+        const KernelHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &now));
+    }
+    EXPECT_EQ(Paint(), 0);
+    EXPECT_EQ(counting.reads, 1U);
+}
+
 // A page's background is drawn at every paint, outside the allowance of the page's objects.
 TEST_F(RefusedPicture, AsAPagesBackgroundIsReadOnceOverSeveralPaints) {
     page.SetBackground(group, L"picture.png", 0, static_cast<uint32_t>(refused.size()), false);
