@@ -96,8 +96,9 @@ void Door::Look(size_t first, size_t last, bool turnAway) {
     const ULONGLONG now = GetTickCount64();
     for (size_t i = first; i < last; ++i) {
         Waiting& waiting = m_waiting[i];
-        // An end or a failure is told too, and its read finds it.
-        const Heard heard = polled[i - first].revents == 0 ? Heard::Part : Read(waiting);
+        // An end or a failure is told too. One that has nothing left to read has ended, and costs no read.
+        const SHORT told = polled[i - first].revents;
+        const Heard heard = told == 0 ? Heard::Part : (told & POLLRDNORM) ? Read(waiting) : Heard::Refused;
         if (heard == Heard::Join) {
             joined.push_back(std::exchange(waiting, {INVALID_SOCKET, 0, {}}));
         } else if (heard == Heard::Refused || turnAway || now - waiting.since >= kSilenceMs) {

@@ -33,7 +33,7 @@ Relay::Relay(SharedDocument::Size limit, size_t maxHeldBytes)
 // Taken in once the door has its join, which comes first among what it has sent.
 void Relay::TakeIn(UINT_PTR socket, std::string received) {
     const int id = ++m_lastMember;
-    if (m_members.size() >= kMaxMembers && !MakeRoom()) return TurnAway(id, socket);
+    if (m_members.size() >= kMaxMembers && !MakeRoom()) return TurnAway(socket);
     try {
         m_notAsked.insert(id);
         Member& member = m_members[id];
@@ -57,9 +57,8 @@ void Relay::TakeIn(UINT_PTR socket, std::string received) {
 // asks at once, so that one has most likely joined only to take up a place.
 bool Relay::MakeRoom() {
     if (m_notAsked.empty()) return MakeRoomFromTheStalled();
-    const int oldest = *m_notAsked.begin();
-    Trace(oldest, L"the relay is full, and it has not asked for the document.");
-    Drop(oldest);
+    m_closed.Count(CloseTally::Reason::NotAskedAtAFullRelay);
+    Drop(*m_notAsked.begin());
     return true;
 }
 
@@ -80,8 +79,8 @@ bool Relay::MakeRoomFromTheStalled() {
 }
 
 // It is told, so that its host says that the meeting did not let it in rather than that it was lost.
-void Relay::TurnAway(int id, UINT_PTR socket) {
-    Trace(id, L"it joined while the relay held as many members as it can.");
+void Relay::TurnAway(UINT_PTR socket) {
+    m_closed.Count(CloseTally::Reason::TurnedAway);
     try {
         const FrameSocket::Outgoing refusal = FrameSocket::Frame(MakeJoinRefusedFrame());
         send(socket, refusal->data(), static_cast<int>(refusal->size()), 0);
@@ -94,6 +93,7 @@ void Relay::TurnAway(int id, UINT_PTR socket) {
 void Relay::OnClock() {
     m_listener.AcceptWaiting();
     CloseThoseThatDidNotAsk();
+    m_closed.Write();
 }
 
 // The oldest come first, so the walk stops at the first that still has time.
@@ -102,7 +102,7 @@ void Relay::CloseThoseThatDidNotAsk() {
     while (!m_notAsked.empty()) {
         const int oldest = *m_notAsked.begin();
         if (now - m_members.at(oldest).since < kAskMs) return;
-        Trace(oldest, L"it joined and did not ask for the document in time.");
+        m_closed.Count(CloseTally::Reason::NotAskedInTime);
         Drop(oldest);
     }
 }

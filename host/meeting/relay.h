@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "host/meeting/close_tally.h"
 #include "host/meeting/door.h"
 #include "host/meeting/frame_socket.h"
 #include "host/meeting/shared_document.h"
@@ -42,6 +43,7 @@ public:
     size_t GetHeldBytes() const { return m_document.GetHeldBytes() + GetQueuedBytes(); }
     // The most that it has held since it started, as it stood before any member was closed for it.
     size_t GetPeakHeldBytes() const { return m_peakHeldBytes; }
+    uint64_t GetElementsWalked() const { return m_document.GetElementsWalked(); }
 
 private:
     enum class Stage { Connected, Joined, HasDocument };
@@ -55,7 +57,7 @@ private:
     void TakeIn(UINT_PTR socket, std::string received);
     bool MakeRoom();
     bool MakeRoomFromTheStalled();
-    static void TurnAway(int id, UINT_PTR socket);
+    void TurnAway(UINT_PTR socket);
     void OnClock();
     void CloseThoseThatDidNotAsk();
     void OnFrame(int sender, std::string_view frame);
@@ -82,6 +84,9 @@ private:
     // Those that have not asked for the document yet, oldest first, as ids are given in turn.
     std::set<int> m_notAsked;
     int m_lastMember = 0;
+    // Those closed before they took the document, written at each tick of the clock. Each member that took
+    // it has a line of its own.
+    CloseTally m_closed;
     Door m_door{[this](UINT_PTR socket, std::string received) { TakeIn(socket, std::move(received)); }};
     ListeningSocket m_listener{[this](UINT_PTR socket) { m_door.Add(socket); }};
     CNotifyWindow m_clock{WM_TIMER, [this](WPARAM, LPARAM) {

@@ -179,11 +179,12 @@ bool HasKey(const TiXmlElement& element, const Step& step, std::string_view key)
     return step.key == Key::Number ? ParseDocNumber(value) == ParseDocNumber(key) : SameGuid(value, key);
 }
 
-TiXmlElement* FindChild(TiXmlElement& parent, const Step& step, std::string_view key) {
-    const std::string name(step.element);
-    for (TiXmlElement* child = parent.FirstChildElement(name); child;
-         child = child->NextSiblingElement(name)) {
-        if (HasKey(*child, step, key)) return child;
+// Each child that it passes is counted, so that tests can tell a change that looks among a few from one
+// that walks them all.
+TiXmlElement* FindChild(TiXmlElement& parent, const Step& step, std::string_view key, uint64_t& walked) {
+    for (TiXmlElement* child = parent.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        ++walked;
+        if (child->ValueStr() == step.element && HasKey(*child, step, key)) return child;
     }
     return nullptr;
 }
@@ -356,7 +357,7 @@ struct SharedDocument::Place {
 namespace {
 
 std::optional<SharedDocument::Place> Resolve(TiXmlElement& root, const SharedDocument::Rule& rule,
-                                             std::string_view path) {
+                                             std::string_view path, uint64_t& walked) {
     SharedDocument::Place place{.target = &root};
     for (const Step& step : rule.path) {
         if (step.element.empty()) break;
@@ -364,7 +365,7 @@ std::optional<SharedDocument::Place> Resolve(TiXmlElement& root, const SharedDoc
         const Segment segment = SplitDocPathParts(path);
         const std::optional<std::string_view> key = KeyOf(step, segment);
         if (!key) return std::nullopt;
-        place = {.parent = place.target, .target = FindChild(*place.target, step, *key), .key = *key};
+        place = {.parent = place.target, .target = FindChild(*place.target, step, *key, walked), .key = *key};
         path = segment.rest;
     }
     if (rule.tail == Tail::Ends && !path.empty()) return std::nullopt;
@@ -420,7 +421,7 @@ SharedDocument::Outcome SharedDocument::Apply(const DocMessage& change) {
     for (const Rule& rule : kRules) {
         const bool removes = rule.effect == Effect::Remove || rule.effect == Effect::RemoveFile;
         if (rule.type != change.type || (!removes && !OpensWith(change.xml, rule.element))) continue;
-        if (const std::optional<Place> place = Resolve(m_root, rule, change.path))
+        if (const std::optional<Place> place = Resolve(m_root, rule, change.path, m_elementsWalked))
             return Change(rule, *place, change);
     }
     return Outcome::Dropped;
@@ -469,8 +470,9 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
                                            NumberOf(first, Attr::Type) != NumberOf(*old, Attr::Type))) {
         return Outcome::Dropped;
     }
-    if (rule.effect == Effect::AddBoard && (CountChildren(*parent, Elem::WBItem) >= kMaxSharedBoards ||
-                                            FindChild(*parent, kAtBoard, first.Attribute(Attr::Id)))) {
+    if (rule.effect == Effect::AddBoard &&
+        (CountChildren(*parent, Elem::WBItem) >= kMaxSharedBoards ||
+         FindChild(*parent, kAtBoard, first.Attribute(Attr::Id), m_elementsWalked))) {
         return Outcome::Dropped;
     }
     if (const TiXmlElement* doc = NewDoc(rule, first)) {

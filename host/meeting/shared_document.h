@@ -42,6 +42,9 @@ public:
     Size GetSize() const { return m_size; }
     // Its tree, estimated from its size, and one printed copy.
     size_t GetHeldBytes() const { return HeldBytes(m_size); }
+    // The elements that changes have passed on their way to where they apply: what a change costs beside
+    // its own size, counted so that tests need no clock.
+    uint64_t GetElementsWalked() const { return m_elementsWalked; }
 
     // Where and how members apply a change, and where in the document a path leads. Both live with the code.
     struct Rule;
@@ -61,4 +64,5 @@ private:
     Size m_limit;
     size_t m_maxHeldBytes;
     Size m_size;
+    uint64_t m_elementsWalked = 0;
 };

@@ -904,8 +904,19 @@ std::vector<std::unique_ptr<RawPeer>> SilentJoiners(uint16_t port, size_t count)
 
 const std::string kJoinRefused = "\0\x10\x15\1\0\0\0"s;
 
+// How many connections the relay says that it closed for that reason, in all its lines.
+int ClosedFor(const std::string& trace, const std::string& why) {
+    int closed = 0;
+    for (size_t end = trace.find(why); end != std::string::npos; end = trace.find(why, end + 1)) {
+        const size_t line = trace.rfind('\n', end) == std::string::npos ? 0 : trace.rfind('\n', end) + 1;
+        closed += std::atoi(trace.c_str() + trace.find_first_of("0123456789", line));
+    }
+    return closed;
+}
+
 // Beside idle members, and one that asked for a document far larger than its socket takes and reads none
-// of it, a crowd joins and never asks for the document.
+// of it, a crowd joins and never asks for the document. Its closes are summed up in a few lines, and a
+// member who took the document still has a line of its own.
 TEST_F(RelayTest, JoinersThatNeverAskForTheDocumentAreClosedAndNoHonestMemberIs) {
     const TraceCapture trace;
     Share(Add("", Board(1)));
@@ -918,8 +929,15 @@ TEST_F(RelayTest, JoinersThatNeverAskForTheDocumentAreClosedAndNoHonestMemberIs)
     EXPECT_TRUE(PumpUntil(
         [&] { return std::ranges::all_of(crowd, [](const auto& joiner) { return joiner->WasClosed(); }); },
         6 * Relay::kAskMs));
-    EXPECT_EQ(std::ranges::count(trace.Text(), '\n'), static_cast<ptrdiff_t>(kCrowd));
-    EXPECT_THAT(trace.Text(), HasSubstr("did not ask for the document in time"));
+    const std::string notAsked = "that joined and did not ask for the document in time";
+    EXPECT_TRUE(PumpUntil([&] { return ClosedFor(trace.Text(), notAsked) == static_cast<int>(kCrowd); }));
+    Member mallory(port);
+    mallory.Join();
+    mallory.Send("\0\x04\x15\0\0"s);
+    EXPECT_TRUE(PumpUntil([&] { return mallory.states.size() == 2; }));
+    EXPECT_THAT(trace.Text(), HasSubstr("only the relay may send"));
+    RecordProperty("TraceLines", std::to_string(std::ranges::count(trace.Text(), '\n')));
+    EXPECT_LE(std::ranges::count(trace.Text(), '\n'), 1 + static_cast<ptrdiff_t>(kCrowd / 30));
     EXPECT_EQ(relay->GetMemberCount(), 3u);
     EXPECT_GT(reader.front()->Arrived(), 0u);
     EXPECT_THAT(alice.states, ElementsAre(SessionEventType::Created));
@@ -948,14 +966,15 @@ TEST_F(RelayTest, AFullRelayTurnsAwayTheJoinPastItsCap) {
     Member carol(port);
     EXPECT_EQ(carol.Join(), "<Doc>" + Board(1) + "</Doc>");
     EXPECT_TRUE(silent.front()->WasClosed());
-    EXPECT_THAT(trace.Text(), HasSubstr("the relay is full, and it has not asked for the document"));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return ClosedFor(trace.Text(), "not asked for the document when the relay was full") == 1; }));
 
     Member dave(port);
     dave.Send(kJoin);
     EXPECT_TRUE(PumpUntil([&] { return dave.states.size() == 2; }));
     EXPECT_THAT(dave.states, ElementsAre(SessionEventType::Created, SessionEventType::Closed));
     EXPECT_THAT(dave.frames, ElementsAre(kJoinRefused));
-    EXPECT_THAT(trace.Text(), HasSubstr("as many members as it can"));
+    EXPECT_TRUE(PumpUntil([&] { return ClosedFor(trace.Text(), "as many members as it can") == 1; }));
     EXPECT_EQ(std::ranges::count(trace.Text(), '\n'), 2);
     EXPECT_EQ(relay->GetMemberCount(), Relay::kMaxMembers);
 
@@ -1145,27 +1164,28 @@ int CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-ULONGLONG Elapsed(ULONGLONG start) {
-    return GetTickCount64() - start;
-}
-
-// Before, each entry was looked for in the whole list, and 15,000 took the relay about 20 s.
+// Before, each entry was looked for in the whole list, and 15,000 took the relay about 20 s. What a frame
+// of entries costs is counted in the elements that the relay passed for it.
 TEST_F(RelayTest, EachFileEntryCostsTheSameHoweverManyTheBoardHolds) {
     constexpr int kPerFrame = 500;
     constexpr int kFrames = 30;
     Share(Add("", Board(1)));
-    const ULONGLONG start = GetTickCount64();
+    std::vector<uint64_t> walked;
     for (int frame = 0; frame < kFrames; ++frame) {
         std::string entries;
         for (int i = 0; i < kPerFrame; ++i) entries += FileEntry(frame * kPerFrame + i);
+        const uint64_t before = relay->GetElementsWalked();
         Share(Add("WBItem ID=1/FileList", entries));
+        walked.push_back(relay->GetElementsWalked() - before);
     }
     // A second entry of a group held long ago is still ignored.
     alice.Send(Add("WBItem ID=1/FileList", FileEntry(7, "other")));
     Share(Replace("WBItem ID=1/BkColor", R"(<BkColor color="5"/>)"));
-    const ULONGLONG took = Elapsed(start);
-    std::printf("%d file entries took the relay %llu ms\n", kPerFrame * kFrames, took);
-    EXPECT_LT(took, 8000u);
+    std::printf("the first frame of %d entries passed %llu elements, the last %llu\n", kPerFrame,
+                static_cast<unsigned long long>(walked.front()),
+                static_cast<unsigned long long>(walked.back()));
+    // A look through the list for each entry passes 14,500 entries for each of the last frame's.
+    EXPECT_LE(walked.back(), walked.front() + kPerFrame);
     const std::string document = Member(port).Join();
     EXPECT_EQ(CountOf(document, "<File "), kPerFrame * kFrames);
     EXPECT_EQ(document.find("other"), std::string::npos);
@@ -1180,13 +1200,15 @@ TEST_F(RelayTest, ADeleteOfAFileEntryThatIsNotThereCostsNoWalkOfTheDocument) {
         for (int i = 0; i < kObjects; ++i) objects += Object(2 + frame * kObjects + i);
         Share(Add(PagePath(1), objects));
     }
-    const ULONGLONG start = GetTickCount64();
+    const uint64_t before = relay->GetElementsWalked();
     for (int i = 0; i < 1000; ++i)
         alice.Send(Delete("WBItem ID=1/FileList/File Guid=" + GuidOf(FileEntry(i))));
     Share(Delete(PagePath(1) + "/Obj ID=2"));
-    const ULONGLONG took = Elapsed(start);
-    std::printf("1000 deletes of absent entries took the relay %llu ms\n", took);
-    EXPECT_LT(took, 4000u);
+    const uint64_t walked = relay->GetElementsWalked() - before;
+    std::printf("1000 deletes of absent entries passed %llu elements\n",
+                static_cast<unsigned long long>(walked));
+    // All of them together pass fewer than one walk of the document's objects would.
+    EXPECT_LT(walked, 60u * kObjects);
 }
 
 // Members load no object without an id, so such a picture keeps no entry from its delete.
