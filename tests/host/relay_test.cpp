@@ -682,6 +682,32 @@ ULONGLONG MemoryInUse() {
     return counters.PagefileUsage;
 }
 
+// The system would take megabytes of the document off the relay's hands for a member that never reads, out of
+// reach of the relay's bound; it takes no more than a small buffer at each end.
+TEST_F(RelayTest, WhatAMemberThatNeverReadsIsSentStaysWithTheRelayWhereItCounts) {
+    constexpr size_t kObjects = 100;
+    constexpr size_t kObjectText = 60000;
+    constexpr size_t kInTheSystem = 1 << 20;
+    Share(Add("", Board(1)));
+    for (size_t i = 0; i < kObjects; ++i)
+        Share(Add(PagePath(1), Object(static_cast<int>(i), " A=\"" + std::string(kObjectText, 'a') + '"')));
+    const RawPeer reader(port);
+    reader.WriteFrame(kJoin);
+    reader.WriteFrame(kGetDocument);
+    // The first part has come, so the relay has handed the system all that it would take.
+    ASSERT_TRUE(PumpUntil([&] { return reader.Arrived() > kObjectText; }));
+    const size_t held = relay->GetHeldBytes();
+
+    // The print that it has queued is no longer the document's own copy once the next is made, and counts
+    // beside it.
+    Share(Add(PagePath(1), Object(1000)));
+    EXPECT_GT(Member(port).Join().size(), kObjects * kObjectText);
+    const size_t queued = relay->GetHeldBytes() - std::min(held, relay->GetHeldBytes());
+    RecordProperty("QueuedBytes", std::to_string(queued));
+    EXPECT_GT(queued, kObjects * kObjectText - kInTheSystem);
+    EXPECT_LT(reader.Arrived(), kInTheSystem);
+}
+
 TEST_F(RelayTest, MembersThatNeverReadAreDroppedBeforeTheRelayRunsOutOfRoom) {
     Share(Add("", Board(1)));
     const std::vector<std::unique_ptr<RawPeer>> stalled = StalledReaders(30);
