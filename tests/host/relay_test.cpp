@@ -1152,9 +1152,10 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     EXPECT_GE(letIn * 10, kRounds * 9);
     // As for a crowd at the door: that the join after the flood is let in at all is what is asserted.
     EXPECT_LE(mostAhead, 20u);
-    // The askers share one printed copy, which the document's share held room for; beside it the relay
-    // holds the flood's frames that they have not taken yet, more of them the slower the machine. A copy
-    // printed for each ask would be four.
+    // The document's share holds room for the askers' copy. Those that asked before the round's file entries
+    // came hold one print more, and beside it the relay holds the frames queued for them, far less than a
+    // document. A copy printed for each ask, or again for each change that leaves its bytes as they were,
+    // would be three more.
     EXPECT_LT(mostAdded, 2 * document.size());
     // The joiners filled the relay, and no more.
     EXPECT_EQ(mostMembers, Relay::kMaxMembers);
