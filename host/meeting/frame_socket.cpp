@@ -317,7 +317,8 @@ void ListeningSocket::AcceptWaiting() {
         const SOCKET accepted = accept(m_socket, nullptr, nullptr);
         if (accepted != INVALID_SOCKET) {
             tookAny = true;
-            setsockopt(accepted, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&kAcceptedSendBufferBytes),
+            setsockopt(accepted, SOL_SOCKET, SO_SNDBUF,
+                       reinterpret_cast<const char*>(&kAcceptedSendBufferBytes),
                        sizeof(kAcceptedSendBufferBytes));
             m_onAccept(accepted);
         } else if (WSAGetLastError() == WSAEWOULDBLOCK) {

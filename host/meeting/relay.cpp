@@ -187,7 +187,8 @@ FrameSocket::Outgoing Relay::MakePart(size_t total, size_t number, std::string_v
     if (number < m_earlierParts.size()) {
         FrameSocket::Outgoing earlier = m_earlierParts[number].lock();
         // The length before the frame follows from the sizes.
-        if (earlier && earlier->size() == FrameSocket::kLengthBytes + frame.size() && earlier->ends_with(frame))
+        if (earlier && earlier->size() == FrameSocket::kLengthBytes + frame.size() &&
+            earlier->ends_with(frame))
             return earlier;
     }
     return Hold(frame, m_printedBytes);
