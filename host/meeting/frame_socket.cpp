@@ -10,7 +10,6 @@
 namespace {
 
 constexpr UINT WM_SOCKET = WM_APP;
-constexpr size_t kLengthBytes = sizeof(uint32_t);
 constexpr size_t kChunkBytes = 0x10000;
 // More than the largest shared document, so that only a reader that has stalled gets this far behind.
 constexpr size_t kMaxBacklogBytes = 96 << 20;
@@ -20,6 +19,10 @@ constexpr int kAcceptsPerEvent = 64;
 // Connections that the system holds until they are accepted. A longer queue is no more likely to let a
 // member in under a crowd, and would take longer to clear after it.
 constexpr int kBacklog = 1024;
+// What the system may queue for an accepted connection. Left to itself it grows each buffer to megabytes
+// for a member that never reads, out of the relay's sight and bound; this keeps a gigabit link busy over a
+// millisecond's round trip, and the relay refills it from its own queue.
+constexpr int kAcceptedSendBufferBytes = 128 << 10;
 // Events of our own beside the system's: the next frame's turn, and the next few at the door.
 constexpr int kTurn = 1 << 14;
 constexpr int kAcceptMore = 1 << 15;
@@ -314,6 +317,9 @@ void ListeningSocket::AcceptWaiting() {
         const SOCKET accepted = accept(m_socket, nullptr, nullptr);
         if (accepted != INVALID_SOCKET) {
             tookAny = true;
+            setsockopt(accepted, SOL_SOCKET, SO_SNDBUF,
+                       reinterpret_cast<const char*>(&kAcceptedSendBufferBytes),
+                       sizeof(kAcceptedSendBufferBytes));
             m_onAccept(accepted);
         } else if (WSAGetLastError() == WSAEWOULDBLOCK) {
             return;

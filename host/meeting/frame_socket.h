@@ -38,6 +38,7 @@ private:
 class FrameSocket : public AsyncSocket {
 public:
     static constexpr size_t kMaxFrameBytes = 0x10001;
+    static constexpr size_t kLengthBytes = sizeof(uint32_t);
     // A frame as it goes out, length and all. Receivers of the same frame share one copy.
     using Outgoing = std::shared_ptr<const std::string>;
 

@@ -138,7 +138,7 @@ void Relay::Change(int sender, const DocMessage& change, std::string_view frame)
     switch (m_document.Apply(change)) {
     case SharedDocument::Outcome::Applied:
         // Sending allocates nothing that can fail: a receiver that there is no room for is closed.
-        m_documentParts.clear();
+        ForgetPrint();
         for (FrameSocket* receiver : receivers) receiver->Send(outgoing);
         outgoing.reset();
         DropFurthestBehind();
@@ -174,6 +174,26 @@ void Relay::SendDocument(FrameSocket& socket) {
     for (const FrameSocket::Outgoing& part : m_documentParts) socket.Send(part);
 }
 
+// The parts stay with the members that still have them queued, and a later print of the same bytes takes
+// those rather than hold them twice: most changes leave most of the document as it was.
+void Relay::ForgetPrint() {
+    if (m_documentParts.empty()) return;
+    m_earlierParts.assign(m_documentParts.begin(), m_documentParts.end());
+    m_documentParts.clear();
+}
+
+FrameSocket::Outgoing Relay::MakePart(size_t total, size_t number, std::string_view piece) {
+    const std::string frame = MakeDocumentPartFrame(total, number, piece);
+    if (number < m_earlierParts.size()) {
+        FrameSocket::Outgoing earlier = m_earlierParts[number].lock();
+        // The length before the frame follows from the sizes.
+        if (earlier && earlier->size() == FrameSocket::kLengthBytes + frame.size() &&
+            earlier->ends_with(frame))
+            return earlier;
+    }
+    return Hold(frame, m_printedBytes);
+}
+
 // Each piece of text goes as its frame is made, so that the text and its frames are never both whole.
 std::vector<FrameSocket::Outgoing> Relay::PrintDocument() {
     std::vector<std::string> pieces = m_document.Print(kPartBytes);
@@ -182,7 +202,7 @@ std::vector<FrameSocket::Outgoing> Relay::PrintDocument() {
     std::vector<FrameSocket::Outgoing> parts;
     parts.reserve(pieces.size());
     for (size_t number = 0; number < pieces.size(); ++number) {
-        parts.push_back(Hold(MakeDocumentPartFrame(total, number, pieces[number]), m_printedBytes));
+        parts.push_back(MakePart(total, number, pieces[number]));
         std::string().swap(pieces[number]);
     }
     return parts;

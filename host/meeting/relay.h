@@ -65,6 +65,8 @@ private:
     static FrameSocket::Outgoing Hold(std::string_view frame, const std::shared_ptr<size_t>& count);
     size_t GetQueuedBytes() const;
     void SendDocument(FrameSocket& socket);
+    void ForgetPrint();
+    FrameSocket::Outgoing MakePart(size_t total, size_t number, std::string_view piece);
     std::vector<FrameSocket::Outgoing> PrintDocument();
     std::vector<FrameSocket*> GetReceivers(int sender) const;
     void DropFurthestBehind();
@@ -80,6 +82,8 @@ private:
     std::shared_ptr<size_t> m_printedBytes = std::make_shared<size_t>(0);
     // The document's parts as of the last change, printed for the first who asked and shared with the rest.
     std::vector<FrameSocket::Outgoing> m_documentParts;
+    // The parts of the print before it, for as long as members have them queued.
+    std::vector<std::weak_ptr<const std::string>> m_earlierParts;
     std::map<int, Member> m_members;
     // Those that have not asked for the document yet, oldest first, as ids are given in turn.
     std::set<int> m_notAsked;

@@ -690,6 +690,32 @@ ULONGLONG MemoryInUse() {
     return counters.PagefileUsage;
 }
 
+// The system would take megabytes of the document off the relay's hands for a member that never reads, out of
+// reach of the relay's bound; it takes no more than a small buffer at each end.
+TEST_F(RelayTest, WhatAMemberThatNeverReadsIsSentStaysWithTheRelayWhereItCounts) {
+    constexpr size_t kObjects = 100;
+    constexpr size_t kObjectText = 60000;
+    constexpr size_t kInTheSystem = 1 << 20;
+    Share(Add("", Board(1)));
+    for (size_t i = 0; i < kObjects; ++i)
+        Share(Add(PagePath(1), Object(static_cast<int>(i), " A=\"" + std::string(kObjectText, 'a') + '"')));
+    const RawPeer reader(port);
+    reader.WriteFrame(kJoin);
+    reader.WriteFrame(kGetDocument);
+    // The first part has come, so the relay has handed the system all that it would take.
+    ASSERT_TRUE(PumpUntil([&] { return reader.Arrived() > kObjectText; }));
+    const size_t held = relay->GetHeldBytes();
+
+    // The print that it has queued is no longer the document's own copy once the next is made, and counts
+    // beside it.
+    Share(Add(PagePath(1), Object(1000)));
+    EXPECT_GT(Member(port).Join().size(), kObjects * kObjectText);
+    const size_t queued = relay->GetHeldBytes() - std::min(held, relay->GetHeldBytes());
+    RecordProperty("QueuedBytes", std::to_string(queued));
+    EXPECT_GT(queued, kObjects * kObjectText - kInTheSystem);
+    EXPECT_LT(reader.Arrived(), kInTheSystem);
+}
+
 TEST_F(RelayTest, MembersThatNeverReadAreDroppedBeforeTheRelayRunsOutOfRoom) {
     Share(Add("", Board(1)));
     const std::vector<std::unique_ptr<RawPeer>> stalled = StalledReaders(30);
@@ -1134,9 +1160,10 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     EXPECT_GE(letIn * 10, kRounds * 9);
     // As for a crowd at the door: that the join after the flood is let in at all is what is asserted.
     EXPECT_LE(mostAhead, 20u);
-    // The askers share one printed copy, which the document's share held room for; beside it the relay
-    // holds the flood's frames that they have not taken yet, more of them the slower the machine. A copy
-    // printed for each ask would be four.
+    // The document's share holds room for the askers' copy. Those that asked before the round's file entries
+    // came hold one print more, and beside it the relay holds the frames queued for them, far less than a
+    // document. A copy printed for each ask, or again for each change that leaves its bytes as they were,
+    // would be three more.
     EXPECT_LT(mostAdded, 2 * document.size());
     // The joiners filled the relay, and no more.
     EXPECT_EQ(mostMembers, Relay::kMaxMembers);
