@@ -64,9 +64,9 @@ void RemoveFolder(const fs::path& folder) {
     fs::remove_all(folder, ignored);
 }
 
-void PostToTarget(const StatusNotifyTarget& target, WPARAM wParam, LPARAM lParam) {
-    if (target.kind == StatusNotifyTarget::Kind::Window)
-        PostMessageW(target.window, target.message, wParam, lParam);
+bool PostToTarget(const StatusNotifyTarget& target, WPARAM wParam, LPARAM lParam) {
+    return target.kind == StatusNotifyTarget::Kind::Window &&
+           PostMessageW(target.window, target.message, wParam, lParam);
 }
 
 int RunMessageLoop() {

@@ -20,8 +20,9 @@ std::string ReadWholeFile(const std::filesystem::path& path, size_t maxBytes);
 // Whatever cannot be removed stays.
 void RemoveFolder(const std::filesystem::path& folder);
 
-// Reports to the module, whose targets are always windows. Safe on any thread.
-void PostToTarget(const StatusNotifyTarget& target, WPARAM wParam, LPARAM lParam);
+// Reports to the module, whose targets are always windows. Safe on any thread. Answers whether the message
+// was posted: a full queue refuses it.
+bool PostToTarget(const StatusNotifyTarget& target, WPARAM wParam, LPARAM lParam);
 
 // Handles messages until WM_QUIT, and returns its code.
 int RunMessageLoop();

@@ -1,5 +1,8 @@
 #include "host/converter/document_converter.h"
 
+#include <new>
+#include <system_error>
+
 #include "host/converter/linux_program.h"
 #include "host/converter/slide_show.h"
 #include "host/converter/text_pages.h"
@@ -129,13 +132,21 @@ DocumentConverter::~DocumentConverter() {
 HRESULT DocumentConverter::Start(const wchar_t* source, const wchar_t* folder, uint32_t mode,
                                  const StatusNotifyTarget* target) {
     if (m_worker.joinable()) return E_UNEXPECTED;
+    if (!source || !folder || !target) return E_POINTER;
     m_target = *target;
-    const ConversionJob job{.source = source,
-                            .output = folder,
-                            .scratch = std::wstring(folder) + L".work",
-                            .stop = m_stop.get_token(),
-                            .reportProgress = [this](size_t percent) { SetPercent(percent); }};
-    m_worker = std::thread(&DocumentConverter::Run, this, job, mode == kPresentationConversionMode);
+    // No exception may leave a COM method: the process may have no room for the job or its thread.
+    try {
+        const ConversionJob job{.source = source,
+                                .output = folder,
+                                .scratch = std::wstring(folder) + L".work",
+                                .stop = m_stop.get_token(),
+                                .reportProgress = [this](size_t percent) { SetPercent(percent); }};
+        m_worker = std::thread(&DocumentConverter::Run, this, job, mode == kPresentationConversionMode);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const std::system_error&) {
+        return E_FAIL;
+    }
     return S_OK;
 }
 

@@ -22,6 +22,11 @@ bool FileEntries::Holds(const TiXmlElement& list, std::string_view guid) const {
     return at != m_entries.end() && std::get<0>(*at) == group && std::get<1>(*at) == &list;
 }
 
+size_t FileEntries::CountOn(const TiXmlElement& list) const {
+    const auto size = m_listSizes.find(&list);
+    return size == m_listSizes.end() ? 0 : size->second;
+}
+
 std::vector<TiXmlElement*> FileEntries::Of(std::string_view guid) const {
     const std::string group = Lower(guid);
     std::vector<TiXmlElement*> entries;
@@ -91,7 +96,9 @@ void FileEntries::CountEntry(TiXmlElement& entry, int change) {
     Key key{Lower(guid), entry.Parent(), &entry};
     const TiXmlNode* board = entry.Parent() ? entry.Parent()->Parent() : nullptr;
     if (change < 0) {
-        m_entries.erase(key);
+        const auto size = m_listSizes.find(entry.Parent());
+        if (m_entries.erase(key) != 0 && size != m_listSizes.end() && --size->second == 0)
+            m_listSizes.erase(size);
         m_documentEntries.erase(&entry);
         m_downloading.erase(&entry);
         RecountWholeBackground(board);
@@ -103,7 +110,7 @@ void FileEntries::CountEntry(TiXmlElement& entry, int change) {
     const bool isDocument = documentGroup && Lower(documentGroup) == std::get<0>(key);
     if (isDocument) m_documentEntries.insert(&entry);
     if (isDocument || m_users.contains(std::get<0>(key))) m_downloading.insert(&entry);
-    m_entries.insert(std::move(key));
+    if (m_entries.insert(std::move(key)).second) ++m_listSizes[entry.Parent()];
     RecountWholeBackground(board);
 }
 

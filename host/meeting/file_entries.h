@@ -15,6 +15,8 @@
 class FileEntries {
 public:
     bool Holds(const TiXmlElement& list, std::string_view guid) const;
+    // The entries that a board's list holds.
+    size_t CountOn(const TiXmlElement& list) const;
     // Every entry of the group, on whichever board.
     std::vector<TiXmlElement*> Of(std::string_view guid) const;
     bool IsInUse(std::string_view guid) const;
@@ -42,6 +44,7 @@ private:
     using Key = std::tuple<std::string, const TiXmlNode*, TiXmlElement*>;
     std::set<Key> m_entries;
     std::unordered_map<std::string, int64_t> m_users;
+    std::unordered_map<const TiXmlNode*, size_t> m_listSizes;
     std::unordered_set<const TiXmlElement*> m_documentEntries;
     std::unordered_set<const TiXmlElement*> m_downloading;
     // By board, the group that its document's whole background uses.

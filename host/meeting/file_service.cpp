@@ -64,13 +64,14 @@ FileService::FileService(fs::path store)
 
 uint32_t FileService::UploadFile(const GUID* /*guid*/, const wchar_t* path, uint32_t /*reserved*/,
                                  const StatusNotifyTarget* target) {
+    if (!path || !target) return 0;
     return Start(
         {.target = *target, .sources = FilesAt(path), .destination = m_store / NewLink(), .isUpload = true});
 }
 
 uint32_t FileService::UploadDocument(const SharedFileInfo* info, const wchar_t* path, uint32_t reserved,
                                      const StatusNotifyTarget* target) {
-    return UploadFile(&info->groupGuid, path, reserved, target);
+    return info ? UploadFile(&info->groupGuid, path, reserved, target) : 0;
 }
 
 HRESULT FileService::GetFileLink(uint32_t fileId, uint32_t* checkCode, uint16_t* appId, char* link,
@@ -86,7 +87,7 @@ HRESULT FileService::GetFileLink(uint32_t fileId, uint32_t* checkCode, uint16_t*
 uint32_t FileService::DownloadFile(const GUID* /*guid*/, uint32_t /*checkCode*/, uint16_t /*appId*/,
                                    const char* link, const wchar_t* folder, uint32_t /*reserved*/,
                                    uint32_t /*flags*/, const StatusNotifyTarget* target) {
-    if (!IsLink(link)) return 0;
+    if (!link || !folder || !target || !IsLink(link)) return 0;
     return Start(
         {.target = *target, .sources = FilesAt(m_store / link), .destination = folder, .isUpload = false});
 }

@@ -5,9 +5,9 @@
 
 uint16_t SessionService::CreateSession(const char* link, uint32_t /*reserved*/, uint16_t port,
                                        const StatusNotifyTarget* target) {
-    if (m_socket || std::string_view(link) != kLoopbackLink) return 0;
+    if (m_socket || !link || !target || std::string_view(link) != kLoopbackLink) return 0;
     m_target = *target;
-    m_connected = m_joined = false;
+    m_connected = m_joined = m_notified = false;
     ++m_sessionId;
     m_socket = MakeDeferred<FrameSocket>(FrameSocket::Handlers{
         .onConnected =
@@ -38,7 +38,12 @@ HRESULT SessionService::Send(uint16_t sessionId, const uint8_t* frame, uint32_t 
 }
 
 SessionEvent* SessionService::GetNextEvent(uint16_t sessionId) {
-    if (!IsOpen(sessionId) || m_pending.empty()) return nullptr;
+    if (!IsOpen(sessionId)) return nullptr;
+    if (m_pending.empty()) {
+        // The module has taken all: the next event needs a message of its own.
+        m_notified = false;
+        return nullptr;
+    }
     m_handedOut.splice(m_handedOut.end(), m_pending, m_pending.begin());
     return &m_handedOut.back().record;
 }
@@ -53,13 +58,15 @@ HRESULT SessionService::CloseSession(uint16_t sessionId) {
     m_socket->Close();
     m_socket.reset();
     m_pending.clear();
+    m_notified = false;
     return S_OK;
 }
 
 void SessionService::Queue(SessionEventType type, std::string_view frame) {
-    // The module fetches until nothing is left, so one message serves all that follow it.
-    if (m_pending.empty()) PostToTarget(m_target, 0, m_sessionId);
     Event& event = m_pending.emplace_back(Event{.frame = std::string(frame)});
     event.record = {type, m_sessionId, reinterpret_cast<const uint8_t*>(event.frame.data()),
                     static_cast<uint32_t>(frame.size())};
+    // The module fetches until nothing is left, so one message serves all that follow it. One that a full
+    // queue refused is posted again with the next event, or the session would wait for good.
+    if (!m_notified) m_notified = PostToTarget(m_target, 0, m_sessionId);
 }

@@ -39,6 +39,7 @@ private:
     uint16_t m_sessionId = 0;
     bool m_connected = false;
     bool m_joined = false;
+    bool m_notified = false;  // A message for the pending events waits in the module's queue.
     std::list<Event> m_pending;
     std::list<Event> m_handedOut;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -117,6 +118,8 @@ bool PrintsWholeSequences(const TiXmlElement& element) {
 // Members take the first element of the text, or of a run each one up to the first that does not parse.
 // Empty too when one that they take is not sound, or too deep or wide to stand below that parent. The
 // shape is walked before TinyXML sees the text, so that no markup costs more than one pass over it.
+std::atomic<size_t> g_parsedBytes = 0;
+
 Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml, bool run) {
     int levels = kMaxDepth;
     for (const TiXmlNode* above = &parent; above; above = above->Parent()) --levels;
@@ -128,7 +131,9 @@ Elements ParseChildrenFor(const TiXmlNode& parent, const std::string& xml, bool 
         if (!IsSafeXmlElement(rest)) break;
         if (!IsSafeXmlElement(rest, levels)) return {};
         auto element = std::make_unique<TiXmlElement>("");
+        const char* start = rest;
         rest = element->Parse(rest, nullptr, TIXML_ENCODING_UTF8);
+        g_parsedBytes += static_cast<size_t>((rest ? rest : xml.c_str() + xml.size()) - start);
         if (!rest) break;
         if (!PrintsWholeSequences(*element)) return {};
         elements.push_back(std::move(element));
@@ -386,16 +391,34 @@ const TiXmlElement* NewDoc(const SharedDocument::Rule& rule, const TiXmlElement&
     return rule.effect == Effect::SetChild && rule.element == Elem::Doc ? &element : nullptr;
 }
 
+// Which of a list's new entries members take, one after the other: `taken` holds the groups taken so far.
+bool TakesFile(const FileEntries& held, const TiXmlElement& list, const TiXmlElement& file,
+               std::set<std::string>& taken) {
+    std::string lower = file.Attribute(Attr::Guid);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool holds = held.Holds(list, lower) || taken.contains(lower);
+    if (!TakesFileEntry(holds, held.CountOn(list) + taken.size())) return false;
+    taken.insert(std::move(lower));
+    return true;
+}
+
 // Members take the first entry of a group on a board, and ignore the others.
 void DropHeldFiles(const FileEntries& held, const TiXmlElement& list, Elements& files) {
     std::set<std::string> taken;
-    std::erase_if(files, [&](const std::unique_ptr<TiXmlElement>& file) {
-        std::string lower = file->Attribute(Attr::Guid);
-        std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (!TakesFileEntry(held.Holds(list, lower) || taken.contains(lower))) return true;
-        taken.insert(std::move(lower));
-        return false;
-    });
+    std::erase_if(files, [&](const auto& file) { return !TakesFile(held, list, *file, taken); });
+}
+
+// A new board's list keeps only the entries that members take from it, so that a later change of the
+// list counts as theirs.
+void TrimNewFileList(const FileEntries& held, TiXmlElement& board) {
+    TiXmlElement* list = board.FirstChildElement(Elem::FileList);
+    if (!list) return;
+    std::set<std::string> taken;
+    for (TiXmlElement* file = list->FirstChildElement(Elem::File); file;) {
+        TiXmlElement* next = file->NextSiblingElement(Elem::File);
+        if (!IsFile(*file) || !TakesFile(held, *list, *file, taken)) list->RemoveChild(file);
+        file = next;
+    }
 }
 
 // The files of one list, as members take them from a list added to a board.
@@ -425,6 +448,10 @@ SharedDocument::Outcome SharedDocument::Apply(const DocMessage& change) {
             return Change(rule, *place, change);
     }
     return Outcome::Dropped;
+}
+
+size_t SharedDocument::GetParsedBytes() {
+    return g_parsedBytes;
 }
 
 std::string SharedDocument::Print() const {
@@ -475,6 +502,7 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
          FindChild(*parent, kAtBoard, first.Attribute(Attr::Id), m_elementsWalked))) {
         return Outcome::Dropped;
     }
+    if (rule.effect == Effect::AddBoard) TrimNewFileList(m_files, *elements.front());
     if (const TiXmlElement* doc = NewDoc(rule, first)) {
         const int64_t others =
             CountPages(m_root) - (old ? NumberOf(*old, Content::PageCount).value_or(0) : 0);

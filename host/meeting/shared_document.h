@@ -40,6 +40,9 @@ public:
     std::vector<std::string> Print(size_t pieceBytes) const;
 
     Size GetSize() const { return m_size; }
+    // The bytes of changes that the parser has read so far in this process, for tests that bound what a
+    // refused change costs.
+    static size_t GetParsedBytes();
     // Its tree, estimated from its size, and one printed copy.
     size_t GetHeldBytes() const { return HeldBytes(m_size); }
     // The elements that changes have passed on their way to where they apply: what a change costs beside

@@ -2,14 +2,21 @@
 // same rule, so that a late joiner holds the files that the others hold.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "zelo/object_rule.h"
 #include "zelo/shared_doc_names.h"
 
-// A board holds one entry of a group: members keep the first and ignore the entries that come after it.
-constexpr bool TakesFileEntry(bool boardHoldsGroup) {
-    return !boardHoldsGroup;
+// Far more groups than an honest board names, and few enough that what a meeting's boards may make a
+// member keep stays small beside a 32-bit process's reach.
+inline constexpr size_t kMaxBoardFileEntries = 512;
+
+// A board holds one entry of a group: members keep the first and ignore the entries that come after it,
+// and those that come when the board holds its most. `boardEntries` counts the entries that the board
+// took from the session.
+constexpr bool TakesFileEntry(bool boardHoldsGroup, size_t boardEntries) {
+    return !boardHoldsGroup && boardEntries < kMaxBoardFileEntries;
 }
 
 // Members ignore the delete of a group's entry while a picture or a page's background uses the group.

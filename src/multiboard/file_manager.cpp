@@ -132,7 +132,9 @@ std::optional<FileGroupClaim> CFileManager::ClaimFolder(const GUID& guid, const 
 
 bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocument, uint32_t subFileValue,
                                  const FileLink& link) {
-    if (!CanTransfer() || !TakesFileEntry(FindEntry(board, guid) != nullptr)) return false;
+    const auto taken = m_remoteEntries.find(board);
+    const size_t boardEntries = taken == m_remoteEntries.end() ? 0 : taken->second;
+    if (!CanTransfer() || !TakesFileEntry(FindEntry(board, guid) != nullptr, boardEntries)) return false;
     Entry entry{{.boardId = board,
                  .guid = guid,
                  .isDocument = isDocument,
@@ -212,6 +214,7 @@ void CFileManager::StartWaitingDownloads(const GUID& guid) {
     if (!CanTransfer()) return;
     std::vector<Entries::iterator> waiting;
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        ++m_walked;
         if (!at->second->local && !at->second->download) waiting.push_back(at->second);
     }
     for (const Entries::iterator entry : waiting) StartHeldDownload(*entry);
@@ -315,12 +318,31 @@ SharedFileInfo CFileManager::DescribeDocument(const FileTransferRecord& record) 
     return info;
 }
 
+// Every node is made before the record joins the list, so that a failed allocation leaves no record
+// that an index misses: a repeated add would make a second one.
 CFileManager::Entries::iterator CFileManager::Insert(const Entry& entry,
                                                      std::optional<FileGroupClaim> claim) {
-    const auto listed = m_entries.emplace(m_entries.end(), entry, m_nextOrder++);
-    m_byKey.emplace(EntryKey{listed->boardId, listed->guid}, listed);
-    m_byGuid.emplace(std::pair{listed->guid, listed->order}, listed);
-    Hold(*listed, std::move(claim));
+    Entries record;
+    const Entries::iterator listed = record.emplace(record.end(), entry, m_nextOrder);
+    const EntryKey key{entry.boardId, entry.guid};
+    KeyIndex byKey{{key, listed}};
+    GuidIndex byGuid{{{entry.guid, listed->order}, listed}};
+    Counts remote;
+    if (!entry.local) remote.emplace(entry.boardId, 0);
+    Holders holder;
+    if (entry.download) holder.insert(key);
+
+    m_entries.splice(m_entries.end(), record);
+    m_byKey.insert(byKey.extract(byKey.begin()));
+    m_byGuid.insert(byGuid.extract(byGuid.begin()));
+    if (!entry.local) {
+        if (!remote.empty()) m_remoteEntries.insert(remote.extract(remote.begin()));
+        ++m_remoteEntries.find(entry.boardId)->second;
+    }
+    if (entry.download && entry.download->holders.insert(holder.extract(holder.begin())).inserted)
+        ++m_downloadingEntries;
+    listed->claim = std::move(claim);
+    ++m_nextOrder;
     return listed;
 }
 
@@ -333,6 +355,10 @@ void CFileManager::Hold(ListedEntry& listed, std::optional<FileGroupClaim> claim
 CFileManager::Entries::iterator CFileManager::Erase(Entries::iterator entry) {
     m_byKey.erase({entry->boardId, entry->guid});
     m_byGuid.erase({entry->guid, entry->order});
+    if (!entry->local) {
+        const auto remote = m_remoteEntries.find(entry->boardId);
+        if (remote != m_remoteEntries.end() && --remote->second == 0) m_remoteEntries.erase(remote);
+    }
     if (entry->download && entry->download->holders.erase({entry->boardId, entry->guid}) != 0)
         --m_downloadingEntries;
     return m_entries.erase(entry);
@@ -341,6 +367,7 @@ CFileManager::Entries::iterator CFileManager::Erase(Entries::iterator entry) {
 template <class Predicate>
 void CFileManager::RemoveRecords(Predicate matches) {
     for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+        ++m_walked;
         if (!matches(*entry)) {
             ++entry;
             continue;
@@ -355,8 +382,13 @@ void CFileManager::RemoveRecords(Predicate matches) {
 void CFileManager::RemoveGroup(const GUID& guid, bool documentsToo) {
     std::vector<Entries::iterator> doomed;
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        ++m_walked;
         if (documentsToo || !at->second->isDocument) doomed.push_back(at->second);
     }
+    RemoveListed(doomed);
+}
+
+void CFileManager::RemoveListed(const std::vector<Entries::iterator>& doomed) {
     for (const Entries::iterator entry : doomed) {
         const Entry removed = static_cast<const Entry&>(*entry);
         Erase(entry);
@@ -397,8 +429,16 @@ void CFileManager::RemoveRecord(const Entry& record) {
     }
 }
 
+// The board's records alone, in the order in which they came.
 void CFileManager::RemoveBoardFiles(BoardId board) {
-    RemoveRecords([&](const Entry& entry) { return entry.boardId == board; });
+    std::vector<Entries::iterator> doomed;
+    for (auto at = m_byKey.lower_bound({board, GUID{}}); at != m_byKey.end() && at->first.first == board;
+         ++at) {
+        ++m_walked;
+        doomed.push_back(at->second);
+    }
+    std::ranges::sort(doomed, {}, [](Entries::iterator entry) { return entry->order; });
+    RemoveListed(doomed);
 }
 
 void CFileManager::RemoveFile(const GUID& guid) {
@@ -424,6 +464,7 @@ void CFileManager::RemoveFileUser(const GUID& guid) noexcept {
 void CFileManager::RequestSubFile(const GUID& guid, uint32_t index) {
     const Entry* transfer = nullptr;
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        ++m_walked;
         const Entry& entry = *at->second;
         // When the group travels both ways, it is the download that someone waits for.
         if (entry.hostFileId != 0 && (!transfer || (transfer->local && !entry.local))) transfer = &entry;
@@ -436,8 +477,10 @@ void CFileManager::RequestSubFile(const GUID& guid, uint32_t index) {
 std::vector<FileTransferRecord> CFileManager::GetBoardFiles(BoardId board) const {
     std::vector<const ListedEntry*> listed;
     for (auto at = m_byKey.lower_bound({board, GUID{}}); at != m_byKey.end() && at->first.first == board;
-         ++at)
+         ++at) {
+        ++m_walked;
         listed.push_back(&*at->second);
+    }
     std::ranges::sort(listed, {}, &ListedEntry::order);
     std::vector<FileTransferRecord> records;
     records.reserve(listed.size());
@@ -449,6 +492,7 @@ template <class Use>
 auto CFileManager::UseFirstPath(const GUID& guid, const std::wstring& fileName, Use use) const
     -> decltype(use(L"")) {
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        ++m_walked;
         const auto path = at->second->PathOf(fileName);
         if (!path) continue;
         if (auto made = use(*path)) return made;
@@ -483,6 +527,7 @@ std::optional<FileTransferRecord> CFileManager::FindFile(const GUID& guid) const
 
 std::optional<std::wstring> CFileManager::GetFilePath(const GUID& guid, const std::wstring& fileName) const {
     for (auto at = m_byGuid.lower_bound({guid, 0}); at != m_byGuid.end() && at->first.first == guid; ++at) {
+        ++m_walked;
         if (auto path = at->second->PathOf(fileName)) return path;
     }
     return std::nullopt;

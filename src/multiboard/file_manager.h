@@ -78,6 +78,9 @@ public:
     // at least this much, the largest file it may bring, until it ends.
     static constexpr uint64_t kMaxDownloadFileBytes = uint64_t{256} << 20;
 
+    // The records that its walks have visited so far, for tests that bound the work of an operation.
+    size_t GetRecordsWalked() const { return m_walked; }
+
 private:
     // Which board holds which group.
     using EntryKey = std::pair<BoardId, GUID>;
@@ -86,6 +89,8 @@ private:
             return a.first != b.first ? a.first < b.first : GuidLess()(a.second, b.second);
         }
     };
+
+    using Holders = std::set<EntryKey, EntryKeyLess>;
 
     // One upload of a peer, copied here once for all the entries that name it, whatever their GUIDs.
     struct Download {
@@ -96,7 +101,7 @@ private:
         bool failed = false;
         bool inFlight = false;  // Started and not ended: it may still write up to a whole file.
         uint64_t bytes = 0;     // Of its files on disk, counted against the meeting's bound.
-        std::set<EntryKey, EntryKeyLess> holders;
+        Holders holders;
     };
 
     struct Entry : FileTransferRecord {
@@ -157,6 +162,7 @@ private:
     void RemoveRecords(Predicate matches);
     // The group's records, documents' with them or not.
     void RemoveGroup(const GUID& guid, bool documentsToo);
+    void RemoveListed(const std::vector<Entries::iterator>& doomed);
     void RemoveRecord(const Entry& record);
 
     void OnFileNotify(FileEventCode event, uint32_t fileId, uint32_t index);
@@ -167,10 +173,16 @@ private:
     template <class Notify>
     void NotifyBoards(const Entry& transfer, Notify notify);
 
+    using KeyIndex = std::map<EntryKey, Entries::iterator, EntryKeyLess>;
+    using GuidIndex = std::map<std::pair<GUID, uint64_t>, Entries::iterator, GuidOrderLess>;
+    using Counts = std::map<BoardId, size_t>;
+
     Entries m_entries;
-    std::map<EntryKey, Entries::iterator, EntryKeyLess> m_byKey;
+    KeyIndex m_byKey;
     // By GUID and then order, so that the first record of a GUID is found at once.
-    std::map<std::pair<GUID, uint64_t>, Entries::iterator, GuidOrderLess> m_byGuid;
+    GuidIndex m_byGuid;
+    Counts m_remoteEntries;  // By board, the peers' entries that it took.
+    mutable size_t m_walked = 0;
     std::map<std::string, std::weak_ptr<Download>> m_downloads;  // By identity.
     std::map<uint32_t, std::weak_ptr<Download>> m_downloadsById;
     std::map<uint32_t, EntryKey> m_uploadsById;

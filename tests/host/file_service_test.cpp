@@ -86,6 +86,17 @@ TEST_F(FileServiceTest, ALinkCannotReachOutsideTheStore) {
     }
 }
 
+TEST_F(FileServiceTest, ATransferWithoutItsLinkPathFolderOrTargetIsRefused) {
+    const std::string link(32, '0');
+    const std::wstring folder = temp.Path(L"peer\\");
+    EXPECT_EQ(Download(nullptr), 0u);
+    EXPECT_EQ(service->DownloadFile(&GUID_NULL, 0, 0, link.c_str(), nullptr, 0, 1, &target), 0u);
+    EXPECT_EQ(service->DownloadFile(&GUID_NULL, 0, 0, link.c_str(), folder.c_str(), 0, 1, nullptr), 0u);
+    EXPECT_EQ(service->UploadFile(&GUID_NULL, nullptr, 0, &target), 0u);
+    EXPECT_EQ(service->UploadFile(&GUID_NULL, temp.Path(L"a.png").c_str(), 0, nullptr), 0u);
+    EXPECT_EQ(service->UploadDocument(nullptr, temp.Path(L"a.png").c_str(), 0, &target), 0u);
+}
+
 TEST_F(FileServiceTest, WhatIsMissingFails) {
     service->UploadFile(&GUID_NULL, temp.Path(L"gone.png").c_str(), 0, &target);
     EXPECT_THAT(EventsToTheEnd(), ElementsAre(L"4097"));

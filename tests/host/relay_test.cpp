@@ -17,6 +17,7 @@
 #include "support/pump.h"
 #include "support/raw_peer.h"
 #include "support/temp_folder.h"
+#include "zelo/file_entry_rule.h"
 
 namespace {
 
@@ -212,6 +213,13 @@ auto WhilePumping(Make make) {
 
 class RelayTest : public Meeting, public testing::Test {};
 
+TEST(SessionService, ASessionWithoutItsLinkOrTargetIsRefused) {
+    const ComPtr<SessionService> service = MakeCom<SessionService>([] {});
+    const StatusNotifyTarget target{.kind = StatusNotifyTarget::Kind::Window};
+    EXPECT_EQ(service->CreateSession(nullptr, 0, 1, &target), 0);
+    EXPECT_EQ(service->CreateSession(kLoopbackLink, 0, 1, nullptr), 0);
+}
+
 TEST_F(RelayTest, AppliesEachChangeAndPassesItOnToTheOthersAlone) {
     Share(Add("", Board(-7, R"(<Page Id="1" />)")));
     Share(Packed(Add(PagePath(-7), Object(1) + TextObject(2, "a") + Object(3))));
@@ -291,17 +299,17 @@ std::vector<std::string> DeepFrames() {
 TEST_F(RelayTest, DeepOrWideMarkupIsRefusedWithoutHoldingUpTheOthers) {
     Share(Add("", Board(1)));
     const std::vector<std::string> frames = DeepFrames();
-    const ULONGLONG start = GetTickCount64();
-    for (int round = 0; round < 2; ++round) {
+    const size_t parsed = SharedDocument::GetParsedBytes();
+    constexpr int kRounds = 2;
+    for (int round = 0; round < kRounds; ++round) {
         for (const std::string& frame : frames) alice.Send(frame);
     }
     Share(Add(PagePath(1), Object(3)));
-    const double perFrame = static_cast<double>(GetTickCount64() - start) / (2 * frames.size());
-    RecordProperty("MsPerRefusedFrame", std::to_string(perFrame));
-    std::printf("%.1f ms for each refused frame\n", perFrame);
-    // A deep frame took seconds when the depth was looked at only after parsing. It takes milliseconds now,
-    // so a loaded machine cannot reach this.
-    EXPECT_LT(perFrame, 1000);
+    // The shape of the markup is walked before the parser sees it: of a refused frame, the parser reads only
+    // the sound objects in front of the markup that is too deep, where it read all of it when the depth was
+    // looked at only after parsing.
+    const size_t inFront = 2 * Object(2).size();
+    EXPECT_LE(SharedDocument::GetParsedBytes() - parsed, kRounds * inFront + Object(3).size());
     EXPECT_EQ(Member(port).Join(), "<Doc>" + Board(1, R"(<Page Id="1">)" + Object(3) + "</Page>") + "</Doc>");
 }
 
@@ -1092,7 +1100,9 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     EXPECT_LT(mostAdded, 2 * document.size());
     // The joiners filled the relay, and no more.
     EXPECT_EQ(mostMembers, Relay::kMaxMembers);
-    const std::string files = "<FileList>" + FileEntries(0, kRounds * kEntriesPerRound) + "</FileList>";
+    // A board takes no more entries from the session than members do.
+    const std::string files =
+        "<FileList>" + FileEntries(0, static_cast<int>(kMaxBoardFileEntries)) + "</FileList>";
     EXPECT_TRUE(document == "<Doc>" +
                                 Board(1, R"(<Page Id="1">)" + text + objects + drawn + "</Page>", files) +
                                 "</Doc>");
@@ -1124,18 +1134,19 @@ int CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-// Before, each entry was looked for in the whole list, and 15,000 took the relay about 20 s. What a frame
-// of entries costs is counted in the elements that the relay passed for it.
-TEST_F(RelayTest, EachFileEntryCostsTheSameHoweverManyTheBoardHolds) {
+// Before, each entry was looked for in the whole list, and 15,000 took the relay about 20 s. A board takes
+// no more than 512 of them, so they go to boards of their own. What a frame of entries costs is counted in
+// the elements that the relay passed for it.
+TEST_F(RelayTest, EachFileEntryCostsTheSameHoweverManyTheMeetingHolds) {
     constexpr int kPerFrame = 500;
     constexpr int kFrames = 30;
-    Share(Add("", Board(1)));
+    for (int board = 1; board <= kFrames; ++board) Share(Add("", Board(board)));
     std::vector<uint64_t> walked;
     for (int frame = 0; frame < kFrames; ++frame) {
         std::string entries;
         for (int i = 0; i < kPerFrame; ++i) entries += FileEntry(frame * kPerFrame + i);
         const uint64_t before = relay->GetElementsWalked();
-        Share(Add("WBItem ID=1/FileList", entries));
+        Share(Add("WBItem ID=" + std::to_string(frame + 1) + "/FileList", entries));
         walked.push_back(relay->GetElementsWalked() - before);
     }
     // A second entry of a group held long ago is still ignored.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <thread>
@@ -215,6 +216,45 @@ TEST(SharedDocument, KeepsFileEntriesAsTheMembersDo) {
         EXPECT_EQ(printed.find("second"), std::string::npos);
         EXPECT_EQ(printed.find("third"), std::string::npos);
     }
+}
+
+// However the entries come, a board keeps the 512 that members take, and an entry that goes makes room.
+TEST(SharedDocument, KeepsNoMoreFileEntriesOnABoardThanMembersTake) {
+    constexpr int kBound = 512;
+    const auto guidOf = [](int number) {
+        char guid[40];
+        std::snprintf(guid, sizeof guid, "{0123ABCD-0001-0002-0304-%012d}", number);
+        return std::string(guid);
+    };
+    const auto file = [&](int number) {
+        return "<File Guid='" + guidOf(number) + "' Link='l' AppID='0' CheckCode='0'/>";
+    };
+    const auto entriesOf = [](const std::string& printed, const std::string& board) {
+        const size_t start = printed.find("<WBItem ID=\"" + board + "\"");
+        const std::string item = printed.substr(start, printed.find("</WBItem>", start) - start);
+        size_t count = 0;
+        for (size_t at = item.find("<File "); at != std::string::npos; at = item.find("<File ", at + 1))
+            ++count;
+        return count;
+    };
+    std::string many;
+    for (int number = 0; number < kBound + 8; ++number) many += file(number) + (number == 3 ? file(3) : "");
+    SharedDocument document = WithBoard();
+    std::string board(kBoard);
+    board.replace(board.find("ID=\"1\""), 6, "ID=\"2\"")
+        .replace(board.find("<FileList />"), 12, "<FileList>" + many + "</FileList>");
+    ASSERT_TRUE(Add(document, "", board));
+    EXPECT_EQ(entriesOf(document.Print(), "2"), size_t{kBound});
+    EXPECT_NE(document.Print().find(guidOf(kBound - 1)), std::string::npos) << "the first ones";
+    EXPECT_EQ(document.Print().find(guidOf(kBound)), std::string::npos);
+    EXPECT_FALSE(Add(document, "WBItem ID=2/FileList", file(9999)));
+
+    ASSERT_TRUE(Add(document, "WBItem ID=1/FileList", many));
+    EXPECT_EQ(entriesOf(document.Print(), "1"), size_t{kBound});
+    const std::string first = "WBItem ID=1/FileList/File Guid=" + guidOf(0);
+    ASSERT_EQ(document.Apply({.type = DocMessage::Type::Delete, .path = first}), Outcome::Applied);
+    EXPECT_TRUE(Add(document, "WBItem ID=1/FileList", file(9999)));
+    EXPECT_FALSE(Add(document, "WBItem ID=1/FileList", file(9998)));
 }
 
 TEST(SharedDocument, OddMarkupThatItTakesReadsBack) {

@@ -2,9 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <chrono>
-#include <iostream>
-
 #include "support/pump.h"
 #include "support/recording_file_service.h"
 #include "support/temp_folder.h"
@@ -294,8 +291,8 @@ TEST_F(FileManager, AMeetingAsksNoMoreDownloadingEntriesOrBytesThanItsBound) {
     constexpr auto kBound = static_cast<BoardId>(CFileManager::kMaxDownloadingEntries);
     // As many entries as the bound that no board uses, as a member that wants to shut out the others'
     // pictures would send, leave a picture's entry its download.
-    for (size_t entry = 0; entry < kBound; ++entry) {
-        ASSERT_TRUE(files.AddRemoteFile(1, NewGuid(), false, 1, {"unused", 5, 6}));
+    for (BoardId board = 1; board <= kBound; ++board) {
+        ASSERT_TRUE(files.AddRemoteFile(100'000 + board, NewGuid(), false, 1, {"unused", 5, 6}));
     }
     ASSERT_TRUE(Download(2, false));
     EXPECT_EQ(service.transfers.size(), 1U);
@@ -336,13 +333,13 @@ TEST_F(FileManager, AnEntryThatNoBoardUsesCostsNoDiskAndNoDownloadUntilAPictureN
     // Each names an upload of its own, as a member that wants to fill this disk would.
     constexpr int kEntries = 10'000;
     std::vector<GUID> guids;
-    const auto started = std::chrono::steady_clock::now();
+    const size_t walked = files.GetRecordsWalked();
     for (int board = 1; board <= kEntries; ++board) {
         ASSERT_TRUE(files.AddRemoteFile(board, guids.emplace_back(NewGuid()), false, 1,
                                         {std::to_string(board), 5, 6}));
     }
-    std::cout << "10,000 entries that no board uses: "
-              << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s\n";
+    // A manager that looked through its records for each entry would walk 50 million of them here.
+    EXPECT_LT(files.GetRecordsWalked() - walked, size_t{kEntries});
     EXPECT_THAT(service.transfers, IsEmpty());
     EXPECT_FALSE(Exists(temp.Path(L"~zelo.tmp")));
     EXPECT_EQ(files.GetBoardFiles(77).size(), 1U) << "the entry is kept";
@@ -366,8 +363,46 @@ TEST_F(FileManager, AnEntryThatNoBoardUsesCostsNoDiskAndNoDownloadUntilAPictureN
     ASSERT_TRUE(files.AddRemoteFile(kEntries + 1, kGroup, true, 1, {"pages", 5, 6}));
     EXPECT_EQ(service.transfers.size(), 2U);
     files.RemoveBoardFiles(kEntries + 1);
+    const size_t beforeClosing = files.GetRecordsWalked();
     for (int board = 1; board <= kEntries; ++board) files.RemoveBoardFiles(board);
+    EXPECT_LE(files.GetRecordsWalked() - beforeClosing, size_t{kEntries}) << "each close walks its own alone";
     EXPECT_THAT(temp.AllFiles(), IsEmpty());
+}
+
+TEST_F(FileManager, ClosingABoardWalksOnlyItsOwnRecords) {
+    constexpr int kOthers = 2'000;
+    for (int board = 1; board <= kOthers; ++board) ASSERT_TRUE(Download(board, false, NewGuid(), "there"));
+    ASSERT_TRUE(files.AddLocalFile(kOthers + 1, kGroup, false, temp.Path(), L"a.png"));
+    ASSERT_TRUE(Download(kOthers + 1, false, kOther, "there"));
+    const size_t walked = files.GetRecordsWalked();
+    files.RemoveBoardFiles(kOthers + 1);
+    EXPECT_EQ(files.GetRecordsWalked() - walked, 2U);
+    EXPECT_THAT(files.GetBoardFiles(kOthers + 1), IsEmpty());
+    EXPECT_EQ(files.GetBoardFiles(kOthers).size(), 1U);
+    EXPECT_EQ(service.OpenTransfers(), 1) << "the others still share the one download";
+}
+
+// However many entries a peer sends, a board takes 512 of the session's, as the relay keeps them. Its own
+// files do not count, and an entry that goes makes room.
+TEST_F(FileManager, ABoardTakesABoundedNumberOfThePeersEntries) {
+    constexpr size_t kBound = 512;
+    ASSERT_TRUE(files.AddLocalFile(1, kGroup, false, temp.Path(), L"a.png"));
+    std::vector<GUID> taken;
+    for (size_t i = 0; i < kBound; ++i) {
+        ASSERT_TRUE(files.AddRemoteFile(1, taken.emplace_back(NewGuid()), false, 1, {"unused", 5, 6}));
+    }
+    const GUID refused = NewGuid();
+    EXPECT_FALSE(files.AddRemoteFile(1, refused, false, 1, {"unused", 5, 6}));
+    EXPECT_FALSE(files.FindFile(refused));
+    EXPECT_EQ(files.GetBoardFiles(1).size(), kBound + 1);
+    EXPECT_TRUE(files.AddRemoteFile(2, refused, false, 1, {"unused", 5, 6})) << "another board has room";
+
+    files.RemoveFile(taken.front());
+    EXPECT_TRUE(files.AddRemoteFile(1, refused, false, 1, {"unused", 5, 6}));
+    EXPECT_FALSE(files.AddRemoteFile(1, NewGuid(), false, 1, {"unused", 5, 6}));
+    files.RemoveBoardFiles(1);
+    EXPECT_TRUE(files.AddRemoteFile(1, NewGuid(), false, 1, {"unused", 5, 6}))
+        << "a closed board counts none";
 }
 
 TEST_F(FileManager, AGroupThatNoBoardUsesWaitsForAPictureAndSharesTheCopyOfItsUpload) {

@@ -36,6 +36,8 @@ struct alignas(kAlignment) Header {
 };
 
 std::atomic<uint64_t> g_blocksSinceBurst{0};
+// One more than the allocations still to serve, or 0 for none: kNoFailedAllocation wraps to it.
+std::atomic<uint64_t> g_failIn{0};
 std::atomic<int> g_guarded{0};
 
 // Keeps the addresses of the last freed regions from being used again, until this module unloads.
@@ -64,6 +66,13 @@ private:
 
 size_t RoundUp(size_t size, size_t unit) {
     return (size + unit - 1) / unit * unit;
+}
+
+bool FailsNow() {
+    uint64_t left = g_failIn;
+    while (left != 0 && !g_failIn.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 1;
 }
 
 bool ShouldGuard() {
@@ -96,9 +105,13 @@ void RestartGuardBurst() {
     g_blocksSinceBurst = 0;
 }
 
+void FailAllocationAfter(uint64_t count) {
+    g_failIn = count + 1;
+}
+
 // The library's array and nothrow forms lead to these.
 void* operator new(size_t size) {
-    if (size > PTRDIFF_MAX) throw std::bad_alloc();
+    if (size > PTRDIFF_MAX || FailsNow()) throw std::bad_alloc();
     Header* header = ShouldGuard() ? AllocateGuarded(size) : nullptr;
     if (!header) header = AllocateFromHeap(size);
     if (!header) throw std::bad_alloc();

@@ -5,5 +5,11 @@
 // the heap: a write past either end traps when they are freed, and freeing them spoils their bytes.
 #pragma once
 
+#include <cstdint>
+
 // Guards the next blocks without a gap again.
 void RestartGuardBurst();
+// Makes one allocation of this thread's or another's fail with std::bad_alloc: the one after the next
+// `count`. For tests of what a failed allocation leaves behind. With kNoFailedAllocation, none fails.
+void FailAllocationAfter(uint64_t count);
+inline constexpr uint64_t kNoFailedAllocation = UINT64_MAX;
