@@ -132,6 +132,7 @@ bool FrameSocket::Send(const Outgoing& frame) {
         Fail();
         return false;
     }
+    if (m_outgoing.empty()) m_waitingSince = GetTickCount64();
     try {
         m_outgoing.push_back({frame, ++g_lastQueued});
     } catch (const std::bad_alloc&) {
@@ -258,6 +259,7 @@ void FrameSocket::Flush() {
         m_refused = sent <= 0;
         if (m_refused) break;
         m_backlog -= sent;
+        m_waitingSince = GetTickCount64();
         for (size_t left = sent; left > 0;) {
             const size_t part = std::min(m_outgoing.front().frame->size() - m_sentOfFirst, left);
             left -= part;

@@ -64,6 +64,8 @@ public:
     bool Send(const Outgoing& frame);
     // When the oldest of them was queued, counted in frames sent by all sockets. The largest number for none.
     uint64_t GetOldestQueued() const { return m_outgoing.empty() ? UINT64_MAX : m_outgoing.front().order; }
+    // Since when, on the tick count, the other end has taken none of the frames queued. Zero for none queued.
+    ULONGLONG GetWaitingSince() const { return m_outgoing.empty() ? 0 : m_waitingSince; }
     // Takes what has arrived now, rather than when its message comes.
     void ReceiveNow();
     // Whether the other end has sent anything at all.
@@ -92,7 +94,8 @@ private:
     std::string m_incoming;
     std::deque<Queued> m_outgoing;
     size_t m_sentOfFirst = 0;
-    size_t m_backlog = 0;  // Bytes queued and not yet taken by the other end's socket.
+    size_t m_backlog = 0;          // Bytes queued and not yet taken by the other end's socket.
+    ULONGLONG m_waitingSince = 0;  // When the queue last filled from empty, or last moved.
     bool m_refused = false;
     bool m_hasReceived = false;
     bool m_turnDue = false;       // A frame waits for its turn, which is on its way.

@@ -56,9 +56,25 @@ void Relay::TakeIn(UINT_PTR socket, std::string received) {
 // At a full relay a joiner takes the place of the oldest that has not asked for the document. A module
 // asks at once, so that one has most likely joined only to take up a place.
 bool Relay::MakeRoom() {
-    if (m_notAsked.empty()) return false;
+    if (m_notAsked.empty()) return MakeRoomFromTheStalled();
     m_closed.Count(CloseTally::Reason::NotAskedAtAFullRelay);
     Drop(*m_notAsked.begin());
+    return true;
+}
+
+// Else it takes the place of the furthest behind of those that have taken nothing for a long while. An
+// idle member has nothing queued, so it is never the one.
+bool Relay::MakeRoomFromTheStalled() {
+    const ULONGLONG now = GetTickCount64();
+    const auto behind = [now](const auto& entry) {
+        const FrameSocket& socket = *entry.second.socket;
+        const ULONGLONG since = socket.GetWaitingSince();
+        return since != 0 && now - since >= kStalledMs ? socket.GetOldestQueued() : UINT64_MAX;
+    };
+    const auto furthest = std::ranges::min_element(m_members, {}, behind);
+    if (furthest == m_members.end() || behind(*furthest) == UINT64_MAX) return false;
+    Trace(furthest->first, L"the relay is full, and it has taken nothing sent to it for a long while.");
+    Drop(furthest->first);
     return true;
 }
 

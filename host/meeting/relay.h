@@ -13,7 +13,8 @@
 // It works from the message loop of one thread, which is what gives all changes one order. No one
 // connection can hold it up: those whose first frame is not a join, that have not sent a whole one in time
 // or at a crowded door, that have joined and not asked for the document in time or at a full relay, or
-// that fall furthest behind once the members' queues pass the room left to them, are closed.
+// that have stalled at a full relay, or that fall furthest behind once the members' queues pass the room left
+// to them, are closed.
 class Relay {
 public:
     // All that it holds for the members: the document, one printed copy and the queues, far below a 32-bit
@@ -25,6 +26,9 @@ public:
     // How long a member may take to ask for the document after its join: a module asks as soon as it hears
     // that the join was accepted.
     static constexpr ULONGLONG kAskMs = 10000;
+    // How long a member at a full relay may take none of the frames queued for it before a joiner takes its
+    // place: one that reads takes some within moments, even over a slow link.
+    static constexpr ULONGLONG kStalledMs = 10000;
 
     explicit Relay(SharedDocument::Size limit = SharedDocument::kLimit, size_t maxHeldBytes = kMaxHeldBytes);
 
@@ -32,6 +36,8 @@ public:
     uint16_t Listen(uint16_t port) { return m_listener.Listen(port); }
     // Those that have joined and not left.
     size_t GetMemberCount() const { return m_members.size(); }
+    // Those of them that have not asked for the document yet.
+    size_t GetNotAskedCount() const { return m_notAsked.size(); }
     // What counts against the bound: the document's tree and one printed copy, whether printed yet or not,
     // and the frames queued beyond that copy, each once however many members share them.
     size_t GetHeldBytes() const { return m_document.GetHeldBytes() + GetQueuedBytes(); }
@@ -50,6 +56,7 @@ private:
 
     void TakeIn(UINT_PTR socket, std::string received);
     bool MakeRoom();
+    bool MakeRoomFromTheStalled();
     void TurnAway(UINT_PTR socket);
     void OnClock();
     void CloseThoseThatDidNotAsk();

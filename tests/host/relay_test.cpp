@@ -24,6 +24,7 @@ namespace {
 using namespace std::string_literals;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 std::string Text(const std::string& text) {
     const size_t count = text.empty() ? 0 : text.size() + 1;
@@ -992,6 +993,45 @@ TEST_F(RelayTest, AFullRelayTurnsAwayTheJoinPastItsCap) {
     carol.Send(Add(PagePath(1), Object(1)));
     EXPECT_EQ(erin.Receive(), Add(PagePath(1), Object(1)));
     EXPECT_EQ(alice.Receive(), Add(PagePath(1), Object(1)));
+}
+
+// A crowd that asked for a document far larger than the system holds for a connection, and then read
+// nothing, fills the relay. What reaches each of them is the system's to decide, so the relay is asked
+// instead whether all have asked, which is what leaves the old rule with no one to close.
+TEST_F(RelayTest, AFullRelayOfStalledMembersLetsAnHonestJoinerTakeTheirPlace) {
+    const TraceCapture trace;
+    Share(Add("", Board(1)));
+    std::string objects;
+    for (int i = 0; i < 100; ++i) {
+        const std::string object = Object(i, " A=\"" + std::string(60000, 'a' + i % 26) + '"');
+        Share(Add(PagePath(1), object));
+        objects += object;
+    }
+    const std::string document = "<Doc>" + Board(1, R"(<Page Id="1">)" + objects + "</Page>") + "</Doc>";
+    Member carol(port);
+    EXPECT_EQ(carol.Join(), document);
+    const std::vector<std::unique_ptr<RawPeer>> stalled =
+        WhilePumping([&] { return StalledReaders(Relay::kMaxMembers - 3); });
+    // Taking in each of their asks takes a while on a busy machine.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return relay->GetMemberCount() == Relay::kMaxMembers && relay->GetNotAskedCount() == 0; },
+        120000))
+        << trace.Text();
+
+    // Only once they have taken nothing for so long does one of them give way; Carol, idle, never does.
+    const ULONGLONG full = GetTickCount64();
+    ASSERT_TRUE(
+        PumpUntil([&] { return GetTickCount64() - full > Relay::kStalledMs + 1000; }, 3 * Relay::kStalledMs));
+    Member dave(port);
+    EXPECT_EQ(dave.Join(), document);
+    EXPECT_THAT(trace.Text(), HasSubstr("it has taken nothing sent to it for a long while"));
+    EXPECT_THAT(trace.Text(), Not(HasSubstr("as many members as it can")));
+    EXPECT_EQ(std::ranges::count(trace.Text(), '\n'), 1);
+    EXPECT_EQ(relay->GetMemberCount(), Relay::kMaxMembers);
+    dave.Send(Add(PagePath(1), Object(200)));
+    EXPECT_EQ(alice.Receive(), Add(PagePath(1), Object(200)));
+    EXPECT_EQ(carol.Receive(), Add(PagePath(1), Object(200)));
+    EXPECT_THAT(carol.states, ElementsAre(SessionEventType::Created));
 }
 
 // So many file entries that name nothing, in one frame, with GUIDs from `first` on.
