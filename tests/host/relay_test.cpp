@@ -62,6 +62,8 @@ std::string Nested(int levels) {
 const std::string kJoin = "\0\x00\x15"s + std::string(26, '\0');
 const std::string kGetDocument = "\0\x03\x15\0\0"s;
 
+constexpr DWORD kConnectLimitMs = 180000;
+
 // Plays the module, on the real session service.
 class Member {
 public:
@@ -71,7 +73,8 @@ public:
                                         .window = m_window.GetSafeHwnd(),
                                         .message = WM_SESSION_NOTIFY};
         m_id = m_service->CreateSession("127.0.0.1", 0, port, &target);
-        EXPECT_TRUE(PumpUntil([this] { return !states.empty(); }));
+        // Behind a crowd at a full door the system tries a connect again for up to about two minutes.
+        EXPECT_TRUE(PumpUntil([this] { return !states.empty(); }, kConnectLimitMs));
     }
 
     // Answers the document.
@@ -113,6 +116,8 @@ public:
 
     std::vector<SessionEventType> states;
     std::list<std::string> frames;
+    // All that has come in frames, however many have been taken off `frames`.
+    size_t receivedBytes = 0;
     int joins = 0;
 
 private:
@@ -120,6 +125,7 @@ private:
         while (SessionEvent* event = m_service->GetNextEvent(id)) {
             if (event->type == SessionEventType::Data) {
                 frames.emplace_back(event->data, event->data + event->length);
+                receivedBytes += event->length;
             } else {
                 states.push_back(event->type);
             }
@@ -207,7 +213,7 @@ auto WhilePumping(Make make) {
         made.emplace(make());
         done = true;
     });
-    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }, kConnectLimitMs));
     maker.join();
     return std::move(*made);
 }
@@ -1103,11 +1109,13 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     size_t mostMembers = 0;
     size_t mostAhead = 0;
     size_t mostAdded = 0;
+    size_t mostHeld = 0;
     std::vector<ULONGLONG> joins;
     std::vector<ULONGLONG> delays;
     std::string drawn;
     for (int round = 0; round < kRounds; ++round) {
         const size_t held = relay->GetHeldBytes();
+        const size_t passed = bob.receivedBytes;
         const auto askers = WhilePumping([&] { return StalledReaders(4); });
         for (const std::string& frame : DeepFrames()) deep.Send(frame);
         filer.Send(
@@ -1118,10 +1126,16 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
         const ULONGLONG start = GetTickCount64();
         letIn += Member(port).IsLetIn();
         joins.push_back(GetTickCount64() - start);
-        EXPECT_TRUE(PumpUntil([&] {
-            return std::ranges::all_of(askers, [](const auto& asker) { return asker->Arrived() > 100; });
-        }));
-        mostAdded = std::max(mostAdded, relay->GetHeldBytes() - std::min(held, relay->GetHeldBytes()));
+        // Their connects wait behind the crowd at the door as long as the system tries them.
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return std::ranges::all_of(askers, [](const auto& asker) { return asker->Arrived() > 100; });
+            },
+            kConnectLimitMs));
+        // What the relay passed meanwhile waits for the askers too, more of it the slower the machine.
+        const size_t added = relay->GetHeldBytes() - std::min(held, relay->GetHeldBytes());
+        mostAdded = std::max(mostAdded, added - std::min(added, bob.receivedBytes - passed));
+        mostHeld = std::max(mostHeld, relay->GetHeldBytes());
 
         const auto [delay, ahead] = TimeChange(Add(PagePath(1), Object(2 + round)));
         drawn += Object(2 + round);
@@ -1143,20 +1157,36 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
 
     std::ranges::sort(joins);
     std::ranges::sort(delays);
-    const std::string document = Member(port).Join();
+    Member last(port);
+    const std::string document = last.Join();
+    // How many of the joiners got through the crowd at the door depends on the machine; a crowd that all
+    // gets through fills the relay, and no more. The silent ones are gone first, or the crowd would take
+    // their places.
+    ASSERT_TRUE(PumpUntil([&] { return relay->GetNotAskedCount() == 0; })) << relay->GetNotAskedCount();
+    const size_t stayed = relay->GetMemberCount();
+    const auto filling = WhilePumping([&] { return StalledReaders(Relay::kMaxMembers); });
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return std::ranges::all_of(filling, [](const auto& member) { return member->Arrived() > 0; });
+        },
+        kConnectLimitMs));
+    const size_t filled = relay->GetMemberCount();
     std::printf(
         "Under %d connections a second: %d of %d joins let in, in %llu ms at the median and %llu ms at "
         "most,\n"
         "and one %llu ms after the flood; a change waited %llu ms at the median and %llu ms at most, behind\n"
-        "%zu frames of the flood; four askers added %zu bytes at most to what the relay held for a\n"
-        "document of %zu; beside a crowd that joined and fell silent, the relay held %zu members at most\n",
+        "%zu frames of the flood; beside what was passed meanwhile, four askers added %zu bytes at most to\n"
+        "what the relay held for a document of %zu; beside a crowd that joined and fell silent, the\n"
+        "relay held %zu members at most, and %zu once as many as it holds had joined the %zu who stayed\n",
         rate, letIn, kRounds, joins[joins.size() / 2], joins.back(), joinAfterFlood,
-        delays[delays.size() / 2], delays.back(), mostAhead, mostAdded, document.size(), mostMembers);
+        delays[delays.size() / 2], delays.back(), mostAhead, mostAdded, document.size(), mostMembers, filled,
+        stayed);
     RecordProperty("JoinsLetIn", letIn);
     RecordProperty("MostMembers", std::to_string(mostMembers));
     RecordProperty("JoinAfterFloodMs", std::to_string(joinAfterFlood));
     RecordProperty("MostChangeDelayMs", std::to_string(delays.back()));
     RecordProperty("MostAddedBytes", std::to_string(mostAdded));
+    RecordProperty("MostHeldBytes", std::to_string(mostHeld));
     EXPECT_GE(letIn * 10, kRounds * 9);
     // As for a crowd at the door: that the join after the flood is let in at all is what is asserted.
     EXPECT_LE(mostAhead, 20u);
@@ -1165,8 +1195,10 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     // document. A copy printed for each ask, or again for each change that leaves its bytes as they were,
     // would be three more.
     EXPECT_LT(mostAdded, 2 * document.size());
-    // The joiners filled the relay, and no more.
-    EXPECT_EQ(mostMembers, Relay::kMaxMembers);
+    EXPECT_LE(mostHeld, Relay::kMaxHeldBytes);
+    // The joiners never passed the cap, and a crowd that asks fills it once the floods are over.
+    EXPECT_LE(mostMembers, Relay::kMaxMembers);
+    EXPECT_EQ(filled, Relay::kMaxMembers);
     // A board takes no more entries from the session than members do.
     const std::string files =
         "<FileList>" + FileEntries(0, static_cast<int>(kMaxBoardFileEntries)) + "</FileList>";
@@ -1201,9 +1233,9 @@ int CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-// Before, each entry was looked for in the whole list, and 15,000 took the relay about 20 s. What a frame
-// of entries costs is counted in the elements that the relay passed for it. A board takes no more than 512
-// of them, so they go to boards of their own.
+// Before, each entry was looked for in the whole list, and 15,000 took the relay about 20 s. A board takes
+// no more than 512 of them, so they go to boards of their own. What a frame of entries costs is counted in
+// the elements that the relay passed for it.
 TEST_F(RelayTest, EachFileEntryCostsTheSameHoweverManyTheMeetingHolds) {
     constexpr int kPerFrame = 500;
     constexpr int kFrames = 30;

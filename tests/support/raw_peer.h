@@ -12,10 +12,20 @@
 // Writes whatever it is told to, and never reads.
 class RawPeer {
 public:
+    // A machine crowded with connections can fail one, as it can a real member's, which tries again.
     explicit RawPeer(uint16_t port) {
         sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        const auto* name = reinterpret_cast<const sockaddr*>(&address);
+        int error = 0;
+        for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+            if (connect(m_socket, name, sizeof(address)) == 0) return;
+            error = WSAGetLastError();
+            closesocket(m_socket);
+            Sleep(kRetryPauseMs);
+            m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        }
+        ADD_FAILURE() << "connect failed " << kConnectAttempts << " times, last with " << error;
     }
     ~RawPeer() { closesocket(m_socket); }
 
@@ -53,5 +63,8 @@ public:
     }
 
 private:
+    static constexpr int kConnectAttempts = 20;
+    static constexpr DWORD kRetryPauseMs = 250;
+
     SOCKET m_socket = socket(AF_INET, SOCK_STREAM, 0);
 };
