@@ -37,6 +37,19 @@ bool TakesTheKeys(HWND window) {
            (input.hwndFocus == window || IsChild(window, input.hwndFocus));
 }
 
+// A button lights up and shows its tooltip in one step, and the light goes out with the tooltip.
+bool ShowsATooltip(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    HWND tip = nullptr;
+    while ((tip = FindWindowExW(nullptr, tip, L"CToolTipWnd", nullptr))) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(tip, &owner);
+        if (owner == process && IsWindowVisible(tip)) return true;
+    }
+    return false;
+}
+
 std::wstring TextOf(HWND window) {
     wchar_t text[512]{};
     SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
@@ -123,14 +136,23 @@ void MemberWindow::ClickMainButton(POINT point) const {
     SendMessageW(Part(L"CWBMainToolBarEx"), WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
 }
 
-// The button's look tells when the click has been taken. The mouse then leaves, and its tooltip with it.
+// A user points at the button, sees it light up, clicks, sees it change and only then goes on. The pointer
+// stays on the button meanwhile, so that the light neither comes nor goes: a change is the click taken.
 void MemberWindow::ClickMainButtonWithTheMouse(POINT point) const {
     const HWND bar = Part(L"CWBMainToolBarEx");
     const RECT around{point.x - 8, point.y - 8, point.x + 8, point.y + 8};
-    const Canvas before = OnScreen(bar, around);
-    ClickMouse(bar, point);
-    EXPECT_TRUE(Eventually([&] { return OnScreen(bar, around).CountDifferences(before) > 0; }));
+    const auto look = [&] {
+        Repaint(bar, Paint::AsLeft);
+        return OnScreen(bar, around);
+    };
+    MoveMouse(bar, point);
+    EXPECT_TRUE(Eventually([&] { return ShowsATooltip(bar); }));
+    const Canvas lit = look();
+    PressMouse();
+    ReleaseMouse();
+    EXPECT_TRUE(Eventually([&] { return look().CountDifferences(lit) > 0; }));
     MoveMouse(nullptr, {0, 0});
+    EXPECT_TRUE(Eventually([&] { return !ShowsATooltip(bar); }));
 }
 
 // The wheel turns the view that has the focus, which a click gives it.

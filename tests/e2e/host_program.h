@@ -38,7 +38,8 @@ public:
     void ToggleDrawRight() const;
     void SelectTab(int index) const;
     void ClickMainButton(POINT point) const;
-    // Through the input queue, as a user clicks.
+    // Through the input queue, as a user clicks, for a button that the click changes. It returns once the
+    // button shows the change.
     void ClickMainButtonWithTheMouse(POINT point) const;
     void TurnWheelOverTheBoard(int notches) const;
     void ChooseZoomRow(int row) const;

@@ -218,7 +218,7 @@ TEST_F(Host, AMemberFollowsPageZoomAndRotationUntilItStopsFollowing) {
     };
     EXPECT_TRUE(Eventually([&] { return showsSmallPageOnItsSide(member, kYellow); }));
 
-    member.ClickMainButton(kFollowButton);
+    member.ClickMainButtonWithTheMouse(kFollowButton);
     presenter.PressKey(VK_NEXT);
     presenter.ClickMainButton(kPresentersClockwiseButton);
     presenter.Command(HostCommand::NewBoard);
