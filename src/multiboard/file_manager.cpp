@@ -81,7 +81,7 @@ bool CFileManager::Init(bool localOnly, IWMultiFileNotify* notify, IWHostContext
 }
 
 void CFileManager::Uninit() {
-    RemoveRecords([](const Entry&) { return true; });
+    RemoveAllRecords();
     m_downloadedBytes = 0;
     m_reservedBytes = 0;
     m_queued.clear();
@@ -365,20 +365,13 @@ CFileManager::Entries::iterator CFileManager::Erase(Entries::iterator entry) {
     return m_entries.erase(entry);
 }
 
-template <class Predicate>
-void CFileManager::RemoveRecords(Predicate matches) {
-    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+void CFileManager::RemoveAllRecords() {
+    std::vector<Entries::iterator> doomed;
+    for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
         ++m_walked;
-        if (!matches(*entry)) {
-            ++entry;
-            continue;
-        }
-        const Entry removed = static_cast<const Entry&>(*entry);
-        std::optional<FileGroupClaim> claim = std::move(entry->claim);
-        entry = Erase(entry);
-        RemoveRecord(removed, std::move(claim));
+        doomed.push_back(entry);
     }
-    StartQueuedDownloads();
+    RemoveListed(doomed);
 }
 
 void CFileManager::RemoveGroup(const GUID& guid, bool documentsToo) {

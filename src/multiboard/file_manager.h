@@ -158,8 +158,7 @@ private:
     bool HasRoomForDownloads() const;
     bool UploadsAsDocument(const FileTransferRecord& record) const;
     SharedFileInfo DescribeDocument(const FileTransferRecord& record) const;
-    template <class Predicate>
-    void RemoveRecords(Predicate matches);
+    void RemoveAllRecords();
     // The group's records, documents' with them or not.
     void RemoveGroup(const GUID& guid, bool documentsToo);
     void RemoveListed(const std::vector<Entries::iterator>& doomed);
