@@ -128,14 +128,16 @@ public:
         if (viewport != m_sheet.GetArea()) MoveTo(viewport);
         if (!m_sheet) return false;
 
+        // One allowance for all that this paint draws, so that what it may spend does not grow with the
+        // number of areas that it redraws.
+        DrawingAllowance allowance(m_sheet, m_projection.scale);
         if (page.GetEditRevision() > m_revision) {
             ReviseEntries(page);
         } else if (page.GetRevision() > m_revision) {
-            DrawAdditions(page);
+            DrawAdditions(page, allowance);
         }
-        if (m_picturesMissing) RetryPictures();
-        return std::ranges::all_of(std::exchange(m_stale, {}),
-                                   [&](const RECT& area) { return Redraw(page, area); });
+        if (m_picturesMissing) RetryPictures(allowance);
+        return RedrawStale(page, allowance);
     }
 
     void CopyTo(HDC dc, const RECT& clip) const { m_sheet.CopyTo(dc, clip); }
@@ -239,18 +241,18 @@ private:
         m_revision = page.GetRevision();
     }
 
-    void DrawAdditions(const CWBPage& page) {
+    void DrawAdditions(const CWBPage& page, DrawingAllowance& allowance) {
         const size_t known = m_entries.size();
         for (const auto& object : std::span(page.GetObjects()).subspan(known)) {
             m_entries.push_back(MakeEntry(*object));
         }
         m_revision = page.GetRevision();
-        DrawEntries(m_sheet, page, std::span(m_entries).subspan(known));
+        DrawEntries(m_sheet, page, std::span(m_entries).subspan(known), std::span(&m_sheet.GetArea(), 1),
+                    allowance);
     }
 
-    void RetryPictures() {
+    void RetryPictures(DrawingAllowance& allowance) {
         m_picturesMissing = false;
-        DrawingAllowance allowance(m_sheet, m_projection.scale);
         for (Entry& entry : m_entries) {
             if (!entry.missing) continue;
             entry.missing = allowance.Admit(*entry.picture) && !entry.picture->IsLoaded();
@@ -271,26 +273,40 @@ private:
         m_stale.push_back(area);
     }
 
-    // On a bitmap of its own: a clip alone does not keep GDI+ from stretching all of a picture.
-    bool Redraw(const CWBPage& page, const RECT& area) {
-        const CSheet patch(m_sheet, area);
-        if (!patch || !StretchTilesIn(page, area)) return false;
+    // All the stale areas on one bitmap of their own, so that an object over several of them is drawn
+    // once. A bitmap, since a clip alone does not keep GDI+ from stretching all of a picture.
+    bool RedrawStale(const CWBPage& page, DrawingAllowance& allowance) {
+        const std::vector<RECT> areas = std::exchange(m_stale, {});
+        if (areas.empty()) return true;
+        RECT bounds = areas.front();
+        for (const RECT& area : areas) bounds = Union(bounds, area);
+        const CSheet patch(m_sheet, bounds);
+        if (!patch) return false;
+        for (const RECT& area : areas) {
+            if (!StretchTilesIn(page, area)) return false;
+        }
         if (m_ground || m_groundMissing) {
-            FillSolidRect(patch, area, page.GetBkColor());
-            if (m_ground) m_ground->CopyTo(patch, area);
+            for (const RECT& area : areas) {
+                FillSolidRect(patch, area, page.GetBkColor());
+                if (m_ground) m_ground->CopyTo(patch, area);
+            }
         } else {
             DrawGround(patch, page);
         }
-        DrawEntries(patch, page, m_entries);
-        patch.CopyTo(m_sheet, area);
+        DrawEntries(patch, page, m_entries, areas, allowance);
+        // What lies between the areas was drawn too, but is no fresher than the layer's own.
+        for (const RECT& area : areas) patch.CopyTo(m_sheet, area);
         return true;
     }
 
-    void DrawEntries(const CSheet& sheet, const CWBPage& page, std::span<Entry> entries) {
+    void DrawEntries(const CSheet& sheet, const CWBPage& page, std::span<Entry> entries,
+                     std::span<const RECT> areas, DrawingAllowance& allowance) {
         Gdiplus::Graphics graphics(static_cast<HDC>(sheet));
         m_projection.Prepare(graphics);
         const auto inSight = [&](const Entry& entry) {
-            return !entry.missing && Intersects(entry.ink, sheet.GetArea()) ? entry.object : nullptr;
+            const bool seen =
+                std::ranges::any_of(areas, [&](const RECT& area) { return Intersects(entry.ink, area); });
+            return !entry.missing && seen ? entry.object : nullptr;
         };
         const auto draw = [&](Entry& entry) {
             if (entry.picture && !entry.picture->LoadPicture()) {
@@ -299,8 +315,7 @@ private:
                 entry.object->Draw(&graphics, sheet, m_projection.scale);
             }
         };
-        DrawingAllowance(sheet, m_projection.scale)
-            .DrawAll(entries, inSight, draw, page.GetDrawingGrace(), page.GetRevision());
+        allowance.DrawAll(entries, inSight, draw, page.GetDrawingGrace(), page.GetRevision());
     }
 
     Projection m_projection;

@@ -15,6 +15,11 @@ namespace {
 class CountedStroke : public CPencilObject {
 public:
     explicit CountedStroke(POINT start) { Drag(*this, {start, {start.x + 20, start.y + 10}}); }
+    explicit CountedStroke(const std::vector<POINT>& path) {
+        OnLButtonDown(path.front());
+        for (const POINT point : path) OnMouseMove(point);
+        OnLButtonUp(path.back());
+    }
     int TakeDraws() const { return std::exchange(m_draws, 0); }
 
 private:
@@ -60,8 +65,12 @@ protected:
         return Layered().CountDifferences(Direct(view.viewport), page.GetPictures().empty() ? 0 : 1);
     }
 
-    CountedStroke& AddCounted(POINT start) {
-        return static_cast<CountedStroke&>(page.AddObject(std::make_unique<CountedStroke>(start)));
+    CountedStroke& AddCounted(POINT start) { return Add(std::make_unique<CountedStroke>(start)); }
+    CountedStroke& AddCounted(const std::vector<POINT>& path) {
+        return Add(std::make_unique<CountedStroke>(path));
+    }
+    CountedStroke& Add(std::unique_ptr<CountedStroke> stroke) {
+        return static_cast<CountedStroke&>(page.AddObject(std::move(stroke)));
     }
 
     PictureFiles files;
@@ -99,6 +108,50 @@ TEST_F(PageLayer, RedrawsOnlyWhatAChangeTouches) {
 
     left.Offset({300, 0});
     EXPECT_TRUE(Contains(left.GetRepaintRect(), {20, 20}));
+}
+
+// Six corners and edges of the viewport, far enough apart that their areas stay apart.
+constexpr POINT kApart[] = {{20, 20}, {110, 20}, {200, 20}, {20, 140}, {110, 140}, {200, 140}};
+
+TEST_F(PageLayer, DrawsAnObjectOverManyChangedAreasOncePerPaint) {
+    CountedStroke& across = AddCounted(std::vector<POINT>{{5, 5}, {235, 175}});
+    std::vector<CountedStroke*> small;
+    for (const POINT start : kApart) small.push_back(&AddCounted(start));
+    Layered();
+    EXPECT_EQ(across.TakeDraws(), 1);
+
+    for (CountedStroke* stroke : small) {
+        stroke->TakeDraws();
+        stroke->Offset({2, 2});
+    }
+    Layered();
+    EXPECT_EQ(across.TakeDraws(), 1);
+    for (CountedStroke* stroke : small) EXPECT_EQ(stroke->TakeDraws(), 1);
+    EXPECT_EQ(Differences(), 0);
+}
+
+TEST_F(PageLayer, PaysForAllTheAreasOfAPaintFromOneAllowance) {
+    // Each a dashed zigzag that costs more than half of what a paint of this viewport may spend.
+    std::vector<CountedStroke*> costly;
+    for (const POINT start : kApart) {
+        std::vector<POINT> zigzag;
+        for (LONG i = 0; i < 300; ++i) zigzag.push_back({start.x + (i % 2) * 20, start.y + (i % 2) * 20});
+        CountedStroke& stroke = AddCounted(zigzag);
+        stroke.SetLineWidth(1);
+        stroke.SetLineStyle(1);
+        costly.push_back(&stroke);
+    }
+    Layered();
+    for (CountedStroke* stroke : costly) {
+        stroke->TakeDraws();
+        stroke->Offset({2, 2});
+    }
+    // With no grace left, only what the allowance pays for is drawn.
+    page.GetDrawingGrace().Spend(page.GetRevision(), DrawingGrace::kGraceMs, true);
+    Layered();
+    int draws = 0;
+    for (const CountedStroke* stroke : costly) draws += stroke->TakeDraws();
+    EXPECT_EQ(draws, 1);
 }
 
 TEST_F(PageLayer, StretchesTheBackgroundOnlyOnce) {
