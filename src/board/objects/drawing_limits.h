@@ -25,7 +25,9 @@ size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG pen
 // selection being dragged, share one grace too.
 class DrawingGrace {
 public:
-    static constexpr ULONGLONG kGraceMs = 1000;
+    // Half of the second that a paint may take, so that the objects that it pays for, its ground and its
+    // texts fit in the rest.
+    static constexpr ULONGLONG kGraceMs = 500;
     static constexpr ULONGLONG kRefillMs = 10'000;  // For the whole grace to come back.
 
     // What a pass over content of that revision may spend, from now on.

@@ -276,6 +276,27 @@ TEST_F(CostlyContent, APageSpendsItsGraceOnceAndChangesInQuickSuccessionShareIt)
     EXPECT_LT(paint(), (first + paid) / 2);
 }
 
+// Beyond what it pays for, a paint spends at most half of the second that it may take.
+TEST_F(CostlyContent, APaintSpendsNoMoreThanHalfASecondOnWhatItCannotPayFor) {
+    constexpr DWORD kCostlyMs = 10;
+    constexpr int kMostGraced = 600 / kCostlyMs;
+    int costly = 0;
+    for (int i = 0; i < 200; ++i) {
+        Drag(page.AddObject(std::make_unique<Counted>(costly, kCostlyMs)), {{0, 0}, {800, 1000}});
+    }
+    const auto paint = [&] {
+        costly = 0;
+        const Canvas view({800, 1000});
+        Gdiplus::Graphics graphics(view.Dc());
+        EXPECT_FALSE(page.DrawShapes(&graphics, view.Dc(), {}, {0, 0, 800, 1000}));
+        return costly;
+    };
+    const int first = paint();
+    const int paid = paint();  // The grace is spent on this content.
+    // A slow machine draws fewer.
+    EXPECT_LE(first - paid, kMostGraced);
+}
+
 // However often a view repaints, the time between its passes adds up.
 TEST(DrawingGrace, ComesBackAtItsRateThroughPassesInQuickSuccession) {
     DrawingGrace grace;
