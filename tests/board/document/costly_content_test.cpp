@@ -43,6 +43,15 @@ protected:
         return static_cast<CPicObject&>(*page.GetObjects().back());
     }
 
+    // Draws as a view does while a peer's changes arrive, and answers how many were drawn.
+    int PaintCounted(int& counted) {
+        counted = 0;
+        const Canvas view({800, 1000});
+        Gdiplus::Graphics graphics(view.Dc());
+        EXPECT_FALSE(page.DrawShapes(&graphics, view.Dc(), {}, {0, 0, 800, 1000}));
+        return counted;
+    }
+
     CWBDoc& doc = OpenDoc({});
     CWBPage& page = *doc.GetPage(1);
 };
@@ -253,14 +262,7 @@ TEST_F(CostlyContent, APageSpendsItsGraceOnceAndChangesInQuickSuccessionShareIt)
     for (int i = 0; i < 200; ++i) {
         Drag(page.AddObject(std::make_unique<Counted>(costly, costlyMs)), {{0, 0}, {800, 1000}});
     }
-    // Draws as a view does while a peer's changes arrive, and answers how many were drawn.
-    const auto paint = [&] {
-        costly = 0;
-        const Canvas view({800, 1000});
-        Gdiplus::Graphics graphics(view.Dc());
-        EXPECT_FALSE(page.DrawShapes(&graphics, view.Dc(), {}, {0, 0, 800, 1000}));
-        return costly;
-    };
+    const auto paint = [&] { return PaintCounted(costly); };
     const int first = paint();
     const int paid = paint();
     EXPECT_LT(paid + 20, first);
@@ -284,15 +286,8 @@ TEST_F(CostlyContent, APaintSpendsNoMoreThanHalfASecondOnWhatItCannotPayFor) {
     for (int i = 0; i < 200; ++i) {
         Drag(page.AddObject(std::make_unique<Counted>(costly, kCostlyMs)), {{0, 0}, {800, 1000}});
     }
-    const auto paint = [&] {
-        costly = 0;
-        const Canvas view({800, 1000});
-        Gdiplus::Graphics graphics(view.Dc());
-        EXPECT_FALSE(page.DrawShapes(&graphics, view.Dc(), {}, {0, 0, 800, 1000}));
-        return costly;
-    };
-    const int first = paint();
-    const int paid = paint();  // The grace is spent on this content.
+    const int first = PaintCounted(costly);
+    const int paid = PaintCounted(costly);  // The grace is spent on this content.
     // A slow machine draws fewer.
     EXPECT_LE(first - paid, kMostGraced);
 }
