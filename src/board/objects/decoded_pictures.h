@@ -36,8 +36,11 @@ struct DecodedPicture {
     ComPtr<IPicture> olePicture;
     PictureCost cost;
 
-    // The image, or the small copy of a huge one when that has pixels enough for the target.
+    // The image, or the small copy of a huge one when that has pixels enough for the target. The copy is
+    // made only when the memory bound leaves room for it beside the others.
     Gdiplus::Image& ImageFor(const Gdiplus::Rect& target);
+    // What decoding took, with the small copy once it is made.
+    uint64_t MemoryBytes() const;
 };
 
 // Too many pixels for GDI+ to draw whole at each paint.
