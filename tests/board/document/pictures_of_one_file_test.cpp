@@ -235,12 +235,14 @@ TEST_F(SharedPicture, AllShowFromOneDecodingCountedOnceAgainstTheMemoryBound) {
     EXPECT_EQ(counting.reads, 1U);
     const uint64_t one = page.GetPictures().front()->GetDecodeCost().memoryBytes;
     EXPECT_GT(one, 0U);
-    EXPECT_EQ(DecodedPictureBytes(), one);
+    // With the small copy that they draw, a third of its side: 2000 x 2000 pixels of 4 bytes.
+    constexpr uint64_t kReducedBytes = uint64_t{2000} * 2000 * 4;
+    EXPECT_EQ(DecodedPictureBytes(), one + kReducedBytes);
     // So another as large still has room beside them, and none of theirs is released for it.
     const CPicObject& other = OtherPicture();
     EXPECT_TRUE(other.LoadPicture());
     EXPECT_TRUE(std::ranges::all_of(page.GetPictures(), &CPicObject::IsLoaded));
-    EXPECT_EQ(DecodedPictureBytes(), 2 * one);
+    EXPECT_EQ(DecodedPictureBytes(), 2 * one + kReducedBytes);
 }
 
 TEST_F(SharedPicture, IsFreedWhenTheLastPictureLetsGo) {
