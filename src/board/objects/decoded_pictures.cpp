@@ -79,19 +79,29 @@ bool IsHugePicture(Gdiplus::Image& image) {
 }
 
 Gdiplus::Image& DecodedPicture::ImageFor(const Gdiplus::Rect& target) {
-    if (!raster || !IsHugePicture(*image)) return *image;
+    if (!raster) return *image;
     const SIZE size = {static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())};
-    const int factor = GetReductionFactor(size);
-    if (target.Width > size.cx / factor || target.Height > size.cy / factor) return *image;
-    if (!reduced && MakeRoomBeside(ReducedBytes(size, factor), this))
-        reduced = MakeReducedPicture(static_cast<Gdiplus::Bitmap&>(*image), factor);
-    return reduced ? *reduced : *image;
+    const SIZE shown = {target.Width, target.Height};
+    int factor = GetReductionFactorFor(size, shown);
+    if (IsHugePicture(*image)) {
+        // Larger than its copy can be, it is drawn in part.
+        const int least = GetReductionFactor(size);
+        if (shown.cx > size.cx / least || shown.cy > size.cy / least) return *image;
+        factor = std::max(factor, least);
+    }
+    if (factor <= 1) return *image;
+    auto& copy = reduced[factor];
+    if (!copy && MakeRoomBeside(ReducedBytes(size, factor), this))
+        copy = MakeReducedPicture(static_cast<Gdiplus::Bitmap&>(*image), factor);
+    return copy ? *copy : *image;
 }
 
 uint64_t DecodedPicture::MemoryBytes() const {
-    if (!reduced) return cost.memoryBytes;
-    return cost.memoryBytes +
-           uint64_t{reduced->GetWidth()} * reduced->GetHeight() * picture_cost::kBitmapPixelBytes;
+    uint64_t bytes = cost.memoryBytes;
+    for (const auto& [factor, copy] : reduced) {
+        if (copy) bytes += uint64_t{copy->GetWidth()} * copy->GetHeight() * picture_cost::kBitmapPixelBytes;
+    }
+    return bytes;
 }
 
 DecodedPicture* FindDecodedPicture(const PictureBytes& bytes) {

@@ -292,3 +292,24 @@ TEST_F(SharedPicture, AFileRewrittenWithinTheResolutionOfItsTimeIsReadAgain) {
 }
 
 }  // namespace
+
+// Of a picture that is huge, and of one that is not, each drawn much smaller than it is.
+class ShrunkPicture : public PicturesOfOneFile, public testing::WithParamInterface<uint32_t> {
+protected:
+    ShrunkPicture() : PicturesOfOneFile(WholePng(GetParam(), GetParam())) {}
+};
+
+// GDI+ goes through every pixel that it is handed, however small the target: each of these draws used to be
+// handed millions, and a peer's page of 200 took seconds to paint.
+TEST_P(ShrunkPicture, IsDrawnFromACopyWithAboutThePixelsOfItsTarget) {
+    EXPECT_EQ(Paint(), kPictures);
+    uint64_t drawn = 0;
+    for (const CPicObject* picture : page.GetPictures()) drawn += picture->GetDrawnPixels();
+    // A copy halved for as long as it keeps a pixel for each of the target's has fewer than twice as many
+    // across and down.
+    constexpr uint64_t kTargetPixels = (kSide - 2) * (kSide - 2);
+    EXPECT_GT(drawn, 0U);
+    EXPECT_LE(drawn, kPictures * 4 * kTargetPixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(HugeOrNot, ShrunkPicture, testing::Values(6000U, 3000U));
