@@ -490,10 +490,10 @@ TEST(LargePicture, ShowsThePartThatIsInView) {
     }
 }
 
-// 4400 x 4000 pixels are reduced three to one, to 1466 x 1333 pixels of 4 bytes, which the memory bound
-// counts once, however many pictures draw the copy.
+// Drawn at a hundredth, 4400 x 4000 pixels are halved six times, to 68 x 62 pixels of 4 bytes, which the
+// memory bound counts once, however many pictures draw the copy.
 TEST(LargePicture, CountsItsReducedCopyAgainstTheMemoryBound) {
-    constexpr uint64_t kReducedBytes = uint64_t{1466} * 1333 * 4;
+    constexpr uint64_t kReducedBytes = uint64_t{68} * 62 * 4;
     PictureFiles files;
     const GUID group = files.Add({4400, 4000});
     const auto picture = files.Picture(group, {0, 0, 4400, 4000});

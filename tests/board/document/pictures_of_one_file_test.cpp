@@ -235,8 +235,9 @@ TEST_F(SharedPicture, AllShowFromOneDecodingCountedOnceAgainstTheMemoryBound) {
     EXPECT_EQ(counting.reads, 1U);
     const uint64_t one = page.GetPictures().front()->GetDecodeCost().memoryBytes;
     EXPECT_GT(one, 0U);
-    // With the small copy that they draw, a third of its side: 2000 x 2000 pixels of 4 bytes.
-    constexpr uint64_t kReducedBytes = uint64_t{2000} * 2000 * 4;
+    // With the small copy that they draw, halved eight times to keep a pixel for each of the target's:
+    // 23 x 23 pixels of 4 bytes.
+    constexpr uint64_t kReducedBytes = uint64_t{23} * 23 * 4;
     EXPECT_EQ(DecodedPictureBytes(), one + kReducedBytes);
     // So another as large still has room beside them, and none of theirs is released for it.
     const CPicObject& other = OtherPicture();
