@@ -45,6 +45,33 @@ bool IsInRunningPass(uint64_t pass) {
     return g_passDepth > 0 && pass == g_passSerial;
 }
 
+uint64_t ReducedBytes(SIZE size, int factor) {
+    return uint64_t{static_cast<uint32_t>(size.cx / factor)} * static_cast<uint32_t>(size.cy / factor) *
+           picture_cost::kBitmapPixelBytes;
+}
+
+// Releases copies used longest ago until `bytes` more fit, keeping those that the pass holds and `kept`,
+// which the caller is drawing. False, releasing none, when those alone leave too little.
+bool MakeRoomBeside(uint64_t bytes, const DecodedPicture* kept) {
+    uint64_t held = bytes;
+    for (const DecodedPicture* picture : g_held) held += picture->MemoryBytes();
+    if (kept && !IsHeld(*kept)) held += kept->MemoryBytes();
+    if (held > picture_cost::kMaxMemoryBytes) return false;
+    uint64_t total = bytes + DecodedPictureBytes();
+    for (size_t i = 0; total > picture_cost::kMaxMemoryBytes && i < g_copies.size();) {
+        const DecodedPicture* picture = g_copies[i].picture.get();
+        if (IsHeld(*picture) || picture == kept) {
+            ++i;
+            continue;
+        }
+        total -= picture->MemoryBytes();
+        // The last of them to let go frees it, and the next copy takes its place.
+        for (const CPicObject* user : std::vector(g_copies[i].users)) user->ReleasePicture();
+        if (i < g_copies.size() && g_copies[i].picture.get() == picture) ++i;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsHugePicture(Gdiplus::Image& image) {
@@ -52,12 +79,29 @@ bool IsHugePicture(Gdiplus::Image& image) {
 }
 
 Gdiplus::Image& DecodedPicture::ImageFor(const Gdiplus::Rect& target) {
-    if (!raster || !IsHugePicture(*image)) return *image;
+    if (!raster) return *image;
     const SIZE size = {static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())};
-    const int factor = GetReductionFactor(size);
-    if (target.Width > size.cx / factor || target.Height > size.cy / factor) return *image;
-    if (!reduced) reduced = MakeReducedPicture(static_cast<Gdiplus::Bitmap&>(*image), factor);
-    return reduced ? *reduced : *image;
+    const SIZE shown = {target.Width, target.Height};
+    int factor = GetReductionFactorFor(size, shown);
+    if (IsHugePicture(*image)) {
+        // Larger than its copy can be, it is drawn in part.
+        const int least = GetReductionFactor(size);
+        if (shown.cx > size.cx / least || shown.cy > size.cy / least) return *image;
+        factor = std::max(factor, least);
+    }
+    if (factor <= 1) return *image;
+    auto& copy = reduced[factor];
+    if (!copy && MakeRoomBeside(ReducedBytes(size, factor), this))
+        copy = MakeReducedPicture(static_cast<Gdiplus::Bitmap&>(*image), factor);
+    return copy ? *copy : *image;
+}
+
+uint64_t DecodedPicture::MemoryBytes() const {
+    uint64_t bytes = cost.memoryBytes;
+    for (const auto& [factor, copy] : reduced) {
+        if (copy) bytes += uint64_t{copy->GetWidth()} * copy->GetHeight() * picture_cost::kBitmapPixelBytes;
+    }
+    return bytes;
 }
 
 DecodedPicture* FindDecodedPicture(const PictureBytes& bytes) {
@@ -95,33 +139,18 @@ void LetGoOfDecodedPicture(const CPicObject& user, const DecodedPicture& picture
 
 uint64_t DecodedPictureBytes() {
     uint64_t bytes = 0;
-    for (const Copy& copy : g_copies) bytes += copy.picture->cost.memoryBytes;
+    for (const Copy& copy : g_copies) bytes += copy.picture->MemoryBytes();
     return bytes;
 }
 
 uint64_t DecodedPictureBytesWithout(const CPicObject& user, const DecodedPicture* picture) {
     const auto found = picture ? FindCopy(*picture) : g_copies.end();
     const bool freed = found != g_copies.end() && found->users == std::vector{&user};
-    return DecodedPictureBytes() - (freed ? picture->cost.memoryBytes : 0);
+    return DecodedPictureBytes() - (freed ? picture->MemoryBytes() : 0);
 }
 
 bool MakeRoomForPicture(uint64_t bytes) {
-    uint64_t held = bytes;
-    for (const DecodedPicture* picture : g_held) held += picture->cost.memoryBytes;
-    if (held > picture_cost::kMaxMemoryBytes) return false;
-    uint64_t total = bytes + DecodedPictureBytes();
-    for (size_t i = 0; total > picture_cost::kMaxMemoryBytes && i < g_copies.size();) {
-        const DecodedPicture* picture = g_copies[i].picture.get();
-        if (IsHeld(*picture)) {
-            ++i;
-            continue;
-        }
-        total -= picture->cost.memoryBytes;
-        // The last of them to let go frees it, and the next copy takes its place.
-        for (const CPicObject* user : std::vector(g_copies[i].users)) user->ReleasePicture();
-        if (i < g_copies.size() && g_copies[i].picture.get() == picture) ++i;
-    }
-    return true;
+    return MakeRoomBeside(bytes, nullptr);
 }
 
 PicturePass::PicturePass(Kind kind) {

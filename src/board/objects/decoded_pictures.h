@@ -2,6 +2,7 @@
 // same state, held together to one memory bound, and the passes that keep what they have drawn decoded.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,12 +33,16 @@ struct DecodedPicture {
     ComPtr<IStream> stream;  // The image goes on reading from it.
     bool raster = false;
     std::unique_ptr<Gdiplus::Image> image;  // A Bitmap for a raster file.
-    std::unique_ptr<Gdiplus::Bitmap> reduced;
+    // By their reduction factors. Each draw of a shrunk picture uses the smallest that has pixels enough.
+    std::map<int, std::unique_ptr<Gdiplus::Bitmap>> reduced;
     ComPtr<IPicture> olePicture;
     PictureCost cost;
 
-    // The image, or the small copy of a huge one when that has pixels enough for the target.
+    // The image, or a small copy of it that has pixels enough for the target. A copy is made only when the
+    // memory bound leaves room for it beside the others.
     Gdiplus::Image& ImageFor(const Gdiplus::Rect& target);
+    // What decoding took, with the small copy once it is made.
+    uint64_t MemoryBytes() const;
 };
 
 // Too many pixels for GDI+ to draw whole at each paint.

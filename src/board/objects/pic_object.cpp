@@ -255,6 +255,7 @@ void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale 
     const Gdiplus::Rect part = ToRect(inPart ? GetVisiblePart(graphics, target, whole) : whole);
     if (part.IsEmptyArea()) return;
     ++m_draws;
+    m_drawnPixels += uint64_t{static_cast<UINT>(part.Width)} * static_cast<UINT>(part.Height);
     if (width == target.Width && height == target.Height) {
         const Gdiplus::Rect moved(target.X + part.X, target.Y + part.Y, part.Width, part.Height);
         graphics.DrawImage(&image, moved, part.X, part.Y, part.Width, part.Height, Gdiplus::UnitPixel);

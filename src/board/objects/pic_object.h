@@ -44,6 +44,8 @@ public:
     uint64_t GetLastReadBytes() const { return m_lastReadBytes; }
     // How often its picture was drawn, each time whole for a metafile, in its whole life.
     uint64_t GetDrawCount() const { return m_draws; }
+    // The pixels that its draws handed GDI+, which goes through each of them however small the target.
+    uint64_t GetDrawnPixels() const { return m_drawnPixels; }
 
     ToolResult OnLButtonDown(POINT point) override;
     ToolResult OnMouseMove(POINT /*point*/) override { return ToolResult::Commit; }
@@ -71,5 +73,6 @@ private:
     mutable PictureCost m_decodeCost;
     mutable uint64_t m_lastReadBytes = 0;
     mutable uint64_t m_draws = 0;
+    mutable uint64_t m_drawnPixels = 0;
     mutable uint64_t m_roomWanted = 0;  // Bytes, since the last attempt found no room for them.
 };

@@ -7,6 +7,9 @@
 namespace {
 
 constexpr double kMaxReducedPixels = 1 << 22;
+// Below this a picture is drawn whole: a copy would save less than it costs to keep.
+constexpr int64_t kLeastReducedPixels = 1 << 16;
+constexpr int kMostFactor = 1 << 16;  // A picture has fewer pixels across and down.
 constexpr Gdiplus::PixelFormat kFormat = PixelFormat32bppARGB;
 
 bool CopyRows(Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& rows, UINT mode, Gdiplus::ARGB* pixels) {
@@ -40,6 +43,17 @@ Gdiplus::ARGB MeanOf(const Gdiplus::ARGB* corner, size_t side, size_t stride) {
 
 int GetReductionFactor(SIZE size) {
     return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(size.cx) * size.cy / kMaxReducedPixels)));
+}
+
+int GetReductionFactorFor(SIZE size, SIZE target) {
+    if (int64_t{size.cx} * size.cy < kLeastReducedPixels) return 1;
+    const LONG across = std::max(target.cx, LONG{1});
+    const LONG down = std::max(target.cy, LONG{1});
+    int factor = 1;
+    while (factor < kMostFactor && size.cx / (2 * factor) >= across && size.cy / (2 * factor) >= down) {
+        factor *= 2;
+    }
+    return factor;
 }
 
 std::unique_ptr<Gdiplus::Bitmap> MakeReducedPicture(Gdiplus::Bitmap& picture, int factor) {

@@ -1,5 +1,6 @@
 // Small files and short texts that ask for gigabytes or minutes.
 #include "board/document/doc_fixture.h"
+#include "board/objects/decoded_pictures.h"
 #include "board/objects/drawing_limits.h"
 #include "board/objects/drawing_styles.h"
 #include "board/objects/picture_formats/picture_formats.h"
@@ -503,6 +504,26 @@ TEST(LargePicture, ShowsThePartThatIsInView) {
         EXPECT_NEAR(view.Count(kGreen), 5000, 300);
         EXPECT_NEAR(view.Count(kBlue), 5000, 300);
     }
+}
+
+// Drawn at a hundredth, 4400 x 4000 pixels are halved six times, to 68 x 62 pixels of 4 bytes, which the
+// memory bound counts once, however many pictures draw the copy.
+TEST(LargePicture, CountsItsReducedCopyAgainstTheMemoryBound) {
+    constexpr uint64_t kReducedBytes = uint64_t{68} * 62 * 4;
+    PictureFiles files;
+    const GUID group = files.Add({4400, 4000});
+    const auto picture = files.Picture(group, {0, 0, 4400, 4000});
+    const auto other = files.Picture(group, {0, 0, 4400, 4000});
+    const Canvas view({100, 100});
+    Gdiplus::Graphics graphics(view.Dc());
+    picture->Draw(&graphics, view.Dc(), {1, 100});
+    ASSERT_TRUE(picture->IsLoaded());
+    const uint64_t decoded = picture->GetDecodeCost().memoryBytes;
+    EXPECT_EQ(DecodedPictureBytes(), decoded + kReducedBytes);
+    other->Draw(&graphics, view.Dc(), {1, 100});
+    EXPECT_EQ(DecodedPictureBytes(), decoded + kReducedBytes);
+    EXPECT_GT(view.Count(kGreen), 0);
+    EXPECT_GT(view.Count(kBlue), 0);
 }
 
 TEST(LargePicture, IsReducedToTheMeanOfWhatCanBeSeen) {

@@ -235,12 +235,15 @@ TEST_F(SharedPicture, AllShowFromOneDecodingCountedOnceAgainstTheMemoryBound) {
     EXPECT_EQ(counting.reads, 1U);
     const uint64_t one = page.GetPictures().front()->GetDecodeCost().memoryBytes;
     EXPECT_GT(one, 0U);
-    EXPECT_EQ(DecodedPictureBytes(), one);
+    // With the small copy that they draw, halved eight times to keep a pixel for each of the target's:
+    // 23 x 23 pixels of 4 bytes.
+    constexpr uint64_t kReducedBytes = uint64_t{23} * 23 * 4;
+    EXPECT_EQ(DecodedPictureBytes(), one + kReducedBytes);
     // So another as large still has room beside them, and none of theirs is released for it.
     const CPicObject& other = OtherPicture();
     EXPECT_TRUE(other.LoadPicture());
     EXPECT_TRUE(std::ranges::all_of(page.GetPictures(), &CPicObject::IsLoaded));
-    EXPECT_EQ(DecodedPictureBytes(), 2 * one);
+    EXPECT_EQ(DecodedPictureBytes(), 2 * one + kReducedBytes);
 }
 
 TEST_F(SharedPicture, IsFreedWhenTheLastPictureLetsGo) {
@@ -290,3 +293,24 @@ TEST_F(SharedPicture, AFileRewrittenWithinTheResolutionOfItsTimeIsReadAgain) {
 }
 
 }  // namespace
+
+// Of a picture that is huge, and of one that is not, each drawn much smaller than it is.
+class ShrunkPicture : public PicturesOfOneFile, public testing::WithParamInterface<uint32_t> {
+protected:
+    ShrunkPicture() : PicturesOfOneFile(WholePng(GetParam(), GetParam())) {}
+};
+
+// GDI+ goes through every pixel that it is handed, however small the target: each of these draws used to be
+// handed millions, and a peer's page of 200 took seconds to paint.
+TEST_P(ShrunkPicture, IsDrawnFromACopyWithAboutThePixelsOfItsTarget) {
+    EXPECT_EQ(Paint(), kPictures);
+    uint64_t drawn = 0;
+    for (const CPicObject* picture : page.GetPictures()) drawn += picture->GetDrawnPixels();
+    // A copy halved for as long as it keeps a pixel for each of the target's has fewer than twice as many
+    // across and down.
+    constexpr uint64_t kTargetPixels = (kSide - 2) * (kSide - 2);
+    EXPECT_GT(drawn, 0U);
+    EXPECT_LE(drawn, kPictures * 4 * kTargetPixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(HugeOrNot, ShrunkPicture, testing::Values(6000U, 3000U));

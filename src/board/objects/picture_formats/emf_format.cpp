@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <numeric>
 #include <span>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "board/objects/picture_formats/part_transform.h"
 #include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/playback_cost.h"
+#include "board/objects/picture_formats/world_transform.h"
 
 namespace {
 
@@ -55,11 +58,20 @@ struct Record {
     }
 };
 
-// The edges of the path that is being made or waits to be filled, and where the pen is.
+// The edges of the path that is being made or waits to be filled or stroked, its points, and where the pen
+// is.
 struct PathEdges {
     bool open = false;
     FilledEdges edges;
+    uint64_t points = 0;
     int64_t penY = 0;
+};
+
+// The widths of the pens in the table of objects, in the units of the records, and of the one selected.
+struct Pens {
+    std::vector<std::optional<uint64_t>> widths;  // None: no pen.
+    uint64_t selected = 0;
+    WorldTransform world;
 };
 
 struct Walk {
@@ -68,7 +80,17 @@ struct Walk {
     PlaybackWork work;
     PlusRecordWalk plus;
     PathEdges path;
+    Pens pens;
 };
+
+// Points that a record strokes with the selected pen, or adds to the path that is being made.
+void Stroke(Walk& walk, uint64_t points) {
+    if (walk.path.open) {
+        walk.path.points = SaturatingSum(walk.path.points, points);
+        return;
+    }
+    walk.work.AddStroke(points, walk.pens.world.Drawn(walk.pens.selected));
+}
 
 using Check = bool (*)(const Record& record, Walk& walk);
 
@@ -141,6 +163,7 @@ bool CheckPoints(const Record& record, Walk& walk) {
     walk.work.points += count;
     if (!record.Holds(28 + count * kPointBytes)) return false;
     AddFigures<kPointBytes>(record, 28, std::array{count}, kFigure, walk);
+    Stroke(walk, count);
     return true;
 }
 
@@ -154,6 +177,7 @@ bool CheckPolyPoints(const Record& record, Walk& walk) {
     walk.work.points += count + polygons;
     if (std::accumulate(counts.begin(), counts.end(), uint64_t{0}) != count) return false;
     AddFigures<kPointBytes>(record, 32 + polygons * 4, counts, kFigure, walk);
+    Stroke(walk, count);
     return true;
 }
 
@@ -161,6 +185,7 @@ bool CheckPolyPoints(const Record& record, Walk& walk) {
 bool BeginPath(const Record& /*record*/, Walk& walk) {
     walk.path.open = true;
     walk.path.edges = {};
+    walk.path.points = 0;
     return true;
 }
 
@@ -180,6 +205,16 @@ bool FillPath(const Record& /*record*/, Walk& walk) {
     return true;
 }
 
+bool StrokePath(const Record& /*record*/, Walk& walk) {
+    walk.work.AddStroke(walk.path.points, walk.pens.world.Drawn(walk.pens.selected));
+    walk.path.points = 0;
+    return true;
+}
+
+bool StrokeAndFillPath(const Record& record, Walk& walk) {
+    return StrokePath(record, walk) && FillPath(record, walk);
+}
+
 bool MovePen(const Record& record, Walk& walk) {
     walk.path.penY = record.I32(12);
     return true;
@@ -188,6 +223,14 @@ bool MovePen(const Record& record, Walk& walk) {
 bool DrawLineFromPen(const Record& record, Walk& walk) {
     if (walk.path.open) walk.path.edges.Add(walk.path.penY, record.I32(12), walk.work.Rows());
     walk.path.penY = record.I32(12);
+    Stroke(walk, 1);
+    return true;
+}
+
+// A shape's outline, priced as that of a rectangle.
+bool StrokeOutline(const Record& /*record*/, Walk& walk) {
+    constexpr uint64_t kOutlinePoints = 4;
+    Stroke(walk, kOutlinePoints);
     return true;
 }
 
@@ -195,6 +238,7 @@ template <uint32_t kPointBytes>
 bool CheckPointsWithKinds(const Record& record, Walk& walk) {
     const uint64_t count = record.U32(24);
     walk.work.points += count;
+    Stroke(walk, count);
     return record.Holds(28 + count * (kPointBytes + 1));
 }
 
@@ -274,15 +318,85 @@ bool CheckScanLines(const Record& record, Walk& walk) {
     return CheckBitmapAt(record, walk, record.U32(64), 48, kDeviceBitsPart, record.U32(kRowsAt));
 }
 
-// A pen with a bitmap pattern keeps the pattern's colour use where other pens keep their colour.
+// A pen that draws nothing, or one of a pixel whatever the transform, is as cheap as one of no width.
+uint64_t PenWidth(uint32_t style, int32_t width, bool geometric) {
+    if ((style & PS_STYLE_MASK) == PS_NULL || !geometric) return 0;
+    return static_cast<uint64_t>(std::abs(int64_t{width}));
+}
+
+void KeepPen(const Record& record, Walk& walk, uint64_t width) {
+    const uint32_t slot = record.U32(8);
+    if (slot < walk.pens.widths.size()) walk.pens.widths[slot] = width;
+}
+
+// A plain pen's width is in the records' units.
+bool CheckPlainPen(const Record& record, Walk& walk) {
+    KeepPen(record, walk, PenWidth(record.U32(12), record.I32(16), true));
+    return true;
+}
+
+// A pen with a bitmap pattern keeps the pattern's colour use where other pens keep their colour. Only a
+// geometric one is as wide as it says.
 bool CheckPen(const Record& record, Walk& walk) {
     constexpr uint64_t kStyleCountAt = 48;
+    constexpr uint64_t kPenStyleAt = 28;
+    constexpr uint64_t kWidthAt = 32;
     constexpr uint64_t kBrushStyleAt = 36;
     constexpr uint64_t kColourUseAt = 40;
     const uint32_t style = record.U32(kBrushStyleAt);
     const bool pattern = style == BS_DIBPATTERN || style == BS_DIBPATTERNPT;
+    const uint32_t penStyle = record.U32(kPenStyleAt);
+    KeepPen(record, walk,
+            PenWidth(penStyle, record.I32(kWidthAt), (penStyle & PS_TYPE_MASK) == PS_GEOMETRIC));
     return record.Holds(52 + uint64_t{record.U32(kStyleCountAt)} * 4) &&
            CheckBitmapAt(record, walk, pattern ? record.U32(kColourUseAt) : DIB_RGB_COLORS, 12, std::nullopt);
+}
+
+// Selecting a pen strokes what follows with it; the stock pens are a pixel wide. Other objects leave the
+// pen as it is.
+bool SelectObject(const Record& record, Walk& walk) {
+    constexpr uint32_t kStockPens[] = {WHITE_PEN, BLACK_PEN, NULL_PEN, DC_PEN};
+    const uint32_t handle = record.U32(8);
+    if (handle & kStockObject) {
+        if (std::ranges::find(kStockPens, handle & ~kStockObject) != std::end(kStockPens))
+            walk.pens.selected = 0;
+        return true;
+    }
+    if (handle < walk.pens.widths.size() && walk.pens.widths[handle])
+        walk.pens.selected = *walk.pens.widths[handle];
+    return true;
+}
+
+// The transform as a record gives it: six floats.
+PartTransform ReadWorldTransform(const Record& record) {
+    constexpr uint64_t kTransformAt = 8;
+    return ReadTransform(record, kTransformAt);
+}
+
+bool SetWorldTransform(const Record& record, Walk& walk) {
+    walk.pens.world.Set(ReadWorldTransform(record));
+    return true;
+}
+
+bool ModifyWorldTransform(const Record& record, Walk& walk) {
+    constexpr uint64_t kModeAt = 32;
+    constexpr uint32_t kSet = 4;  // Which the headers here do not name.
+    switch (record.U32(kModeAt)) {
+    case MWT_IDENTITY: walk.pens.world.Reset(); return true;
+    case MWT_LEFTMULTIPLY: walk.pens.world.Multiply(ReadWorldTransform(record), false); return true;
+    case MWT_RIGHTMULTIPLY: walk.pens.world.Multiply(ReadWorldTransform(record), true); return true;
+    case kSet: walk.pens.world.Set(ReadWorldTransform(record)); return true;
+    }
+    return true;
+}
+
+bool SaveState(const Record& /*record*/, Walk& walk) {
+    return walk.pens.world.Save(0);
+}
+
+bool RestoreState(const Record& record, Walk& walk) {
+    walk.pens.world.RestoreAt(record.I32(8));
+    return true;
 }
 
 // Filling and framing a region name the brush that they paint with.
@@ -440,21 +554,21 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_INTERSECTCLIPRECT, {24}},
     {EMR_SCALEVIEWPORTEXTEX, {24}},
     {EMR_SCALEWINDOWEXTEX, {24}},
-    {EMR_SAVEDC, {8}},
-    {EMR_RESTOREDC, {12}},
-    {EMR_SETWORLDTRANSFORM, {32}},
-    {EMR_MODIFYWORLDTRANSFORM, {36}},
-    {EMR_SELECTOBJECT, {12, nullptr, Uses}},
-    {EMR_CREATEPEN, {28, nullptr, Creates}},
+    {EMR_SAVEDC, {8, SaveState}},
+    {EMR_RESTOREDC, {12, RestoreState}},
+    {EMR_SETWORLDTRANSFORM, {32, SetWorldTransform}},
+    {EMR_MODIFYWORLDTRANSFORM, {36, ModifyWorldTransform}},
+    {EMR_SELECTOBJECT, {12, SelectObject, Uses}},
+    {EMR_CREATEPEN, {28, CheckPlainPen, Creates}},
     {EMR_CREATEBRUSHINDIRECT, {24, nullptr, Creates}},
     {EMR_DELETEOBJECT, {12, nullptr, Uses}},
-    {EMR_ANGLEARC, {28}},
-    {EMR_ELLIPSE, {24, nullptr, None, true}},
-    {EMR_RECTANGLE, {24, nullptr, None, true}},
-    {EMR_ROUNDRECT, {32, nullptr, None, true}},
-    {EMR_ARC, {40, nullptr, None, true}},
-    {EMR_CHORD, {40, nullptr, None, true}},
-    {EMR_PIE, {40, nullptr, None, true}},
+    {EMR_ANGLEARC, {28, StrokeOutline}},
+    {EMR_ELLIPSE, {24, StrokeOutline, None, true}},
+    {EMR_RECTANGLE, {24, StrokeOutline, None, true}},
+    {EMR_ROUNDRECT, {32, StrokeOutline, None, true}},
+    {EMR_ARC, {40, StrokeOutline, None, true}},
+    {EMR_CHORD, {40, StrokeOutline, None, true}},
+    {EMR_PIE, {40, StrokeOutline, None, true}},
     {EMR_SELECTPALETTE, {12, nullptr, Uses}},
     {EMR_CREATEPALETTE, {16, CheckPaletteCreation, Creates}},
     {EMR_SETPALETTEENTRIES, {20, CheckColours<16, 20>, Uses}},
@@ -462,7 +576,7 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_REALIZEPALETTE, {8}},
     {EMR_EXTFLOODFILL, {24, nullptr, None, false, true}},
     {EMR_LINETO, {16, DrawLineFromPen}},
-    {EMR_ARCTO, {40, nullptr, None, true}},
+    {EMR_ARCTO, {40, StrokeOutline, None, true}},
     {EMR_POLYDRAW, {28, CheckPointsWithKinds<8>, None, true}},
     {EMR_SETARCDIRECTION, {12}},
     {EMR_SETMITERLIMIT, {12}},
@@ -470,8 +584,8 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_ENDPATH, {8, EndPath}},
     {EMR_CLOSEFIGURE, {8}},
     {EMR_FILLPATH, {24, FillPath, None, true}},
-    {EMR_STROKEANDFILLPATH, {24, FillPath, None, true}},
-    {EMR_STROKEPATH, {24, nullptr, None, true}},
+    {EMR_STROKEANDFILLPATH, {24, StrokeAndFillPath, None, true}},
+    {EMR_STROKEPATH, {24, StrokePath, None, true}},
     {EMR_FLATTENPATH, {8}},
     {EMR_WIDENPATH, {8}},
     {EMR_SELECTCLIPPATH, {12}},
@@ -550,6 +664,7 @@ std::optional<Walk> ReadHeader(const Record& header, uint64_t fileBytes) {
         return std::nullopt;
     const uint16_t handles = header.U16(56);
     Walk walk{.handles = handles, .slots = ObjectSlots(handles)};
+    walk.pens.widths.resize(handles);
     walk.work.bounds = ReadRect(header, 8);
     return walk;
 }
@@ -570,6 +685,9 @@ bool CheckRecord(const Record& record, Walk& walk) {
     const uint32_t handle = record.U32(8);
     if (kind.handle != None && !IsHandleFor(handle, kind.handle, walk.handles)) return false;
     if (kind.handle == Creates && !walk.slots.FillAt(handle)) return false;
+    // What a record makes is no pen, unless its check says that it is.
+    if ((kind.handle == Creates || record.type == EMR_DELETEOBJECT) && handle < walk.pens.widths.size())
+        walk.pens.widths[handle] = std::nullopt;
     if (kind.check && !kind.check(record, walk)) return false;
     if (record.type == EMR_DELETEOBJECT) walk.slots.Empty(handle);
     ++walk.work.records;

@@ -211,14 +211,26 @@ uint64_t ReadPenWidth(ByteReader& in) {
     return static_cast<uint64_t>(std::ceil(std::clamp(width * scale, 0.0F, kWidestPen)));
 }
 
-// A pen strokes with a brush of its own, after its optional fields.
+PartTransform ReadTransform(ByteReader& in) {
+    PartTransform transform;
+    for (double* number :
+         {&transform.m11, &transform.m12, &transform.m21, &transform.m22, &transform.dx, &transform.dy})
+        *number = Float(in);
+    return transform;
+}
+
+// A pen strokes with a brush of its own, after its optional fields. Its own transform, the first of them,
+// widens its strokes as the world's does.
 bool IsPlainPen(ByteReader& in, uint64_t& width) {
+    constexpr uint32_t kPenTransform = 0x0001;
     in.Bytes(8);  // Version and type.
     const uint32_t flags = in.U32();
     width = ReadPenWidth(in);
     for (const PenField& field : kPenFields) {
         if (!(flags & field.flag)) continue;
-        if (field.itemBytes == 0) {
+        if (field.flag == kPenTransform) {
+            width = WidthThrough(width, ReadTransform(in));
+        } else if (field.itemBytes == 0) {
             in.Bytes(field.bytes);
         } else {
             in.Bytes(uint64_t{in.U32()} * field.itemBytes);
@@ -434,6 +446,76 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
     return false;
 }
 
+// The records that set, change, save and restore the transform that strokes are drawn through.
+enum : uint16_t {
+    kSave = 0x4025,
+    kRestore = 0x4026,
+    kBeginContainer = 0x4027,
+    kBeginContainerNoParams = 0x4028,
+    kEndContainer = 0x4029,
+    kSetWorldTransform = 0x402A,
+    kResetWorldTransform = 0x402B,
+    kMultiplyWorldTransform = 0x402C,
+    kScaleWorldTransform = 0x402E,
+    kRotateWorldTransform = 0x402F,
+    kSetPageTransform = 0x4030,
+};
+constexpr uint16_t kAppliedAfter = 0x2000;
+
+PartTransform Scaling(double across, double down) {
+    return {across, 0, 0, down};
+}
+
+// A container maps its source rectangle onto its destination, within the transform that was before it.
+PartTransform ContainerScaling(const PlusRecord& record) {
+    ByteReader in(record.data);
+    in.Bytes(8);  // The destination's corner.
+    const float width = Float(in);
+    const float height = Float(in);
+    in.Bytes(8);
+    const float sourceWidth = Float(in);
+    const float sourceHeight = Float(in);
+    return Scaling(double{width} / sourceWidth, double{height} / sourceHeight);
+}
+
+// False when the record would keep more states than a metafile may.
+bool Transform(uint16_t type, const PlusRecord& record, WorldTransform& world) {
+    constexpr uint64_t kContainerIdAt = 32;
+    ByteReader in(record.data);
+    const bool after = (record.flags & kAppliedAfter) != 0;
+    switch (type) {
+    case kSave:
+    case kBeginContainerNoParams: return world.Save(record.U32(0));
+    case kBeginContainer:
+        if (!world.Save(record.U32(kContainerIdAt))) return false;
+        world.Multiply(ContainerScaling(record), false);
+        return true;
+    case kRestore:
+    case kEndContainer: world.Restore(record.U32(0)); return true;
+    case kSetWorldTransform: world.Set(ReadTransform(in)); return true;
+    case kResetWorldTransform: world.Reset(); return true;
+    case kMultiplyWorldTransform: world.Multiply(ReadTransform(in), after); return true;
+    case kScaleWorldTransform: {
+        const float across = Float(in);
+        world.Multiply(Scaling(across, Float(in)), after);
+        return true;
+    }
+    case kRotateWorldTransform: {
+        constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+        const double angle = Float(in) * kRadiansPerDegree;
+        world.Multiply({std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle)}, after);
+        return true;
+    }
+    case kSetPageTransform: {
+        const uint32_t unit = record.flags & 0xFF;
+        world.SetPageScale(double{Float(in)} *
+                           (unit < std::size(kUnitsPerPenUnit) ? kUnitsPerPenUnit[unit] : 96));
+        return true;
+    }
+    default: return true;
+    }
+}
+
 }  // namespace
 
 bool PlusRecordWalk::Check(ByteSpan records, PlaybackWork& work) {
@@ -456,7 +538,9 @@ bool PlusRecordWalk::Check(ByteSpan records, PlaybackWork& work) {
         const DrawingKind* drawing = FindDrawing(type);
         // A path is drawn with the pen that its data names; other strokes name theirs in their flags.
         const uint64_t pen = type == kDrawPath ? ObjectIdOf(static_cast<uint16_t>(record.U32(0))) : id;
-        if (drawing && !CheckDrawing(*drawing, record, m_paths[id], m_penWidths[pen], work)) return false;
+        if (!Transform(type, record, m_world)) return false;
+        if (drawing && !CheckDrawing(*drawing, record, m_paths[id], m_world.Drawn(m_penWidths[pen]), work))
+            return false;
         ++work.records;
         records = records.subspan(static_cast<size_t>(size));
     }

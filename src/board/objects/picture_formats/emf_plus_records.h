@@ -6,6 +6,7 @@
 #include <array>
 
 #include "board/objects/picture_formats/playback_cost.h"
+#include "board/objects/picture_formats/world_transform.h"
 
 // Walks the records of every comment of one metafile in turn, since objects made in one are drawn in later
 // ones.
@@ -25,6 +26,8 @@ public:
 
 private:
     std::array<Path, kObjectSlots> m_paths{};
-    std::array<uint64_t, kObjectSlots> m_penWidths{};    // In the picture's units.
+    std::array<uint64_t, kObjectSlots>
+        m_penWidths{};  // In the picture's units, before the world's transform.
     std::array<uint64_t, kObjectSlots> m_regionNodes{};  // With the points of their paths.
+    WorldTransform m_world;
 };

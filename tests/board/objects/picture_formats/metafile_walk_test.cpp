@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstring>
 #include <limits>
 
 #include "board/objects/picture_formats/emf_format.h"
@@ -376,16 +377,29 @@ TEST(MetafileWalk, PricesTheObjectsThatRecordsMake) {
     EXPECT_TRUE(repeated(100, PlusFont() + PointDrawn()));
 }
 
-// A plain pen of `width` in `unit`: 0 the picture's own, 2 pixels, 4 inches.
-std::string PenOf(float width, uint32_t unit) {
-    return PlusObject(2, U32(0xDBC01002) + U32(0) + U32(0) + U32(unit) + Float(width) + PlusBrush(0));
+// A black brush as the platform's player takes it, which strokes nothing with a byte more or less.
+std::string BlackBrush() {
+    return U32(0xDBC01002) + U32(0) + U32(0xFF000000);
 }
 
-// `count` rectangles of no size at the middle of the hand-made picture, outlined with the pen of id 0.
+// A plain pen of `width` in `unit`: 0 the picture's own, 2 pixels, 4 inches; with a transform of its own
+// when one is given.
+std::string PenOf(float width, uint32_t unit, const std::string& transform = "") {
+    constexpr uint32_t kTransformed = 0x0001;
+    return PlusObject(2, U32(0xDBC01002) + U32(0) + U32(transform.empty() ? 0 : kTransformed) + U32(unit) +
+                             Float(width) + transform + BlackBrush());
+}
+
+// `count` rectangles of a unit at the middle of the hand-made picture, outlined with the pen of id 0.
 std::string PointRects(uint32_t count) {
     std::string rects;
-    for (uint32_t i = 0; i < count; ++i) rects += Float(5) + Float(5) + Float(0) + Float(0);
+    for (uint32_t i = 0; i < count; ++i) rects += Float(5) + Float(5) + Float(1) + Float(1);
     return PlusRecord(0x400B, 0, U32(count) + rects);
+}
+
+// The six numbers of a transform that scales by `by`.
+std::string Scaling(float by) {
+    return Float(by) + Float(0) + Float(0) + Float(by) + Float(0) + Float(0);
 }
 
 TEST(MetafileWalk, PricesAStrokeByTheWidthOfItsPen) {
@@ -402,6 +416,40 @@ TEST(MetafileWalk, PricesAStrokeByTheWidthOfItsPen) {
                   shows)
             << width << " in unit " << unit;
     }
+
+    // A pen is as wide as it is drawn, through the transforms of the world, of the page and its own: 300
+    // such rectangles took 1.1 s to play with a pen 500 pixels wide, and 11-12 s with one of a unit
+    // through a world or a page scaled 500 times, however little of it could be seen; a thousand are
+    // priced here.
+    const std::string world = PlusRecord(0x402A, 0, Scaling(500));
+    const std::string reset = PlusRecord(0x402B, 0, "");
+    const std::string saved = PlusRecord(0x4025, 0, U32(7));
+    const std::string restored = PlusRecord(0x4026, 0, U32(7));
+    const std::string container = PlusRecord(
+        0x4027, 0,
+        Float(0) + Float(0) + Float(500) + Float(500) + Float(0) + Float(0) + Float(1) + Float(1) + U32(3));
+    const struct {
+        const char* what;
+        std::string records;
+        bool shows;
+    } kTransformed[] = {
+        {"the world's", world, false},
+        {"the world's, multiplied back", world + PlusRecord(0x402C, 0, Scaling(0.002F)), true},
+        {"the world's, reset", world + reset, true},
+        {"the world's scale", PlusRecord(0x402E, 0, Float(1) + Float(500)), false},
+        {"the page's", PlusRecord(0x4030, 2, Float(500)), false},
+        {"the world's, restored to what was saved before it", saved + world + restored, true},
+        {"the world's, restored after a reset", world + saved + reset + restored, false},
+        {"a container's", container, false},
+        {"a container's, ended", container + PlusRecord(0x4029, 0, U32(3)), true},
+    };
+    for (const auto& [what, records, shows] : kTransformed) {
+        EXPECT_EQ(WalkEmf(AsBytes(EmfWithPlusRecords(records + PenOf(1, 0) + PointRects(1'000)))).has_value(),
+                  shows)
+            << what;
+    }
+    EXPECT_FALSE(WalkEmf(AsBytes(EmfWithPlusRecords(PenOf(1, 2, Scaling(500)) + PointRects(1'000)))));
+    EXPECT_TRUE(WalkEmf(AsBytes(EmfWithPlusRecords(PenOf(1, 2, Scaling(1)) + PointRects(1'000)))));
 
     // At 0.15 us to the unit of work, 45 us a point was seen at a width of 50.
     const auto lines = [](float width) {
@@ -423,6 +471,88 @@ TEST(MetafileWalk, PricesAStrokeByTheWidthOfItsPen) {
     std::string strokes;
     for (int i = 0; i < 300; ++i) strokes += PenOf(3, 2) + PlusRecord(0x400D, 0, U32(20) + FloatPoints(20));
     EXPECT_TRUE(PriceDecoding(AsBytes(EmfWithPlusRecords(strokes))));
+}
+
+// An enhanced pen of `width`: a plain one, or an extended one of `style`.
+std::string PlainPen(int32_t width, uint32_t style = PS_SOLID) {
+    return U32(EMR_CREATEPEN) + U32(28) + U32(1) + U32(style) + U32(width) + U32(0) + U32(0);
+}
+
+std::string ExtendedPen(int32_t width, uint32_t style) {
+    return U32(EMR_EXTCREATEPEN) + U32(52) + U32(1) + U32(52) + U32(0) + U32(52) + U32(0) + U32(style) +
+           U32(width) + U32(BS_SOLID) + U32(0) + U32(0) + U32(0);
+}
+
+// How many enhanced records follow one another in `records`, by their sizes.
+uint32_t RecordCount(const std::string& records) {
+    uint32_t count = 0;
+    for (size_t at = 0; at + 8 <= records.size(); ++count) {
+        uint32_t size = 0;
+        std::memcpy(&size, records.data() + at + 4, sizeof size);
+        at += size;
+    }
+    return count;
+}
+
+std::string EmfTransform(uint32_t type, float by, uint32_t mode = 0) {
+    return U32(type) + U32(mode == 0 ? 32 : 36) + Scaling(by) + (mode == 0 ? "" : U32(mode));
+}
+
+TEST(MetafileWalk, PricesAnEnhancedStrokeByTheWidthOfItsPenAsDrawn) {
+    // 8,000 points from (0, 0) to (1, 1) and back took 1.25 s to play with a pen 500 units wide, 1.8 s with
+    // one of a unit through a world scaled 500 times, and 10 ms with one of a unit.
+    constexpr uint32_t kPoints = 8'000;
+    std::string lines =
+        U32(EMR_POLYLINE) + U32(28 + 8 * kPoints) + U32(0) + U32(0) + U32(1) + U32(1) + U32(kPoints);
+    for (uint32_t i = 0; i < kPoints; ++i) lines += U32(i % 2) + U32(i % 2);
+    const std::string selected = U32(EMR_SELECTOBJECT) + U32(12) + U32(1);
+    const std::string world = EmfTransform(EMR_SETWORLDTRANSFORM, 500);
+    const std::string saved = U32(EMR_SAVEDC) + U32(8);
+    const std::string restored = U32(EMR_RESTOREDC) + U32(12) + U32(-1);
+    const std::string path = U32(EMR_BEGINPATH) + U32(8);
+    const std::string pathEnd = U32(EMR_ENDPATH) + U32(8);
+    const std::string box = U32(0) + U32(0) + U32(1) + U32(1);
+    const struct {
+        const char* what;
+        std::string records;
+        bool shows;
+    } kPens[] = {
+        {"a pen of a unit", PlainPen(1) + selected + lines, true},
+        {"a pen of 500 units", PlainPen(500) + selected + lines, false},
+        {"a pen of 500 units that draws nothing", PlainPen(500, PS_NULL) + selected + lines, true},
+        {"a geometric pen of 500 units", ExtendedPen(500, PS_GEOMETRIC) + selected + lines, false},
+        {"a cosmetic pen, a pixel wide whatever it says", ExtendedPen(500, PS_COSMETIC) + selected + lines,
+         true},
+        {"a pen of 500 units, made but not selected", PlainPen(500) + lines, true},
+        {"a pen of 500 units, then a stock one",
+         PlainPen(500) + selected + U32(EMR_SELECTOBJECT) + U32(12) + U32(0x80000000 | BLACK_PEN) + lines,
+         true},
+        {"a pen of 500 units stroking a path",
+         PlainPen(500) + selected + path + lines + pathEnd + U32(EMR_STROKEPATH) + U32(24) + box, false},
+        {"a pen of 500 units filling a path",
+         PlainPen(500) + selected + path + lines + pathEnd + U32(EMR_FILLPATH) + U32(24) + box, true},
+        {"a pen of a unit through a world scaled 500 times", world + PlainPen(1) + selected + lines, false},
+        {"the same, multiplied back",
+         world + EmfTransform(EMR_MODIFYWORLDTRANSFORM, 0.002F, MWT_LEFTMULTIPLY) + PlainPen(1) + selected +
+             lines,
+         true},
+        {"the same, multiplied further",
+         EmfTransform(EMR_MODIFYWORLDTRANSFORM, 500, MWT_RIGHTMULTIPLY) + PlainPen(1) + selected + lines,
+         false},
+        {"the same, reset",
+         world + EmfTransform(EMR_MODIFYWORLDTRANSFORM, 1, MWT_IDENTITY) + PlainPen(1) + selected + lines,
+         true},
+        {"the same, restored to what was saved before it",
+         saved + world + restored + PlainPen(1) + selected + lines, true},
+        {"the same, restored after a reset",
+         world + saved + EmfTransform(EMR_MODIFYWORLDTRANSFORM, 1, MWT_IDENTITY) + restored + PlainPen(1) +
+             selected + lines,
+         false},
+    };
+    for (const auto& [what, records, shows] : kPens) {
+        EXPECT_EQ(PriceDecoding(AsBytes(EmfWithRecord(records, 2, RecordCount(records)))).has_value(), shows)
+            << what;
+    }
 }
 
 // A region object of the platform's own records, the union of `rects` rectangles of a unit side by side, as
