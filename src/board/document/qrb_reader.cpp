@@ -3,6 +3,7 @@
 #include "classlib/file.h"
 
 #include "foundation/paths.h"
+#include "foundation/trace.h"
 #include "foundation/wbaselib/folders.h"
 
 namespace {
@@ -29,6 +30,10 @@ std::optional<std::string> QrbReader::ReadXml() {
 std::vector<QrbFileGroup> QrbReader::ReadFileGroups() {
     const uint64_t size = uint64_t{m_header.groupCount} * sizeof(QrbFileGroup);
     if (size == 0 || !Holds(m_header.groupTableOffset, size)) return {};
+    if (m_header.groupCount > kMaxGroupCount) {
+        Trace(L"A board file lists %u file groups: only the first %u are read.\n", m_header.groupCount,
+              kMaxGroupCount);
+    }
     std::vector<QrbFileGroup> groups(std::min(m_header.groupCount, kMaxGroupCount));
     if (!m_file.Seek(m_header.groupTableOffset) ||
         !m_file.Read(groups.data(), groups.size() * sizeof(QrbFileGroup))) {

@@ -16,7 +16,7 @@ public:
     // False when the file cannot be read or its header does not fit it.
     [[nodiscard]] bool Open(const std::wstring& path);
     std::optional<std::string> ReadXml();
-    // Empty when the table cannot be read in full. An absurdly long one is cut.
+    // Empty when the table cannot be read in full. An absurdly long one is cut, as the trace says.
     std::vector<QrbFileGroup> ReadFileGroups();
     // Whether the board uses the file of that place and name in its group.
     using Wanted = std::function<bool(size_t index, const std::wstring& name)>;

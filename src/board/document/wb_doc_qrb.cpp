@@ -8,6 +8,7 @@
 #include "board/document/wb_doc.h"
 #include "board/document/wb_page.h"
 #include "classlib/file.h"
+#include "foundation/trace.h"
 #include "foundation/wbaselib/folders.h"
 
 namespace {
@@ -83,9 +84,10 @@ constexpr size_t kMaxExtractedFiles = 1000;
 constexpr size_t kMaxExtractedGroups = 500;
 
 // The groups in table order, as they will be extracted: a group that the table names twice is the first
-// one's that holds any of the files named, and the first background group is the one. Nothing when the board
-// asks for more than an open may cost. A broken group ends the plan, as it ends the extraction.
-std::optional<ExtractionPlan> PlanExtraction(const CWBDoc& doc, QrbReader& reader) {
+// one's that holds any of the files named, and the first background group is the one. A broken group ends
+// the plan, as it ends the extraction, and so does the first group past what an open may cost: the board
+// still opens, with what came before it.
+ExtractionPlan PlanExtraction(const CWBDoc& doc, QrbReader& reader) {
     const NamedFiles named = CollectNamedFiles(doc);
     std::set<GUID, GuidLess> taken;
     bool backgroundsToCome = true;
@@ -105,8 +107,14 @@ std::optional<ExtractionPlan> PlanExtraction(const CWBDoc& doc, QrbReader& reade
             if (!name.empty() && planned.Wants(i, name, static_cast<size_t>(doc.GetPageCount()))) ++wanted;
         }
         if (wanted == 0 && !isBackground) continue;
+        if (plan.files + wanted > kMaxExtractedFiles || plan.groups.size() >= kMaxExtractedGroups) {
+            Trace(
+                L"A board file asks for more than %u files or %u folders: its files are taken only up to "
+                L"those.\n",
+                static_cast<unsigned>(kMaxExtractedFiles), static_cast<unsigned>(kMaxExtractedGroups));
+            break;
+        }
         plan.files += wanted;
-        if (plan.files > kMaxExtractedFiles || plan.groups.size() >= kMaxExtractedGroups) return std::nullopt;
         plan.groups.push_back(std::move(planned));
         if (isNamed) taken.insert(group.guid);
         if (isBackground) backgroundsToCome = false;
@@ -135,13 +143,9 @@ bool CWBDoc::LoadQrb(const std::wstring& path) {
     const auto xml = reader.ReadXml();
     if (!xml || !FromXmlString(xml->c_str())) return false;
 
-    // Weighed whole before anything is written, so that a board that asks too much leaves nothing behind.
-    const auto plan = PlanExtraction(*this, reader);
-    if (!plan) {
-        Clear();
-        return false;
-    }
-    for (const GroupToExtract& planned : plan->groups) {
+    // Weighed before anything is written, so that what a board asks beyond the bounds is never written.
+    const ExtractionPlan plan = PlanExtraction(*this, reader);
+    for (const GroupToExtract& planned : plan.groups) {
         const GUID& guid = planned.group.guid;
         const auto wanted = [&](size_t index, const std::wstring& name) {
             return planned.Wants(index, name, m_pages.size());

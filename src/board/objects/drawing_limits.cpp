@@ -128,7 +128,7 @@ size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG pen
 ULONGLONG DrawingGrace::Take(Revision content) {
     static_assert(kRefillMs % kGraceMs == 0);
     constexpr ULONGLONG kMsForEachMsBack = kRefillMs / kGraceMs;
-    const ULONGLONG now = GetTickCount64();
+    const ULONGLONG now = m_clock();
     const ULONGLONG back = std::min((now - m_takenAt) * kGraceMs / kRefillMs, kGraceMs);
     m_leftMs = std::min(kGraceMs, m_leftMs + back);
     // Time that has not yet earned a whole millisecond counts towards the next pass. A full grace earns none.

@@ -8,7 +8,9 @@
 #include "board/objects/revision.h"
 #include "board/objects/text_object.h"
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 // An object that fails this is kept, hit and saved like any other, but not drawn at that scale.
 bool IsWithinDrawingLimits(const CWBObject& object, Scale scale);
@@ -29,12 +31,18 @@ public:
     // texts fit in the rest.
     static constexpr ULONGLONG kGraceMs = 500;
     static constexpr ULONGLONG kRefillMs = 10'000;  // For the whole grace to come back.
+    // Milliseconds since any fixed start.
+    using Clock = std::function<ULONGLONG()>;
+
+    DrawingGrace() = default;
+    explicit DrawingGrace(Clock clock) : m_clock(std::move(clock)) {}
 
     // What a pass over content of that revision may spend, from now on.
     ULONGLONG Take(Revision content);
     void Spend(Revision content, ULONGLONG spentMs, bool leftOut);
 
 private:
+    Clock m_clock = [] { return GetTickCount64(); };
     std::optional<Revision> m_spentOn;
     ULONGLONG m_leftMs = kGraceMs;
     ULONGLONG m_takenAt = 0;

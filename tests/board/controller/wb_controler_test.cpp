@@ -141,16 +141,17 @@ TEST_F(WBControler, APaintOrAClickInTheMiddleOfABurstSeesItSoFar) {
     AddBox(2, {20, 20}, {100, 100});
     // A click that leaves no trace, so that the two ways can be compared.
     board.SetTool(WBToolId::Select);
+    DriveBy(Input::Queue);
     const std::pair<const char*, std::function<void()>> midway[] = {
         {"paint", [&] { RedrawWindow(ViewWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }},
         {"click",
          [&] {
-             board.OnLButtonDown({5, 5});
-             board.OnLButtonUp({5, 5});
+             Click({5, 5});
          }},
         {"move",
          [&] {
-             board.OnMouseMove({5, 5});
+             MouseMove({7, 7});
+             MouseMove({5, 5});
          }},
     };
     for (const auto& [name, happen] : midway) {

@@ -295,13 +295,17 @@ TEST_F(CostlyContent, APaintSpendsNoMoreThanHalfASecondOnWhatItCannotPayFor) {
 
 // However often a view repaints, the time between its passes adds up.
 TEST(DrawingGrace, ComesBackAtItsRateThroughPassesInQuickSuccession) {
-    DrawingGrace grace;
+    ULONGLONG now = 1'000'000;
+    DrawingGrace grace([&] { return now; });
     grace.Spend(1, grace.Take(1), false);
     ASSERT_EQ(grace.Take(1), 0u);
+    // Passes a millisecond apart, each of which earns a tenth of a millisecond back.
     constexpr ULONGLONG kWatchedMs = 300;
-    const ULONGLONG start = GetTickCount64();
-    while (GetTickCount64() - start < kWatchedMs) grace.Take(1);
-    EXPECT_GE(grace.Take(1), kWatchedMs * DrawingGrace::kGraceMs / DrawingGrace::kRefillMs);
+    for (ULONGLONG i = 0; i < kWatchedMs; ++i) {
+        ++now;
+        grace.Take(1);
+    }
+    EXPECT_EQ(grace.Take(1), kWatchedMs * DrawingGrace::kGraceMs / DrawingGrace::kRefillMs);
 }
 
 TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {

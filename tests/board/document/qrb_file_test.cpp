@@ -3,6 +3,7 @@
 #include "classlib/handles.h"
 #include "foundation/wbaselib/folders.h"
 #include "support/picture_bytes.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -186,32 +187,45 @@ TEST_F(QrbFile, LeavesTheFilesOfAnotherWhiteboardAlone) {
 }
 
 TEST_F(QrbFile, CannotMakeFoldersWithoutEnd) {
+    TestHost host;
+    host.CaptureTrace();
     std::vector<Group> groups(6000, {{}, "", {}});
     groups.back() = {kPicture, "", {Record(28, 4, L"a.png")}};
     EXPECT_EQ(OpenBytes(Qrb(kXml, groups)).GetPageCount(), 2);
     EXPECT_THAT(temp.AllFiles(), IsEmpty());
+    EXPECT_THAT(host.trace.lines,
+                ElementsAre(L"A board file lists 6000 file groups: only the first 5000 are read.\n"));
 }
 
-TEST_F(QrbFile, RefusesABoardThatAsksAnOpenForTooManyFilesOrFoldersBeforeWritingAny) {
+// As at a broken group, the extraction ends before the first group past the bound, and the board opens with
+// all its pages and objects; the pictures whose files were left in the file show blank.
+TEST_F(QrbFile, ABoardThatAsksAnOpenForTooManyFilesOrFoldersOpensWithThoseWithinTheBound) {
     struct Case {
         size_t groups;
         size_t filesEach;
-        bool opens;
+        size_t groupsTaken;
     };
-    for (const Case c : {Case{500, 1, true},
-                         {1, 1000, true},
-                         {501, 1, false},
-                         {1, 1001, false},
-                         {3, 334, false},
-                         {5000, 1, false}}) {
+    TestHost host;
+    host.CaptureTrace();
+    for (const Case c :
+         {Case{500, 1, 500}, {1, 1000, 1}, {501, 1, 500}, {1, 1001, 0}, {3, 334, 2}, {5000, 1, 500}}) {
         SCOPED_TRACE(testing::Message() << c.groups << " groups of " << c.filesEach);
+        host.trace.lines.clear();
         const std::wstring path = temp.Write(L"given.qrb", QrbNamingAll(c.groups, c.filesEach));
         CWBDoc& doc = NewDoc();
-        EXPECT_EQ(doc.Open({.paths = {path}}), c.opens);
+        EXPECT_TRUE(doc.Open({.paths = {path}}));
         DeleteFileW(path.c_str());
-        EXPECT_EQ(WBASELIB::ListFolder(temp.Path(L"~zelo.tmp")).size(), c.opens ? c.groups : 0);
-        EXPECT_EQ(temp.AllFiles().size(), c.opens ? c.groups * c.filesEach : 0);
-        EXPECT_EQ(files.GetBoardFiles(IdOf(doc)).size(), c.opens ? c.groups : 0);
+        ASSERT_EQ(doc.GetPageCount(), 1);
+        EXPECT_EQ(doc.GetPage(1)->GetPictures().size(), c.groups * c.filesEach);
+        EXPECT_EQ(WBASELIB::ListFolder(temp.Path(L"~zelo.tmp")).size(), c.groupsTaken);
+        EXPECT_EQ(temp.AllFiles().size(), c.groupsTaken * c.filesEach);
+        EXPECT_EQ(files.GetBoardFiles(IdOf(doc)).size(), c.groupsTaken);
+        const bool cut = c.groupsTaken < c.groups;
+        EXPECT_EQ(
+            host.trace.lines,
+            cut ? std::vector<std::wstring>{L"A board file asks for more than 1000 files or 500 folders: "
+                                            L"its files are taken only up to those.\n"}
+                : std::vector<std::wstring>{});
         Close(doc);
         EXPECT_THAT(temp.AllFiles(), IsEmpty());
     }
