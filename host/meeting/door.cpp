@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/meeting/doc_message.h"
+#include "host/meeting/frame_socket.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ Door::~Door() {
     for (const Waiting& waiting : m_waiting) closesocket(waiting.socket);
 }
 
+// The relay starts its members before it accepts anything, and one let in is kept from them as a member, so
+// a connection at the door costs no more than its accept and its close.
 void Door::Add(UINT_PTR socket) noexcept {
-    // A member that inherited a connection would keep it open after the relay has gone.
-    SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
     try {
         m_waiting.push_back({socket, GetTickCount64(), {}});
     } catch (const std::bad_alloc&) {
@@ -114,6 +115,7 @@ void Door::Look(size_t first, size_t last, bool turnAway) {
 // the longer between these looks, so that they take a bounded share of the time.
 void Door::OnClock(UINT_PTR which) {
     if (which == kPostedLook) m_lookPosted = false;
+    FrameSocket::HandleQueued();
     const ULONGLONG spacing = kLookMs * std::max<size_t>(1, m_waiting.size() / kArrivalsPerLook);
     if (GetTickCount64() - m_lastLook < spacing) {
         if (which == kPostedLook) LookAfterTheQueue();
@@ -125,12 +127,12 @@ void Door::OnClock(UINT_PTR which) {
     if (!m_waiting.empty()) LookAfterTheQueue();
 }
 
-// Half of the door, so that a crowd is turned away in a few large steps rather than one by one. Each is read
-// first, and one whose join has come is let in.
+// As many as a look at the newest takes, so that a crowd is turned away in steps of one look each, and
+// the members take their turns between them. Each is read first, and one whose join has come is let in.
 void Door::TurnAwayTheOldest() {
-    // Under a crowd that fills the door often, each is read in one of two of these, so the clock need not.
+    // Under a crowd that fills the door often, each is read in one of these, so the clock need not.
     m_lastLook = GetTickCount64();
-    Look(0, m_waiting.size() - std::min(m_waiting.size(), kMaxWaiting / 2), true);
+    Look(0, std::min(m_waiting.size(), kArrivalsPerLook), true);
 }
 
 // Those that were to be turned away go unread, so that the door stays bounded; the others wait for the

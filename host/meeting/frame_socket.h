@@ -29,6 +29,7 @@ protected:
     virtual void OnEvent(int event, int error) = 0;
 
     UINT_PTR m_socket = kNone;
+    HWND m_events = nullptr;  // Where its events arrive.
 
 private:
     friend class SocketEvents;
@@ -67,6 +68,9 @@ public:
     uint64_t GetOldestQueued() const { return m_outgoing.empty() ? UINT64_MAX : m_outgoing.front().order; }
     // Since when, on the tick count, the other end has taken none of the frames queued. Zero for none queued.
     ULONGLONG GetWaitingSince() const { return m_outgoing.empty() ? 0 : m_waitingSince; }
+    // Handles the events already queued for frame sockets, each socket's once, so that the work that the
+    // caller is about to do goes after what the members have sent.
+    static void HandleQueued();
     // Takes what has arrived now, rather than when its message comes.
     void ReceiveNow();
     // Whether the other end has sent anything at all.
