@@ -15,9 +15,6 @@ constexpr UINT WM_SOCKET = WM_APP;
 constexpr size_t kChunkBytes = 0x10000;
 // More than the largest shared document, so that only a reader that has stalled gets this far behind.
 constexpr size_t kMaxBacklogBytes = 96 << 20;
-// The rest wait for the next message, so that a crowd at the door does not hold up those inside, while
-// the door keeps up with a few thousand a second beside a member who sends as fast as it can.
-constexpr int kAcceptsPerEvent = 16;
 // Connections that the system holds until they are accepted. A longer queue is no more likely to let a
 // member in under a crowd, and would take longer to clear after it.
 constexpr int kBacklog = 1024;
@@ -348,10 +345,11 @@ void ListeningSocket::OnEvent(int event, int /*error*/) {
 void ListeningSocket::AcceptWaiting() {
     FrameSocket::HandleQueued();
     bool tookAny = false;
-    for (int i = 0; i < kAcceptsPerEvent && m_socket != kNone; ++i) {
+    for (int i = 0; i < kAcceptsPerTurn && m_socket != kNone; ++i) {
         const SOCKET accepted = accept(m_socket, nullptr, nullptr);
         if (accepted != INVALID_SOCKET) {
             tookAny = true;
+            ++m_acceptedCount;
             m_onAccept(accepted);
         } else if (WSAGetLastError() == WSAEWOULDBLOCK) {
             return;

@@ -110,6 +110,11 @@ private:
 
 class ListeningSocket : public AsyncSocket {
 public:
+    // The rest wait for the next turn, so that a crowd at the door holds up those inside for no more than
+    // a turn, while the door keeps up with a few thousand a second beside a member who sends as fast as
+    // it can.
+    static constexpr int kAcceptsPerTurn = 16;
+
     explicit ListeningSocket(std::function<void(UINT_PTR accepted)> onAccept);
 
     // Port 0 takes a free one. Answers the port, or 0 when it is taken.
@@ -117,10 +122,12 @@ public:
     // A few of those waiting, and the rest after the messages queued meanwhile. Also for a clock to call:
     // an accept that fails does not always bring another FD_ACCEPT.
     void AcceptWaiting();
+    uint64_t GetAcceptedCount() const { return m_acceptedCount; }
 
 private:
     void OnEvent(int event, int error) override;
 
     std::function<void(UINT_PTR)> m_onAccept;
     bool m_morePosted = false;
+    uint64_t m_acceptedCount = 0;
 };

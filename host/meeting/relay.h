@@ -44,6 +44,8 @@ public:
     // The most that it has held since it started, as it stood before any member was closed for it.
     size_t GetPeakHeldBytes() const { return m_peakHeldBytes; }
     uint64_t GetElementsWalked() const { return m_document.GetElementsWalked(); }
+    // The connections that it has accepted since it started, members or not.
+    uint64_t GetAcceptedCount() const { return m_listener.GetAcceptedCount(); }
 
 private:
     enum class Stage { Connected, Joined, HasDocument };
