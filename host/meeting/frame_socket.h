@@ -111,9 +111,9 @@ private:
 class ListeningSocket : public AsyncSocket {
 public:
     // The rest wait for the next turn, so that a crowd at the door holds up those inside for no more than
-    // a turn, while the door keeps up with a few thousand a second beside a member who sends as fast as
-    // it can.
-    static constexpr int kAcceptsPerTurn = 16;
+    // a turn. Each turn comes after a turn of every member's, so a smaller one would leave the door too
+    // small a share to keep up with a few thousand a second beside a member who sends as fast as it can.
+    static constexpr int kAcceptsPerTurn = 64;
 
     explicit ListeningSocket(std::function<void(UINT_PTR accepted)> onAccept);
 

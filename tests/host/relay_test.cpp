@@ -182,25 +182,26 @@ protected:
     struct ChangeTaken {
         ULONGLONG ms;
         size_t framesAhead;
-        // The connections that the relay accepted meanwhile: what a crowd at the door put ahead of it.
-        uint64_t accepted;
+        // The connections that the relay accepted or closed at its door meanwhile: what a crowd put ahead
+        // of it.
+        uint64_t doorWork;
     };
 
     // How long Alice's change takes to reach Bob, and what reached him or the relay's door before it.
     ChangeTaken TimeChange(const std::string& change) {
         bob.frames.clear();
-        const uint64_t acceptedBefore = relay->GetAcceptedCount();
-        uint64_t acceptedMeanwhile = UINT64_MAX;
+        const uint64_t doorWorkBefore = relay->GetDoorWork();
+        uint64_t doorWork = UINT64_MAX;
         bob.onFrame = [&](const std::string& frame) {
-            if (frame == change) acceptedMeanwhile = relay->GetAcceptedCount() - acceptedBefore;
+            if (frame == change) doorWork = relay->GetDoorWork() - doorWorkBefore;
         };
         const ULONGLONG start = GetTickCount64();
         alice.Send(change);
-        EXPECT_TRUE(PumpUntil([&] { return acceptedMeanwhile != UINT64_MAX; }));
+        EXPECT_TRUE(PumpUntil([&] { return doorWork != UINT64_MAX; }));
         const ULONGLONG ms = GetTickCount64() - start;
         bob.onFrame = nullptr;
         const auto ahead = std::ranges::distance(bob.frames.begin(), std::ranges::find(bob.frames, change));
-        return {ms, static_cast<size_t>(ahead), acceptedMeanwhile};
+        return {ms, static_cast<size_t>(ahead), doorWork};
     }
 
     // Members that join and ask for the document, and then read nothing.
@@ -1125,7 +1126,7 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     int letIn = 0;
     size_t mostMembers = 0;
     size_t mostAhead = 0;
-    uint64_t mostAccepted = 0;
+    uint64_t mostDoorWork = 0;
     size_t mostAdded = 0;
     size_t mostHeld = 0;
     std::vector<ULONGLONG> joins;
@@ -1155,11 +1156,11 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
         mostAdded = std::max(mostAdded, added - std::min(added, bob.receivedBytes - passed));
         mostHeld = std::max(mostHeld, relay->GetHeldBytes());
 
-        const auto [delay, ahead, accepted] = TimeChange(Add(PagePath(1), Object(2 + round)));
+        const auto [delay, ahead, doorWork] = TimeChange(Add(PagePath(1), Object(2 + round)));
         drawn += Object(2 + round);
         delays.push_back(delay);
         mostAhead = std::max(mostAhead, ahead);
-        mostAccepted = std::max(mostAccepted, accepted);
+        mostDoorWork = std::max(mostDoorWork, doorWork);
     }
     flooder.reset();
     const int rate = crowd.Stop();
@@ -1194,17 +1195,19 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
         "Under %d connections a second: %d of %d joins let in, in %llu ms at the median and %llu ms at "
         "most,\n"
         "and one %llu ms after the flood; a change waited %llu ms at the median and %llu ms at most, behind\n"
-        "%zu frames of the flood and %llu connections accepted at the door; beside what was passed\n"
-        "meanwhile, four askers added %zu bytes at most to what the relay held for a document of %zu; beside a crowd that joined and fell silent, the\n"
+        "%zu frames of the flood and %llu connections accepted or closed at the door; beside what was "
+        "passed\n"
+        "meanwhile, four askers added %zu bytes at most to what the relay held for a document of %zu; beside "
+        "a crowd that joined and fell silent, the\n"
         "relay held %zu members at most, and %zu once as many as it holds had joined the %zu who stayed\n",
         rate, letIn, kRounds, joins[joins.size() / 2], joins.back(), joinAfterFlood,
-        delays[delays.size() / 2], delays.back(), mostAhead, static_cast<unsigned long long>(mostAccepted), mostAdded, document.size(), mostMembers, filled,
-        stayed);
+        delays[delays.size() / 2], delays.back(), mostAhead, static_cast<unsigned long long>(mostDoorWork),
+        mostAdded, document.size(), mostMembers, filled, stayed);
     RecordProperty("JoinsLetIn", letIn);
     RecordProperty("MostMembers", std::to_string(mostMembers));
     RecordProperty("JoinAfterFloodMs", std::to_string(joinAfterFlood));
     RecordProperty("MostChangeDelayMs", std::to_string(delays.back()));
-    RecordProperty("MostAcceptedMeanwhile", std::to_string(mostAccepted));
+    RecordProperty("MostDoorWorkMeanwhile", std::to_string(mostDoorWork));
     RecordProperty("MostAddedBytes", std::to_string(mostAdded));
     RecordProperty("MostHeldBytes", std::to_string(mostHeld));
     EXPECT_GE(letIn * 10, kRounds * 9);
@@ -1212,8 +1215,9 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     EXPECT_LE(mostAhead, 20u);
     // A change crosses the queue of this thread three times: to the relay, to Bob's socket and to Bob's
     // session. The members' frames go before each turn at the door, so it waits for the turn under way at
-    // each, and for one more at the session. A door that went first would put a crowd ahead of it.
-    EXPECT_LE(mostAccepted, 4u * ListeningSocket::kAcceptsPerTurn);
+    // each, and for one more at the session, each a turn of accepts and a look or a turning away. A door
+    // that went first, or turned away a crowd at once, would put a crowd ahead of it.
+    EXPECT_LE(mostDoorWork, 4 * (ListeningSocket::kAcceptsPerTurn + Door::kPerLook));
     // The document's share holds room for the askers' copy. Those that asked before the round's file entries
     // came hold one print more, and beside it the relay holds the frames queued for them, far less than a
     // document. A copy printed for each ask, or again for each change that leaves its bytes as they were,
