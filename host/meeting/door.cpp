@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "host/meeting/doc_message.h"
+#include "host/meeting/frame_socket.h"
 
 namespace {
 
-// Under a crowd the newest are looked at after so many arrivals; otherwise the door's clock looks, soon
-// enough for a joiner not to notice.
-constexpr size_t kArrivalsPerLook = 64;
+// Under a crowd the newest are looked at after Door::kPerLook arrivals; otherwise the door's clock looks,
+// soon enough for a joiner not to notice.
 constexpr UINT kLookMs = 10;
 constexpr UINT_PTR kTimer = 1;
 constexpr UINT_PTR kPostedLook = 2;
@@ -30,9 +30,9 @@ Door::~Door() {
     for (const Waiting& waiting : m_waiting) closesocket(waiting.socket);
 }
 
+// The relay starts its members before it accepts anything, and one let in is kept from them as a member, so
+// a connection at the door costs no more than its accept and its close.
 void Door::Add(UINT_PTR socket) noexcept {
-    // A member that inherited a connection would keep it open after the relay has gone.
-    SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
     try {
         m_waiting.push_back({socket, GetTickCount64(), {}});
     } catch (const std::bad_alloc&) {
@@ -42,7 +42,7 @@ void Door::Add(UINT_PTR socket) noexcept {
     Tick(true);
     LookAfterTheQueue();
     if (m_waiting.size() >= kMaxWaiting) return TurnAwayTheOldest();
-    if (++m_newcomers < kArrivalsPerLook) return;
+    if (++m_newcomers < kPerLook) return;
     // A joiner speaks as soon as it has connected, so under a crowd the newest are looked at first, each
     // once: a look costs what it looks at.
     const size_t newcomers = std::exchange(m_newcomers, 0);
@@ -102,7 +102,7 @@ void Door::Look(size_t first, size_t last, bool turnAway) {
         if (heard == Heard::Join) {
             joined.push_back(std::exchange(waiting, {INVALID_SOCKET, 0, {}}));
         } else if (heard == Heard::Refused || turnAway || now - waiting.since >= kSilenceMs) {
-            closesocket(std::exchange(waiting.socket, INVALID_SOCKET));
+            CloseAt(i);
         }
     }
     std::erase_if(m_waiting, [](const Waiting& waiting) { return waiting.socket == INVALID_SOCKET; });
@@ -114,7 +114,8 @@ void Door::Look(size_t first, size_t last, bool turnAway) {
 // the longer between these looks, so that they take a bounded share of the time.
 void Door::OnClock(UINT_PTR which) {
     if (which == kPostedLook) m_lookPosted = false;
-    const ULONGLONG spacing = kLookMs * std::max<size_t>(1, m_waiting.size() / kArrivalsPerLook);
+    FrameSocket::HandleQueued();
+    const ULONGLONG spacing = kLookMs * std::max<size_t>(1, m_waiting.size() / kPerLook);
     if (GetTickCount64() - m_lastLook < spacing) {
         if (which == kPostedLook) LookAfterTheQueue();
         return;
@@ -125,19 +126,19 @@ void Door::OnClock(UINT_PTR which) {
     if (!m_waiting.empty()) LookAfterTheQueue();
 }
 
-// Half of the door, so that a crowd is turned away in a few large steps rather than one by one. Each is read
-// first, and one whose join has come is let in.
+// As many as a look at the newest takes, so that a crowd is turned away in steps of one look each, and
+// the members take their turns between them. Each is read first, and one whose join has come is let in.
 void Door::TurnAwayTheOldest() {
-    // Under a crowd that fills the door often, each is read in one of two of these, so the clock need not.
+    // Under a crowd that fills the door often, each is read in one of these, so the clock need not.
     m_lastLook = GetTickCount64();
-    Look(0, m_waiting.size() - std::min(m_waiting.size(), kMaxWaiting / 2), true);
+    Look(0, std::min(m_waiting.size(), kPerLook), true);
 }
 
 // Those that were to be turned away go unread, so that the door stays bounded; the others wait for the
 // next look.
 void Door::LookFailed(size_t first, size_t last, bool turnAway) {
     if (!turnAway) return;
-    for (size_t i = first; i < last; ++i) closesocket(m_waiting[i].socket);
+    for (size_t i = first; i < last; ++i) CloseAt(i);
     m_waiting.erase(m_waiting.begin() + static_cast<ptrdiff_t>(first),
                     m_waiting.begin() + static_cast<ptrdiff_t>(last));
 }
@@ -147,6 +148,11 @@ void Door::LookFailed(size_t first, size_t last, bool turnAway) {
 void Door::LookAfterTheQueue() {
     if (m_lookPosted || !(HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE)) return;
     m_lookPosted = PostMessageW(m_clock.GetSafeHwnd(), WM_TIMER, kPostedLook, 0);
+}
+
+void Door::CloseAt(size_t index) {
+    closesocket(std::exchange(m_waiting[index].socket, INVALID_SOCKET));
+    ++m_closedCount;
 }
 
 void Door::Tick(bool on) {

@@ -16,6 +16,9 @@ public:
     // How long a connection may wait for its first frame to be whole, and how many may wait at once.
     static constexpr ULONGLONG kSilenceMs = 5000;
     static constexpr size_t kMaxWaiting = 2048;
+    // How many of the newest are looked at together under a crowd, and how many of the oldest are turned
+    // away together when there are too many.
+    static constexpr size_t kPerLook = 64;
     // Far more than a join's frame, which is 29 bytes.
     static constexpr uint32_t kMaxFirstFrameBytes = 256;
 
@@ -29,6 +32,8 @@ public:
     // A connection that there is no room for is closed.
     void Add(UINT_PTR socket) noexcept;
     size_t GetWaitingCount() const { return m_waiting.size(); }
+    // Those that it has closed since it started.
+    uint64_t GetClosedCount() const { return m_closedCount; }
 
 private:
     enum class Heard { Part, Join, Refused };
@@ -43,6 +48,7 @@ private:
     static Heard Judge(const std::string& received);
     void Look(size_t first, size_t last, bool turnAway);
     void TurnAwayTheOldest();
+    void CloseAt(size_t index);
     void LookFailed(size_t first, size_t last, bool turnAway);
     void LookAfterTheQueue();
     void Tick(bool on);
@@ -51,6 +57,7 @@ private:
     std::function<void(UINT_PTR, std::string)> m_onJoin;
     std::vector<Waiting> m_waiting;  // Oldest first.
     size_t m_newcomers = 0;          // Arrived since the last look at them.
+    uint64_t m_closedCount = 0;
     bool m_ticking = false;
     bool m_lookPosted = false;
     ULONGLONG m_lastLook = 0;

@@ -2,8 +2,10 @@
 
 #include <winsock2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "classlib/call_scope.h"
 
@@ -13,9 +15,6 @@ constexpr UINT WM_SOCKET = WM_APP;
 constexpr size_t kChunkBytes = 0x10000;
 // More than the largest shared document, so that only a reader that has stalled gets this far behind.
 constexpr size_t kMaxBacklogBytes = 96 << 20;
-// The rest wait for the next message, so that a crowd at the door does not hold up those inside, while
-// the door keeps up with a few thousand a second beside a member who sends as fast as it can.
-constexpr int kAcceptsPerEvent = 64;
 // Connections that the system holds until they are accepted. A longer queue is no more likely to let a
 // member in under a crowd, and would take longer to clear after it.
 constexpr int kBacklog = 1024;
@@ -37,17 +36,15 @@ sockaddr_in LoopbackAddress(uint16_t port) {
 
 }  // namespace
 
-// A window of its own for each socket would make every connection cost a window of the system's.
+// A window of its own for each socket would make every connection cost a window of the system's. The
+// listeners' events come to a window of their own, so that the members' can be told from the door's work.
 class SocketEvents {
 public:
-    static HWND Add(UINT_PTR socket, AsyncSocket& owner) {
+    static HWND Add(UINT_PTR socket, AsyncSocket& owner, bool listening) {
         if (!t_events) t_events.reset(new SocketEvents);
         t_events->m_owners[socket] = &owner;
-        return t_events->m_window.GetSafeHwnd();
+        return (listening ? t_events->m_listeners : t_events->m_window).GetSafeHwnd();
     }
-
-    // Where a socket's events arrive, while any socket lives.
-    static HWND Window() { return t_events ? t_events->m_window.GetSafeHwnd() : nullptr; }
 
     // A message that was on its way to a closed socket finds no owner, and is dropped.
     static void Remove(UINT_PTR socket) {
@@ -56,8 +53,29 @@ public:
         if (t_events->m_owners.empty()) t_events.reset();
     }
 
+    // A socket whose event comes again has taken its turn, and what queued behind that goes after the
+    // caller's work, so that a member who sends as fast as it can takes one turn like the others.
+    static void HandleQueued() {
+        std::vector<WPARAM> served;
+        MSG message;
+        while (t_events &&
+               PeekMessageW(&message, t_events->m_window.GetSafeHwnd(), WM_SOCKET, WM_SOCKET, PM_REMOVE)) {
+            const bool again = std::ranges::find(served, message.wParam) != served.end();
+            DispatchMessageW(&message);
+            if (again) return;
+            try {
+                served.push_back(message.wParam);
+            } catch (const std::bad_alloc&) {
+                return;
+            }
+        }
+    }
+
 private:
-    SocketEvents() { m_window.Create(L"ZeloHostSockets", L""); }
+    SocketEvents() {
+        m_window.Create(L"ZeloHostSockets", L"");
+        m_listeners.Create(L"ZeloHostListeners", L"");
+    }
 
     LRESULT Dispatch(WPARAM socket, LPARAM detail) {
         const auto found = m_owners.find(socket);
@@ -72,11 +90,15 @@ private:
     std::unordered_map<UINT_PTR, AsyncSocket*> m_owners;
     CNotifyWindow m_window{WM_SOCKET,
                            [this](WPARAM socket, LPARAM detail) { return Dispatch(socket, detail); }};
+    CNotifyWindow m_listeners{WM_SOCKET,
+                              [this](WPARAM socket, LPARAM detail) { return Dispatch(socket, detail); }};
 };
 
 thread_local DeferredPtr<SocketEvents> SocketEvents::t_events;
 
 AsyncSocket::AsyncSocket(UINT_PTR accepted, long events) {
+    // A socket that listens is told of connections alone.
+    const bool listening = (events & FD_ACCEPT) != 0;
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     m_socket = accepted != kNone ? accepted : socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -84,7 +106,8 @@ AsyncSocket::AsyncSocket(UINT_PTR accepted, long events) {
     // A member that inherited the relay's socket would keep its port open after the relay has gone.
     SetHandleInformation(reinterpret_cast<HANDLE>(m_socket), HANDLE_FLAG_INHERIT, 0);
     try {
-        WSAAsyncSelect(m_socket, SocketEvents::Add(m_socket, *this), WM_SOCKET, events);
+        m_events = SocketEvents::Add(m_socket, *this, listening);
+        WSAAsyncSelect(m_socket, m_events, WM_SOCKET, events);
     } catch (const std::bad_alloc&) {
         // Without its events the socket is of no use. Its owner finds it closed, and closes it no further.
         closesocket(std::exchange(m_socket, kNone));
@@ -97,8 +120,7 @@ AsyncSocket::~AsyncSocket() {
 }
 
 bool AsyncSocket::PostEvent(int event) const {
-    return m_socket != kNone &&
-           PostMessageW(SocketEvents::Window(), WM_SOCKET, m_socket, WSAMAKESELECTREPLY(event, 0));
+    return m_socket != kNone && PostMessageW(m_events, WM_SOCKET, m_socket, WSAMAKESELECTREPLY(event, 0));
 }
 
 void AsyncSocket::Close() {
@@ -111,6 +133,11 @@ FrameSocket::FrameSocket(Handlers handlers, UINT_PTR accepted, std::string recei
     : AsyncSocket(accepted, FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE),
       m_handlers(std::move(handlers)),
       m_incoming(std::move(received)) {
+    // Set once a connection is a member rather than at each accept: for a crowd at the door it would cost
+    // more than the accept itself.
+    if (accepted != kNone)
+        setsockopt(m_socket, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&kAcceptedSendBufferBytes),
+                   sizeof(kAcceptedSendBufferBytes));
     const BOOL atOnce = TRUE;
     setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&atOnce), sizeof(atOnce));
 }
@@ -275,6 +302,10 @@ void FrameSocket::Flush() {
     }
 }
 
+void FrameSocket::HandleQueued() {
+    SocketEvents::HandleQueued();
+}
+
 void FrameSocket::Close() {
     AsyncSocket::Close();
     m_outgoing.clear();
@@ -312,14 +343,13 @@ void ListeningSocket::OnEvent(int event, int /*error*/) {
 }
 
 void ListeningSocket::AcceptWaiting() {
+    FrameSocket::HandleQueued();
     bool tookAny = false;
-    for (int i = 0; i < kAcceptsPerEvent && m_socket != kNone; ++i) {
+    for (int i = 0; i < kAcceptsPerTurn && m_socket != kNone; ++i) {
         const SOCKET accepted = accept(m_socket, nullptr, nullptr);
         if (accepted != INVALID_SOCKET) {
             tookAny = true;
-            setsockopt(accepted, SOL_SOCKET, SO_SNDBUF,
-                       reinterpret_cast<const char*>(&kAcceptedSendBufferBytes),
-                       sizeof(kAcceptedSendBufferBytes));
+            ++m_acceptedCount;
             m_onAccept(accepted);
         } else if (WSAGetLastError() == WSAEWOULDBLOCK) {
             return;

@@ -29,6 +29,7 @@ protected:
     virtual void OnEvent(int event, int error) = 0;
 
     UINT_PTR m_socket = kNone;
+    HWND m_events = nullptr;  // Where its events arrive.
 
 private:
     friend class SocketEvents;
@@ -67,6 +68,9 @@ public:
     uint64_t GetOldestQueued() const { return m_outgoing.empty() ? UINT64_MAX : m_outgoing.front().order; }
     // Since when, on the tick count, the other end has taken none of the frames queued. Zero for none queued.
     ULONGLONG GetWaitingSince() const { return m_outgoing.empty() ? 0 : m_waitingSince; }
+    // Handles the events already queued for frame sockets, each socket's once, so that the work that the
+    // caller is about to do goes after what the members have sent.
+    static void HandleQueued();
     // Takes what has arrived now, rather than when its message comes.
     void ReceiveNow();
     // Whether the other end has sent anything at all.
@@ -106,6 +110,11 @@ private:
 
 class ListeningSocket : public AsyncSocket {
 public:
+    // The rest wait for the next turn, so that a crowd at the door holds up those inside for no more than
+    // a turn. Each turn comes after a turn of every member's, so a smaller one would leave the door too
+    // small a share to keep up with a few thousand a second beside a member who sends as fast as it can.
+    static constexpr int kAcceptsPerTurn = 64;
+
     explicit ListeningSocket(std::function<void(UINT_PTR accepted)> onAccept);
 
     // Port 0 takes a free one. Answers the port, or 0 when it is taken.
@@ -113,10 +122,12 @@ public:
     // A few of those waiting, and the rest after the messages queued meanwhile. Also for a clock to call:
     // an accept that fails does not always bring another FD_ACCEPT.
     void AcceptWaiting();
+    uint64_t GetAcceptedCount() const { return m_acceptedCount; }
 
 private:
     void OnEvent(int event, int error) override;
 
     std::function<void(UINT_PTR)> m_onAccept;
     bool m_morePosted = false;
+    uint64_t m_acceptedCount = 0;
 };

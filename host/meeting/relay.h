@@ -44,6 +44,9 @@ public:
     // The most that it has held since it started, as it stood before any member was closed for it.
     size_t GetPeakHeldBytes() const { return m_peakHeldBytes; }
     uint64_t GetElementsWalked() const { return m_document.GetElementsWalked(); }
+    // The door's work since it started: the connections accepted, members or not, and those closed at the
+    // door.
+    uint64_t GetDoorWork() const { return m_listener.GetAcceptedCount() + m_door.GetClosedCount(); }
 
 private:
     enum class Stage { Connected, Joined, HasDocument };

@@ -118,6 +118,8 @@ public:
     std::list<std::string> frames;
     // All that has come in frames, however many have been taken off `frames`.
     size_t receivedBytes = 0;
+    // Told of each frame as it comes.
+    std::function<void(const std::string&)> onFrame;
     int joins = 0;
 
 private:
@@ -126,6 +128,7 @@ private:
             if (event->type == SessionEventType::Data) {
                 frames.emplace_back(event->data, event->data + event->length);
                 receivedBytes += event->length;
+                if (onFrame) onFrame(frames.back());
             } else {
                 states.push_back(event->type);
             }
@@ -176,14 +179,29 @@ protected:
         EXPECT_EQ(bob.Receive(), frame);
     }
 
-    // How long Alice's change takes to reach Bob, and how many frames reach him before it.
-    std::pair<ULONGLONG, size_t> TimeChange(const std::string& change) {
+    struct ChangeTaken {
+        ULONGLONG ms;
+        size_t framesAhead;
+        // The connections that the relay accepted or closed at its door meanwhile: what a crowd put ahead
+        // of it.
+        uint64_t doorWork;
+    };
+
+    // How long Alice's change takes to reach Bob, and what reached him or the relay's door before it.
+    ChangeTaken TimeChange(const std::string& change) {
         bob.frames.clear();
+        const uint64_t doorWorkBefore = relay->GetDoorWork();
+        uint64_t doorWork = UINT64_MAX;
+        bob.onFrame = [&](const std::string& frame) {
+            if (frame == change) doorWork = relay->GetDoorWork() - doorWorkBefore;
+        };
         const ULONGLONG start = GetTickCount64();
         alice.Send(change);
-        EXPECT_TRUE(PumpUntil([&] { return std::ranges::find(bob.frames, change) != bob.frames.end(); }));
+        EXPECT_TRUE(PumpUntil([&] { return doorWork != UINT64_MAX; }));
+        const ULONGLONG ms = GetTickCount64() - start;
+        bob.onFrame = nullptr;
         const auto ahead = std::ranges::distance(bob.frames.begin(), std::ranges::find(bob.frames, change));
-        return {GetTickCount64() - start, static_cast<size_t>(ahead)};
+        return {ms, static_cast<size_t>(ahead), doorWork};
     }
 
     // Members that join and ask for the document, and then read nothing.
@@ -651,9 +669,9 @@ TEST_F(RelayTest, AMemberThatSendsAsFastAsItCanTakesTurnsWithTheOthers) {
     size_t mostAhead = 0;
     std::vector<ULONGLONG> delays;
     for (int i = 0; i < 20; ++i) {
-        const auto [delay, ahead] = TimeChange(Add(PagePath(1), Object(2 + i)));
-        delays.push_back(delay);
-        mostAhead = std::max(mostAhead, ahead);
+        const ChangeTaken taken = TimeChange(Add(PagePath(1), Object(2 + i)));
+        delays.push_back(taken.ms);
+        mostAhead = std::max(mostAhead, taken.framesAhead);
     }
     std::ranges::sort(delays);
     std::printf("a change waited %llu ms at the median and %llu ms at most, behind %zu frames of the flood\n",
@@ -1108,6 +1126,7 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     int letIn = 0;
     size_t mostMembers = 0;
     size_t mostAhead = 0;
+    uint64_t mostDoorWork = 0;
     size_t mostAdded = 0;
     size_t mostHeld = 0;
     std::vector<ULONGLONG> joins;
@@ -1137,10 +1156,11 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
         mostAdded = std::max(mostAdded, added - std::min(added, bob.receivedBytes - passed));
         mostHeld = std::max(mostHeld, relay->GetHeldBytes());
 
-        const auto [delay, ahead] = TimeChange(Add(PagePath(1), Object(2 + round)));
+        const auto [delay, ahead, doorWork] = TimeChange(Add(PagePath(1), Object(2 + round)));
         drawn += Object(2 + round);
         delays.push_back(delay);
         mostAhead = std::max(mostAhead, ahead);
+        mostDoorWork = std::max(mostDoorWork, doorWork);
     }
     flooder.reset();
     const int rate = crowd.Stop();
@@ -1175,21 +1195,29 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
         "Under %d connections a second: %d of %d joins let in, in %llu ms at the median and %llu ms at "
         "most,\n"
         "and one %llu ms after the flood; a change waited %llu ms at the median and %llu ms at most, behind\n"
-        "%zu frames of the flood; beside what was passed meanwhile, four askers added %zu bytes at most to\n"
-        "what the relay held for a document of %zu; beside a crowd that joined and fell silent, the\n"
+        "%zu frames of the flood and %llu connections accepted or closed at the door; beside what was "
+        "passed\n"
+        "meanwhile, four askers added %zu bytes at most to what the relay held for a document of %zu; beside "
+        "a crowd that joined and fell silent, the\n"
         "relay held %zu members at most, and %zu once as many as it holds had joined the %zu who stayed\n",
         rate, letIn, kRounds, joins[joins.size() / 2], joins.back(), joinAfterFlood,
-        delays[delays.size() / 2], delays.back(), mostAhead, mostAdded, document.size(), mostMembers, filled,
-        stayed);
+        delays[delays.size() / 2], delays.back(), mostAhead, static_cast<unsigned long long>(mostDoorWork),
+        mostAdded, document.size(), mostMembers, filled, stayed);
     RecordProperty("JoinsLetIn", letIn);
     RecordProperty("MostMembers", std::to_string(mostMembers));
     RecordProperty("JoinAfterFloodMs", std::to_string(joinAfterFlood));
     RecordProperty("MostChangeDelayMs", std::to_string(delays.back()));
+    RecordProperty("MostDoorWorkMeanwhile", std::to_string(mostDoorWork));
     RecordProperty("MostAddedBytes", std::to_string(mostAdded));
     RecordProperty("MostHeldBytes", std::to_string(mostHeld));
     EXPECT_GE(letIn * 10, kRounds * 9);
     // As for a crowd at the door: that the join after the flood is let in at all is what is asserted.
     EXPECT_LE(mostAhead, 20u);
+    // A change crosses the queue of this thread three times: to the relay, to Bob's socket and to Bob's
+    // session. The members' frames go before each turn at the door, so it waits for the turn under way at
+    // each, and for one more at the session, each a turn of accepts and a look or a turning away. A door
+    // that went first, or turned away a crowd at once, would put a crowd ahead of it.
+    EXPECT_LE(mostDoorWork, 4 * (ListeningSocket::kAcceptsPerTurn + Door::kPerLook));
     // The document's share holds room for the askers' copy. Those that asked before the round's file entries
     // came hold one print more, and beside it the relay holds the frames queued for them, far less than a
     // document. A copy printed for each ask, or again for each change that leaves its bytes as they were,
