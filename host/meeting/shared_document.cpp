@@ -154,18 +154,8 @@ bool Has(const TiXmlElement& element, std::string_view name) {
     return element.Attribute(std::string(name).c_str()) != nullptr;
 }
 
-bool SameGuid(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-enum class Key { None, Number, Guid };
-
-// One segment of a path, such as "Page Id=2", or "Tool" for an element that stands once in its parent.
-struct Step {
-    std::string_view element;
-    std::string_view attribute = {};
-    Key key = Key::None;
-};
+using Key = PathKey;
+using Step = PathStep;
 
 // The key of the segment when it is what the step asks for, else nothing. Members read only the element
 // of a segment without a key, and a key's number like any other.
@@ -175,23 +165,6 @@ std::optional<std::string_view> KeyOf(const Step& step, const Segment& segment) 
     if (segment.attribute != step.attribute || !segment.value) return std::nullopt;
     if (step.key == Key::Guid && !HasGuidShape(*segment.value)) return std::nullopt;
     return segment.value;
-}
-
-bool HasKey(const TiXmlElement& element, const Step& step, std::string_view key) {
-    if (step.key == Key::None) return true;
-    const char* value = element.Attribute(std::string(step.attribute).c_str());
-    if (!value) return false;
-    return step.key == Key::Number ? ParseDocNumber(value) == ParseDocNumber(key) : SameGuid(value, key);
-}
-
-// Each child that it passes is counted, so that tests can tell a change that looks among a few from one
-// that walks them all.
-TiXmlElement* FindChild(TiXmlElement& parent, const Step& step, std::string_view key, uint64_t& walked) {
-    for (TiXmlElement* child = parent.FirstChildElement(); child; child = child->NextSiblingElement()) {
-        ++walked;
-        if (child->ValueStr() == step.element && HasKey(*child, step, key)) return child;
-    }
-    return nullptr;
 }
 
 int CountChildren(const TiXmlElement& parent, std::string_view name) {
@@ -278,11 +251,6 @@ bool IsFile(const TiXmlElement& file) {
            Has(file, Attr::Link) && Has(file, Attr::AppId) && Has(file, Attr::CheckCode);
 }
 
-constexpr Step kAtBoard{Elem::WBItem, Attr::Id, Key::Number};
-constexpr Step kAtFile{Elem::File, Attr::Guid, Key::Guid};
-constexpr Step kAtPage{Elem::Page, Attr::PageId, Key::Number};
-constexpr Step kAtObject{Elem::Obj, Attr::Id, Key::Number};
-
 // What a change does at the end of its path.
 enum class Effect {
     AddBoard,     // A new board, at the root.
@@ -362,7 +330,7 @@ struct SharedDocument::Place {
 namespace {
 
 std::optional<SharedDocument::Place> Resolve(TiXmlElement& root, const SharedDocument::Rule& rule,
-                                             std::string_view path, uint64_t& walked) {
+                                             std::string_view path, PathIndex& index) {
     SharedDocument::Place place{.target = &root};
     for (const Step& step : rule.path) {
         if (step.element.empty()) break;
@@ -370,7 +338,7 @@ std::optional<SharedDocument::Place> Resolve(TiXmlElement& root, const SharedDoc
         const Segment segment = SplitDocPathParts(path);
         const std::optional<std::string_view> key = KeyOf(step, segment);
         if (!key) return std::nullopt;
-        place = {.parent = place.target, .target = FindChild(*place.target, step, *key, walked), .key = *key};
+        place = {.parent = place.target, .target = index.Find(*place.target, step, *key), .key = *key};
         path = segment.rest;
     }
     if (rule.tail == Tail::Ends && !path.empty()) return std::nullopt;
@@ -435,7 +403,7 @@ Elements TakeFiles(Elements lists) {
 }  // namespace
 
 SharedDocument::SharedDocument(Size limit, size_t maxHeldBytes)
-    : m_limit(limit), m_maxHeldBytes(maxHeldBytes), m_size(Measure(m_root)) {
+    : m_limit(limit), m_maxHeldBytes(maxHeldBytes), m_size(Measure(m_root)), m_index(m_root) {
     // Blanks and line ends in people's texts are content.
     TiXmlBase::SetCondenseWhiteSpace(false);
 }
@@ -444,7 +412,7 @@ SharedDocument::Outcome SharedDocument::Apply(const DocMessage& change) {
     for (const Rule& rule : kRules) {
         const bool removes = rule.effect == Effect::Remove || rule.effect == Effect::RemoveFile;
         if (rule.type != change.type || (!removes && !OpensWith(change.xml, rule.element))) continue;
-        if (const std::optional<Place> place = Resolve(m_root, rule, change.path, m_elementsWalked))
+        if (const std::optional<Place> place = Resolve(m_root, rule, change.path, m_index))
             return Change(rule, *place, change);
     }
     return Outcome::Dropped;
@@ -471,13 +439,13 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
 
     const bool over = rule.effect == Effect::Set || rule.effect == Effect::Replace;
     TiXmlElement* parent = over ? place.parent : place.target;
-    if (parent && rule.effect == Effect::AppendFiles) parent = parent->FirstChildElement(Elem::FileList);
+    if (parent && rule.effect == Effect::AppendFiles)
+        parent = m_index.Find(*parent, Step{Elem::FileList}, {});
     if (!parent) return Outcome::Dropped;
     TiXmlElement* old = over ? place.target : nullptr;
-    if (rule.effect == Effect::SetChild) old = parent->FirstChildElement(std::string(rule.element));
+    if (rule.effect == Effect::SetChild) old = m_index.Find(*parent, Step{rule.element}, {});
     if (rule.effect == Effect::Replace && !old) return Outcome::Dropped;
-    if (change.IsOnlyIfAbsent() && parent->FirstChildElement(std::string(rule.element)))
-        return Outcome::Dropped;
+    if (change.IsOnlyIfAbsent() && m_index.Find(*parent, Step{rule.element}, {})) return Outcome::Dropped;
 
     Elements elements = ParseChildrenFor(*parent, change.xml, rule.effect == Effect::Append);
     if (rule.effect == Effect::AppendFiles) {
@@ -497,9 +465,8 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
                                            NumberOf(first, Attr::Type) != NumberOf(*old, Attr::Type))) {
         return Outcome::Dropped;
     }
-    if (rule.effect == Effect::AddBoard &&
-        (CountChildren(*parent, Elem::WBItem) >= kMaxSharedBoards ||
-         FindChild(*parent, kAtBoard, first.Attribute(Attr::Id), m_elementsWalked))) {
+    if (rule.effect == Effect::AddBoard && (CountChildren(*parent, Elem::WBItem) >= kMaxSharedBoards ||
+                                            m_index.Find(*parent, kAtBoard, first.Attribute(Attr::Id)))) {
         return Outcome::Dropped;
     }
     if (rule.effect == Effect::AddBoard) TrimNewFileList(m_files, *elements.front());
@@ -515,9 +482,16 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
     if (!Resize(added, old ? Measure(*old) : Size{})) return Outcome::Full;
     if (old) {
         m_files.Removed(*old);
-        m_files.Added(*parent->ReplaceChild(old, first)->ToElement());
+        const PathIndex::Place slot = m_index.Removed(*old);
+        TiXmlElement& fresh = *parent->ReplaceChild(old, first)->ToElement();
+        m_files.Added(fresh);
+        m_index.Added(fresh, slot);
     } else {
-        for (auto& element : elements) m_files.Added(*parent->LinkEndChild(element.release())->ToElement());
+        for (auto& element : elements) {
+            TiXmlElement& linked = *parent->LinkEndChild(element.release())->ToElement();
+            m_files.Added(linked);
+            m_index.Added(linked);
+        }
     }
     DropUnusedFiles();
     return Outcome::Applied;
@@ -534,6 +508,7 @@ SharedDocument::Outcome SharedDocument::RemoveFile(std::string_view guid) {
 SharedDocument::Outcome SharedDocument::Remove(TiXmlElement& element) {
     Resize({}, Measure(element));
     m_files.Removed(element);
+    m_index.Removed(element);
     element.Parent()->RemoveChild(&element);
     DropUnusedFiles();
     return Outcome::Applied;

@@ -10,6 +10,7 @@
 
 #include "host/meeting/doc_message.h"
 #include "host/meeting/file_entries.h"
+#include "host/meeting/path_index.h"
 #include "zelo/shared_doc_names.h"
 
 class SharedDocument {
@@ -45,9 +46,9 @@ public:
     static size_t GetParsedBytes();
     // Its tree, estimated from its size, and one printed copy.
     size_t GetHeldBytes() const { return HeldBytes(m_size); }
-    // The elements that changes have passed on their way to where they apply: what a change costs beside
-    // its own size, counted so that tests need no clock.
-    uint64_t GetElementsWalked() const { return m_elementsWalked; }
+    // The elements that changes have looked at on their way to where they apply, and booked or forgotten
+    // there: what a change costs beside its own size, counted so that tests need no clock.
+    uint64_t GetElementsWalked() const { return m_index.GetVisited(); }
 
     // Where and how members apply a change, and where in the document a path leads. Both live with the code.
     struct Rule;
@@ -67,5 +68,5 @@ private:
     Size m_limit;
     size_t m_maxHeldBytes;
     Size m_size;
-    uint64_t m_elementsWalked = 0;
+    PathIndex m_index;
 };

@@ -137,9 +137,13 @@ TEST_F(Converter, ProgressCountsThePagesMadeOutOfAllOfThem) {
         std::ranges::any_of(told, [](const auto& step) { return step.first >= 25 && step.first <= 75; }));
 }
 
+// The first percent comes once a hundredth of the pages is drawn: of the longest document, 20 pages, which a
+// busy machine may take longer to draw than the wait allows. One page of a hundred is enough to stop it in.
 TEST_F(Converter, StoppingEndsTheProgramHalfWayAndIsNoFailure) {
-    Start(L"long.pdf", SamplePdf(std::vector(kMaxConvertedPages, kRed)));
+    const ULONGLONG start = GetTickCount64();
+    Start(L"long.pdf", SamplePdf(std::vector(size_t{100}, kRed)));
     ASSERT_TRUE(PumpUntil([this] { return percent > 0; }));
+    std::printf("the first percent came after %llu ms\n", GetTickCount64() - start);
     converter->Stop();
     converter->GetStatus(&state, &percent, &count);
     converter.Reset();

@@ -95,11 +95,14 @@ public:
         return document;
     }
 
-    // Whether the relay takes this member in, without the test failing when it does not.
+    // Whether the relay takes this member in, without the test failing when it does not. Behind a crowd
+    // that fills the system's queue of connections, the connect can end while the relay's side is not
+    // yet queued; the system tries again for about 31 s, so the join can wait that long for the system.
     bool IsLetIn() {
         if (states != std::vector{SessionEventType::Created}) return false;
         Send(kJoin);
-        if (!PumpUntil([this] { return !frames.empty() || states.size() > 1; })) return false;
+        if (!PumpUntil([this] { return !frames.empty() || states.size() > 1; }, kConnectLimitMs))
+            return false;
         return !frames.empty() && frames.front() == "\0\x10\x15\0\0\0\0"s;
     }
 

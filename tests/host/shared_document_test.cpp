@@ -257,6 +257,91 @@ TEST(SharedDocument, KeepsNoMoreFileEntriesOnABoardThanMembersTake) {
     EXPECT_FALSE(Add(document, "WBItem ID=1/FileList", file(9998)));
 }
 
+// Before, each segment of a path was looked for among all the children of its parent, so that a change
+// to a page of 10,000 objects passed them all. What a change costs is counted in the elements it visits.
+TEST(SharedDocument, AChangeVisitsAHandfulOfElementsHoweverManyThePageAndBoardHold) {
+    constexpr int kObjects = 10000;
+    constexpr int kPages = 2000;
+    constexpr uint64_t kHandful = 10;
+    std::string pages;
+    for (int page = 1; page <= kPages; ++page) pages += "<Page Id='" + std::to_string(page) + "'/>";
+    SharedDocument document;
+    ASSERT_TRUE(Add(document, "",
+                    "<WBItem ID='1' Name='b'><FileList/><Tool Sel='1' Zoom='-1'/><Doc Count='" +
+                        std::to_string(kPages) + "' Width='8' Height='6'>" + pages + "</Doc></WBItem>"));
+    const std::string last = "WBItem ID=1/Doc/Page Id=" + std::to_string(kPages);
+    std::string objects;
+    for (int id = 1; id <= kObjects; ++id) objects += Object(id);
+    ASSERT_TRUE(Add(document, last, objects));
+    const std::string lastObject = last + "/Obj ID=" + std::to_string(kObjects);
+
+    using Type = DocMessage::Type;
+    struct Case {
+        const char* what;
+        DocMessage change;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a move of the last object",
+         {.type = Type::Replace, .path = lastObject, .xml = Object(kObjects, " A='moved'")},
+         Outcome::Applied},
+        {"an object added", {.type = Type::Add, .path = last, .xml = Object(kObjects + 1)}, Outcome::Applied},
+        {"a move of an object that is not there",
+         {.type = Type::Replace, .path = last + "/Obj ID=0", .xml = Object(0)},
+         Outcome::Dropped},
+        {"the page and zoom",
+         {.type = Type::Replace, .path = "WBItem ID=1/Tool", .xml = "<Tool Sel='2' Zoom='50'/>"},
+         Outcome::Applied},
+        {"a delete of the last object", {.type = Type::Delete, .path = lastObject}, Outcome::Applied},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const uint64_t before = document.GetElementsWalked();
+        EXPECT_EQ(document.Apply(test.change), test.outcome);
+        const uint64_t visited = document.GetElementsWalked() - before;
+        std::printf("%s visited %llu elements\n", test.what, static_cast<unsigned long long>(visited));
+        EXPECT_LE(visited, kHandful);
+    }
+    const std::string printed = document.Print();
+    EXPECT_EQ(printed.find("moved"), std::string::npos);
+    EXPECT_NE(printed.find("<Obj ID=\"" + std::to_string(kObjects + 1) + "\""), std::string::npos);
+    EXPECT_NE(printed.find("<Tool Sel=\"2\" Zoom=\"50\""), std::string::npos);
+}
+
+// Members change the first of the objects that share an id, and a replaced one keeps its place among them.
+// A board that goes takes its objects with it.
+TEST(SharedDocument, ChangesTheFirstOfObjectsThatShareAnIdAsMembersDo) {
+    const std::string object = std::string(kPage) + "/Obj ID=5";
+    const auto line = [](const char* mark) { return Object(5, " M='"s + mark + "'"); };
+    const auto marks = [](const std::string& printed) {
+        std::string found;
+        for (size_t at = printed.find(" M=\""); at != std::string::npos; at = printed.find(" M=\"", at + 1))
+            found += printed[at + 4];
+        return found;
+    };
+    SharedDocument document = WithBoard();
+    ASSERT_TRUE(Add(document, kPage, line("a") + line("b") + Object(6)));
+    ASSERT_TRUE(Add(document, kPage, line("c")));
+    ASSERT_EQ(document.Apply({.type = DocMessage::Type::Replace, .path = object, .xml = line("d")}),
+              Outcome::Applied);
+    ASSERT_EQ(document.Apply({.type = DocMessage::Type::Replace, .path = object, .xml = line("e")}),
+              Outcome::Applied);
+    EXPECT_EQ(marks(document.Print()), "ebc");
+    ASSERT_EQ(document.Apply({.type = DocMessage::Type::Delete, .path = object}), Outcome::Applied);
+    ASSERT_EQ(document.Apply({.type = DocMessage::Type::Replace, .path = object, .xml = line("f")}),
+              Outcome::Applied);
+    EXPECT_EQ(marks(document.Print()), "fc");
+    ASSERT_EQ(document.Apply({.type = DocMessage::Type::Delete, .path = "WBItem ID=1"}), Outcome::Applied);
+    EXPECT_EQ(document.Apply({.type = DocMessage::Type::Replace, .path = object, .xml = line("g")}),
+              Outcome::Dropped);
+    ASSERT_TRUE(Add(document, "", kBoard));
+    EXPECT_EQ(document.Apply({.type = DocMessage::Type::Delete, .path = object}), Outcome::Dropped);
+    ASSERT_TRUE(Add(document, kPage, line("h")));
+    ASSERT_EQ(document.Apply({.type = DocMessage::Type::Replace, .path = object, .xml = line("i")}),
+              Outcome::Applied);
+    EXPECT_EQ(marks(document.Print()), "i");
+}
+
 TEST(SharedDocument, OddMarkupThatItTakesReadsBack) {
     const char* const pieces[] = {"<a>",  "</a>", "<b/>",         "<a c=",    "'",
                                   "\"",   ">",    "/>",           " ",        "x",
