@@ -28,6 +28,7 @@ void CWMultiWhiteBoardApp::ExitInstance() {
     CLanManager::FreeLanguages();
     ReleaseHostTrace();
     // Another whiteboard may still use an old folder.
-    WBASELIB::DeleteOldEntries(GetModuleTempFolder(), kDaysToKeepTempFiles, FileGroupClaim::RemoveUnclaimedFolder);
+    WBASELIB::DeleteOldEntries(GetModuleTempFolder(), kDaysToKeepTempFiles,
+                               FileGroupClaim::RemoveUnclaimedFolder);
     CWinApp::ExitInstance();
 }

@@ -182,7 +182,8 @@ CFileManager::Attachment CFileManager::AttachDownload(Entry& entry, std::optiona
         download->identity = link.link;
         download->folderGroup = entry.guid;
         // A download must not write over the files of a board that was opened here, or in another whiteboard.
-        if (FileGroupClaim::Exists(entry.guid, GetFileGroupFolder(entry.guid))) download->folderGroup = NewGuid();
+        if (FileGroupClaim::Exists(entry.guid, GetFileGroupFolder(entry.guid)))
+            download->folderGroup = NewGuid();
         download->folder = GetFileGroupFolder(download->folderGroup);
     }
     claim = ClaimFolder(download->folderGroup, download->folder);

@@ -111,7 +111,8 @@ TEST(FileGroupClaim, KeepsAnOldFolderFromTheSweepOfOldFolders) {
     std::atomic<bool> claimed = false;
     std::atomic<bool> swept = false;
     std::thread other([&] {
-        const std::optional<FileGroupClaim> claim = FileGroupClaim::Make(heldElsewhere, GetFileGroupFolder(heldElsewhere));
+        const std::optional<FileGroupClaim> claim =
+            FileGroupClaim::Make(heldElsewhere, GetFileGroupFolder(heldElsewhere));
         claimed = true;
         while (!swept) std::this_thread::yield();
     });
@@ -122,8 +123,9 @@ TEST(FileGroupClaim, KeepsAnOldFolderFromTheSweepOfOldFolders) {
     SweepOldFolders();
     swept = true;
     other.join();
-    EXPECT_THAT(temp.AllFiles(), testing::UnorderedElementsAre(L"~zelo.tmp\\" + GuidToText(heldElsewhere) + L"\\page.png",
-                                                      L"~zelo.tmp\\" + GuidToText(heldHere) + L"\\page.png"));
+    EXPECT_THAT(temp.AllFiles(),
+                testing::UnorderedElementsAre(L"~zelo.tmp\\" + GuidToText(heldElsewhere) + L"\\page.png",
+                                              L"~zelo.tmp\\" + GuidToText(heldHere) + L"\\page.png"));
     files.RemoveBoardFiles(1);
     SweepOldFolders();
     EXPECT_THAT(temp.AllFiles(), testing::IsEmpty()) << "a claim given up leaves the folder to the sweep";

@@ -14,7 +14,8 @@ bool MakeFolder(const std::wstring& path) {
     return CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-void DeleteEntry(const std::wstring& folder, const WIN32_FIND_DATAW& entry, const FolderRemoval& removeFolder) {
+void DeleteEntry(const std::wstring& folder, const WIN32_FIND_DATAW& entry,
+                 const FolderRemoval& removeFolder) {
     const std::wstring path = WithTrailingBackslash(folder) + entry.cFileName;
     const DWORD attributes = entry.dwFileAttributes;
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {

@@ -200,7 +200,8 @@ TEST_F(QrbFile, KeepsEveryFileItWritesFromASweepThatRunsMeanwhile) {
     std::thread sweeper([&] {
         const SYSTEMTIME farAhead{.wYear = 9000, .wMonth = 1, .wDay = 1};
         while (!opened) {
-            WBASELIB::DeleteOldEntries(GetModuleTempFolder(), 5, farAhead, FileGroupClaim::RemoveUnclaimedFolder);
+            WBASELIB::DeleteOldEntries(GetModuleTempFolder(), 5, farAhead,
+                                       FileGroupClaim::RemoveUnclaimedFolder);
         }
     });
     CWBDoc& doc = OpenBytes(bytes);
