@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "foundation/file_group_claim.h"
 #include "foundation/lan_manager.h"
 #include "foundation/paths.h"
 #include "foundation/trace.h"
@@ -26,6 +27,8 @@ bool CWMultiWhiteBoardApp::InitInstance() {
 void CWMultiWhiteBoardApp::ExitInstance() {
     CLanManager::FreeLanguages();
     ReleaseHostTrace();
-    WBASELIB::DeleteOldEntries(GetModuleTempFolder(), kDaysToKeepTempFiles);
+    // Another whiteboard may still use an old folder.
+    WBASELIB::DeleteOldEntries(GetModuleTempFolder(), kDaysToKeepTempFiles,
+                               FileGroupClaim::RemoveUnclaimedFolder);
     CWinApp::ExitInstance();
 }

@@ -180,15 +180,16 @@ CFileManager::Attachment CFileManager::AttachDownload(Entry& entry, std::optiona
     if (!download) {
         download = std::make_shared<Download>();
         download->identity = link.link;
-        download->folder = GetFileGroupFolder(entry.guid);
+        download->folderGroup = entry.guid;
         // A download must not write over the files of a board that was opened here, or in another whiteboard.
-        if (FileGroupClaim::Exists(entry.guid, download->folder))
-            download->folder = GetFileGroupFolder(NewGuid());
+        if (FileGroupClaim::Exists(entry.guid, GetFileGroupFolder(entry.guid)))
+            download->folderGroup = NewGuid();
+        download->folder = GetFileGroupFolder(download->folderGroup);
     }
-    claim = ClaimFolder(entry.guid, download->folder);
+    claim = ClaimFolder(download->folderGroup, download->folder);
     if (!claim) return Attachment::Refused;
     if (starts && !StartDownload(download, entry.guid, link)) {
-        FileGroupClaim::GiveUp(claim, entry.guid, download->folder, [&] {
+        FileGroupClaim::GiveUp(claim, download->folderGroup, download->folder, [&] {
             if (download->holders.empty()) WBASELIB::DeleteDirectoryTree(download->folder);
         });
         return Attachment::Refused;
@@ -413,7 +414,8 @@ void CFileManager::RemoveRecord(const Entry& record, std::optional<FileGroupClai
 
     const bool keptOnDisk = record.isDocument && (!record.local || record.converted);
     if (record.folder.empty() || keptOnDisk || !record.deleteOnRemove) return;
-    FileGroupClaim::GiveUp(claim, record.guid, record.folder, [&] {
+    const GUID& claimed = record.download ? record.download->folderGroup : record.guid;
+    FileGroupClaim::GiveUp(claim, claimed, record.folder, [&] {
         if (record.download) {
             m_downloadedBytes -= std::min(m_downloadedBytes, record.download->bytes);
             record.download->bytes = 0;

@@ -11,7 +11,7 @@
 
 #include "board/ports/multi_file_manager.h"
 #include "classlib/notify_window.h"
-#include "multiboard/file_group_claim.h"
+#include "foundation/file_group_claim.h"
 
 struct IWHostContext;
 struct IWSessionService;
@@ -95,6 +95,9 @@ private:
     // One upload of a peer, copied here once for all the entries that name it, whatever their GUIDs.
     struct Download {
         std::string identity;  // Of the upload, as its link names it.
+        // Names the folder in the temporary folder, and so the claim of every entry that holds it, which the
+        // sweep of old folders finds by that name alone.
+        GUID folderGroup{};
         std::wstring folder;
         uint32_t hostFileId = 0;
         std::map<uint32_t, SubFileInfo> arrived;  // For an entry that comes later.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "classlib/file.h"
+#include "support/linux_program.h"
 #include "support/pump.h"
 #include "support/temp_folder.h"
 
@@ -140,6 +141,45 @@ TEST_F(FileServiceTest, ALargeFileIsCopiedAPieceATurn) {
     ASSERT_TRUE(copiedThen);
     EXPECT_LT(*copiedThen, bytes.size());
     EXPECT_EQ(ReadBytes(temp.Path(L"peer\\big.png")), bytes);
+}
+
+// A member on this machine may change a file of its upload while another member's copy of it is under way,
+// past the share modes of the copy's handle. What arrives is whole or nothing, and no longer than the file
+// was when the copy began.
+TEST_F(FileServiceTest, AFileChangedInTheMiddleOfItsCopyArrivesAsItWasOrNotAtAll) {
+    constexpr char kLink[] = "0123456789abcdef0123456789abcdef";
+    const std::wstring source = temp.Path(L"store\\0123456789abcdef0123456789abcdef\\big.png");
+    const std::string bytes(8 << 20, 'x');
+    struct Case {
+        std::vector<std::string> change;  // Run with the source's path last.
+        const wchar_t* end;
+        bool arrives;
+    };
+    for (const Case& row :
+         {Case{{"truncate", "-s", "4G"}, L"4098", true}, Case{{"truncate", "-s", "1M"}, L"4097", false},
+          Case{{"sh", "-c", "printf other > \"$0.new\" && mv \"$0.new\" \"$0\""}, L"4098", true}}) {
+        SCOPED_TRACE(row.change.front());
+        temp.Write(L"store\\0123456789abcdef0123456789abcdef\\big.png", bytes);
+        std::optional<uint64_t> copiedThen;
+        CNotifyWindow probe{WM_APP, [&](WPARAM, LPARAM) {
+                                copiedThen = SizeOnDisk(temp.Path(L"peer\\big.png")).value_or(0);
+                                std::vector<std::string> command = row.change;
+                                command.push_back(LinuxPath(source));
+                                RunLinuxProgram(command);
+                                return LRESULT{0};
+                            }};
+        probe.Create(L"TestProbe", L"");
+        Download(kLink);
+        PostMessageW(probe.GetSafeHwnd(), WM_APP, 0, 0);
+        const std::vector<std::wstring> seen = EventsToTheEnd();
+        ASSERT_TRUE(copiedThen);
+        EXPECT_LT(*copiedThen, bytes.size()) << "changed in the middle";
+        EXPECT_EQ(seen.back(), row.end);
+        EXPECT_EQ(ReadBytes(temp.Path(L"peer\\big.png")) == bytes, row.arrives);
+        EXPECT_EQ(Exists(temp.Path(L"peer\\big.png")), row.arrives);
+        DeleteFileW(temp.Path(L"peer\\big.png").c_str());
+        DeleteFileW(source.c_str());
+    }
 }
 
 }  // namespace

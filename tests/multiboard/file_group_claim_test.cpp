@@ -1,4 +1,4 @@
-#include "multiboard/file_group_claim.h"
+#include "foundation/file_group_claim.h"
 
 #include <gmock/gmock.h>
 
@@ -89,6 +89,46 @@ TEST(FileGroupClaim, ANewClaimStartsOnlyOnceTheFolderGivenUpIsGone) {
     }
     EXPECT_EQ(overlapped, 0);
     EXPECT_EQ(lost, 0);
+}
+
+// What the whiteboard's unload runs, on a day long after every folder here was made.
+void SweepOldFolders() {
+    const SYSTEMTIME farAhead{.wYear = 9000, .wMonth = 1, .wDay = 1};
+    WBASELIB::DeleteOldEntries(GetModuleTempFolder(), 5, farAhead, FileGroupClaim::RemoveUnclaimedFolder);
+}
+
+// A claim is a named object of the session, which a sweep sees whichever process or thread holds it: here
+// another thread holds one, and a file manager of this one the other.
+TEST(FileGroupClaim, KeepsAnOldFolderFromTheSweepOfOldFolders) {
+    const TempFolder temp;
+    const GUID heldElsewhere = NewGuid();
+    const GUID heldHere = NewGuid();
+    const GUID leftBehind = NewGuid();
+    for (const GUID& group : {heldElsewhere, heldHere, leftBehind})
+        temp.Write(L"~zelo.tmp\\" + GuidToText(group) + L"\\page.png", "x");
+    temp.Write(L"~zelo.tmp\\not a group\\page.png", "x");
+
+    std::atomic<bool> claimed = false;
+    std::atomic<bool> swept = false;
+    std::thread other([&] {
+        const std::optional<FileGroupClaim> claim =
+            FileGroupClaim::Make(heldElsewhere, GetFileGroupFolder(heldElsewhere));
+        claimed = true;
+        while (!swept) std::this_thread::yield();
+    });
+    while (!claimed) std::this_thread::yield();
+    CFileManager files;
+    ASSERT_TRUE(files.AddLocalFile(1, heldHere, true, GetFileGroupFolder(heldHere), L""));
+
+    SweepOldFolders();
+    swept = true;
+    other.join();
+    EXPECT_THAT(temp.AllFiles(),
+                testing::UnorderedElementsAre(L"~zelo.tmp\\" + GuidToText(heldElsewhere) + L"\\page.png",
+                                              L"~zelo.tmp\\" + GuidToText(heldHere) + L"\\page.png"));
+    files.RemoveBoardFiles(1);
+    SweepOldFolders();
+    EXPECT_THAT(temp.AllFiles(), testing::IsEmpty()) << "a claim given up leaves the folder to the sweep";
 }
 
 }  // namespace

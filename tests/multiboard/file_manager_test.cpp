@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "board/objects/picture_formats/picture_costs.h"
+#include "foundation/paths.h"
+#include "foundation/wbaselib/folders.h"
 #include "support/pump.h"
 #include "support/recording_file_service.h"
 #include "support/temp_folder.h"
@@ -528,6 +530,24 @@ TEST_F(FileManager, ManyDownloadsAtOnceKeepToTheBoundAndTheRestStartAsTheFirstOn
         const int arrived = board == 2 || board == kPictures ? 0 : 1;
         EXPECT_EQ(std::ranges::count(events, std::to_string(board) + " file 0 a.png"), arrived) << board;
     }
+}
+
+// A download that finds its group's folder taken goes to a folder of another name, which every entry that
+// shares it claims by that name, the one that the sweep of old folders reads.
+TEST_F(FileManager, TheSweepOfOldFoldersLeavesEveryFolderThatADownloadHolds) {
+    files.AddLocalFile(1, kGroup, true, GetFileGroupFolder(kGroup), {});
+    temp.Write(kGroupFolder + L"ours.png", "ours");
+    ASSERT_TRUE(Download(2, false, kGroup, "theirs"));
+    service.Deliver(1, 0, L"theirs.png", "theirs");
+    ASSERT_TRUE(Download(3, false, kOther, "theirs"));
+    files.RemoveBoardFiles(2);
+    temp.Write(L"~zelo.tmp\\" + GuidToText(NewGuid()) + L"\\left.png", "left behind");
+
+    const SYSTEMTIME farAhead{.wYear = 9000, .wMonth = 1, .wDay = 1};
+    WBASELIB::DeleteOldEntries(GetModuleTempFolder(), 5, farAhead, FileGroupClaim::RemoveUnclaimedFolder);
+    EXPECT_EQ(Load(L"ours.png"), "ours");
+    EXPECT_TRUE(files.LoadFileData(kOther, L"theirs.png", 0, 0));
+    EXPECT_EQ(temp.AllFiles().size(), 2U);
 }
 
 }  // namespace

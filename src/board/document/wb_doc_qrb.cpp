@@ -8,6 +8,7 @@
 #include "board/document/wb_doc.h"
 #include "board/document/wb_page.h"
 #include "classlib/file.h"
+#include "foundation/file_group_claim.h"
 #include "foundation/trace.h"
 #include "foundation/wbaselib/folders.h"
 
@@ -153,6 +154,10 @@ bool CWBDoc::LoadQrb(const std::wstring& path) {
         // Always into the group's own folder, wherever another board may keep files under this GUID.
         const bool inUse = m_files->IsGroupFolderInUse(guid);
         const std::wstring folder = GetFileGroupFolder(guid);
+        // Claimed before a file is written, so that another whiteboard's sweep cannot take them before the
+        // group's record holds the folder.
+        const std::optional<FileGroupClaim> claim = FileGroupClaim::Make(guid, folder);
+        if (!claim) break;
         const auto names = reader.Extract(
             planned.files, folder, inUse ? QrbReader::Existing::Keep : QrbReader::Existing::Replace, wanted);
         if (!names) break;

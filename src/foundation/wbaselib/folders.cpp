@@ -14,7 +14,8 @@ bool MakeFolder(const std::wstring& path) {
     return CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-void DeleteEntry(const std::wstring& folder, const WIN32_FIND_DATAW& entry) {
+void DeleteEntry(const std::wstring& folder, const WIN32_FIND_DATAW& entry,
+                 const FolderRemoval& removeFolder) {
     const std::wstring path = WithTrailingBackslash(folder) + entry.cFileName;
     const DWORD attributes = entry.dwFileAttributes;
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -24,6 +25,8 @@ void DeleteEntry(const std::wstring& folder, const WIN32_FIND_DATAW& entry) {
     if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         RemoveDirectoryW(path.c_str());
+    } else if (removeFolder) {
+        removeFolder(path);
     } else {
         DeleteDirectoryTree(path);
     }
@@ -52,7 +55,7 @@ bool CreateDirectoryTree(const std::wstring& path) {
 
 bool DeleteDirectoryTree(const std::wstring& path) {
     if (path.empty()) return true;
-    for (const WIN32_FIND_DATAW& entry : ListFolder(path)) DeleteEntry(path, entry);
+    for (const WIN32_FIND_DATAW& entry : ListFolder(path)) DeleteEntry(path, entry, {});
     return RemoveDirectoryW(path.c_str());
 }
 
@@ -76,17 +79,18 @@ bool IsOldEntry(const SYSTEMTIME& created, const SYSTEMTIME& today, int days) {
     return today.wDay - created.wDay > days;
 }
 
-void DeleteOldEntries(const std::wstring& folder, int days) {
+void DeleteOldEntries(const std::wstring& folder, int days, const FolderRemoval& removeFolder) {
     SYSTEMTIME today{};
     GetLocalTime(&today);
-    DeleteOldEntries(folder, days, today);
+    DeleteOldEntries(folder, days, today, removeFolder);
 }
 
-void DeleteOldEntries(const std::wstring& folder, int days, const SYSTEMTIME& today) {
+void DeleteOldEntries(const std::wstring& folder, int days, const SYSTEMTIME& today,
+                      const FolderRemoval& removeFolder) {
     for (const WIN32_FIND_DATAW& entry : ListFolder(folder)) {
         SYSTEMTIME created{};
         if (FileTimeToSystemTime(&entry.ftCreationTime, &created) && IsOldEntry(created, today, days)) {
-            DeleteEntry(folder, entry);
+            DeleteEntry(folder, entry, removeFolder);
         }
     }
 }

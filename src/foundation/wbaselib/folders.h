@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +25,12 @@ std::optional<uint64_t> GetFreeSpaceFor(const std::wstring& path);
 
 // Created in an earlier year or month, or more than `days` days earlier in the month of `today`.
 bool IsOldEntry(const SYSTEMTIME& created, const SYSTEMTIME& today, int days);
-// Deletes the folder's old entries, sparing what DeleteDirectoryTree spares and what is in use.
-void DeleteOldEntries(const std::wstring& folder, int days);
-void DeleteOldEntries(const std::wstring& folder, int days, const SYSTEMTIME& today);
+// Removes an old folder, or leaves it where something still uses it.
+using FolderRemoval = std::function<void(const std::wstring& path)>;
+// Deletes the folder's old entries, sparing what DeleteDirectoryTree spares and what is in use. Each old
+// folder goes through `removeFolder`, which DeleteDirectoryTree stands for when there is none.
+void DeleteOldEntries(const std::wstring& folder, int days, const FolderRemoval& removeFolder = {});
+void DeleteOldEntries(const std::wstring& folder, int days, const SYSTEMTIME& today,
+                      const FolderRemoval& removeFolder = {});
 
 }  // namespace WBASELIB

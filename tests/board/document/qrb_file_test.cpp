@@ -1,6 +1,11 @@
+#include <atomic>
+#include <thread>
+
 #include "board/document/doc_fixture.h"
 #include "board/document/qrb_bytes.h"
 #include "classlib/handles.h"
+#include "foundation/file_group_claim.h"
+#include "foundation/paths.h"
 #include "foundation/wbaselib/folders.h"
 #include "support/picture_bytes.h"
 #include "support/test_host.h"
@@ -184,6 +189,27 @@ TEST_F(QrbFile, LeavesTheFilesOfAnotherWhiteboardAlone) {
     EXPECT_EQ(ReadBytes(temp.Path(kPagesFolder + L"1.png")), "mine");
     otherFiles.RemoveBoardFiles(1);
     EXPECT_FALSE(Exists(temp.Path(kPagesFolder)));
+}
+
+// Another whiteboard may sweep its old folders at any moment, and takes what no claim holds: the files of a
+// board that opens are claimed before they are written.
+TEST_F(QrbFile, KeepsEveryFileItWritesFromASweepThatRunsMeanwhile) {
+    constexpr size_t kGroups = 20;
+    constexpr size_t kFilesEach = 20;
+    const std::string bytes = QrbNamingAll(kGroups, kFilesEach);
+    std::atomic<bool> opened = false;
+    std::thread sweeper([&] {
+        const SYSTEMTIME farAhead{.wYear = 9000, .wMonth = 1, .wDay = 1};
+        while (!opened) {
+            WBASELIB::DeleteOldEntries(GetModuleTempFolder(), 5, farAhead,
+                                       FileGroupClaim::RemoveUnclaimedFolder);
+        }
+    });
+    CWBDoc& doc = OpenBytes(bytes);
+    opened = true;
+    sweeper.join();
+    EXPECT_EQ(files.GetBoardFiles(IdOf(doc)).size(), kGroups);
+    EXPECT_EQ(temp.AllFiles().size(), kGroups * kFilesEach);
 }
 
 TEST_F(QrbFile, CannotMakeFoldersWithoutEnd) {

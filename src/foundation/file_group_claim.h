@@ -42,6 +42,10 @@ public:
     // Whoever holds it.
     static bool Exists(const GUID& group, const std::wstring& folder);
 
+    // Removes a folder of the temporary folder unless it is claimed, by the group whose GUID names it. A
+    // folder that no GUID names is no group's, and goes.
+    static void RemoveUnclaimedFolder(const std::wstring& path);
+
     // The same in 32 and 64 bits and in every version, so that whiteboards of different builds see one
     // another's claims.
     static std::wstring NameOf(const GUID& group, const std::wstring& folder);

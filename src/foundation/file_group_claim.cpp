@@ -1,10 +1,12 @@
-#include "multiboard/file_group_claim.h"
+#include "foundation/file_group_claim.h"
 
 #include <string_view>
 #include <vector>
 
+#include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/wbaselib/fnv_hash.h"
+#include "foundation/wbaselib/folders.h"
 
 namespace {
 
@@ -34,6 +36,18 @@ std::optional<FileGroupClaim> FileGroupClaim::Make(const GUID& group, const std:
 
 bool FileGroupClaim::Exists(const GUID& group, const std::wstring& folder) {
     return KernelHandle(OpenEventW(SYNCHRONIZE, FALSE, NameOf(group, folder).c_str())).Get() != nullptr;
+}
+
+void FileGroupClaim::RemoveUnclaimedFolder(const std::wstring& path) {
+    const std::wstring folder = WithTrailingBackslash(path);
+    const std::optional<GUID> group = GuidFromText(FileNameOf(path));
+    if (!group) {
+        WBASELIB::DeleteDirectoryTree(path);
+        return;
+    }
+    // Looked at and removed in the group's turn, so that no claim starts in between.
+    const FileGroupTurn turn(*group, folder);
+    if (turn && !Exists(*group, folder)) WBASELIB::DeleteDirectoryTree(path);
 }
 
 // A path is too long for an object's name, and has backslashes. It is hashed as UTF-16LE, whatever the
