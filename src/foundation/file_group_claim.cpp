@@ -8,17 +8,10 @@
 #include "foundation/wbaselib/fnv_hash.h"
 #include "foundation/wbaselib/folders.h"
 
-namespace {
-
-// A removal takes as long as its folder's files; a whiteboard that waits longer than this gives up.
-constexpr DWORD kTurnWaitMs = 10'000;
-
-}  // namespace
-
-FileGroupTurn::FileGroupTurn(const GUID& group, const std::wstring& folder)
+FileGroupTurn::FileGroupTurn(const GUID& group, const std::wstring& folder, DWORD waitMs)
     : m_mutex(CreateMutexW(nullptr, FALSE, (FileGroupClaim::NameOf(group, folder) + L".Turn").c_str())) {
     // A whiteboard that ended in its turn has left nothing half done that a claim could lose.
-    const DWORD waited = m_mutex.Get() ? WaitForSingleObject(m_mutex, kTurnWaitMs) : WAIT_FAILED;
+    const DWORD waited = m_mutex.Get() ? WaitForSingleObject(m_mutex, waitMs) : WAIT_FAILED;
     m_taken = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 
@@ -46,7 +39,7 @@ void FileGroupClaim::RemoveUnclaimedFolder(const std::wstring& path) {
         return;
     }
     // Looked at and removed in the group's turn, so that no claim starts in between.
-    const FileGroupTurn turn(*group, folder);
+    const FileGroupTurn turn(*group, folder, 0);
     if (turn && !Exists(*group, folder)) WBASELIB::DeleteDirectoryTree(path);
 }
 

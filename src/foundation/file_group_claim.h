@@ -11,7 +11,10 @@
 // longer is looked at and removed: no claim then starts between the look and the removal.
 class FileGroupTurn {
 public:
-    FileGroupTurn(const GUID& group, const std::wstring& folder);
+    // A removal takes as long as its folder's files; a whiteboard that waits longer than this gives up.
+    static constexpr DWORD kWaitMs = 10'000;
+
+    FileGroupTurn(const GUID& group, const std::wstring& folder, DWORD waitMs = kWaitMs);
     FileGroupTurn(const FileGroupTurn&) = delete;
     FileGroupTurn& operator=(const FileGroupTurn&) = delete;
     ~FileGroupTurn();
@@ -43,7 +46,8 @@ public:
     static bool Exists(const GUID& group, const std::wstring& folder);
 
     // Removes a folder of the temporary folder unless it is claimed, by the group whose GUID names it. A
-    // folder that no GUID names is no group's, and goes.
+    // folder that no GUID names is no group's, and goes. It waits for no one: it runs as the module unloads,
+    // and a folder in another's turn now is in use.
     static void RemoveUnclaimedFolder(const std::wstring& path);
 
     // The same in 32 and 64 bits and in every version, so that whiteboards of different builds see one

@@ -157,7 +157,10 @@ bool CWBDoc::LoadQrb(const std::wstring& path) {
         // Claimed before a file is written, so that another whiteboard's sweep cannot take them before the
         // group's record holds the folder.
         const std::optional<FileGroupClaim> claim = FileGroupClaim::Make(guid, folder);
-        if (!claim) break;
+        if (!claim) {
+            Trace(L"A board file's files are taken only up to a folder that could not be claimed.\n");
+            break;
+        }
         const auto names = reader.Extract(
             planned.files, folder, inUse ? QrbReader::Existing::Keep : QrbReader::Existing::Replace, wanted);
         if (!names) break;
