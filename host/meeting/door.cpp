@@ -126,12 +126,12 @@ void Door::OnClock(UINT_PTR which) {
     if (!m_waiting.empty()) LookAfterTheQueue();
 }
 
-// As many as a look at the newest takes, so that a crowd is turned away in steps of one look each, and
-// the members take their turns between them. Each is read first, and one whose join has come is let in.
+// A crowd is turned away in steps, and the members take their turns between them. Each is read first, and
+// one whose join has come is let in.
 void Door::TurnAwayTheOldest() {
     // Under a crowd that fills the door often, each is read in one of these, so the clock need not.
     m_lastLook = GetTickCount64();
-    Look(0, std::min(m_waiting.size(), kPerLook), true);
+    Look(0, std::min(m_waiting.size(), kTurnedAwayTogether), true);
 }
 
 // Those that were to be turned away go unread, so that the door stays bounded; the others wait for the

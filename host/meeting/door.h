@@ -16,9 +16,12 @@ public:
     // How long a connection may wait for its first frame to be whole, and how many may wait at once.
     static constexpr ULONGLONG kSilenceMs = 5000;
     static constexpr size_t kMaxWaiting = 2048;
-    // How many of the newest are looked at together under a crowd, and how many of the oldest are turned
-    // away together when there are too many.
+    // How many of the newest are looked at together under a crowd.
     static constexpr size_t kPerLook = 64;
+    // How many of the oldest are turned away together when there are too many: few enough to let the
+    // members take their turns between, and enough that a crowd does not make the door poll at every
+    // arrival, which slows it until honest connects are dropped by the system.
+    static constexpr size_t kTurnedAwayTogether = 128;
     // Far more than a join's frame, which is 29 bytes.
     static constexpr uint32_t kMaxFirstFrameBytes = 256;
 

@@ -1220,7 +1220,7 @@ TEST_F(RelayTest, AWholeMeetingUnderAttackKeepsItsDoorItsBoardsAndItsPace) {
     // session. The members' frames go before each turn at the door, so it waits for the turn under way at
     // each, and for one more at the session, each a turn of accepts and a look or a turning away. A door
     // that went first, or turned away a crowd at once, would put a crowd ahead of it.
-    EXPECT_LE(mostDoorWork, 4 * (ListeningSocket::kAcceptsPerTurn + Door::kPerLook));
+    EXPECT_LE(mostDoorWork, 4 * (ListeningSocket::kAcceptsPerTurn + Door::kTurnedAwayTogether));
     // The document's share holds room for the askers' copy. Those that asked before the round's file entries
     // came hold one print more, and beside it the relay holds the frames queued for them, far less than a
     // document. A copy printed for each ask, or again for each change that leaves its bytes as they were,
