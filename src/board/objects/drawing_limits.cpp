@@ -193,8 +193,8 @@ double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& de
                                 const PictureCost& drawing) const {
     if (drawing.memoryBytes == 0) return 0;
     // Its fills' edges are sorted on every row of the target, however little of it shows.
-    const double rows = Extent(Scaled(picture.GetBoundRect(), m_scale)).cy;
-    const double playback = PlaybackCostOver(drawing, CoveredBy(picture), rows);
+    const SIZE drawn = Extent(Scaled(picture.GetBoundRect(), m_scale));
+    const double playback = PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy, drawn.cx);
     return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost +
            playback;
 }

@@ -43,7 +43,7 @@ bool IsPlayable(bool raster, const PictureCost& cost, const RECT& target) {
     if (raster) return true;
     const SIZE size = Extent(target);
     return size.cx <= kMaxPlayedSide && size.cy <= kMaxPlayedSide &&
-           PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy, size.cy) <=
+           PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy, size.cy, size.cx) <=
                picture_cost::kMaxPlaybackWork;
 }
 

@@ -234,6 +234,17 @@ bool StrokeOutline(const Record& /*record*/, Walk& walk) {
     return true;
 }
 
+// A round shape's outline, which the platform flattens at the size drawn, through the world transform.
+bool StrokeRoundOutline(const Record& record, Walk& walk) {
+    const RECT box = ReadRect(record, 8);
+    const auto drawn = [&](LONG from, LONG to) {
+        const uint64_t side = from < to ? uint64_t(int64_t{to} - from) : uint64_t(int64_t{from} - to);
+        return static_cast<LONG>(std::min<uint64_t>(walk.pens.world.Drawn(side), LONG_MAX - 1));
+    };
+    walk.work.AddOutline({0, 0, drawn(box.left, box.right), drawn(box.top, box.bottom)});
+    return StrokeOutline(record, walk);
+}
+
 template <uint32_t kPointBytes>
 bool CheckPointsWithKinds(const Record& record, Walk& walk) {
     const uint64_t count = record.U32(24);
@@ -563,12 +574,12 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_CREATEBRUSHINDIRECT, {24, nullptr, Creates}},
     {EMR_DELETEOBJECT, {12, nullptr, Uses}},
     {EMR_ANGLEARC, {28, StrokeOutline}},
-    {EMR_ELLIPSE, {24, StrokeOutline, None, true}},
+    {EMR_ELLIPSE, {24, StrokeRoundOutline, None, true}},
     {EMR_RECTANGLE, {24, StrokeOutline, None, true}},
-    {EMR_ROUNDRECT, {32, StrokeOutline, None, true}},
-    {EMR_ARC, {40, StrokeOutline, None, true}},
-    {EMR_CHORD, {40, StrokeOutline, None, true}},
-    {EMR_PIE, {40, StrokeOutline, None, true}},
+    {EMR_ROUNDRECT, {32, StrokeRoundOutline, None, true}},
+    {EMR_ARC, {40, StrokeRoundOutline, None, true}},
+    {EMR_CHORD, {40, StrokeRoundOutline, None, true}},
+    {EMR_PIE, {40, StrokeRoundOutline, None, true}},
     {EMR_SELECTPALETTE, {12, nullptr, Uses}},
     {EMR_CREATEPALETTE, {16, CheckPaletteCreation, Creates}},
     {EMR_SETPALETTEENTRIES, {20, CheckColours<16, 20>, Uses}},
@@ -576,7 +587,7 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_REALIZEPALETTE, {8}},
     {EMR_EXTFLOODFILL, {24, nullptr, None, false, true}},
     {EMR_LINETO, {16, DrawLineFromPen}},
-    {EMR_ARCTO, {40, StrokeOutline, None, true}},
+    {EMR_ARCTO, {40, StrokeRoundOutline, None, true}},
     {EMR_POLYDRAW, {28, CheckPointsWithKinds<8>, None, true}},
     {EMR_SETARCDIRECTION, {12}},
     {EMR_SETMITERLIMIT, {12}},

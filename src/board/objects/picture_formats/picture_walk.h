@@ -2,6 +2,7 @@
 // what decoding it will cost, before the platform's decoder is given it.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 
 #include "foundation/byte_reader.h"
@@ -22,6 +23,11 @@ struct PictureCost {
     // a target of at most a megapixel, and of a larger one, which no longer stays in the caches.
     uint64_t cachedTargetWorkPerMegapixel = 0;
     uint64_t targetWorkPerMegapixel = 0;
+    // And the outlines of its round shapes, which the platform flattens at the size drawn: for each time
+    // that the picture is stretched, at the larger of its two stretches over its own width and height.
+    uint64_t outlineWorkPerStretch = 0;
+    uint64_t ownWidth = 0;
+    uint64_t ownHeight = 0;
     // Of the largest picture that the file holds, as its header states them.
     uint64_t pixels = 0;
 };
@@ -31,13 +37,21 @@ inline constexpr double kCachedTargetPixels = kPixelsPerMegapixel;
 
 // What one draw of a metafile over that many pixels, in that many rows, costs, in the units of its
 // playback work.
-inline double PlaybackCostOver(const PictureCost& cost, double pixels, double rows) {
+inline double PlaybackCostOver(const PictureCost& cost, double pixels, double rows, double columns) {
+    const double stretch = std::max(cost.ownWidth == 0 ? 0.0 : columns / static_cast<double>(cost.ownWidth),
+                                    cost.ownHeight == 0 ? 0.0 : rows / static_cast<double>(cost.ownHeight));
     const uint64_t targetWork =
         pixels <= kCachedTargetPixels ? cost.cachedTargetWorkPerMegapixel : cost.targetWorkPerMegapixel;
     return static_cast<double>(cost.playbackWork) +
            pixels * static_cast<double>(targetWork) / kPixelsPerMegapixel +
            pixels * static_cast<double>(cost.paintedWorkPerMegapixel) / kPixelsPerMegapixel +
-           rows * static_cast<double>(cost.sortedWorkPerKilorow) / kRowsPerKilorow;
+           rows * static_cast<double>(cost.sortedWorkPerKilorow) / kRowsPerKilorow +
+           stretch * static_cast<double>(cost.outlineWorkPerStretch);
+}
+
+// The same over a target of whole rows.
+inline double PlaybackCostOver(const PictureCost& cost, double pixels, double rows) {
+    return PlaybackCostOver(cost, pixels, rows, rows == 0 ? 0 : pixels / rows);
 }
 
 // Nothing when the structure lies: a size or offset out of the file, a count past its bound.

@@ -32,6 +32,12 @@ void PlaybackWork::AddPainted(const RECT& box) {
     paintedPixels = SaturatingSum(paintedPixels, width * height);
 }
 
+void PlaybackWork::AddOutline(const RECT& box) {
+    outlinedUnits = SaturatingSum(
+        outlinedUnits, SaturatingSum(Side(std::min(box.left, box.right), std::max(box.left, box.right) + 1),
+                                     Side(std::min(box.top, box.bottom), std::max(box.top, box.bottom) + 1)));
+}
+
 void PlaybackWork::AddCoats(uint64_t more) {
     coats = SaturatingSum(coats, more);
 }
@@ -95,5 +101,8 @@ std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handl
                        .paintedWorkPerMegapixel = paintedPerMegapixel,
                        .sortedWorkPerKilorow = sortedPerKilorow,
                        .cachedTargetWorkPerMegapixel = targetWork.cached,
-                       .targetWorkPerMegapixel = targetWork.uncached};
+                       .targetWorkPerMegapixel = targetWork.uncached,
+                       .outlineWorkPerStretch = SaturatingProduct(outlinedUnits, kRoundOutlinePixelWork),
+                       .ownWidth = Side(bounds.left, bounds.right + 1),
+                       .ownHeight = Rows()};
 }

@@ -33,6 +33,7 @@ struct PlaybackWork {
     picture_cost::TargetWork targetWork;  // Of the same, that grows faster over larger targets.
     uint64_t sortedPixels = 0;            // Of sorting the edges that cross fills' rows, as pixels.
     uint64_t largestBitmap = 0;           // In pixels. The platform holds one bitmap at a time.
+    uint64_t outlinedUnits = 0;           // The widths and heights of round shapes, in the picture's units.
 
     void AddBitmap(uint64_t pixels);
 
@@ -41,6 +42,8 @@ struct PlaybackWork {
     // Work that covers the whole of what the picture is drawn on this many times over, wherever the record
     // draws. It is priced by the size drawn, not by the picture's own units, which need not be pixels.
     void AddCoats(uint64_t more);
+    // A round shape's outline, whose cost grows with its size as drawn, inside the bounds or not.
+    void AddOutline(const RECT& box);
     void AddTargetWork(const picture_cost::TargetWork& more);
     // A fill crosses each edge with every row that it spans, across the picture's width: the cost grows
     // with the rows of the target, as that of painting such strips would. On each row the platform also

@@ -60,6 +60,7 @@ struct FunctionKind {
     picture_cost::TargetWork overTarget{};
     uint8_t coats = 0;
     int8_t regionAt = -1;  // Where the slot of the region that it paints or clips with is.
+    bool round = false;    // Its box bounds an ellipse, whose outline is flattened at the size drawn.
 };
 
 bool CheckPoints(const Record& record, Walk& walk) {
@@ -238,7 +239,7 @@ constexpr FunctionKind kKnownFunctions[] = {
     {0x0412, 4},                                                                   // ScaleViewportExt
     {0x0415, 4},                                                                   // ExcludeClipRect
     {0x0416, 4},                                                                   // IntersectClipRect
-    {0x0418, 4, nullptr, None, 0, false, false, kOldRoundShapeWork},               // Ellipse
+    {0x0418, 4, nullptr, None, 0, false, false, kOldRoundShapeWork, 0, -1, true},  // Ellipse
     {0x0419, 4, nullptr, None, -1, false, true},                                   // FloodFill
     {0x041B, 4, nullptr, None, 0, false, false, kOldShapeWork},                    // Rectangle
     {0x041F, 4},                                                                   // SetPixel
@@ -247,13 +248,13 @@ constexpr FunctionKind kKnownFunctions[] = {
     {0x0521, 3, CheckText, None, -1, false, false, kOldTextWork},                  // TextOut
     {0x0538, 1, CheckPolygons, None, -1, false, false, kOldShapeWork},             // PolyPolygon
     {0x0548, 5, nullptr, None, -1, false, true},                                   // ExtFloodFill
-    {0x061C, 6, nullptr, None, 2, false, false, kOldRoundShapeWork},               // RoundRect
+    {0x061C, 6, nullptr, None, 2, false, false, kOldRoundShapeWork, 0, -1, true},  // RoundRect
     {0x061D, 6, nullptr, None, 2, true, false, kOldShapeWork},                     // PatBlt
     {0x06FF, 11, CheckRegion, Creates},                                            // CreateRegion
     {0x0626, 2, CheckEscape},                                                      // Escape
-    {0x0817, 8, nullptr, None, 4, false, false, kOldShapeWork},                    // Arc
-    {0x081A, 8, nullptr, None, 4, false, false, kOldRoundShapeWork},               // Pie
-    {0x0830, 8, nullptr, None, 4, false, false, kOldRoundShapeWork},               // Chord
+    {0x0817, 8, nullptr, None, 4, false, false, kOldShapeWork, 0, -1, true},       // Arc
+    {0x081A, 8, nullptr, None, 4, false, false, kOldRoundShapeWork, 0, -1, true},  // Pie
+    {0x0830, 8, nullptr, None, 4, false, false, kOldRoundShapeWork, 0, -1, true},  // Chord
     {0x0940, 8, CheckBlit<8, 2, true>, None, 4, true},                             // DibBitBlt
     {0x0A32, 4, CheckPlacedText, None, -1, false, false, kOldTextWork},            // ExtTextOut
     {0x0B41, 10, CheckBlit<10, 2, false>, None, 6, true},                          // DibStretchBlt
@@ -303,6 +304,7 @@ bool CheckRecord(const Record& record, Walk& walk) {
     if (record.function == kDeleteObject) walk.slots.Empty(record.Word(0));
     ++walk.work.records;
     if (kind->boxAt >= 0) walk.work.AddPainted(BoxAt(record, kind->boxAt, kind->sized));
+    if (kind->round) walk.work.AddOutline(BoxAt(record, kind->boxAt, kind->sized));
     if (kind->floods) walk.work.AddPainted(walk.work.bounds);
     walk.work.AddCoats(kind->coats);
     walk.work.AddTargetWork(kind->overTarget);

@@ -846,6 +846,10 @@ TEST(MetafileWalk, PricesTheShapesOfAnOldMetafileByTheSizeOfWhatTheyAreDrawnOn) 
         {"pies over 1024 x 768", 0x081A, arc, 600, 1024, 768, true},
         {"texts over 640 x 640", 0x0521, U16(2) + "AA" + U16(0) + U16(0), 800, 640, 640, true},
         {"the fuzzer's rectangles over 640 x 640", 0x041B, kSmallBox, 50'000, 640, 640, false},
+        // Each outline is flattened at its size drawn, however few pixels the target has: 50,000 ellipses
+        // drawn 109 pixels wide took 1.5 s over 245 x 4, and 0.4 s drawn 9 pixels wide over 20 x 20.
+        {"the fuzzer's ellipses over 245 x 4", 0x0418, kSmallBox, 50'000, 245, 4, false},
+        {"as many ellipses over 20 x 20", 0x0418, kSmallBox, 50'000, 20, 20, true},
         {"ellipses over 960 x 960", 0x0418, kSmallBox, 3'000, 960, 960, false},
         {"rectangles over 1280 x 1280", 0x041B, kSmallBox, 1'000, 1280, 1280, false},
         {"rectangles over 1920 x 1080", 0x041B, kSmallBox, 500, 1920, 1080, false},
@@ -856,6 +860,31 @@ TEST(MetafileWalk, PricesTheShapesOfAnOldMetafileByTheSizeOfWhatTheyAreDrawnOn) 
         ASSERT_TRUE(cost) << what;
         EXPECT_EQ(PlaybackCostOver(*cost, width * height, height) <= picture_cost::kMaxPlaybackWork, plays)
             << what;
+    }
+}
+
+// Each outline is flattened at its size drawn, however few pixels the target has: 50,000 ellipses of an
+// enhanced metafile 9 units by 7 took 0.77 s drawn 245 x 4 of it and 0.86 s drawn 100 x 100, as 100,000
+// would take twice that; drawn 20 x 20, 0.28 s.
+TEST(MetafileWalk, PricesTheOutlinesOfRoundShapesByTheirSizeDrawn) {
+    const struct {
+        uint32_t count;
+        double width, height;
+        bool plays;
+    } kDrawings[] = {
+        {100'000, 245, 4, false},
+        {100'000, 100, 100, false},
+        {20'000, 20, 20, true},
+        {1'000, 640, 640, true},
+    };
+    for (const auto& [count, width, height, plays] : kDrawings) {
+        std::string ellipses;
+        for (uint32_t i = 0; i < count; ++i)
+            ellipses += U32(EMR_ELLIPSE) + U32(24) + U32(1) + U32(1) + U32(9) + U32(7);
+        const auto cost = PriceDecoding(AsBytes(EmfWithRecord(ellipses, 1, count)));
+        ASSERT_TRUE(cost) << count;
+        EXPECT_EQ(PlaybackCostOver(*cost, width * height, height) <= picture_cost::kMaxPlaybackWork, plays)
+            << count << " over " << width << " x " << height;
     }
 }
 
