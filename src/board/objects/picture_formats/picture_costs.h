@@ -117,11 +117,11 @@ inline constexpr TargetWork kOldTextWork = {.cached = 11'200, .uncached = 12 * k
 // And each region that it fills or paints, however few its rectangles: 1.1-1.4 ns a pixel over 1280 x 1280
 // and 1920 x 1080, 1.7-2.2 ns for one that it inverts. Framing one does no such work.
 inline constexpr uint64_t kOldRegionCoats = 3;
-// Each round shape of an old metafile is flattened at the size drawn: of 50,000 small ellipses, each took
-// 0.26-0.28 us for each pixel of its width and height as drawn, and 2 us besides, as they were drawn at
-// 20 x 20, 100 x 100 and 245 x 4 pixels.
-inline constexpr uint64_t kRoundOutlinePixelWork = 2;
 inline constexpr uint64_t kOldInvertedRegionCoats = 4;
+// Each round shape of either kind of metafile is flattened at the size drawn: of 50,000 small ellipses,
+// each took 0.26-0.28 us for each pixel of its width and height as drawn, and 2 us besides, as they were
+// drawn at 20 x 20, 100 x 100 and 245 x 4 pixels.
+inline constexpr uint64_t kRoundOutlinePixelWork = 2;
 // An enhanced metafile's inverted region costs about a coat more than its box: 0.9-1.1 ns a pixel.
 inline constexpr uint64_t kInvertedRegionCoats = 1;
 // Each rectangle of a region that a record paints, frames, inverts or clips with, however often the same
