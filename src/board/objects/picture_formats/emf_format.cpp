@@ -76,6 +76,9 @@ struct Pens {
 
 struct Walk {
     uint32_t handles = 0;
+    // Of the reference device, which the fixed map modes measure their units by.
+    PageExtent devicePixels;
+    PageExtent deviceMillimetres;
     ObjectSlots slots{0};
     PlaybackWork work;
     PlusRecordWalk plus;
@@ -323,6 +326,38 @@ bool CheckMaskedBitmap(const Record& record, Walk& walk) {
            CheckBitmapAt(record, walk, record.U32(kMaskUsageAt), kMaskFieldsAt, kMaskPart);
 }
 
+// Where a blit names the area that it draws, before the transforms, and what each pixel drawn costs. Only
+// one of a bitmap costs so: a pattern blit fills as a shape does.
+struct Destination {
+    uint32_t fieldsAt;  // Of its bitmap's fields, the first of which is the header's offset.
+    uint32_t widthAt;
+    uint32_t heightAt;  // 0: the destination is a parallelogram of three points from `widthAt`.
+    uint64_t pixelWork;
+};
+
+constexpr Destination kBlitDestination = {84, 32, 36, picture_cost::kBlitDrawnPixelWork};
+constexpr Destination kParallelogramDestination = {96, 24, 0, picture_cost::kBlendDrawnPixelWork};
+constexpr Destination kBlendDestination = {84, 32, 36, picture_cost::kBlendDrawnPixelWork};
+constexpr Destination kDibDestination = {48, 72, 76, picture_cost::kDibDrawnPixelWork};
+
+// The area that the record names, in its own units.
+double DestinationArea(const Record& record, const Destination& destination) {
+    const auto at = [&](uint32_t index) { return static_cast<double>(record.I32(destination.widthAt + 4 * index)); };
+    if (destination.heightAt != 0) return std::abs(at(0) * static_cast<double>(record.I32(destination.heightAt)));
+    // Two sides of the parallelogram, from its first corner.
+    return std::abs((at(2) - at(0)) * (at(5) - at(1)) - (at(3) - at(1)) * (at(4) - at(0)));
+}
+
+// A blit's pixels cost it wherever it draws them through the transforms: the platform does not clip it to
+// the picture.
+template <Check kCheck, Destination kDestination>
+bool CheckBlit(const Record& record, Walk& walk) {
+    if (!kCheck(record, walk)) return false;
+    if (record.U32(kDestination.fieldsAt + 4) == 0) return true;
+    walk.work.AddDrawn(walk.pens.world.DrawnArea(DestinationArea(record, kDestination)), kDestination.pixelWork);
+    return true;
+}
+
 // Only the rows that it names are given.
 bool CheckScanLines(const Record& record, Walk& walk) {
     constexpr uint64_t kRowsAt = 72;
@@ -398,6 +433,35 @@ bool ModifyWorldTransform(const Record& record, Walk& walk) {
     case MWT_RIGHTMULTIPLY: walk.pens.world.Multiply(ReadWorldTransform(record), true); return true;
     case kSet: walk.pens.world.Set(ReadWorldTransform(record)); return true;
     }
+    return true;
+}
+
+bool SetMappingMode(const Record& record, Walk& walk) {
+    walk.pens.world.SetMapMode(record.U32(8), walk.devicePixels, walk.deviceMillimetres);
+    return true;
+}
+
+PageExtent ReadExtent(const Record& record) {
+    return {static_cast<double>(record.I32(8)), static_cast<double>(record.I32(12))};
+}
+
+bool SetWindowExtent(const Record& record, Walk& walk) {
+    walk.pens.world.SetWindowExtent(ReadExtent(record));
+    return true;
+}
+
+bool SetViewportExtent(const Record& record, Walk& walk) {
+    walk.pens.world.SetViewportExtent(ReadExtent(record));
+    return true;
+}
+
+bool ScaleWindowExtent(const Record& record, Walk& walk) {
+    walk.pens.world.ScaleWindowExtent(record.I32(8), record.I32(12), record.I32(16), record.I32(20));
+    return true;
+}
+
+bool ScaleViewportExtent(const Record& record, Walk& walk) {
+    walk.pens.world.ScaleViewportExtent(record.I32(8), record.I32(12), record.I32(16), record.I32(20));
     return true;
 }
 
@@ -541,15 +605,15 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_POLYLINETO, {28, CheckPoints<8, Figure::FromPen>, None, true}},
     {EMR_POLYPOLYLINE, {32, CheckPolyPoints<8, Figure::Open>, None, true}},
     {EMR_POLYPOLYGON, {32, CheckPolyPoints<8, Figure::Closed>, None, true}},
-    {EMR_SETWINDOWEXTEX, {16}},
+    {EMR_SETWINDOWEXTEX, {16, SetWindowExtent}},
     {EMR_SETWINDOWORGEX, {16}},
-    {EMR_SETVIEWPORTEXTEX, {16}},
+    {EMR_SETVIEWPORTEXTEX, {16, SetViewportExtent}},
     {EMR_SETVIEWPORTORGEX, {16}},
     {EMR_SETBRUSHORGEX, {16}},
     {EMR_EOF, {20, CheckEnd}},
     {EMR_SETPIXELV, {20}},
     {EMR_SETMAPPERFLAGS, {12}},
-    {EMR_SETMAPMODE, {12}},
+    {EMR_SETMAPMODE, {12, SetMappingMode}},
     {EMR_SETBKMODE, {12}},
     {EMR_SETPOLYFILLMODE, {12}},
     {EMR_SETROP2, {12}},
@@ -563,8 +627,8 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_SETMETARGN, {8}},
     {EMR_EXCLUDECLIPRECT, {24}},
     {EMR_INTERSECTCLIPRECT, {24}},
-    {EMR_SCALEVIEWPORTEXTEX, {24}},
-    {EMR_SCALEWINDOWEXTEX, {24}},
+    {EMR_SCALEVIEWPORTEXTEX, {24, ScaleViewportExtent}},
+    {EMR_SCALEWINDOWEXTEX, {24, ScaleWindowExtent}},
     {EMR_SAVEDC, {8, SaveState}},
     {EMR_RESTOREDC, {12, RestoreState}},
     {EMR_SETWORLDTRANSFORM, {32, SetWorldTransform}},
@@ -607,13 +671,18 @@ constexpr KnownRecord kKnownRecords[] = {
     {EMR_INVERTRGN, {28, CheckRegion<24, 28>, None, true, false, picture_cost::kInvertedRegionCoats}},
     {EMR_PAINTRGN, {28, CheckRegion<24, 28>, None, true}},
     {EMR_EXTSELECTCLIPRGN, {16, CheckRegion<8, 16>}},
-    {EMR_BITBLT, {100, CheckBitmap<80, 84, kBlitPart>, None, true}},
-    {EMR_STRETCHBLT, {108, CheckBitmap<80, 84, kStretchPart>, None, true}},
-    {EMR_MASKBLT, {128, CheckMaskedBitmap<80, 84, kBlitPart, 108, 112, kMaskBlitMask>, None, true}},
+    {EMR_BITBLT, {100, CheckBlit<CheckBitmap<80, 84, kBlitPart>, kBlitDestination>, None, true}},
+    {EMR_STRETCHBLT, {108, CheckBlit<CheckBitmap<80, 84, kStretchPart>, kBlitDestination>, None, true}},
+    {EMR_MASKBLT,
+     {128, CheckBlit<CheckMaskedBitmap<80, 84, kBlitPart, 108, 112, kMaskBlitMask>, kBlendDestination>, None,
+      true}},
     {EMR_PLGBLT,
-     {140, CheckMaskedBitmap<92, 96, kParallelogramPart, 120, 124, kParallelogramMask>, None, true}},
+     {140,
+      CheckBlit<CheckMaskedBitmap<92, 96, kParallelogramPart, 120, 124, kParallelogramMask>,
+                kParallelogramDestination>,
+      None, true}},
     {EMR_SETDIBITSTODEVICE, {76, CheckScanLines, None, true}},
-    {EMR_STRETCHDIBITS, {80, CheckBitmap<64, 48, kDeviceBitsPart>, None, true}},
+    {EMR_STRETCHDIBITS, {80, CheckBlit<CheckBitmap<64, 48, kDeviceBitsPart>, kDibDestination>, None, true}},
     {EMR_EXTCREATEFONTINDIRECTW, {104, nullptr, Creates}},
     {EMR_EXTTEXTOUTA, {76, CheckOneText<1>, None, true}},
     {EMR_EXTTEXTOUTW, {76, CheckOneText<2>, None, true}},
@@ -640,8 +709,8 @@ constexpr KnownRecord kKnownRecords[] = {
     {kForceUfiMapping, {16}},
     {kNamedEscape, {20, CheckCounted<20, 12, 16>}},
     {EMR_SETLAYOUT, {12}},
-    {EMR_ALPHABLEND, {108, CheckBitmap<80, 84, kStretchPart>, None, true}},
-    {EMR_TRANSPARENTBLT, {108, CheckBitmap<80, 84, kStretchPart>, None, true}},
+    {EMR_ALPHABLEND, {108, CheckBlit<CheckBitmap<80, 84, kStretchPart>, kBlendDestination>, None, true}},
+    {EMR_TRANSPARENTBLT, {108, CheckBlit<CheckBitmap<80, 84, kStretchPart>, kBlendDestination>, None, true}},
     {EMR_GRADIENTFILL, {36, CheckGradient, None, true}},
     {kSetLinkedUfis, {20, CheckUfis}},
     {kSetTextJustification, {16}},
@@ -677,6 +746,8 @@ std::optional<Walk> ReadHeader(const Record& header, uint64_t fileBytes) {
     Walk walk{.handles = handles, .slots = ObjectSlots(handles)};
     walk.pens.widths.resize(handles);
     walk.work.bounds = ReadRect(header, 8);
+    walk.devicePixels = {static_cast<double>(header.I32(72)), static_cast<double>(header.I32(76))};
+    walk.deviceMillimetres = {static_cast<double>(header.I32(80)), static_cast<double>(header.I32(84))};
     return walk;
 }
 

@@ -396,14 +396,20 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
         if (SaturatingProduct(count, rectBytes) > rest.size()) return false;
         ByteReader in(rest);
         FilledEdges fill;
+        FilledEdges outlines;  // Of a wide pen, which fills the outlines of all of them as one shape.
         for (uint64_t i = 0; i < count; ++i) {
             const RECT rect = ReadRect(in, record.Short());
             paint(rect, kRectPoints);
             // Rectangles filled together are edges of one fill: two of them cross rows.
             fill.Add(rect.top, rect.bottom, work.Rows());
             fill.Add(rect.top, rect.bottom, work.Rows());
+            if (width <= 1) continue;
+            const RECT widened = Widened(rect, width);
+            for (uint64_t edge = 0; edge < picture_cost::kWideOutlineEdges; ++edge)
+                outlines.Add(widened.top, widened.bottom, work.Rows());
         }
         if (kind.playing & kFilled) work.AddSortedEdges(fill);
+        work.AddSortedEdges(outlines);
         work.points += count * kRectPoints;
         return true;
     }

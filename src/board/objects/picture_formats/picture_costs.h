@@ -93,11 +93,23 @@ inline constexpr uint64_t kWideStrokePointWork = 120;
 inline constexpr uint64_t kPenWidthPointWork = 8;  // For each unit of the width.
 inline constexpr uint64_t kBitmapPixelsPerWork = 8;
 inline constexpr uint64_t kPaintedPixelsPerWork = 256;
+// Each pixel that a blit of a bitmap draws, through the world's transform and the page's, wherever it
+// lands, since the platform does not clip it to the picture: stretched, a bitmap took 0.68-0.7 us a pixel
+// drawn as a plain blit or a stretch, 10-13 ns as a masked blit or a blend, 4-5 ns as a stretch of bits,
+// and less as a parallelogram. In painted pixels.
+inline constexpr uint64_t kBlitDrawnPixelWork = 1'280;
+inline constexpr uint64_t kBlendDrawnPixelWork = 24;
+inline constexpr uint64_t kDibDrawnPixelWork = 10;
 // A fill's rows cost the square of the edges that cross each: 0.9-1 ns for each row and pair of edges was
 // seen, whatever the width, for polygons and for rectangles filled together. Counted as painted pixels.
 inline constexpr uint64_t kPaintedPixelsPerEdgePair = 4;
 // So few cost less than the rows that they fill.
 inline constexpr uint64_t kLeastSortedEdges = 32;
+// A wide pen strokes all the rectangles of one record as one fill of their outlines, whose rows cross the
+// edges of every outline, inside and out: 2,000 small rectangles in one record took 0.4 s with a pen 2
+// pixels wide and 2.6 s with one of 20 over 200 x 200 pixels, 6.9 s over 1000 x 1000, where drawn one to a
+// record they took 0.5 s. Some 3.5 edges of each cross a row.
+inline constexpr uint64_t kWideOutlineEdges = 4;
 // Each bitmap that an old metafile draws, however small, costs the platform work over the whole of what
 // the picture is drawn on: 6-7 ns a pixel of it was seen, some 11 pixels filled.
 inline constexpr uint64_t kOldBitmapDrawCoats = 24;

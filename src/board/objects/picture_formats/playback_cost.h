@@ -39,6 +39,8 @@ struct PlaybackWork {
 
     // A box that the picture's bounds clip, so that a lying box costs no more than the whole picture.
     void AddPainted(const RECT& box);
+    // An area in the picture's units that a blit draws, wherever it lies, at that many painted pixels each.
+    void AddDrawn(double area, uint64_t pixelWork);
     // Work that covers the whole of what the picture is drawn on this many times over, wherever the record
     // draws. It is priced by the size drawn, not by the picture's own units, which need not be pixels.
     void AddCoats(uint64_t more);

@@ -498,6 +498,20 @@ std::string EmfTransform(uint32_t type, float by, uint32_t mode = 0) {
     return U32(type) + U32(mode == 0 ? 32 : 36) + Scaling(by) + (mode == 0 ? "" : U32(mode));
 }
 
+// Records that set the map mode, and the window's or the viewport's extent.
+std::string MapMode(uint32_t mode) {
+    return U32(EMR_SETMAPMODE) + U32(12) + U32(mode);
+}
+
+std::string Extent(uint32_t type, int32_t across, int32_t down) {
+    return U32(type) + U32(16) + U32(across) + U32(down);
+}
+
+// Logical units drawn `by` device units each, across and down.
+std::string Magnified(int32_t by) {
+    return MapMode(MM_ANISOTROPIC) + Extent(EMR_SETWINDOWEXTEX, 1, 1) + Extent(EMR_SETVIEWPORTEXTEX, by, by);
+}
+
 TEST(MetafileWalk, PricesAnEnhancedStrokeByTheWidthOfItsPenAsDrawn) {
     // 8,000 points from (0, 0) to (1, 1) and back took 1.25 s to play with a pen 500 units wide, 1.8 s with
     // one of a unit through a world scaled 500 times, and 10 ms with one of a unit.
@@ -548,6 +562,26 @@ TEST(MetafileWalk, PricesAnEnhancedStrokeByTheWidthOfItsPenAsDrawn) {
          world + saved + EmfTransform(EMR_MODIFYWORLDTRANSFORM, 1, MWT_IDENTITY) + restored + PlainPen(1) +
              selected + lines,
          false},
+        // The page's mapping applies after the world's: a pen of a unit through a viewport 500 times its
+        // window took 1.1 s over 200 x 200, and 5.5 s over 1000 x 1000.
+        {"a pen of a unit through a viewport 500 times its window", Magnified(500) + PlainPen(1) + selected + lines,
+         false},
+        {"the same in the mode of device units, which keeps to them",
+         Extent(EMR_SETWINDOWEXTEX, 1, 1) + Extent(EMR_SETVIEWPORTEXTEX, 500, 500) + PlainPen(1) + selected +
+             lines,
+         true},
+        {"the same, isotropic, which scales by the smaller extent",
+         MapMode(MM_ISOTROPIC) + Extent(EMR_SETWINDOWEXTEX, 1, 1) + Extent(EMR_SETVIEWPORTEXTEX, 500, 1) +
+             PlainPen(1) + selected + lines,
+         true},
+        {"the same, its window scaled back",
+         Magnified(500) + U32(EMR_SCALEWINDOWEXTEX) + U32(24) + U32(500) + U32(1) + U32(500) + U32(1) +
+             PlainPen(1) + selected + lines,
+         true},
+        {"the same, restored to what was saved before it", saved + Magnified(500) + restored + PlainPen(1) +
+             selected + lines, true},
+        // Of the hand-made picture's device, 4 pixels to the millimetre: 20 pixels.
+        {"a pen of 500 hundredths of a millimetre", MapMode(MM_HIMETRIC) + PlainPen(500) + selected + lines, true},
     };
     for (const auto& [what, records, shows] : kPens) {
         EXPECT_EQ(PriceDecoding(AsBytes(EmfWithRecord(records, 2, RecordCount(records)))).has_value(), shows)
@@ -867,21 +901,24 @@ TEST(MetafileWalk, PricesTheShapesOfAnOldMetafileByTheSizeOfWhatTheyAreDrawnOn) 
 // enhanced metafile 9 units by 7 took 0.77 s drawn 245 x 4 of it and 0.86 s drawn 100 x 100, as 100,000
 // would take twice that; drawn 20 x 20, 0.28 s.
 TEST(MetafileWalk, PricesTheOutlinesOfRoundShapesByTheirSizeDrawn) {
+    // Through a viewport 100 times its window, 20,000 took 2.9 s over 200 x 200.
     const struct {
         uint32_t count;
         double width, height;
         bool plays;
+        std::string before;
     } kDrawings[] = {
-        {100'000, 245, 4, false},
-        {100'000, 100, 100, false},
-        {20'000, 20, 20, true},
-        {1'000, 640, 640, true},
+        {100'000, 245, 4, false, ""},
+        {100'000, 100, 100, false, ""},
+        {20'000, 20, 20, true, ""},
+        {20'000, 20, 20, false, Magnified(100)},
+        {1'000, 640, 640, true, ""},
     };
-    for (const auto& [count, width, height, plays] : kDrawings) {
-        std::string ellipses;
+    for (const auto& [count, width, height, plays, before] : kDrawings) {
+        std::string ellipses = before;
         for (uint32_t i = 0; i < count; ++i)
             ellipses += U32(EMR_ELLIPSE) + U32(24) + U32(1) + U32(1) + U32(9) + U32(7);
-        const auto cost = PriceDecoding(AsBytes(EmfWithRecord(ellipses, 1, count)));
+        const auto cost = PriceDecoding(AsBytes(EmfWithRecord(ellipses, 1, RecordCount(ellipses))));
         ASSERT_TRUE(cost) << count;
         EXPECT_EQ(PlaybackCostOver(*cost, width * height, height) <= picture_cost::kMaxPlaybackWork, plays)
             << count << " over " << width << " x " << height;
@@ -1019,7 +1056,7 @@ constexpr BitmapRecord kBitmapRecords[] = {
 
 // The record with a 2 x 2 bitmap of 24 bits after its fixed fields, of which it draws `part`, read through
 // `transform` where it has one.
-std::string EmfWithBitmapPart(const BitmapRecord& kind, const Part& part, const std::string& transform = "") {
+std::string BitmapPartRecord(const BitmapRecord& kind, const Part& part, const std::string& transform = "") {
     constexpr uint32_t kHeaderBytes = 40;
     constexpr uint32_t kBitBytes = 16;
     constexpr uint32_t kScansAt = 72;  // Of SetDIBitsToDevice: all rows are given.
@@ -1034,9 +1071,24 @@ std::string EmfWithBitmapPart(const BitmapRecord& kind, const Part& part, const 
     record = Patched(record, kind.widthAt, U32(part.width));
     record = Patched(record, kind.heightAt, U32(part.height));
     if (!transform.empty()) record = Patched(record, kind.transformAt, transform);
-    record += U32(kHeaderBytes) + U32(2) + U32(2) + U16(1) + U16(24) + U32(BI_RGB) + std::string(20, '\0') +
-              std::string(kBitBytes, '\x40');
-    return EmfWithRecord(record);
+    return record + U32(kHeaderBytes) + U32(2) + U32(2) + U16(1) + U16(24) + U32(BI_RGB) +
+           std::string(20, '\0') + std::string(kBitBytes, '\x40');
+}
+
+std::string EmfWithBitmapPart(const BitmapRecord& kind, const Part& part, const std::string& transform = "") {
+    return EmfWithRecord(BitmapPartRecord(kind, part, transform));
+}
+
+// `count` records of `kind` that draw all of their bitmap over `width` x `height` units, as written.
+std::string BlitsOver(const BitmapRecord& kind, int32_t width, int32_t height, uint32_t count) {
+    constexpr uint32_t kDestinationAt = 32;
+    constexpr uint32_t kBitsDestinationAt = 72;
+    const std::string record =
+        Patched(BitmapPartRecord(kind, {0, 0, 2, 2, true}),
+                kind.type == EMR_STRETCHDIBITS ? kBitsDestinationAt : kDestinationAt, U32(width) + U32(height));
+    std::string records;
+    for (uint32_t i = 0; i < count; ++i) records += record;
+    return records;
 }
 
 }  // namespace
@@ -1088,6 +1140,34 @@ TEST(MetafileWalk, RefusesABlitWhoseSourceTransformReadsOutsideItsBitmap) {
                       part.within)
                 << kind.name << ": " << what;
         }
+    }
+}
+
+// A blit draws its bitmap over its destination as the transforms draw it, wherever that lies: a stretch blit
+// took 0.7 us a pixel drawn however small its bitmap and its destination as written, through a world's
+// transform or a viewport's, and a stretch of bits 4-5 ns.
+TEST(MetafileWalk, PricesABlitByTheAreaThatItDraws) {
+    const BitmapRecord& stretch = kBitmapRecords[1];
+    const BitmapRecord& bits = kBitmapRecords[7];
+    const struct {
+        const char* what;
+        std::string records;
+        bool playsOverAMegapixel;
+    } kBlits[] = {
+        {"two stretch blits over all of the picture", BlitsOver(stretch, 11, 11, 2), false},
+        {"two of a unit through a world scaled 11 times",
+         EmfTransform(EMR_SETWORLDTRANSFORM, 11) + BlitsOver(stretch, 1, 1, 2), false},
+        {"two of a unit through a viewport 11 times its window", Magnified(11) + BlitsOver(stretch, 1, 1, 2),
+         false},
+        {"two of a unit", BlitsOver(stretch, 1, 1, 2), true},
+        {"one over a fifth of the picture", BlitsOver(stretch, 5, 5, 1), true},
+        {"ten stretches of bits over all of the picture", BlitsOver(bits, 11, 11, 10), true},
+    };
+    for (const auto& [what, records, plays] : kBlits) {
+        const auto cost = PriceDecoding(AsBytes(EmfWithRecord(records, 1, RecordCount(records))));
+        ASSERT_TRUE(cost) << what;
+        EXPECT_EQ(PlaybackCostOver(*cost, 1024 * 1024, 1024) <= picture_cost::kMaxPlaybackWork, plays) << what;
+        EXPECT_LE(PlaybackCostOver(*cost, 100 * 100, 100), picture_cost::kMaxPlaybackWork) << what;
     }
 }
 
@@ -1153,6 +1233,29 @@ TEST(MetafileWalk, PricesTheRectanglesOfOneFillByTheSquareOfTheirCount) {
     // The sorting grows with the rows drawn, not with the width.
     EXPECT_LT(PlaybackCostOver(*few, 1 << 20, 1024), 2 * PlaybackCostOver(*few, 1024 * 512, 1024));
     EXPECT_LT(few->playbackWork, picture_cost::kMaxPlaybackWork / 100);
+}
+
+// A wide pen strokes all the rectangles of one record as one fill of their outlines, whose rows cross all
+// their edges: 2,000 small ones took 2.6 s over 200 x 200 with a pen 20 pixels wide, against 0.5 s drawn
+// one to a record and 0.03 s with a pen of a pixel.
+TEST(MetafileWalk, PricesTheRectanglesThatAWidePenStrokesInOneRecordByTheSquareOfTheirCount) {
+    std::string oneToARecord;
+    for (int i = 0; i < 2'000; ++i) oneToARecord += PointRects(1);
+    const struct {
+        const char* what;
+        std::string records;
+        bool plays;
+    } kStrokes[] = {
+        {"2,000 in one record, with a pen of 20", PenOf(20, 2) + PointRects(2'000), false},
+        {"as many, one to a record", PenOf(20, 2) + oneToARecord, true},
+        {"as many in one record, with a pen of a pixel", PenOf(1, 2) + PointRects(2'000), true},
+        {"a hundred in one record, with a pen of 20", PenOf(20, 2) + PointRects(100), true},
+    };
+    for (const auto& [what, records, plays] : kStrokes) {
+        const auto cost = WalkEmf(AsBytes(EmfWithPlusRecords(records)));
+        EXPECT_EQ(cost && PlaybackCostOver(*cost, 200 * 200, 200) <= picture_cost::kMaxPlaybackWork, plays)
+            << what;
+    }
 }
 
 // However little of it shows, and even as a page's ground, which no allowance pays for.
