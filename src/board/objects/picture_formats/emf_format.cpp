@@ -342,8 +342,11 @@ constexpr Destination kDibDestination = {48, 72, 76, picture_cost::kDibDrawnPixe
 
 // The area that the record names, in its own units.
 double DestinationArea(const Record& record, const Destination& destination) {
-    const auto at = [&](uint32_t index) { return static_cast<double>(record.I32(destination.widthAt + 4 * index)); };
-    if (destination.heightAt != 0) return std::abs(at(0) * static_cast<double>(record.I32(destination.heightAt)));
+    const auto at = [&](uint32_t index) {
+        return static_cast<double>(record.I32(destination.widthAt + 4 * index));
+    };
+    if (destination.heightAt != 0)
+        return std::abs(at(0) * static_cast<double>(record.I32(destination.heightAt)));
     // Two sides of the parallelogram, from its first corner.
     return std::abs((at(2) - at(0)) * (at(5) - at(1)) - (at(3) - at(1)) * (at(4) - at(0)));
 }
@@ -354,7 +357,8 @@ template <Check kCheck, Destination kDestination>
 bool CheckBlit(const Record& record, Walk& walk) {
     if (!kCheck(record, walk)) return false;
     if (record.U32(kDestination.fieldsAt + 4) == 0) return true;
-    walk.work.AddDrawn(walk.pens.world.DrawnArea(DestinationArea(record, kDestination)), kDestination.pixelWork);
+    walk.work.AddDrawn(walk.pens.world.DrawnArea(DestinationArea(record, kDestination)),
+                       kDestination.pixelWork);
     return true;
 }
 

@@ -373,6 +373,31 @@ RECT Widened(const RECT& box, uint64_t penWidth) {
             grown(std::max(box.left, box.right), half), grown(std::max(box.top, box.bottom), half)};
 }
 
+// `count` rectangles, each a box painted and an outline stroked with a pen of `width`. Those filled
+// together are edges of one fill, two of each crossing rows; a wide pen fills all their outlines as one
+// shape, whose rows cross every outline's edges.
+void AddRects(const DrawingKind& kind, const PlusRecord& record, ByteSpan rest, uint64_t width,
+              PlaybackWork& work) {
+    const uint64_t count = record.U32(kind.countAt);
+    ByteReader in(rest);
+    FilledEdges fill;
+    FilledEdges outlines;
+    for (uint64_t i = 0; i < count; ++i) {
+        const RECT rect = ReadRect(in, record.Short());
+        work.AddPainted(Widened(rect, width));
+        work.AddStroke(kRectPoints, width);
+        fill.Add(rect.top, rect.bottom, work.Rows());
+        fill.Add(rect.top, rect.bottom, work.Rows());
+        if (width <= 1) continue;
+        const RECT widened = Widened(rect, width);
+        for (uint64_t edge = 0; edge < picture_cost::kWideOutlineEdges; ++edge)
+            outlines.Add(widened.top, widened.bottom, work.Rows());
+    }
+    if (kind.playing & kFilled) work.AddSortedEdges(fill);
+    work.AddSortedEdges(outlines);
+    work.points += count * kRectPoints;
+}
+
 // `penWidth` is that of the pen that the record names, which only strokes use.
 bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path& path, uint64_t penWidth,
                   PlaybackWork& work) {
@@ -392,27 +417,10 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
         paint(ReadRect(in, record.Short()), kRectPoints);
         return true;
     }
-    case Geometry::Rects: {
+    case Geometry::Rects:
         if (SaturatingProduct(count, rectBytes) > rest.size()) return false;
-        ByteReader in(rest);
-        FilledEdges fill;
-        FilledEdges outlines;  // Of a wide pen, which fills the outlines of all of them as one shape.
-        for (uint64_t i = 0; i < count; ++i) {
-            const RECT rect = ReadRect(in, record.Short());
-            paint(rect, kRectPoints);
-            // Rectangles filled together are edges of one fill: two of them cross rows.
-            fill.Add(rect.top, rect.bottom, work.Rows());
-            fill.Add(rect.top, rect.bottom, work.Rows());
-            if (width <= 1) continue;
-            const RECT widened = Widened(rect, width);
-            for (uint64_t edge = 0; edge < picture_cost::kWideOutlineEdges; ++edge)
-                outlines.Add(widened.top, widened.bottom, work.Rows());
-        }
-        if (kind.playing & kFilled) work.AddSortedEdges(fill);
-        work.AddSortedEdges(outlines);
-        work.points += count * kRectPoints;
+        AddRects(kind, record, rest, width, work);
         return true;
-    }
     case Geometry::Points: {
         if (kind.type == kDrawImagePoints && count != kImageCorners) return false;
         if (kind.type == kDrawCurve && !IsCurveWithinItsPoints(record, count)) return false;

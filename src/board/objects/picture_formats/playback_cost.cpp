@@ -36,7 +36,8 @@ void PlaybackWork::AddDrawn(double area, uint64_t pixelWork) {
     const double painted = area * static_cast<double>(pixelWork);
     // Past this a double no longer converts; a number that is not one may draw anything.
     constexpr double kMost = 0x1p63;
-    paintedPixels = SaturatingSum(paintedPixels, painted < kMost ? static_cast<uint64_t>(painted) : UINT64_MAX);
+    paintedPixels =
+        SaturatingSum(paintedPixels, painted < kMost ? static_cast<uint64_t>(painted) : UINT64_MAX);
 }
 
 void PlaybackWork::AddOutline(const RECT& box) {

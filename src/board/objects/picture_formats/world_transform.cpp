@@ -17,11 +17,8 @@ struct FixedMode {
 };
 constexpr FixedMode kFixedModes[] = {
     {MM_TEXT, 0},  // A pixel of the device.
-    {MM_LOMETRIC, 0.1},
-    {MM_HIMETRIC, 0.01},
-    {MM_LOENGLISH, 0.254},
-    {MM_HIENGLISH, 0.0254},
-    {MM_TWIPS, 25.4 / 1440},
+    {MM_LOMETRIC, 0.1},     {MM_HIMETRIC, 0.01},     {MM_LOENGLISH, 0.254},
+    {MM_HIENGLISH, 0.0254}, {MM_TWIPS, 25.4 / 1440},
 };
 // An isotropic mode starts from the extents of a tenth of a millimetre.
 constexpr double kIsotropicMillimetres = 0.1;
@@ -101,7 +98,8 @@ void WorldTransform::Scale(PageExtent& extent, int32_t acrossBy, int32_t acrossO
     if (scaled.across != 0 && scaled.down != 0) extent = scaled;
 }
 
-void WorldTransform::ScaleWindowExtent(int32_t acrossBy, int32_t acrossOver, int32_t downBy, int32_t downOver) {
+void WorldTransform::ScaleWindowExtent(int32_t acrossBy, int32_t acrossOver, int32_t downBy,
+                                       int32_t downOver) {
     Scale(m_current.window, acrossBy, acrossOver, downBy, downOver);
 }
 

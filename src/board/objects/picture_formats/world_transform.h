@@ -61,7 +61,8 @@ private:
     };
     // How far the page stretches what the world transform gives, across and down.
     PageExtent PageStretch() const;
-    static void Scale(PageExtent& extent, int32_t acrossBy, int32_t acrossOver, int32_t downBy, int32_t downOver);
+    static void Scale(PageExtent& extent, int32_t acrossBy, int32_t acrossOver, int32_t downBy,
+                      int32_t downOver);
 
     State m_current;
     std::vector<Saved> m_saved;

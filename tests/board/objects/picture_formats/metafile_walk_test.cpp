@@ -564,8 +564,8 @@ TEST(MetafileWalk, PricesAnEnhancedStrokeByTheWidthOfItsPenAsDrawn) {
          false},
         // The page's mapping applies after the world's: a pen of a unit through a viewport 500 times its
         // window took 1.1 s over 200 x 200, and 5.5 s over 1000 x 1000.
-        {"a pen of a unit through a viewport 500 times its window", Magnified(500) + PlainPen(1) + selected + lines,
-         false},
+        {"a pen of a unit through a viewport 500 times its window",
+         Magnified(500) + PlainPen(1) + selected + lines, false},
         {"the same in the mode of device units, which keeps to them",
          Extent(EMR_SETWINDOWEXTEX, 1, 1) + Extent(EMR_SETVIEWPORTEXTEX, 500, 500) + PlainPen(1) + selected +
              lines,
@@ -578,10 +578,11 @@ TEST(MetafileWalk, PricesAnEnhancedStrokeByTheWidthOfItsPenAsDrawn) {
          Magnified(500) + U32(EMR_SCALEWINDOWEXTEX) + U32(24) + U32(500) + U32(1) + U32(500) + U32(1) +
              PlainPen(1) + selected + lines,
          true},
-        {"the same, restored to what was saved before it", saved + Magnified(500) + restored + PlainPen(1) +
-             selected + lines, true},
+        {"the same, restored to what was saved before it",
+         saved + Magnified(500) + restored + PlainPen(1) + selected + lines, true},
         // Of the hand-made picture's device, 4 pixels to the millimetre: 20 pixels.
-        {"a pen of 500 hundredths of a millimetre", MapMode(MM_HIMETRIC) + PlainPen(500) + selected + lines, true},
+        {"a pen of 500 hundredths of a millimetre", MapMode(MM_HIMETRIC) + PlainPen(500) + selected + lines,
+         true},
     };
     for (const auto& [what, records, shows] : kPens) {
         EXPECT_EQ(PriceDecoding(AsBytes(EmfWithRecord(records, 2, RecordCount(records)))).has_value(), shows)
@@ -908,10 +909,8 @@ TEST(MetafileWalk, PricesTheOutlinesOfRoundShapesByTheirSizeDrawn) {
         bool plays;
         std::string before;
     } kDrawings[] = {
-        {100'000, 245, 4, false, ""},
-        {100'000, 100, 100, false, ""},
-        {20'000, 20, 20, true, ""},
-        {20'000, 20, 20, false, Magnified(100)},
+        {100'000, 245, 4, false, ""}, {100'000, 100, 100, false, ""},
+        {20'000, 20, 20, true, ""},   {20'000, 20, 20, false, Magnified(100)},
         {1'000, 640, 640, true, ""},
     };
     for (const auto& [count, width, height, plays, before] : kDrawings) {
@@ -1083,9 +1082,9 @@ std::string EmfWithBitmapPart(const BitmapRecord& kind, const Part& part, const 
 std::string BlitsOver(const BitmapRecord& kind, int32_t width, int32_t height, uint32_t count) {
     constexpr uint32_t kDestinationAt = 32;
     constexpr uint32_t kBitsDestinationAt = 72;
-    const std::string record =
-        Patched(BitmapPartRecord(kind, {0, 0, 2, 2, true}),
-                kind.type == EMR_STRETCHDIBITS ? kBitsDestinationAt : kDestinationAt, U32(width) + U32(height));
+    const std::string record = Patched(BitmapPartRecord(kind, {0, 0, 2, 2, true}),
+                                       kind.type == EMR_STRETCHDIBITS ? kBitsDestinationAt : kDestinationAt,
+                                       U32(width) + U32(height));
     std::string records;
     for (uint32_t i = 0; i < count; ++i) records += record;
     return records;
@@ -1166,7 +1165,8 @@ TEST(MetafileWalk, PricesABlitByTheAreaThatItDraws) {
     for (const auto& [what, records, plays] : kBlits) {
         const auto cost = PriceDecoding(AsBytes(EmfWithRecord(records, 1, RecordCount(records))));
         ASSERT_TRUE(cost) << what;
-        EXPECT_EQ(PlaybackCostOver(*cost, 1024 * 1024, 1024) <= picture_cost::kMaxPlaybackWork, plays) << what;
+        EXPECT_EQ(PlaybackCostOver(*cost, 1024 * 1024, 1024) <= picture_cost::kMaxPlaybackWork, plays)
+            << what;
         EXPECT_LE(PlaybackCostOver(*cost, 100 * 100, 100), picture_cost::kMaxPlaybackWork) << what;
     }
 }
