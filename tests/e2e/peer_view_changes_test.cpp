@@ -7,11 +7,12 @@
 #include "support/pump.h"
 #include "support/shared_xml.h"
 #include "window/base/board_types.h"
-#include "window/commands.h"
 
 namespace {
 
 constexpr char kBoard[] = "WBItem ID=1";
+// The middle of the first button of the drawing toolbar.
+constexpr POINT kSelectButton{16, 18};
 
 std::string Replace(const std::string& child, const std::string& xml) {
     return wire::Replace(std::string(kBoard) + "/" + child, xml);
@@ -242,7 +243,7 @@ TEST(PeerViewChanges, ABurstMayTurnThePageAndDeleteTheLineThatIsDragged) {
         SCOPED_TRACE(testing::PrintToString(grip));
         Listener listener;
         listener.board->SetRights(BoardRights::All);
-        SendMessageW(listener.board->GetWindowHandle(), WM_COMMAND, CommandId::Select, 0);
+        ClickMouse(listener.board.Part(L"CWBDrawToolBarEx"), kSelectButton);
         const HWND view = listener.View();
         // The page of 800 x 600 at zoom 100 is centred in the view.
         RECT client{};

@@ -85,11 +85,11 @@ void HostedWhiteboard::Start(WBMode mode) {
     session.sent.clear();
 }
 
-HWND HostedWhiteboard::BoardWindow() const {
+HWND HostedWhiteboard::Part(std::wstring_view className) const {
     for (HWND window : Descendants(m_hWnd)) {
-        wchar_t name[16]{};
+        wchar_t name[64]{};
         GetClassNameW(window, name, std::size(name));
-        if (IsWindowVisible(window) && name == std::wstring_view(L"WBView")) return window;
+        if (IsWindowVisible(window) && name == className) return window;
     }
     return nullptr;
 }

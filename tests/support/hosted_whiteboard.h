@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <string_view>
 
 #include "classlib/wnd.h"
 #include "support/loaded_module.h"
@@ -32,7 +33,9 @@ public:
 
     HWND HostWindow() const { return m_hWnd; }
     // The view of the board that is shown, or null.
-    HWND BoardWindow() const;
+    HWND BoardWindow() const { return Part(L"WBView"); }
+    // A shown window of the whiteboard's of that class, or null.
+    HWND Part(std::wstring_view className) const;
     // With the mouse, in that view's client coordinates.
     void Drag(const std::vector<POINT>& path) const;
 

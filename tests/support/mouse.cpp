@@ -14,24 +14,33 @@ LONG Absolute(LONG pixel, int screenPixels) {
     return static_cast<LONG>((2LL * pixel + 1) * 65536 / (2LL * screenPixels));
 }
 
-void Send(const MOUSEINPUT& mouse) {
-    INPUT input{.type = INPUT_MOUSE, .mi = mouse};
-    SendInput(1, &input, sizeof(input));
+void Send(const std::vector<MOUSEINPUT>& steps) {
+    std::vector<INPUT> inputs;
+    for (const MOUSEINPUT& mouse : steps) inputs.push_back({.type = INPUT_MOUSE, .mi = mouse});
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     PumpMessages();
 }
 
+MOUSEINPUT AtPointer(DWORD flags) {
+    return {.dx = Absolute(g_pointer.x, GetSystemMetrics(SM_CXSCREEN)),
+            .dy = Absolute(g_pointer.y, GetSystemMetrics(SM_CYSCREEN)),
+            .dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE};
+}
+
 void SendAtPointer(DWORD flags) {
-    Send({.dx = Absolute(g_pointer.x, GetSystemMetrics(SM_CXSCREEN)),
-          .dy = Absolute(g_pointer.y, GetSystemMetrics(SM_CYSCREEN)),
-          .dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE});
+    Send({AtPointer(flags)});
+}
+
+void PlacePointer(HWND window, POINT point) {
+    MapWindowPoints(window, nullptr, &point, 1);
+    g_pointer = point;
 }
 
 }  // namespace
 
 void MoveMouse(HWND window, POINT point) {
-    MapWindowPoints(window, nullptr, &point, 1);
-    g_pointer = point;
-    SetCursorPos(point.x, point.y);
+    PlacePointer(window, point);
+    SetCursorPos(g_pointer.x, g_pointer.y);
     SendAtPointer(0);
 }
 
@@ -49,8 +58,25 @@ void ClickMouse(HWND window, POINT point) {
     ReleaseMouse();
 }
 
+void ClickWindow(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    ClickMouse(window, MiddleOf(client));
+}
+
+void DragMouseInOneGo(HWND window, const std::vector<POINT>& path) {
+    MoveMouse(window, path.front());
+    std::vector<MOUSEINPUT> steps = {AtPointer(MOUSEEVENTF_LEFTDOWN)};
+    for (size_t i = 1; i < path.size(); ++i) {
+        PlacePointer(window, path[i]);
+        steps.push_back(AtPointer(0));
+    }
+    steps.push_back(AtPointer(MOUSEEVENTF_LEFTUP));
+    Send(steps);
+}
+
 void TurnWheel(int notches) {
-    Send({.mouseData = static_cast<DWORD>(notches * WHEEL_DELTA), .dwFlags = MOUSEEVENTF_WHEEL});
+    Send({{.mouseData = static_cast<DWORD>(notches * WHEEL_DELTA), .dwFlags = MOUSEEVENTF_WHEEL}});
 }
 
 HWND FindShownWindow(const wchar_t* className) {

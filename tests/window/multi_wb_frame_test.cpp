@@ -138,10 +138,7 @@ protected:
                button(Key::PreviousPage, "<") + box(CommandId::PageBox, "page") + button(Key::NextPage, ">");
     }
 
-    void Click(int key) const {
-        const RECT rect = Bar().FindButton(key)->rect;
-        Bar().Send(WM_LBUTTONUP, 0, MAKELPARAM(rect.left + 5, rect.top + 5));
-    }
+    void Click(int key) const { ClickMouse(Bar().GetSafeHwnd(), MiddleOf(Bar().FindButton(key)->rect)); }
 
     // Opens the list with the mouse, and picks with the keyboard.
     void Choose(int id, int row) const {
@@ -165,7 +162,7 @@ protected:
                                    const HWND window = Dialog();
                                    meanwhile();
                                    SetDlgItemTextW(window, IDC_FILE_NAME, name);
-                                   SendMessageW(window, WM_COMMAND, IDC_FILE_SAVE, 0);
+                                   ClickWindow(GetDlgItem(window, IDC_FILE_SAVE));
                                });
         Click(Key::Save);
         ASSERT_TRUE(PumpUntil([&] { return user.HasRun(); }));

@@ -1,4 +1,6 @@
 // A document's pages as pictures: one BMP file each, or one TIFF file for all.
+#include <optional>
+
 #include "board/document/bmp_file.h"
 #include "board/document/safe_save.h"
 #include "board/document/tiff_file.h"
@@ -26,11 +28,14 @@ constexpr uint64_t kPixelWork = 30;
 constexpr uint64_t kFileInFolderWork = 4'000;
 constexpr uint64_t kMaxExportWork = 60'000'000'000;
 
-// A presentation's pages have no size.
-bool CanExport(const CWBDoc& doc) {
+// Why an export is refused before it starts, if it is. A page too large for one bitmap is too large to
+// export, as too many pages are; a presentation's pages have no size, and so nothing to export.
+std::optional<SaveResult::Outcome> RefusalOf(const CWBDoc& doc) {
     const SIZE size = doc.GetSize();
-    return doc.GetPageCount() > 0 && std::min(size.cx, size.cy) > 0 &&
-           std::max(size.cx, size.cy) <= kMaxExportSide && int64_t{size.cx} * size.cy <= kMaxExportPixels;
+    if (doc.GetPageCount() == 0 || std::min(size.cx, size.cy) <= 0) return SaveResult::Failed;
+    if (std::max(size.cx, size.cy) > kMaxExportSide || int64_t{size.cx} * size.cy > kMaxExportPixels)
+        return SaveResult::TooLarge;
+    return std::nullopt;
 }
 
 // Each page's pictures are decoded for it and released after it, so a picture on many pages is paid on
@@ -211,7 +216,8 @@ CBitmap RenderPage(const CWBPage& page, int rotation) {
 }  // namespace
 
 SaveResult CWBDoc::ExportBmp(std::wstring path, int rotation) {
-    if (!CanExport(*this) || path.empty()) return SaveResult::Failed;
+    if (const auto refused = RefusalOf(*this)) return *refused;
+    if (path.empty()) return SaveResult::Failed;
     std::ranges::replace(path, L'/', L'\\');
     // "out\board.bmp" gives "out\board\board0.bmp", "out\board\board1.bmp" and so on.
     const std::wstring folder = FolderOf(path) + StemOf(path);
@@ -238,7 +244,7 @@ SaveResult CWBDoc::ExportBmp(std::wstring path, int rotation) {
 }
 
 SaveResult CWBDoc::ExportTiff(const std::wstring& path, int rotation) {
-    if (!CanExport(*this)) return SaveResult::Failed;
+    if (const auto refused = RefusalOf(*this)) return *refused;
     if (!Fits(*this, Files::One, TiffWriter::GetPageBytes(GetRotatedSize(rotation)), kMaxTiffFileBytes,
               path)) {
         return SaveResult::TooLarge;

@@ -30,10 +30,7 @@ bool CSelectTool::Begin(bool active) {
 }
 
 void CSelectTool::End() {
-    if (m_gesture == Gesture::None) return;
-    if (m_gesture == Gesture::Band) InvalidateBand();
-    m_gesture = Gesture::None;
-    ReleaseMouse();
+    EndGesture();
 }
 
 void CSelectTool::Draw(Gdiplus::Graphics* graphics, HDC dc) {
@@ -89,8 +86,10 @@ void CSelectTool::OnCaptureLost(POINT last) {
     InvalidateBand();
 }
 
+// What the gesture would select, move or delete lay on the page that has gone, so the gesture goes with it.
 void CSelectTool::OnPageChanged() {
     ReportInterruptedDrag();
+    EndGesture();
     ClearSelection();
 }
 
@@ -112,6 +111,14 @@ void CSelectTool::StartGesture(Gesture gesture, POINT point) {
     m_page = m_state->page;
     m_start = point;
     m_last = point;
+}
+
+// The release that follows finds no gesture and does nothing.
+void CSelectTool::EndGesture() {
+    if (m_gesture == Gesture::None) return;
+    if (m_gesture == Gesture::Band) InvalidateBand();
+    m_gesture = Gesture::None;
+    ReleaseMouse();
 }
 
 void CSelectTool::Drag(POINT viewPoint) {

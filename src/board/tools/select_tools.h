@@ -48,6 +48,7 @@ private:
     bool HitTestSelection(POINT point) const;
     RECT GetBand() const;
 
+    void EndGesture();
     void DragHandle(POINT point);
     void MoveSelection(POINT point);
     void DragBand(POINT point);

@@ -114,6 +114,27 @@ TEST_F(PageExport, AFailureIsReportedAndLeavesWhatWasThere) {
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"a.tif", L"a\\a1.bmp"));
 }
 
+// So that the user hears that the board is too large, rather than that it could not be saved.
+TEST_F(PageExport, APageTooLargeForOneBitmapIsTooLargeToExportAndAPageWithoutSizeFails) {
+    const std::pair<const char*, SaveResult::Outcome> sizes[] = {
+        {"Width='65536' Height='1'", SaveResult::TooLarge},
+        {"Width='1' Height='65536'", SaveResult::TooLarge},
+        {"Width='7072' Height='7071'", SaveResult::TooLarge},  // 50,006,112 pixels.
+        {"Width='2147483647' Height='2147483647'", SaveResult::TooLarge},
+        {"Width='0' Height='0'", SaveResult::Failed},
+        {"Width='65535' Height='1'", SaveResult::Saved},
+    };
+    for (const auto& [size, outcome] : sizes) {
+        CWBDoc& doc = LoadDoc("<Doc Count='1' " + std::string(size) + "/>");
+        for (const BoardSaveFormat format : {BoardSaveFormat::Bmp, BoardSaveFormat::Tiff}) {
+            SCOPED_TRACE(testing::Message() << size << ", format " << static_cast<int>(format));
+            const TempFolder out;
+            EXPECT_EQ(doc.Export(format, out.Path(L"b.bmp"), 0).outcome, outcome);
+            EXPECT_EQ(out.AllFiles().size(), outcome == SaveResult::Saved ? 1U : 0U);
+        }
+    }
+}
+
 // One pixel to the page unit, at the screen's 32 bits per pixel, behind the 54 bytes of the headers.
 constexpr uint64_t kBmpPageBytes = 54 + 800 * 4 * 1024;
 

@@ -295,6 +295,42 @@ TEST_F(SelectTool, TheDeleteToolDeletesWhatItsBandTouchesAtTheRelease) {
     EXPECT_EQ(StalePixels(), 0);
 }
 
+// What a band would select, or delete, lay on the page that a peer has turned away from.
+TEST_F(SelectTool, APeersPageTurnEndsABandWithoutSelectingOrDeletingOnTheNewPage) {
+    const std::pair<const char*, std::function<void()>> turns[] = {
+        {"at once", [&] { board.ApplyRemoteTool({.page = 2, .zoom = 100}); }},
+        {"in a burst",
+         [&] {
+             board.DeferRemoteView();
+             board.ApplyRemoteTool({.page = 2, .zoom = 100});
+             board.ShowRemoteView();
+         }},
+    };
+    for (const auto& [name, turn] : turns) {
+        for (const WBToolId tool : {WBToolId::Select, WBToolId::Delete}) {
+            SCOPED_TRACE(testing::Message() << name << ", tool " << static_cast<int>(tool));
+            OpenPages(2);
+            AddBox(1, {100, 100, 200, 200});
+            board.ApplyRemoteTool({.page = 2, .zoom = 100});
+            AddBox(2, {100, 100, 200, 200});
+            board.ApplyRemoteTool({.page = 1, .zoom = 100});
+            Use(tool);
+            netDoc.sent.clear();
+            MouseDown({50, 50});
+            MouseMove({150, 150});
+            turn();
+            EXPECT_EQ(GetCapture(), nullptr);
+            MouseMove({250, 250});
+            MouseUp({250, 250});
+            PressKey(VK_DELETE);
+            EXPECT_THAT(netDoc.sent, IsEmpty());
+            ASSERT_EQ(board.GetCurPage(), 2);
+            EXPECT_THAT(Objects(), ElementsAre(testing::Pointee(testing::Property(&CWBObject::GetId, 2u))));
+            EXPECT_EQ(board.GetDoc().GetPage(1)->GetObjects().size(), 1u);
+        }
+    }
+}
+
 TEST_F(SelectTool, ALostMouseSendsAMoveOrResizeWhereItHadGot) {
     const struct {
         POINT grip;

@@ -19,6 +19,13 @@ protected:
         view->GetWnd().Send(message, MAKEWPARAM(code, position));
     }
     void Wheel(int notches) { view->GetWnd().Send(WM_MOUSEWHEEL, MAKEWPARAM(0, notches * WHEEL_DELTA)); }
+    // On the screen, as the system lays the bar out. Its arrows are as long as the bar is thick: the line
+    // button's length is not given right everywhere.
+    SCROLLBARINFO Bar(LONG which) const {
+        SCROLLBARINFO info{.cbSize = sizeof(info)};
+        EXPECT_TRUE(GetScrollBarInfo(ViewWindow(), which, &info));
+        return info;
+    }
     LONG Bars() const { return GetWindowLongW(ViewWindow(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); }
 
     // What the window should show, drawn from nothing and without the controller. The bitmap is of the
@@ -90,23 +97,47 @@ TEST_F(WBView, HasJustTheBarsThatItNeeds) {
 }
 
 TEST_F(WBView, ScrollsByLinePageThumbAndWheelAndReportsInPercent) {
+    DriveBy(Input::Queue);
     OpenPages(1, {2000, 3000});
     controler.painted.clear();
-    Scroll(WM_VSCROLL, SB_LINEDOWN);
-    Scroll(WM_VSCROLL, SB_ENDSCROLL);
+    const SCROLLBARINFO vertical = Bar(OBJID_VSCROLL);
+    const RECT& upright = vertical.rcScrollBar;
+    const LONG arrow = GetSystemMetrics(SM_CYVSCROLL);
+    DragMouseInOneGo(nullptr, {{MiddleOf(upright).x, upright.bottom - arrow / 2}});
     EXPECT_THAT(netDoc.TakeSent(), ElementsAre("Scroll 0 0", "Scroll 0 1"));
     const SIZE client = view->GetClientSize();
     EXPECT_THAT(controler.painted, ElementsAre(RECT{0, client.cy, client.cx, client.cy + 30}));
 
-    Scroll(WM_VSCROLL, SB_PAGEDOWN);
-    Scroll(WM_HSCROLL, SB_THUMBTRACK, 500);
-    EXPECT_EQ(view->GetScrollPosition(), (POINT{500, 330}));
+    // Below the thumb. A page and a thumb are reported when they end.
+    const SCROLLBARINFO lined = Bar(OBJID_VSCROLL);
+    const LONG belowThumb = (lined.xyThumbBottom + Height(upright) - arrow) / 2;
+    DragMouseInOneGo(nullptr, {{MiddleOf(upright).x, upright.top + belowThumb}});
+    EXPECT_EQ(view->GetScrollPosition(), (POINT{0, 330}));
     EXPECT_EQ(GetScrollPos(ViewWindow(), SB_VERT), 330);
-    EXPECT_THAT(netDoc.sent, IsEmpty());
+    EXPECT_THAT(netDoc.TakeSent(), ElementsAre("Scroll 0 11"));
 
-    Wheel(-1);
+    // A quarter of the way that the thumb can go, in two steps.
+    const SCROLLBARINFO horizontal = Bar(OBJID_HSCROLL);
+    const RECT& level = horizontal.rcScrollBar;
+    const LONG thumbWidth = horizontal.xyThumbBottom - horizontal.xyThumbTop;
+    const LONG room = Width(level) - 2 * GetSystemMetrics(SM_CXHSCROLL) - thumbWidth;
+    const POINT thumb{level.left + horizontal.xyThumbTop + thumbWidth / 2, MiddleOf(level).y};
+    DragMouseInOneGo(nullptr, {thumb, {thumb.x + room / 8, thumb.y}, {thumb.x + room / 4, thumb.y}});
+    const LONG farthest = 2000 - client.cx;
+    const LONG x = view->GetScrollPosition().x;
+    EXPECT_NEAR(x, farthest / 4, farthest / room + 1);
+    EXPECT_EQ(GetScrollPos(ViewWindow(), SB_HORZ), x);
+    EXPECT_EQ(view->GetScrollPosition().y, 330);
+    const std::vector<std::string> thumbed = netDoc.TakeSent();
+    ASSERT_EQ(thumbed.size(), 1U);
+    POINT percent{};
+    ASSERT_EQ(std::sscanf(thumbed[0].c_str(), "Scroll %ld %ld", &percent.x, &percent.y), 2);
+    EXPECT_NEAR(percent.x * 2000 / 100, x, 2000 / 100);
+    EXPECT_EQ(percent.y, 11);
+
+    TurnWheel(-1);
     EXPECT_GT(view->GetScrollPosition().y, 360);
-    Wheel(1);
+    TurnWheel(1);
     EXPECT_EQ(view->GetScrollPosition().y, 330);
 
     netDoc.sent.clear();
