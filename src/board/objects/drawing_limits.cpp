@@ -36,6 +36,16 @@ constexpr double kInkPixelCost = 2;  // Of a line as wide as its pen.
 constexpr double kHatchedPixelCost = 4;
 constexpr double kDashCost = 1 << 11;  // For each pen width along a dashed line, however wide.
 constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
+
+// What GDI+ spends on a line beyond its path and ink, by whether it blends. A pen one pixel wide is drawn
+// pixel by pixel over the whole area that the line spans, however little of it the line touches.
+struct LinePrices {
+    double coveredPixel;   // Of the line's bounds in the area drawn.
+    double hairlinePixel;  // The same, more, for a pen one pixel wide.
+};
+constexpr LinePrices kOpaqueLine = {.coveredPixel = 0, .hairlinePixel = 2};
+constexpr LinePrices kBlendedLine = {.coveredPixel = 1, .hairlinePixel = 3};
+constexpr LONG kHairlineWidth = 1;
 constexpr double kGlyphPixelCost = 1.0 / 64;
 constexpr double kCharacterCost = 1 << 6;  // Of laying it out, once for each change of the text.
 constexpr double kTextLineCost = 1 << 12;  // Even an empty one.
@@ -79,6 +89,11 @@ double FrameLines(const CWBObject& text, Scale scale) {
 double CountShownLines(const CTextObject& text, Scale scale, double areaHeight) {
     const auto laidOut = static_cast<double>(text.GetLayout().GetLines().size());
     return std::min({laidOut, FrameLines(text, scale), areaHeight / LineHeight(text, scale) + kPartLines});
+}
+
+bool IsBoxShape(WBObjectType type) {
+    return type == WBObjectType::Rectangle || type == WBObjectType::RoundRectangle ||
+           type == WBObjectType::Ellipse;
 }
 
 bool IsTextWithinLimits(const CWBObject& text, Scale scale) {
@@ -206,6 +221,12 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     const bool dashed = GetAffordableLineStyle(object, m_scale) != kSolidLineStyle;
     const double path =
         length * kPathPixelCost + (dashed ? length / object.GetPenWidth(m_scale) * kDashCost : 0);
+    const auto spanned = [&](const LinePrices& prices) {
+        // A rectangle's edges run along the rows and the columns, which such a pen draws at once.
+        const bool hairline =
+            object.GetPenWidth(m_scale) == kHairlineWidth && object.GetType() != WBObjectType::Rectangle;
+        return CoveredBy(object) * (prices.coveredPixel + (hairline ? prices.hairlinePixel : 0));
+    };
     switch (object.GetType()) {
     case WBObjectType::Text: {
         const double side = GlyphSide(object, m_scale);
@@ -216,12 +237,14 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     }
     case WBObjectType::HandStamp: return AreaOf(Scaled(object.GetBoundRect(), m_scale));
     case WBObjectType::Highlighter:
-        return path + CoveredBy(object) +
+        return path + spanned(kBlendedLine) +
                length * std::min(length, kMaxTranslucentRun) * kTranslucentPixelPairCost;
     default:
         const bool hatched =
             object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
+        const bool outlined = !IsBoxShape(object.GetType()) || object.GetFillMode() != FillMode::Fill;
         const double ink = length * object.GetPenWidth(m_scale) * kInkPixelCost;
-        return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) + ink;
+        return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) + ink +
+               (outlined ? spanned(kOpaqueLine) : 0);
     }
 }
