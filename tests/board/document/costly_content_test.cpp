@@ -1,8 +1,11 @@
 // Small files and short texts that ask for gigabytes or minutes.
+#include <random>
+
 #include "board/document/doc_fixture.h"
 #include "board/objects/decoded_pictures.h"
 #include "board/objects/drawing_limits.h"
 #include "board/objects/drawing_styles.h"
+#include "board/objects/object_factory.h"
 #include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/picture_size.h"
 #include "board/objects/reduced_picture.h"
@@ -347,6 +350,32 @@ TEST_F(CostlyContent, AHairlineIsPaidForByTheAreaThatItSpans) {
         } else {
             EXPECT_EQ(admitted(0), admitted(2));
         }
+    }
+}
+
+// GDI+ draws a curve as the straight pieces that it is cut into, and every sharp bend cuts it again. A
+// scribble of a thousand points took 16 ms a draw for a pen and 19 ms for a highlighter, where a stroke
+// of twenty points as people draw them took a fifth of a millisecond and stays free.
+TEST_F(CostlyContent, AStrokeIsPaidForByThePiecesThatItsCurveIsCutInto) {
+    const auto stroke = [](WBObjectType type, int count, LONG step) {
+        std::mt19937 random(1);
+        std::uniform_int_distribution<LONG> move(-step, step);
+        auto object = CreateObjectByType(7, type);
+        object->SetLineWidth(4);
+        POINT point{400, 300};
+        object->OnLButtonDown(point);
+        for (int i = 1; i < count; ++i) {
+            point = {std::clamp<LONG>(point.x + move(random), 0, 800),
+                     std::clamp<LONG>(point.y + move(random), 0, 600)};
+            object->OnMouseMove(point);
+        }
+        object->OnLButtonUp(point);
+        return object;
+    };
+    for (const WBObjectType type : {WBObjectType::Pen, WBObjectType::Highlighter}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        EXPECT_LE(Admissions({800, 600}, *stroke(type, 1000, 20)), 30);
+        EXPECT_EQ(Admissions({800, 600}, *stroke(type, 20, 6)), 500);
     }
 }
 
