@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "board/objects/drawing_styles.h"
@@ -50,8 +51,9 @@ struct LinePrices {
 constexpr LinePrices kOpaqueLine = {.coveredPixel = 0, .hairlinePixel = 2, .piece = 384, .piecePair = 0};
 constexpr LinePrices kBlendedLine = {.coveredPixel = 1, .hairlinePixel = 3, .piece = 384, .piecePair = 2};
 constexpr LONG kHairlineWidth = 1;
-// The pieces of an opaque call grow its region one by one, each at the cost of all before it.
-constexpr size_t kMaxOpaqueRunPieces = 32;
+// The pieces of an opaque call grow its region one by one, each at the cost of all before it, while every
+// call draws two round ends: as many times the root of the pen's width.
+constexpr double kOpaqueRunPieces = 16;
 constexpr double kGlyphPixelCost = 1.0 / 64;
 constexpr double kCharacterCost = 1 << 6;  // Of laying it out, once for each change of the text.
 constexpr double kTextLineCost = 1 << 12;  // Even an empty one.
@@ -162,9 +164,11 @@ uint8_t GetAffordableLineStyle(const CWBObject& object, Scale scale) {
 
 size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG penWidth, bool opaque) {
     const double budget = opaque ? kMaxOpaqueRun * std::sqrt(penWidth) : kMaxTranslucentRun;
+    const double pieces =
+        opaque ? kOpaqueRunPieces * std::sqrt(penWidth) : std::numeric_limits<double>::infinity();
     double length = 0;
     size_t count = 1;
-    for (; count < points.size() && length < budget && (!opaque || count <= kMaxOpaqueRunPieces); ++count) {
+    for (; count < points.size() && length < budget && static_cast<double>(count) <= pieces; ++count) {
         const Gdiplus::PointF step = points[count] - points[count - 1];
         length += std::fabs(step.X) + std::fabs(step.Y) + penWidth;  // A joint is as long as it is wide.
     }
