@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "board/objects/drawing_styles.h"
@@ -36,6 +37,23 @@ constexpr double kInkPixelCost = 2;  // Of a line as wide as its pen.
 constexpr double kHatchedPixelCost = 4;
 constexpr double kDashCost = 1 << 11;  // For each pen width along a dashed line, however wide.
 constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
+
+// What GDI+ spends on a line beyond its path and ink, by whether it blends. A pen one pixel wide is drawn
+// pixel by pixel over the whole area that the line spans, however little of it the line touches. A curve
+// is drawn as the straight pieces that it is cut into, each joined to the next, and the edges of a blended
+// call's pieces are sorted together.
+struct LinePrices {
+    double coveredPixel;   // Of the line's bounds in the area drawn.
+    double hairlinePixel;  // The same, more, for a pen one pixel wide.
+    double piece;
+    double piecePair;  // For each two pieces of one call.
+};
+constexpr LinePrices kOpaqueLine = {.coveredPixel = 0, .hairlinePixel = 2, .piece = 384, .piecePair = 0};
+constexpr LinePrices kBlendedLine = {.coveredPixel = 1, .hairlinePixel = 3, .piece = 384, .piecePair = 2};
+constexpr LONG kHairlineWidth = 1;
+// The pieces of an opaque call grow its region one by one, each at the cost of all before it, while every
+// call draws two round ends: as many times the root of the pen's width.
+constexpr double kOpaqueRunPieces = 16;
 constexpr double kGlyphPixelCost = 1.0 / 64;
 constexpr double kCharacterCost = 1 << 6;  // Of laying it out, once for each change of the text.
 constexpr double kTextLineCost = 1 << 12;  // Even an empty one.
@@ -81,6 +99,36 @@ double CountShownLines(const CTextObject& text, Scale scale, double areaHeight) 
     return std::min({laidOut, FrameLines(text, scale), areaHeight / LineHeight(text, scale) + kPartLines});
 }
 
+// The straight pieces that a stroke's curve is cut into, in the calls that draw it: how many, and how
+// many pairs of them share a call.
+struct CurveWork {
+    double pieces = 0;
+    double pairs = 0;
+};
+
+CurveWork MeasureCurve(const CWBObject& stroke, Scale scale, bool opaque) {
+    // They only grow, so that pricing allocates nothing.
+    static std::vector<POINT> points;
+    static Figure curve;
+    points.clear();
+    for (const POINT point : stroke.GetPoints()) points.push_back(Scaled(point, scale));
+    if (points.size() < 2) return {};
+    TraceCurve(points, curve);
+    CurveWork work;
+    ForEachAffordablePart(curve, stroke.GetPenWidth(scale), opaque,
+                          [&](std::span<const Gdiplus::PointF> part) {
+                              const auto pieces = static_cast<double>(part.size() - 1);
+                              work.pieces += pieces;
+                              work.pairs += pieces * pieces;
+                          });
+    return work;
+}
+
+bool IsBoxShape(WBObjectType type) {
+    return type == WBObjectType::Rectangle || type == WBObjectType::RoundRectangle ||
+           type == WBObjectType::Ellipse;
+}
+
 bool IsTextWithinLimits(const CWBObject& text, Scale scale) {
     const double side = GlyphSide(text, scale);
     const size_t count = text.GetText().size();
@@ -116,9 +164,11 @@ uint8_t GetAffordableLineStyle(const CWBObject& object, Scale scale) {
 
 size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG penWidth, bool opaque) {
     const double budget = opaque ? kMaxOpaqueRun * std::sqrt(penWidth) : kMaxTranslucentRun;
+    const double pieces =
+        opaque ? kOpaqueRunPieces * std::sqrt(penWidth) : std::numeric_limits<double>::infinity();
     double length = 0;
     size_t count = 1;
-    for (; count < points.size() && length < budget; ++count) {
+    for (; count < points.size() && length < budget && static_cast<double>(count) <= pieces; ++count) {
         const Gdiplus::PointF step = points[count] - points[count - 1];
         length += std::fabs(step.X) + std::fabs(step.Y) + penWidth;  // A joint is as long as it is wide.
     }
@@ -206,6 +256,16 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     const bool dashed = GetAffordableLineStyle(object, m_scale) != kSolidLineStyle;
     const double path =
         length * kPathPixelCost + (dashed ? length / object.GetPenWidth(m_scale) * kDashCost : 0);
+    const auto spanned = [&](const LinePrices& prices) {
+        // A rectangle's edges run along the rows and the columns, which such a pen draws at once.
+        const bool hairline =
+            object.GetPenWidth(m_scale) == kHairlineWidth && object.GetType() != WBObjectType::Rectangle;
+        return CoveredBy(object) * (prices.coveredPixel + (hairline ? prices.hairlinePixel : 0));
+    };
+    const auto traced = [&](const LinePrices& prices) {
+        const CurveWork work = MeasureCurve(object, m_scale, &prices == &kOpaqueLine);
+        return work.pieces * prices.piece + work.pairs * prices.piecePair;
+    };
     switch (object.GetType()) {
     case WBObjectType::Text: {
         const double side = GlyphSide(object, m_scale);
@@ -216,12 +276,15 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     }
     case WBObjectType::HandStamp: return AreaOf(Scaled(object.GetBoundRect(), m_scale));
     case WBObjectType::Highlighter:
-        return path + CoveredBy(object) +
+        return path + spanned(kBlendedLine) + traced(kBlendedLine) +
                length * std::min(length, kMaxTranslucentRun) * kTranslucentPixelPairCost;
     default:
         const bool hatched =
             object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
+        const bool outlined = !IsBoxShape(object.GetType()) || object.GetFillMode() != FillMode::Fill;
         const double ink = length * object.GetPenWidth(m_scale) * kInkPixelCost;
-        return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) + ink;
+        const double curve = object.GetType() == WBObjectType::Pen ? traced(kOpaqueLine) : 0;
+        return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) + ink + curve +
+               (outlined ? spanned(kOpaqueLine) : 0);
     }
 }

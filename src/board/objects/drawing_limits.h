@@ -20,6 +20,16 @@ uint8_t GetAffordableLineStyle(const CWBObject& object, Scale scale);
 // How many of a line's two or more points to draw in one call, whose cost grows with the square of its
 // work. A translucent line gets more, because separate calls darken where they overlap.
 size_t GetAffordablePointCount(std::span<const Gdiplus::PointF> points, LONG penWidth, bool opaque);
+// Hands over the line in the parts that one call each can afford, every part from where the one before ended.
+template <class Part>
+void ForEachAffordablePart(std::span<const Gdiplus::PointF> points, LONG penWidth, bool opaque,
+                           const Part& part) {
+    for (std::span<const Gdiplus::PointF> rest = points; rest.size() > 1;) {
+        const size_t count = GetAffordablePointCount(rest, penWidth, opaque);
+        part(rest.first(count));
+        rest = rest.subspan(count - 1);
+    }
+}
 
 // A page's grace for the objects that a pass cannot pay for. Once a pass has left some out, later passes
 // over the same content get none, so that passes one after another, as while receiving and then exporting,

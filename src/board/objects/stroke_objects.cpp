@@ -78,11 +78,10 @@ void CMultiPtObject::DrawCurve(Gdiplus::Graphics& graphics, Scale scale, BYTE al
 
     static Figure curve;  // It only grows, so that painting allocates nothing.
     TraceCurve(GetScaledPoints(scale), curve);
-    for (std::span<const Gdiplus::PointF> rest = curve; rest.size() > 1;) {
-        const size_t count = GetAffordablePointCount(rest, GetPenWidth(scale), alpha == kOpaque);
-        graphics.DrawLines(&pen, rest.data(), static_cast<int>(count));
-        rest = rest.subspan(count - 1);
-    }
+    ForEachAffordablePart(curve, GetPenWidth(scale), alpha == kOpaque,
+                          [&](std::span<const Gdiplus::PointF> part) {
+                              graphics.DrawLines(&pen, part.data(), static_cast<int>(part.size()));
+                          });
 }
 
 // A curve stays among its control points. Each lies a sixth of two neighbouring steps from a point.

@@ -1,8 +1,11 @@
 // Small files and short texts that ask for gigabytes or minutes.
+#include <random>
+
 #include "board/document/doc_fixture.h"
 #include "board/objects/decoded_pictures.h"
 #include "board/objects/drawing_limits.h"
 #include "board/objects/drawing_styles.h"
+#include "board/objects/object_factory.h"
 #include "board/objects/picture_formats/picture_formats.h"
 #include "board/objects/picture_size.h"
 #include "board/objects/reduced_picture.h"
@@ -241,7 +244,9 @@ TEST_F(CostlyContent, APaintGivesUpOnlyOnCostlyObjectsThatAreSlowAndThenAnExport
     int topmost = 0;
     for (int i = 0; i < 200; ++i) {
         Drag(page.AddObject(std::make_unique<Counted>(costly, costlyMs)), {{0, 0}, {800, 1000}});
-        Drag(page.AddObject(std::make_unique<Counted>(ordinary, kNoTime)), {{0, 0}, {300, 20}});
+        CWBObject& cheap = page.AddObject(std::make_unique<Counted>(ordinary, kNoTime));
+        cheap.SetLineWidth(2);  // A hairline is paid for by all the area that it spans.
+        Drag(cheap, {{0, 0}, {300, 20}});
     }
     Drag(page.AddObject(std::make_unique<Counted>(topmost, kNoTime)), {{0, 0}, {800, 1000}});
 
@@ -311,6 +316,7 @@ TEST(DrawingGrace, ComesBackAtItsRateThroughPassesInQuickSuccession) {
 TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
     const auto admitted = [&](LONG length) {
         CMaskPencilObject stroke;
+        stroke.SetLineWidth(2);
         Drag(stroke, {{0, 0}, {length, 20}});
         return Admissions({300, 400}, stroke);
     };
@@ -318,9 +324,64 @@ TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
     EXPECT_THAT(admitted(75'000), testing::AllOf(testing::Ge(1), testing::Le(20)));
 }
 
+// A pen one pixel wide is drawn pixel by pixel over all the area that its line spans: such a highlighter
+// took four times as long as one two pixels wide, and a page of them over a second.
+TEST_F(CostlyContent, AHairlineIsPaidForByTheAreaThatItSpans) {
+    struct Case {
+        WBObjectType type;
+        uint8_t fillMode;
+        bool outlined;
+    };
+    for (const auto& [type, fillMode, outlined] :
+         {Case{WBObjectType::Highlighter, FillMode::Outline, true},
+          Case{WBObjectType::Pen, FillMode::Outline, true}, Case{WBObjectType::Line, FillMode::Fill, true},
+          Case{WBObjectType::Ellipse, FillMode::Outline, true},
+          Case{WBObjectType::Ellipse, FillMode::Fill, false},
+          Case{WBObjectType::Rectangle, FillMode::Outline, false}}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const auto admitted = [&](uint8_t width) {
+            const auto shape = Drawn(type, {{0, 0}, {800, 0}, {0, 600}, {800, 600}}, width);
+            shape->SetFillMode(fillMode);
+            return Admissions({800, 600}, *shape);
+        };
+        if (outlined) {
+            EXPECT_LT(admitted(0) * 3, admitted(2));
+            EXPECT_EQ(admitted(1), admitted(0));
+        } else {
+            EXPECT_EQ(admitted(0), admitted(2));
+        }
+    }
+}
+
+// GDI+ draws a curve as the straight pieces that it is cut into, and every sharp bend cuts it again. A
+// scribble of a thousand points took 16 ms a draw for a pen and 19 ms for a highlighter, where a stroke
+// of twenty points as people draw them took a fifth of a millisecond and stays free.
+TEST_F(CostlyContent, AStrokeIsPaidForByThePiecesThatItsCurveIsCutInto) {
+    const auto stroke = [](WBObjectType type, int count, LONG step) {
+        std::mt19937 random(1);
+        std::uniform_int_distribution<LONG> move(-step, step);
+        auto object = CreateObjectByType(7, type);
+        object->SetLineWidth(4);
+        POINT point{400, 300};
+        object->OnLButtonDown(point);
+        for (int i = 1; i < count; ++i) {
+            point = {std::clamp<LONG>(point.x + move(random), 0, 800),
+                     std::clamp<LONG>(point.y + move(random), 0, 600)};
+            object->OnMouseMove(point);
+        }
+        object->OnLButtonUp(point);
+        return object;
+    };
+    for (const WBObjectType type : {WBObjectType::Pen, WBObjectType::Highlighter}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        EXPECT_LE(Admissions({800, 600}, *stroke(type, 1000, 20)), 30);
+        EXPECT_EQ(Admissions({800, 600}, *stroke(type, 20, 6)), 500);
+    }
+}
+
 TEST_F(CostlyContent, AHatchedFillIsPaidForBySeveralTimesTheAreaThatItCovers) {
     const auto admitted = [&](uint8_t brushStyle) {
-        const auto shape = Drawn(WBObjectType::Ellipse, {{-100, -100}, {1000, 800}}, 1);
+        const auto shape = Drawn(WBObjectType::Ellipse, {{-100, -100}, {1000, 800}}, 2);
         shape->SetFillMode(FillMode::OutlineAndFill);
         shape->SetBrushStyle(brushStyle);
         return Admissions({800, 600}, *shape);
