@@ -13,9 +13,18 @@
 #include <olectl.h>
 #include "zelo/shared_doc_names.h"
 
+#include <array>
+
 namespace {
 
 constexpr COLORREF kPaper = RGB(255, 255, 255);
+
+// How far a point moves down on the device for each unit across and each unit down.
+struct Turn {
+    double m12 = 0;
+    double m22 = 1;
+};
+
 // A metafile is played over all of its target, seen or not, and the platform's work grows with the target:
 // curves are flattened and fills walked at its size. A peer's zoom can ask for millions of pixels a side.
 // This is more than four times an A4 page of 300 dpi, either way.
@@ -38,13 +47,27 @@ RECT GetVisiblePart(const Gdiplus::Graphics& graphics, const Gdiplus::Rect& targ
 
 // What is too large is left as paper, so that the rest of the page shows. A metafile is played whole at each
 // draw, however little of it the clip lets show, and a page's background is drawn without an allowance: one
-// that would take too long at this size is not played.
-bool IsPlayable(bool raster, const PictureCost& cost, const RECT& target) {
+// that would take too long at this size, turned as the transform turns it, is not played.
+bool IsPlayable(bool raster, const PictureCost& cost, const RECT& target, const Turn& turn) {
     if (raster) return true;
     const SIZE size = Extent(target);
+    const double rows = DeviceRowsOf(size.cx, size.cy, turn.m12, turn.m22);
     return size.cx <= kMaxPlayedSide && size.cy <= kMaxPlayedSide &&
-           PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy, size.cy, size.cx) <=
+           PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy, size.cy, size.cx, rows) <=
                picture_cost::kMaxPlaybackWork;
+}
+
+Turn TurnOf(const Gdiplus::Graphics& graphics) {
+    Gdiplus::Matrix transform;
+    std::array<Gdiplus::REAL, 6> elements{1, 0, 0, 1, 0, 0};
+    if (graphics.GetTransform(&transform) == Gdiplus::Ok) transform.GetElements(elements.data());
+    return {elements[1], elements[3]};
+}
+
+Turn TurnOf(HDC dc) {
+    XFORM transform{1, 0, 0, 1, 0, 0};
+    GetWorldTransform(dc, &transform);
+    return {transform.eM12, transform.eM22};
 }
 
 }  // namespace
@@ -246,7 +269,7 @@ void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale 
     Gdiplus::Image& image = m_decoded->ImageFor(target);
     const Gdiplus::SolidBrush paper(ToColor(kPaper));
     graphics.FillRectangle(&paper, target);
-    if (!IsPlayable(m_decoded->raster, m_decodeCost, GetTargetRect(scale))) return;
+    if (!IsPlayable(m_decoded->raster, m_decodeCost, GetTargetRect(scale), TurnOf(graphics))) return;
 
     const auto width = static_cast<INT>(image.GetWidth());
     const auto height = static_cast<INT>(image.GetHeight());
@@ -283,7 +306,7 @@ void CPicObject::DrawWithGdi(HDC dc, Scale scale) const {
     }
     const RECT target = GetTargetRect(scale);
     FillSolidRect(dc, target, kPaper);
-    if (!IsPlayable(m_decoded->raster, m_decodeCost, target)) return;
+    if (!IsPlayable(m_decoded->raster, m_decodeCost, target, TurnOf(dc))) return;
     picture.Render(dc, target.left, target.top, Width(target), Height(target), 0, height, width,
                    Difference(0, height), nullptr);
 }

@@ -1178,3 +1178,34 @@ TEST(MetafileWalk, IsNotPlayedAtASizeWhereItWouldTakeTooLong) {
         EXPECT_EQ(large->GetDrawCount(), 0U);
     }
 }
+
+// A turned board lays the picture's columns along the rows that the platform sorts its fills' edges on: 600
+// rectangles over 1000 x 100 pixels took 0.14 s to play unturned, and 1.26 s a quarter turned.
+TEST(MetafileWalk, IsNotPlayedWhereTheBoardsTurnLaysTooManyRowsUnderIt) {
+    PictureFiles files;
+    const auto placed = [&](const std::string& bytes) {
+        const GUID group = NewGuid();
+        const std::wstring folder = GuidToText(group) + L"\\";
+        files.folder.Write(folder + PictureFiles::kName, bytes);
+        EXPECT_TRUE(
+            files.manager.AddLocalFile(1, group, false, files.folder.Path(folder), PictureFiles::kName));
+        return files.Picture(group, {0, 0, 1000, 100});
+    };
+    const auto many = placed(EmfFillingRects(600));
+    const auto few = placed(EmfFillingRects(100));
+    const Canvas view({100, 100});
+    struct Turned {
+        float degrees;
+        bool played;
+    };
+    for (const auto& [degrees, played] :
+         {Turned{0, true}, Turned{90, false}, Turned{127, false}, Turned{180, true}}) {
+        SCOPED_TRACE(degrees);
+        Gdiplus::Graphics graphics(view.Dc());
+        graphics.RotateTransform(degrees);
+        const uint32_t before = many->GetDrawCount();
+        for (const CPicObject* picture : {many.get(), few.get()}) picture->Draw(&graphics, view.Dc(), {});
+        EXPECT_EQ(many->GetDrawCount() - before, played ? 1U : 0U);
+    }
+    EXPECT_EQ(few->GetDrawCount(), 4U);
+}
