@@ -13,17 +13,9 @@
 #include <olectl.h>
 #include "zelo/shared_doc_names.h"
 
-#include <array>
-
 namespace {
 
 constexpr COLORREF kPaper = RGB(255, 255, 255);
-
-// How far a point moves down on the device for each unit across and each unit down.
-struct Turn {
-    double m12 = 0;
-    double m22 = 1;
-};
 
 // A metafile is played over all of its target, seen or not, and the platform's work grows with the target:
 // curves are flattened and fills walked at its size. A peer's zoom can ask for millions of pixels a side.
@@ -51,23 +43,9 @@ RECT GetVisiblePart(const Gdiplus::Graphics& graphics, const Gdiplus::Rect& targ
 bool IsPlayable(bool raster, const PictureCost& cost, const RECT& target, const Turn& turn) {
     if (raster) return true;
     const SIZE size = Extent(target);
-    const double rows = DeviceRowsOf(size.cx, size.cy, turn.m12, turn.m22);
     return size.cx <= kMaxPlayedSide && size.cy <= kMaxPlayedSide &&
-           PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy, size.cy, size.cx, rows) <=
-               picture_cost::kMaxPlaybackWork;
-}
-
-Turn TurnOf(const Gdiplus::Graphics& graphics) {
-    Gdiplus::Matrix transform;
-    std::array<Gdiplus::REAL, 6> elements{1, 0, 0, 1, 0, 0};
-    if (graphics.GetTransform(&transform) == Gdiplus::Ok) transform.GetElements(elements.data());
-    return {elements[1], elements[3]};
-}
-
-Turn TurnOf(HDC dc) {
-    XFORM transform{1, 0, 0, 1, 0, 0};
-    GetWorldTransform(dc, &transform);
-    return {transform.eM12, transform.eM22};
+           PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy, size.cy, size.cx,
+                            turn.RowsOf(size)) <= picture_cost::kMaxPlaybackWork;
 }
 
 }  // namespace

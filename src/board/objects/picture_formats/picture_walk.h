@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "foundation/byte_reader.h"
@@ -60,13 +59,6 @@ inline double PlaybackCostOver(const PictureCost& cost, double pixels, double ro
 // The same over a target of whole rows.
 inline double PlaybackCostOver(const PictureCost& cost, double pixels, double rows) {
     return PlaybackCostOver(cost, pixels, rows, rows == 0 ? 0 : pixels / rows);
-}
-
-// The rows of the device that a target of that size spans through a transform whose elements `m12` and
-// `m22` move a point down by each unit across and down: a turned board lays a picture's columns, or its
-// diagonal, along the rows.
-inline double DeviceRowsOf(double width, double height, double m12, double m22) {
-    return std::fabs(m12) * width + std::fabs(m22) * height;
 }
 
 // Nothing when the structure lies: a size or offset out of the file, a count past its bound.
