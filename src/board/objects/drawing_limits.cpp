@@ -141,7 +141,7 @@ void DrawingGrace::Spend(Revision content, ULONGLONG spentMs, bool leftOut) {
     if (leftOut) m_spentOn = content;
 }
 
-DrawingAllowance::DrawingAllowance(HDC dc, Scale scale, Turn turn) : m_scale(scale), m_turn(turn) {
+DrawingAllowance::DrawingAllowance(HDC dc, Scale scale, DeviceTurn turn) : m_scale(scale), m_turn(turn) {
     RECT clip{};
     GetClipBox(dc, &clip);
     m_area = AreaOf(clip);

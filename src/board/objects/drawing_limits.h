@@ -53,7 +53,7 @@ private:
 class DrawingAllowance {
 public:
     // For the area that the context is clipped to, drawn through that turn.
-    DrawingAllowance(HDC dc, Scale scale, Turn turn = {});
+    DrawingAllowance(HDC dc, Scale scale, DeviceTurn turn = {});
 
     // Whether there is enough left for the object, which is then paid for. A picture is decoded to learn its
     // cost, and held, except in an export, which prices it; a raster one is always let in while anything is
@@ -98,7 +98,7 @@ private:
     PicturePass m_pass;  // What it lets in stays decoded until it is drawn.
     std::vector<PictureSource> m_decodedSources;
     Scale m_scale;
-    Turn m_turn;
+    DeviceTurn m_turn;
     double m_area;
     double m_height;
     double m_left;

@@ -83,20 +83,20 @@ void SetRotationTransform(Gdiplus::Graphics& graphics, int32_t rotation, SIZE ro
     graphics.SetTransform(&matrix);
 }
 
-Turn TurnOf(const Gdiplus::Graphics& graphics) {
+DeviceTurn TurnOf(const Gdiplus::Graphics& graphics) {
     Gdiplus::Matrix transform;
     std::array<Gdiplus::REAL, 6> elements{1, 0, 0, 1, 0, 0};
     if (graphics.GetTransform(&transform) == Gdiplus::Ok) transform.GetElements(elements.data());
     return {elements[1], elements[3]};
 }
 
-Turn TurnOf(HDC dc) {
+DeviceTurn TurnOf(HDC dc) {
     XFORM transform{1, 0, 0, 1, 0, 0};
     GetWorldTransform(dc, &transform);
     return {transform.eM12, transform.eM22};
 }
 
-Turn TurnOf(int32_t rotation) {
+DeviceTurn TurnOf(int32_t rotation) {
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
     const double angle = (rotation % 360) * kRadiansPerDegree;
     return {std::sin(angle), std::cos(angle)};

@@ -146,13 +146,13 @@ void SetRotationTransform(Gdiplus::Graphics& graphics, int32_t rotation, SIZE ro
 
 // How far what is drawn through a transform moves down the device for each unit that it lies across and
 // down: a turned page lays a box's columns, or its diagonal, along the device's rows.
-struct Turn {
+struct DeviceTurn {
     double across = 0;
     double down = 1;
 
     double RowsOf(SIZE size) const { return std::fabs(across) * size.cx + std::fabs(down) * size.cy; }
 };
-Turn TurnOf(const Gdiplus::Graphics& graphics);
-Turn TurnOf(HDC dc);
+DeviceTurn TurnOf(const Gdiplus::Graphics& graphics);
+DeviceTurn TurnOf(HDC dc);
 // As the rotation transform turns a page.
-Turn TurnOf(int32_t rotation);
+DeviceTurn TurnOf(int32_t rotation);

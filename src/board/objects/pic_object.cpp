@@ -40,7 +40,7 @@ RECT GetVisiblePart(const Gdiplus::Graphics& graphics, const Gdiplus::Rect& targ
 // What is too large is left as paper, so that the rest of the page shows. A metafile is played whole at each
 // draw, however little of it the clip lets show, and a page's background is drawn without an allowance: one
 // that would take too long at this size, turned as the transform turns it, is not played.
-bool IsPlayable(bool raster, const PictureCost& cost, const RECT& target, const Turn& turn) {
+bool IsPlayable(bool raster, const PictureCost& cost, const RECT& target, const DeviceTurn& turn) {
     if (raster) return true;
     const SIZE size = Extent(target);
     return size.cx <= kMaxPlayedSide && size.cy <= kMaxPlayedSide &&

@@ -1212,7 +1212,7 @@ TEST(MetafileWalk, IsNotPlayedWhereTheBoardsTurnLaysTooManyRowsUnderIt) {
 TEST(MetafileWalk, IsPaidForOverTheRowsOfTheDeviceThatTheBoardsTurnLaysUnderIt) {
     PictureFiles files;
     const auto picture = PlacedPicture(files, EmfFillingRects(300), {0, 0, 1000, 100});
-    const auto admissions = [&](const Turn& turn) {
+    const auto admissions = [&](const DeviceTurn& turn) {
         const Canvas view({1000, 1000});
         DrawingAllowance allowance(view.Dc(), {}, turn);
         int count = 0;
