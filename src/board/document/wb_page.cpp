@@ -107,7 +107,8 @@ bool CWBPage::DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, cons
         const RECT reach = Union(object->GetRepaintRect(), object->GetInkRect(scale));
         return Intersects(reach, clip) ? object.get() : nullptr;
     };
-    return DrawingAllowance(dc, scale).DrawAll(
+    DrawingAllowance allowance(dc, scale, graphics ? TurnOf(*graphics) : TurnOf(dc));
+    return allowance.DrawAll(
         m_objects, inSight,
         [&](const auto& object) {
             if (!drawnInstead || !drawnInstead(*object)) object->Draw(graphics, dc, scale);

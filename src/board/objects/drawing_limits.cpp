@@ -191,7 +191,7 @@ void DrawingGrace::Spend(Revision content, ULONGLONG spentMs, bool leftOut) {
     if (leftOut) m_spentOn = content;
 }
 
-DrawingAllowance::DrawingAllowance(HDC dc, Scale scale) : m_scale(scale) {
+DrawingAllowance::DrawingAllowance(HDC dc, Scale scale, DeviceTurn turn) : m_scale(scale), m_turn(turn) {
     RECT clip{};
     GetClipBox(dc, &clip);
     m_area = AreaOf(clip);
@@ -242,9 +242,10 @@ double DrawingAllowance::CoveredBy(const CWBObject& object) const {
 double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& decoding,
                                 const PictureCost& drawing) const {
     if (drawing.memoryBytes == 0) return 0;
-    // Its fills' edges are sorted on every row of the target, however little of it shows.
+    // Its fills' edges are sorted on every row of the device that it spans, however little of it shows.
     const SIZE drawn = Extent(Scaled(picture.GetBoundRect(), m_scale));
-    const double playback = PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy, drawn.cx);
+    const double playback =
+        PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy, drawn.cx, m_turn.RowsOf(drawn));
     return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost +
            playback;
 }

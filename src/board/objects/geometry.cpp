@@ -1,5 +1,6 @@
 #include "board/objects/geometry.h"
 
+#include <array>
 #include <cmath>
 
 #include "classlib/gdi_plus.h"
@@ -80,4 +81,23 @@ void SetRotationTransform(Gdiplus::Graphics& graphics, int32_t rotation, SIZE ro
     const POINT origin = RotationOrigin(rotation, rotatedSize);
     const Gdiplus::Matrix matrix(xAxis.x, xAxis.y, yAxis.x, yAxis.y, origin.x, origin.y);
     graphics.SetTransform(&matrix);
+}
+
+DeviceTurn TurnOf(const Gdiplus::Graphics& graphics) {
+    Gdiplus::Matrix transform;
+    std::array<Gdiplus::REAL, 6> elements{1, 0, 0, 1, 0, 0};
+    if (graphics.GetTransform(&transform) == Gdiplus::Ok) transform.GetElements(elements.data());
+    return {elements[1], elements[3]};
+}
+
+DeviceTurn TurnOf(HDC dc) {
+    XFORM transform{1, 0, 0, 1, 0, 0};
+    GetWorldTransform(dc, &transform);
+    return {transform.eM12, transform.eM22};
+}
+
+DeviceTurn TurnOf(int32_t rotation) {
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+    const double angle = (rotation % 360) * kRadiansPerDegree;
+    return {std::sin(angle), std::cos(angle)};
 }

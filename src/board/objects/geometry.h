@@ -143,3 +143,16 @@ constexpr SIZE RotateSize(int32_t rotation, SIZE size) {
 POINT RotationOrigin(int32_t rotation, SIZE rotatedSize);
 // Makes what is drawn in the page frame land in the display frame. The size is in pixels.
 void SetRotationTransform(Gdiplus::Graphics& graphics, int32_t rotation, SIZE rotatedSize);
+
+// How far what is drawn through a transform moves down the device for each unit that it lies across and
+// down: a turned page lays a box's columns, or its diagonal, along the device's rows.
+struct DeviceTurn {
+    double across = 0;
+    double down = 1;
+
+    double RowsOf(SIZE size) const { return std::fabs(across) * size.cx + std::fabs(down) * size.cy; }
+};
+DeviceTurn TurnOf(const Gdiplus::Graphics& graphics);
+DeviceTurn TurnOf(HDC dc);
+// As the rotation transform turns a page.
+DeviceTurn TurnOf(int32_t rotation);

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr COLORREF kPaper = RGB(255, 255, 255);
+
 // A metafile is played over all of its target, seen or not, and the platform's work grows with the target:
 // curves are flattened and fills walked at its size. A peer's zoom can ask for millions of pixels a side.
 // This is more than four times an A4 page of 300 dpi, either way.
@@ -38,13 +39,13 @@ RECT GetVisiblePart(const Gdiplus::Graphics& graphics, const Gdiplus::Rect& targ
 
 // What is too large is left as paper, so that the rest of the page shows. A metafile is played whole at each
 // draw, however little of it the clip lets show, and a page's background is drawn without an allowance: one
-// that would take too long at this size is not played.
-bool IsPlayable(bool raster, const PictureCost& cost, const RECT& target) {
+// that would take too long at this size, turned as the transform turns it, is not played.
+bool IsPlayable(bool raster, const PictureCost& cost, const RECT& target, const DeviceTurn& turn) {
     if (raster) return true;
     const SIZE size = Extent(target);
     return size.cx <= kMaxPlayedSide && size.cy <= kMaxPlayedSide &&
-           PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy, size.cy, size.cx) <=
-               picture_cost::kMaxPlaybackWork;
+           PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy, size.cy, size.cx,
+                            turn.RowsOf(size)) <= picture_cost::kMaxPlaybackWork;
 }
 
 }  // namespace
@@ -246,7 +247,7 @@ void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale 
     Gdiplus::Image& image = m_decoded->ImageFor(target);
     const Gdiplus::SolidBrush paper(ToColor(kPaper));
     graphics.FillRectangle(&paper, target);
-    if (!IsPlayable(m_decoded->raster, m_decodeCost, GetTargetRect(scale))) return;
+    if (!IsPlayable(m_decoded->raster, m_decodeCost, GetTargetRect(scale), TurnOf(graphics))) return;
 
     const auto width = static_cast<INT>(image.GetWidth());
     const auto height = static_cast<INT>(image.GetHeight());
@@ -283,7 +284,7 @@ void CPicObject::DrawWithGdi(HDC dc, Scale scale) const {
     }
     const RECT target = GetTargetRect(scale);
     FillSolidRect(dc, target, kPaper);
-    if (!IsPlayable(m_decoded->raster, m_decodeCost, target)) return;
+    if (!IsPlayable(m_decoded->raster, m_decodeCost, target, TurnOf(dc))) return;
     picture.Render(dc, target.left, target.top, Width(target), Height(target), 0, height, width,
                    Difference(0, height), nullptr);
 }

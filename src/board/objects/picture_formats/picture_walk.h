@@ -35,9 +35,11 @@ inline constexpr uint64_t kPixelsPerMegapixel = uint64_t{1} << 20;
 inline constexpr uint64_t kRowsPerKilorow = 1024;
 inline constexpr double kCachedTargetPixels = kPixelsPerMegapixel;
 
-// What one draw of a metafile over that many pixels, in that many rows, costs, in the units of its
-// playback work.
-inline double PlaybackCostOver(const PictureCost& cost, double pixels, double rows, double columns) {
+// What one draw of a metafile over that many pixels, `rows` by `columns` as it is drawn, costs, in the units
+// of its playback work. The edges of its fills are sorted on each row of the device that it spans, which
+// are `deviceRows` once the world's transform has turned it: a quarter turn lays its columns along them.
+inline double PlaybackCostOver(const PictureCost& cost, double pixels, double rows, double columns,
+                               double deviceRows) {
     const double stretch = std::max(cost.ownWidth == 0 ? 0.0 : columns / static_cast<double>(cost.ownWidth),
                                     cost.ownHeight == 0 ? 0.0 : rows / static_cast<double>(cost.ownHeight));
     const uint64_t targetWork =
@@ -45,8 +47,13 @@ inline double PlaybackCostOver(const PictureCost& cost, double pixels, double ro
     return static_cast<double>(cost.playbackWork) +
            pixels * static_cast<double>(targetWork) / kPixelsPerMegapixel +
            pixels * static_cast<double>(cost.paintedWorkPerMegapixel) / kPixelsPerMegapixel +
-           rows * static_cast<double>(cost.sortedWorkPerKilorow) / kRowsPerKilorow +
+           deviceRows * static_cast<double>(cost.sortedWorkPerKilorow) / kRowsPerKilorow +
            stretch * static_cast<double>(cost.outlineWorkPerStretch);
+}
+
+// The same, drawn unturned.
+inline double PlaybackCostOver(const PictureCost& cost, double pixels, double rows, double columns) {
+    return PlaybackCostOver(cost, pixels, rows, columns, rows);
 }
 
 // The same over a target of whole rows.

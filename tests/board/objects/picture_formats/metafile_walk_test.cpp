@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "board/objects/drawing_limits.h"
 #include "board/objects/picture_formats/emf_format.h"
 #include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/picture_formats.h"
@@ -1258,6 +1259,15 @@ TEST(MetafileWalk, PricesTheRectanglesThatAWidePenStrokesInOneRecordByTheSquareO
     }
 }
 
+// A picture of those bytes, in a group of their own.
+std::unique_ptr<CPicObject> PlacedPicture(PictureFiles& files, const std::string& bytes, const RECT& frame) {
+    const GUID group = NewGuid();
+    const std::wstring folder = GuidToText(group) + L"\\";
+    files.folder.Write(folder + PictureFiles::kName, bytes);
+    EXPECT_TRUE(files.manager.AddLocalFile(1, group, false, files.folder.Path(folder), PictureFiles::kName));
+    return files.Picture(group, frame);
+}
+
 // However little of it shows, and even as a page's ground, which no allowance pays for.
 TEST(MetafileWalk, IsNotPlayedAtASizeWhereItWouldTakeTooLong) {
     // The old one's small rectangles would take some 2 s over 640 x 640 pixels, its inversions of a region
@@ -1267,17 +1277,53 @@ TEST(MetafileWalk, IsNotPlayedAtASizeWhereItWouldTakeTooLong) {
                                                      {WmfRegionUses(0x012A, U16(1), 1, 1'000), 1280}};
     for (const auto& [bytes, side] : pictures) {
         PictureFiles files;
-        const GUID group = NewGuid();
-        const std::wstring folder = GuidToText(group) + L"\\";
-        files.folder.Write(folder + PictureFiles::kName, bytes);
-        ASSERT_TRUE(
-            files.manager.AddLocalFile(1, group, false, files.folder.Path(folder), PictureFiles::kName));
-        const auto small = files.Picture(group, {0, 0, 40, 40});
-        const auto large = files.Picture(group, {0, 0, side, side});
+        const auto small = PlacedPicture(files, bytes, {0, 0, 40, 40});
+        const auto large = PlacedPicture(files, bytes, {0, 0, side, side});
         const Canvas view({100, 100});
         Gdiplus::Graphics graphics(view.Dc());
         for (const CPicObject* picture : {small.get(), large.get()}) picture->Draw(&graphics, view.Dc(), {});
         EXPECT_EQ(small->GetDrawCount(), 1U);
         EXPECT_EQ(large->GetDrawCount(), 0U);
     }
+}
+
+// A turned board lays the picture's columns along the rows that the platform sorts its fills' edges on: 600
+// rectangles over 1000 x 100 pixels took 0.14 s to play unturned, and 1.26 s a quarter turned.
+TEST(MetafileWalk, IsNotPlayedWhereTheBoardsTurnLaysTooManyRowsUnderIt) {
+    PictureFiles files;
+    const auto many = PlacedPicture(files, EmfFillingRects(600), {0, 0, 1000, 100});
+    const auto few = PlacedPicture(files, EmfFillingRects(100), {0, 0, 1000, 100});
+    const Canvas view({100, 100});
+    struct Turned {
+        float degrees;
+        bool played;
+    };
+    for (const auto& [degrees, played] :
+         {Turned{0, true}, Turned{90, false}, Turned{127, false}, Turned{180, true}}) {
+        SCOPED_TRACE(degrees);
+        Gdiplus::Graphics graphics(view.Dc());
+        graphics.RotateTransform(degrees);
+        const uint32_t before = many->GetDrawCount();
+        for (const CPicObject* picture : {many.get(), few.get()}) picture->Draw(&graphics, view.Dc(), {});
+        EXPECT_EQ(many->GetDrawCount() - before, played ? 1U : 0U);
+    }
+    EXPECT_EQ(few->GetDrawCount(), 4U);
+}
+
+// And a page's allowance pays for it so: 300 rectangles filled together over 1000 x 100 pixels took 0.04 s
+// to play unturned and 0.22 s a quarter turned.
+TEST(MetafileWalk, IsPaidForOverTheRowsOfTheDeviceThatTheBoardsTurnLaysUnderIt) {
+    PictureFiles files;
+    const auto picture = PlacedPicture(files, EmfFillingRects(300), {0, 0, 1000, 100});
+    const auto admissions = [&](const DeviceTurn& turn) {
+        const Canvas view({1000, 1000});
+        DrawingAllowance allowance(view.Dc(), {}, turn);
+        int count = 0;
+        while (count < 100 && allowance.Admit(*picture)) ++count;
+        return count;
+    };
+    const int unturned = admissions(TurnOf(0));
+    EXPECT_NEAR(admissions(TurnOf(180)), unturned, 1);
+    EXPECT_LT(3 * admissions(TurnOf(90)), unturned);
+    EXPECT_LT(3 * admissions(TurnOf(-270)), unturned);
 }
