@@ -130,7 +130,7 @@ public:
 
         // One allowance for all that this paint draws, so that what it may spend does not grow with the
         // number of areas that it redraws.
-        DrawingAllowance allowance(m_sheet, m_projection.scale);
+        DrawingAllowance allowance(m_sheet, m_projection.scale, m_projection.rotation % 360 != 0);
         if (page.GetEditRevision() > m_revision) {
             ReviseEntries(page);
         } else if (page.GetRevision() > m_revision) {

@@ -107,12 +107,13 @@ bool CWBPage::DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, cons
         const RECT reach = Union(object->GetRepaintRect(), object->GetInkRect(scale));
         return Intersects(reach, clip) ? object.get() : nullptr;
     };
-    return DrawingAllowance(dc, scale).DrawAll(
-        m_objects, inSight,
-        [&](const auto& object) {
-            if (!drawnInstead || !drawnInstead(*object)) object->Draw(graphics, dc, scale);
-        },
-        m_grace, GetRevision());
+    return DrawingAllowance(dc, scale, graphics && IsTurned(*graphics))
+        .DrawAll(
+            m_objects, inSight,
+            [&](const auto& object) {
+                if (!drawnInstead || !drawnInstead(*object)) object->Draw(graphics, dc, scale);
+            },
+            m_grace, GetRevision());
 }
 
 void CWBPage::DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {

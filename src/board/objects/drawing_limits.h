@@ -52,8 +52,8 @@ private:
 // for painting the whole area over dozens of times, and objects that cost little are free.
 class DrawingAllowance {
 public:
-    // For the area that the context is clipped to.
-    DrawingAllowance(HDC dc, Scale scale);
+    // For the area that the context is clipped to. On a turned page every picture is drawn as a stretch.
+    DrawingAllowance(HDC dc, Scale scale, bool turned = false);
 
     // Whether there is enough left for the object, which is then paid for. A picture is decoded to learn its
     // cost, and held, except in an export, which prices it; a raster one is always let in while anything is
@@ -98,6 +98,7 @@ private:
     PicturePass m_pass;  // What it lets in stays decoded until it is drawn.
     std::vector<PictureSource> m_decodedSources;
     Scale m_scale;
+    bool m_turned;
     double m_area;
     double m_height;
     double m_left;

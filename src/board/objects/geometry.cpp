@@ -81,3 +81,11 @@ void SetRotationTransform(Gdiplus::Graphics& graphics, int32_t rotation, SIZE ro
     const Gdiplus::Matrix matrix(xAxis.x, xAxis.y, yAxis.x, yAxis.y, origin.x, origin.y);
     graphics.SetTransform(&matrix);
 }
+
+bool IsTurned(const Gdiplus::Graphics& graphics) {
+    Gdiplus::Matrix matrix;
+    Gdiplus::REAL elements[6] = {};
+    if (graphics.GetTransform(&matrix) != Gdiplus::Ok || matrix.GetElements(elements) != Gdiplus::Ok)
+        return true;
+    return elements[0] != 1 || elements[1] != 0 || elements[2] != 0 || elements[3] != 1;
+}

@@ -143,3 +143,5 @@ constexpr SIZE RotateSize(int32_t rotation, SIZE size) {
 POINT RotationOrigin(int32_t rotation, SIZE rotatedSize);
 // Makes what is drawn in the page frame land in the display frame. The size is in pixels.
 void SetRotationTransform(Gdiplus::Graphics& graphics, int32_t rotation, SIZE rotatedSize);
+// Whether the graphics draws other than shifted: turned, mirrored or scaled.
+bool IsTurned(const Gdiplus::Graphics& graphics);
