@@ -151,6 +151,8 @@ struct DeviceTurn {
     double down = 1;
 
     double RowsOf(SIZE size) const { return std::fabs(across) * size.cx + std::fabs(down) * size.cy; }
+    // Drawn as it lies, or only shifted: neither turned nor stretched down the device.
+    bool IsUpright() const { return across == 0 && down == 1; }
 };
 DeviceTurn TurnOf(const Gdiplus::Graphics& graphics);
 DeviceTurn TurnOf(HDC dc);
