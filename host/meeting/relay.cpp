@@ -18,7 +18,7 @@ constexpr size_t DocumentShare(size_t maxHeldBytes) {
     return maxHeldBytes - maxHeldBytes / 4;
 }
 
-void Trace(int member, const std::wstring& what) {
+void Trace(uint64_t member, const std::wstring& what) {
     PrintError(L"The relay closed connection " + std::to_wstring(member) + L": " + what + L'\n');
 }
 
@@ -32,7 +32,7 @@ Relay::Relay(SharedDocument::Size limit, size_t maxHeldBytes)
 
 // Taken in once the door has its join, which comes first among what it has sent.
 void Relay::TakeIn(UINT_PTR socket, std::string received) {
-    const int id = ++m_lastMember;
+    const MemberId id = ++m_lastMember;
     if (m_members.size() >= kMaxMembers && !MakeRoom()) return TurnAway(socket);
     try {
         m_notAsked.insert(id);
@@ -100,14 +100,14 @@ void Relay::OnClock() {
 void Relay::CloseThoseThatDidNotAsk() {
     const ULONGLONG now = GetTickCount64();
     while (!m_notAsked.empty()) {
-        const int oldest = *m_notAsked.begin();
+        const MemberId oldest = *m_notAsked.begin();
         if (now - m_members.at(oldest).since < kAskMs) return;
         m_closed.Count(CloseTally::Reason::NotAskedInTime);
         Drop(oldest);
     }
 }
 
-void Relay::OnFrame(int sender, std::string_view frame) {
+void Relay::OnFrame(MemberId sender, std::string_view frame) {
     Member& member = m_members.at(sender);
     const std::optional<DocMessage> message = DocMessage::Parse(frame);
     if (!message) return;
@@ -131,7 +131,7 @@ void Relay::OnFrame(int sender, std::string_view frame) {
     }
 }
 
-void Relay::Change(int sender, const DocMessage& change, std::string_view frame) {
+void Relay::Change(MemberId sender, const DocMessage& change, std::string_view frame) {
     // Made before the change is applied: a change that the others cannot be sent must not be kept.
     FrameSocket::Outgoing outgoing = Hold(frame, m_changeBytes);
     const std::vector<FrameSocket*> receivers = GetReceivers(sender);
@@ -209,7 +209,7 @@ std::vector<FrameSocket::Outgoing> Relay::PrintDocument() {
 }
 
 // A send drops a member that has stalled, so the map cannot be walked while sending.
-std::vector<FrameSocket*> Relay::GetReceivers(int sender) const {
+std::vector<FrameSocket*> Relay::GetReceivers(MemberId sender) const {
     std::vector<FrameSocket*> receivers;
     receivers.reserve(m_members.size());
     for (const auto& [id, member] : m_members) {
@@ -235,7 +235,7 @@ void Relay::DropFurthestBehind() {
     }
 }
 
-void Relay::Drop(int member) {
+void Relay::Drop(MemberId member) {
     m_members.at(member).socket->Close();
     m_members.erase(member);
     m_notAsked.erase(member);

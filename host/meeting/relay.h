@@ -52,6 +52,8 @@ public:
 
 private:
     enum class Stage { Connected, Joined, HasDocument };
+    // Given in turn and never again, so they give the order of joins however long the relay runs.
+    using MemberId = uint64_t;
 
     struct Member {
         DeferredPtr<FrameSocket> socket;
@@ -65,17 +67,17 @@ private:
     void TurnAway(UINT_PTR socket);
     void OnClock();
     void CloseThoseThatDidNotAsk();
-    void OnFrame(int sender, std::string_view frame);
-    void Change(int sender, const DocMessage& change, std::string_view frame);
+    void OnFrame(MemberId sender, std::string_view frame);
+    void Change(MemberId sender, const DocMessage& change, std::string_view frame);
     static FrameSocket::Outgoing Hold(std::string_view frame, const std::shared_ptr<size_t>& count);
     size_t GetQueuedBytes() const;
     void SendDocument(FrameSocket& socket);
     void ForgetPrint();
     FrameSocket::Outgoing MakePart(size_t total, size_t number, std::string_view piece);
     std::vector<FrameSocket::Outgoing> PrintDocument();
-    std::vector<FrameSocket*> GetReceivers(int sender) const;
+    std::vector<FrameSocket*> GetReceivers(MemberId sender) const;
     void DropFurthestBehind();
-    void Drop(int member);
+    void Drop(MemberId member);
 
     SharedDocument m_document;
     size_t m_maxHeldBytes;
@@ -89,10 +91,10 @@ private:
     std::vector<FrameSocket::Outgoing> m_documentParts;
     // The parts of the print before it, for as long as members have them queued.
     std::vector<std::weak_ptr<const std::string>> m_earlierParts;
-    std::map<int, Member> m_members;
+    std::map<MemberId, Member> m_members;
     // Those that have not asked for the document yet, oldest first, as ids are given in turn.
-    std::set<int> m_notAsked;
-    int m_lastMember = 0;
+    std::set<MemberId> m_notAsked;
+    MemberId m_lastMember = 0;
     // Those closed before they took the document, written at each tick of the clock. Each member that took
     // it has a line of its own.
     CloseTally m_closed;
