@@ -132,7 +132,9 @@ void AsyncSocket::Close() {
 FrameSocket::FrameSocket(Handlers handlers, UINT_PTR accepted, std::string received)
     : AsyncSocket(accepted, FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE),
       m_handlers(std::move(handlers)),
-      m_incoming(std::move(received)) {
+      m_incoming(std::move(received)),
+      m_receivedSince(++g_lastQueued) {
+    CountReceived();
     // Set once a connection is a member rather than at each accept: for a crowd at the door it would cost
     // more than the accept itself.
     if (accepted != kNone)
@@ -228,6 +230,10 @@ FrameSocket::Received FrameSocket::Receive() {
         Fail();
         return Received::End;
     }
+    CountReceived();
+    // The owner may close this socket, or others, to keep to its bound.
+    if (m_handlers.onReceived) m_handlers.onReceived();
+    if (m_socket == kNone) return Received::End;
     if (!m_turnDue) TakeTurn();
     return m_socket == kNone ? Received::End : Received::Some;
 }
@@ -264,6 +270,10 @@ void FrameSocket::TakeFrame() {
     // Taken before it is handled, so that a handler that fails cannot see it again.
     const std::string frame = m_incoming.substr(kLengthBytes, length);
     m_incoming.erase(0, kLengthBytes + length);
+    // A member that has said all it had holds nothing for it, and what it says next is numbered anew.
+    if (m_incoming.empty()) std::string().swap(m_incoming);
+    m_receivedSince = ++g_lastQueued;
+    CountReceived();
     try {
         m_handlers.onFrame(frame);
     } catch (...) {
@@ -311,6 +321,14 @@ void FrameSocket::Close() {
     m_outgoing.clear();
     m_sentOfFirst = 0;
     m_backlog = 0;
+    std::string().swap(m_incoming);
+    CountReceived();
+}
+
+void FrameSocket::CountReceived() {
+    if (!m_handlers.receivedCount) return;
+    *m_handlers.receivedCount -= std::exchange(m_countedReceived, m_incoming.capacity());
+    *m_handlers.receivedCount += m_countedReceived;
 }
 
 void FrameSocket::Fail() {

@@ -1,6 +1,7 @@
 // TCP on the loopback address, driven by the message loop so that nothing ever blocks.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -51,10 +52,17 @@ public:
         std::function<void(std::string_view frame)> onFrame;
         // The other end is gone or never answered, broke the framing, or has stopped reading.
         std::function<void()> onClosed;
+        // Told once more has come than was handled, so that an owner who counts it can keep to its bound.
+        std::function<void()> onReceived;
+        // Where the bytes held for what has come and is not yet handled are counted, when the owner counts
+        // them: up to a partial frame and a chunk behind it at each socket.
+        std::shared_ptr<size_t> receivedCount;
     };
 
     // `received` is what was read from an accepted socket before it came here.
     explicit FrameSocket(Handlers handlers, UINT_PTR accepted = kNone, std::string received = {});
+    // What it held leaves its owner's count.
+    ~FrameSocket() override { Close(); }
 
     // Null for a frame that is too long.
     static Outgoing Frame(std::string_view frame);
@@ -66,6 +74,11 @@ public:
     bool Send(const Outgoing& frame);
     // When the oldest of them was queued, counted in frames sent by all sockets. The largest number for none.
     uint64_t GetOldestQueued() const { return m_outgoing.empty() ? UINT64_MAX : m_outgoing.front().order; }
+    // The same for what it holds either way: the oldest frame queued, or what has come since the last frame
+    // taken, numbered when that frame was taken. One that sent part of a frame and no more grows old.
+    uint64_t GetOldestHeld() const {
+        return std::min(GetOldestQueued(), m_incoming.empty() ? UINT64_MAX : m_receivedSince);
+    }
     // Since when, on the tick count, the other end has taken none of the frames queued. Zero for none queued.
     ULONGLONG GetWaitingSince() const { return m_outgoing.empty() ? 0 : m_waitingSince; }
     // Handles the events already queued for frame sockets, each socket's once, so that the work that the
@@ -94,9 +107,12 @@ private:
     void TakeFrame();
     void Flush();
     void Fail();
+    void CountReceived();
 
     Handlers m_handlers;
     std::string m_incoming;
+    size_t m_countedReceived = 0;  // What of m_incoming's storage is in the owner's count.
+    uint64_t m_receivedSince = 0;
     std::deque<Queued> m_outgoing;
     size_t m_sentOfFirst = 0;
     size_t m_backlog = 0;          // Bytes queued and not yet taken by the other end's socket.

@@ -41,7 +41,9 @@ void Relay::TakeIn(UINT_PTR socket, std::string received) {
         // Its constructor throws nothing, so the socket is closed here only when it never got that far.
         member.socket = MakeDeferred<FrameSocket>(
             FrameSocket::Handlers{.onFrame = [this, id](std::string_view frame) { OnFrame(id, frame); },
-                                  .onClosed = [this, id] { Drop(id); }},
+                                  .onClosed = [this, id] { Drop(id); },
+                                  .onReceived = [this] { DropFurthestBehind(); },
+                                  .receivedCount = m_receivedBytes},
             socket, std::move(received));
     } catch (const std::bad_alloc&) {
         closesocket(socket);
@@ -162,11 +164,12 @@ FrameSocket::Outgoing Relay::Hold(std::string_view frame, const std::shared_ptr<
     return {made.get(), [made, size, count](const std::string*) { *count -= size; }};
 }
 
-// What closing members could free: the changes, and the printed parts of earlier revisions that joiners
-// still take in. The document's own copy is part of its share.
+// What closing members could free: the changes, the printed parts of earlier revisions that joiners
+// still take in, and what they have sent that waits to be handled. The document's own copy is part of its
+// share.
 size_t Relay::GetQueuedBytes() const {
     const size_t copy = m_document.GetSize().bytes;
-    return *m_changeBytes + (*m_printedBytes > copy ? *m_printedBytes - copy : 0);
+    return *m_changeBytes + (*m_printedBytes > copy ? *m_printedBytes - copy : 0) + *m_receivedBytes;
 }
 
 void Relay::SendDocument(FrameSocket& socket) {
@@ -219,7 +222,8 @@ std::vector<FrameSocket*> Relay::GetReceivers(MemberId sender) const {
     return receivers;
 }
 
-// The one whose oldest unsent frame is the oldest of all: a joiner that is taking in the document is not.
+// The one whose oldest unsent frame, or oldest part of a frame that it has not finished sending, is the
+// oldest of all: a joiner that is taking in the document is not, nor a member that is sending a frame.
 // Frames that the others share stay held until the last of them has taken them. The document's share is
 // within the bound, and only the queues that a drop frees are weighed against the room left beside it.
 void Relay::DropFurthestBehind() {
@@ -227,8 +231,8 @@ void Relay::DropFurthestBehind() {
     const size_t room = m_maxHeldBytes - std::min(m_maxHeldBytes, m_document.GetHeldBytes());
     while (GetQueuedBytes() > room && !m_members.empty()) {
         const auto furthest = std::ranges::min_element(
-            m_members, {}, [](const auto& entry) { return entry.second.socket->GetOldestQueued(); });
-        if (furthest->second.socket->GetOldestQueued() == UINT64_MAX) return;
+            m_members, {}, [](const auto& entry) { return entry.second.socket->GetOldestHeld(); });
+        if (furthest->second.socket->GetOldestHeld() == UINT64_MAX) return;
         Trace(furthest->first,
               L"it is the furthest behind of the members, and the relay holds too much for them.");
         Drop(furthest->first);

@@ -39,7 +39,8 @@ public:
     // Those of them that have not asked for the document yet.
     size_t GetNotAskedCount() const { return m_notAsked.size(); }
     // What counts against the bound: the document's tree and one printed copy, whether printed yet or not,
-    // and the frames queued beyond that copy, each once however many members share them.
+    // the frames queued beyond that copy, each once however many members share them, and what has come
+    // from the members and waits to be handled.
     size_t GetHeldBytes() const { return m_document.GetHeldBytes() + GetQueuedBytes(); }
     // The most that it has held since it started, as it stood before any member was closed for it.
     size_t GetPeakHeldBytes() const { return m_peakHeldBytes; }
@@ -87,6 +88,8 @@ private:
     // go, which may be after the relay.
     std::shared_ptr<size_t> m_changeBytes = std::make_shared<size_t>(0);
     std::shared_ptr<size_t> m_printedBytes = std::make_shared<size_t>(0);
+    // What the members' sockets hold of what they have sent: up to a frame and a chunk behind it at each.
+    std::shared_ptr<size_t> m_receivedBytes = std::make_shared<size_t>(0);
     // The document's parts as of the last change, printed for the first who asked and shared with the rest.
     std::vector<FrameSocket::Outgoing> m_documentParts;
     // The parts of the print before it, for as long as members have them queued.

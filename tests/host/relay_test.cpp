@@ -849,6 +849,40 @@ TEST_F(BoundedMeeting, ClosingTheFurthestBehindFreesItsShareAtOnceAndClosesNoOth
     EXPECT_EQ(carol.Receive(), Add(PagePath(1), Object(300)));
 }
 
+// Members that each send most of a long frame and no more: what the relay holds of it for them counts
+// against its bound, which they cannot pass, and the oldest of them go first.
+TEST_F(BoundedMeeting, WhatMembersHaveSentOfAFrameCountsAgainstTheBoundAndTheOldestGo) {
+    constexpr size_t kSent = 60000;
+    constexpr size_t kWithinTheBound = 100;
+    const size_t pastTheBound = 2 * kBound / kSent;
+    Share(Add("", Board(1)));
+    const size_t before = relay->GetHeldBytes();
+    // A length that says more is coming, and then most of what it says.
+    const std::string partial = "\xe8\xfd\0\0"s + std::string(kSent, 'x');
+    const auto sendParts = [&](size_t count) {
+        return WhilePumping([&] {
+            std::vector<std::unique_ptr<RawPeer>> senders = StalledReaders(static_cast<int>(count));
+            for (const auto& sender : senders) sender->Write(partial);
+            return senders;
+        });
+    };
+    const auto first = sendParts(kWithinTheBound);
+    EXPECT_TRUE(PumpUntil([&] { return relay->GetHeldBytes() - before >= kWithinTheBound * kSent; }))
+        << relay->GetHeldBytes() - before;
+    EXPECT_EQ(relay->GetMemberCount(), 2 + kWithinTheBound);
+
+    const auto more = sendParts(pastTheBound);
+    EXPECT_TRUE(PumpUntil([&] { return first.front()->WasClosed(); }));
+    EXPECT_LE(relay->GetHeldBytes(), kBound);
+    // Each is let go of after its read, which is at most a chunk of the system's and a frame.
+    EXPECT_LE(relay->GetPeakHeldBytes(), kBound + 2 * (FrameSocket::kMaxFrameBytes + kSent));
+    EXPECT_FALSE(more.back()->WasClosed());
+    EXPECT_GT(relay->GetMemberCount(), 2u);
+    Share(Add(PagePath(1), Object(1)));
+    EXPECT_THAT(alice.states, ElementsAre(SessionEventType::Created));
+    EXPECT_THAT(bob.states, ElementsAre(SessionEventType::Created));
+}
+
 // Four that join, ask for the document and go before they have taken it, over and over, with a change
 // between rounds that has the document printed anew. The document is as large as the bound lets it be.
 TEST_F(BoundedMeeting, RepeatedAsksForALargeDocumentStayWithinTheBoundAndCloseNoHonestMember) {
