@@ -302,17 +302,17 @@ TEST_F(FileManager, AMeetingAsksNoMoreDownloadingEntriesOrBytesThanItsBound) {
 
     // Entries that share one copy each take its events, so each counts.
     for (BoardId board = 3; board <= kBound + 1; ++board) ASSERT_TRUE(Download(board, false, NewGuid()));
+    // One past the bound is kept, and waits for room, as does one that a picture names only later.
     const GUID past = NewGuid();
-    EXPECT_FALSE(Download(kBound + 2, false, past)) << "one entry past the bound";
+    EXPECT_TRUE(Download(kBound + 2, false, past));
+    EXPECT_EQ(files.FindFile(past)->hostFileId, 0U);
     EXPECT_TRUE(files.AddRemoteFile(kBound + 3, kOther, false, 1, {"there", 5, 6}));
     files.AddFileUser(kOther);
-    EXPECT_EQ(files.FindFile(kOther)->hostFileId, 0U) << "a waiting entry waits on";
+    EXPECT_EQ(files.FindFile(kOther)->hostFileId, 0U);
     files.RemoveBoardFiles(3);
-    EXPECT_TRUE(Download(kBound + 2, false, past));
-    files.AddFileUser(kOther);
-    EXPECT_EQ(files.FindFile(kOther)->hostFileId, 0U) << "the room went to the new entry";
+    EXPECT_NE(files.FindFile(past)->hostFileId, 0U) << "the room goes to the entry that waited first";
+    EXPECT_EQ(files.FindFile(kOther)->hostFileId, 0U);
     files.RemoveBoardFiles(4);
-    files.AddFileUser(kOther);
     EXPECT_NE(files.FindFile(kOther)->hostFileId, 0U);
 
     // A file that takes the meeting past its bytes ends its download, and further downloads wait.
