@@ -264,11 +264,13 @@ std::shared_ptr<CFileManager::Download> CFileManager::FindDownload(const std::st
 }
 
 bool CFileManager::HasRoomForDownloads() const {
-    if (CommittedBytes() + kMaxDownloadFileBytes <= kMaxDownloadBytes && m_downloadedFiles < m_maxDownloadFiles)
+    if (CommittedBytes() + kMaxDownloadFileBytes <= kMaxDownloadBytes &&
+        m_downloadedFiles < m_maxDownloadFiles)
         return true;
-    Trace(L"No download starts yet: the meeting's downloads hold %u files and %u MB here, or may as they "
-          L"arrive.\n",
-          static_cast<uint32_t>(m_downloadedFiles), MegabytesOf(CommittedBytes()));
+    Trace(
+        L"No download starts yet: the meeting's downloads hold %u files and %u MB here, or may as they "
+        L"arrive.\n",
+        static_cast<uint32_t>(m_downloadedFiles), MegabytesOf(CommittedBytes()));
     return false;
 }
 

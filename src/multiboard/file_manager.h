@@ -202,7 +202,7 @@ private:
     uint64_t m_reservedBytes = 0;    // What the downloads in flight may still write, a file each.
     size_t m_downloadedFiles = 0;    // On disk now, for the downloads that are held.
     size_t m_maxDownloadFiles;
-    std::deque<EntryKey> m_queued;   // In the order in which they found no room.
+    std::deque<EntryKey> m_queued;  // In the order in which they found no room.
     std::map<GUID, size_t, GuidLess> m_userCounts;
     IWFileService* m_service = nullptr;
     CNotifyWindow m_window;

@@ -64,7 +64,8 @@ std::string GuidText(uint32_t number) {
 // A picture of the group of that number, and its group's entry, as a module sends them.
 std::string Picture(uint32_t number, const std::string& name) {
     return R"(<Obj ID=")" + std::to_string(number) + R"(" Type="10"><Stream Guid=")" + GuidText(number) +
-           R"(" Name=")" + name + R"(" Pos="0" Len="0" /><Pt Id="1" X="0" Y="0" /><Pt Id="2" X="50" Y="20" />)"
+           R"(" Name=")" + name +
+           R"(" Pos="0" Len="0" /><Pt Id="1" X="0" Y="0" /><Pt Id="2" X="50" Y="20" />)"
            R"(</Obj>)";
 }
 
@@ -151,7 +152,8 @@ private:
     LRESULT Fetch(uint16_t id) {
         while (SessionEvent* event = m_sessions->GetNextEvent(id)) {
             if (event->type == SessionEventType::Created) m_created = true;
-            if (event->type == SessionEventType::Data) Take({reinterpret_cast<const char*>(event->data), event->length});
+            if (event->type == SessionEventType::Data)
+                Take({reinterpret_cast<const char*>(event->data), event->length});
             m_sessions->FreeEvent(id, event);
         }
         return 0;
@@ -285,10 +287,11 @@ TEST_F(FileEntries, EntriesThatNameOneUploadMakeTheMemberWriteItOnceAtTheSameCos
     ASSERT_TRUE(PumpUntil([&] { return member.subFilesTold == kEntries && !service->IsBusy(); }))
         << member.subFilesTold;
 
-    std::printf("%u entries naming one upload of %zu bytes: the member wrote %llu bytes; their frames of 500 "
-                "walked %zu records first and %zu last\n",
-                kEntries, picture.size(), static_cast<unsigned long long>(member.BytesOnDisk(temp)),
-                member.walkedForEntries.front(), member.walkedForEntries.back());
+    std::printf(
+        "%u entries naming one upload of %zu bytes: the member wrote %llu bytes; their frames of 500 "
+        "walked %zu records first and %zu last\n",
+        kEntries, picture.size(), static_cast<unsigned long long>(member.BytesOnDisk(temp)),
+        member.walkedForEntries.front(), member.walkedForEntries.back());
     EXPECT_EQ(member.BytesOnDisk(temp), picture.size());
     EXPECT_TRUE(member.Holds(100'000 + kEntries - 1, L"a.png"));
     // A look through the list for each entry walks 9,500 records for each of the last frame's.
