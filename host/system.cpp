@@ -38,11 +38,13 @@ fs::path ProgramPath() {
     return path;
 }
 
-std::vector<fs::path> FilesIn(const fs::path& folder) {
+std::vector<fs::path> FilesIn(const fs::path& folder, size_t most) {
     std::error_code error;
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (entry.is_regular_file(error)) files.push_back(entry.path());
+        if (!entry.is_regular_file(error)) continue;
+        if (files.size() == most) return {};
+        files.push_back(entry.path());
     }
     std::ranges::sort(
         files, [](const fs::path& a, const fs::path& b) { return StrCmpLogicalW(a.c_str(), b.c_str()) < 0; });

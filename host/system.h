@@ -1,6 +1,7 @@
 // What the whole host needs of its surroundings: the console, folders, and notify targets.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,8 +14,9 @@ void Print(std::wstring_view text);
 void PrintError(std::wstring_view text);
 
 std::filesystem::path ProgramPath();
-// The files directly in a folder, by name, with "page2" before "page10".
-std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder);
+// The files directly in a folder, by name, with "page2" before "page10". None when it holds more than `most`:
+// the listing stops there.
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder, size_t most = SIZE_MAX);
 // Throws HostFailure, also for a file of more than `maxBytes`.
 std::string ReadWholeFile(const std::filesystem::path& path, size_t maxBytes);
 // Whatever cannot be removed stays.

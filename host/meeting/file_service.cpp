@@ -18,6 +18,9 @@ constexpr std::string_view kLinkDigits = "0123456789abcdef";
 // Far more than a picture or a page needs, and far less than would fill the disk of each member.
 constexpr uint64_t kMaxFileBytes = uint64_t{256} << 20;
 constexpr size_t kCopyPieceBytes = 1 << 20;
+// Its events name a file of a group by 16 bits. A group of more is refused whole, rather than cut short where
+// it would pass for whole.
+constexpr size_t kMaxGroupFiles = size_t{1} << 16;
 
 std::string NewLink() {
     GUID random{};
@@ -38,7 +41,7 @@ bool IsLink(std::string_view text) {
 // Converters number their pages, so the order of the names is the order of the pages.
 std::vector<fs::path> FilesAt(const fs::path& path) {
     std::error_code error;
-    return fs::is_regular_file(path, error) ? std::vector{path} : FilesIn(path);
+    return fs::is_regular_file(path, error) ? std::vector{path} : FilesIn(path, kMaxGroupFiles);
 }
 
 // The file may be replaced while a group is on its way, so its size counts as it is opened, and no more than

@@ -57,8 +57,9 @@ GlobalMemory ReadIntoGlobal(const std::wstring& path, uint32_t offset, uint64_t 
 
 }  // namespace
 
-CFileManager::CFileManager()
-    : m_window(WM_FILEMANAGER_NOTIFY, [this](WPARAM wParam, LPARAM lParam) {
+CFileManager::CFileManager(size_t maxDownloadFiles)
+    : m_maxDownloadFiles(maxDownloadFiles),
+      m_window(WM_FILEMANAGER_NOTIFY, [this](WPARAM wParam, LPARAM lParam) {
           OnFileNotify(static_cast<FileEventCode>(wParam), LOWORD(lParam), HIWORD(lParam));
           return LRESULT{0};
       }) {}
@@ -84,6 +85,7 @@ void CFileManager::Uninit() {
     RemoveAllRecords();
     m_downloadedBytes = 0;
     m_reservedBytes = 0;
+    m_downloadedFiles = 0;
     m_queued.clear();
     m_service = nullptr;
     m_window.DestroyWindow();
@@ -168,10 +170,11 @@ bool CFileManager::AddRemoteFile(BoardId board, const GUID& guid, bool isDocumen
 // The file service knows an upload by its link: entries that name one share its copy. The folder is
 // claimed before anything is written there.
 CFileManager::Attachment CFileManager::AttachDownload(Entry& entry, std::optional<FileGroupClaim>& claim) {
+    // A refused entry would be lost for good on this member, while the others and late joiners show it.
     if (m_downloadingEntries >= kMaxDownloadingEntries) {
-        Trace(L"No download starts: %u file entries hold one here.\n",
+        Trace(L"A download waits: %u file entries hold one here.\n",
               static_cast<uint32_t>(m_downloadingEntries));
-        return Attachment::Refused;
+        return Attachment::WaitsForRoom;
     }
     const FileLink& link = entry.link;
     std::shared_ptr<Download> download = FindDownload(link.link);
@@ -261,9 +264,13 @@ std::shared_ptr<CFileManager::Download> CFileManager::FindDownload(const std::st
 }
 
 bool CFileManager::HasRoomForDownloads() const {
-    if (CommittedBytes() + kMaxDownloadFileBytes <= kMaxDownloadBytes) return true;
-    Trace(L"No download starts yet: the meeting's downloads hold %u MB here, or may as they arrive.\n",
-          MegabytesOf(CommittedBytes()));
+    if (CommittedBytes() + kMaxDownloadFileBytes <= kMaxDownloadBytes &&
+        m_downloadedFiles < m_maxDownloadFiles)
+        return true;
+    Trace(
+        L"No download starts yet: the meeting's downloads hold %u files and %u MB here, or may as they "
+        L"arrive.\n",
+        static_cast<uint32_t>(m_downloadedFiles), MegabytesOf(CommittedBytes()));
     return false;
 }
 
@@ -419,6 +426,8 @@ void CFileManager::RemoveRecord(const Entry& record, std::optional<FileGroupClai
         if (record.download) {
             m_downloadedBytes -= std::min(m_downloadedBytes, record.download->bytes);
             record.download->bytes = 0;
+            m_downloadedFiles -= std::min(m_downloadedFiles, record.download->files);
+            record.download->files = 0;
         }
         if (record.fileName.empty()) {
             WBASELIB::DeleteDirectoryTree(record.folder);
@@ -648,12 +657,21 @@ void CFileManager::OnSubFileReady(const Entry& transfer, uint32_t index) {
     // What the meeting has asked of this disk, counted as it arrives; past the bound the copy stops. A
     // sub-file that comes again, as a retry brings it, lies over its first copy.
     Download& download = *transfer.download;
-    if (!download.arrived.contains(index)) {
-        const uint64_t size = SizeOfFile(info.path);
+    const bool isNew = !download.arrived.contains(index);
+    if (isNew && m_downloadedFiles >= m_maxDownloadFiles) {
+        Trace(L"A download stops: the meeting's downloads hold %u files here.\n",
+              static_cast<uint32_t>(m_downloadedFiles));
+        OnTransferEnded(transfer, true);
+        return;
+    }
+    if (isNew) {
+        const uint64_t size = std::max(SizeOfFile(info.path), kMinDownloadFileBytes);
         m_reservedBytes -= Headroom(download);
         m_downloadedBytes += size;
         download.bytes += size;
         m_reservedBytes += Headroom(download);
+        ++m_downloadedFiles;
+        ++download.files;
     }
     if (CommittedBytes() > kMaxDownloadBytes) {
         Trace(L"A download stops: the meeting's downloads hold %u MB here.\n", MegabytesOf(CommittedBytes()));

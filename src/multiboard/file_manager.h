@@ -34,7 +34,8 @@ public:
 // Until Init says otherwise it is local only: it keeps records and transfers nothing.
 class CFileManager final : public IWMultiFileManager {
 public:
-    CFileManager();
+    // A test may bound the files lower, so that it need not make as many.
+    explicit CFileManager(size_t maxDownloadFiles = kMaxDownloadFiles);
     CFileManager(const CFileManager&) = delete;
     CFileManager& operator=(const CFileManager&) = delete;
     ~CFileManager() override = default;
@@ -70,13 +71,19 @@ public:
 public:
     // What one meeting may ask of this machine: the peers' file entries that hold a download at once, each
     // of which every event of its transfer reaches, and the bytes that their downloads hold on its disk at
-    // once. Past the entries, no further download starts; past the bytes, further downloads wait for room.
+    // once. Past either, further entries wait for room, in the order in which they came.
     // Entries that no board uses cost neither, and only the shared document's own bound limits them.
     static constexpr size_t kMaxDownloadingEntries = 20'000;
     static constexpr uint64_t kMaxDownloadBytes = uint64_t{1} << 30;
     // The file service writes a download's file before we hear of it, so a download in flight counts as
     // at least this much, the largest file it may bring, until it ends.
     static constexpr uint64_t kMaxDownloadFileBytes = uint64_t{256} << 20;
+    // An empty file still takes a cluster of the disk.
+    static constexpr uint64_t kMinDownloadFileBytes = 4096;
+    // And a record of its arrival here, for the entries that come later: the files of ten documents of as
+    // many pages as a converter makes, about 11 MB of records. Past them a download stops, as past the
+    // bytes.
+    static constexpr size_t kMaxDownloadFiles = 20'000;
 
     // The records that its walks have visited so far, for tests that bound the work of an operation.
     size_t GetRecordsWalked() const { return m_walked; }
@@ -104,6 +111,7 @@ private:
         bool failed = false;
         bool inFlight = false;  // Started and not ended: it may still write up to a whole file.
         uint64_t bytes = 0;     // Of its files on disk, counted against the meeting's bound.
+        size_t files = 0;       // Likewise.
         Holders holders;
     };
 
@@ -192,7 +200,9 @@ private:
     size_t m_downloadingEntries = 0;
     uint64_t m_downloadedBytes = 0;  // On disk now, for the downloads that are held.
     uint64_t m_reservedBytes = 0;    // What the downloads in flight may still write, a file each.
-    std::deque<EntryKey> m_queued;   // In the order in which they found no room.
+    size_t m_downloadedFiles = 0;    // On disk now, for the downloads that are held.
+    size_t m_maxDownloadFiles;
+    std::deque<EntryKey> m_queued;  // In the order in which they found no room.
     std::map<GUID, size_t, GuidLess> m_userCounts;
     IWFileService* m_service = nullptr;
     CNotifyWindow m_window;

@@ -12,6 +12,7 @@
 
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using Request = RecordingFileService::SubFileRequest;
@@ -302,17 +303,17 @@ TEST_F(FileManager, AMeetingAsksNoMoreDownloadingEntriesOrBytesThanItsBound) {
 
     // Entries that share one copy each take its events, so each counts.
     for (BoardId board = 3; board <= kBound + 1; ++board) ASSERT_TRUE(Download(board, false, NewGuid()));
+    // One past the bound is kept, and waits for room, as does one that a picture names only later.
     const GUID past = NewGuid();
-    EXPECT_FALSE(Download(kBound + 2, false, past)) << "one entry past the bound";
+    EXPECT_TRUE(Download(kBound + 2, false, past));
+    EXPECT_EQ(files.FindFile(past)->hostFileId, 0U);
     EXPECT_TRUE(files.AddRemoteFile(kBound + 3, kOther, false, 1, {"there", 5, 6}));
     files.AddFileUser(kOther);
-    EXPECT_EQ(files.FindFile(kOther)->hostFileId, 0U) << "a waiting entry waits on";
+    EXPECT_EQ(files.FindFile(kOther)->hostFileId, 0U);
     files.RemoveBoardFiles(3);
-    EXPECT_TRUE(Download(kBound + 2, false, past));
-    files.AddFileUser(kOther);
-    EXPECT_EQ(files.FindFile(kOther)->hostFileId, 0U) << "the room went to the new entry";
+    EXPECT_NE(files.FindFile(past)->hostFileId, 0U) << "the room goes to the entry that waited first";
+    EXPECT_EQ(files.FindFile(kOther)->hostFileId, 0U);
     files.RemoveBoardFiles(4);
-    files.AddFileUser(kOther);
     EXPECT_NE(files.FindFile(kOther)->hostFileId, 0U);
 
     // A file that takes the meeting past its bytes ends its download, and further downloads wait.
@@ -495,6 +496,25 @@ TEST_F(FileManager, DownloadsGiveTheirBytesBackWhenTheyGoAndARetryKeepsToTheBoun
     EXPECT_THAT(host.trace.lines, ElementsAre(testing::HasSubstr(L"No download starts")));
     files.RemoveBoardFiles(5);
     EXPECT_EQ(service.transfers.size(), started + 1) << "and starts when the room comes back";
+}
+
+// Each empty file still takes a record here and a cluster of the disk, so the meeting's files have a bound
+// of their own, and a download that another one's files filled waits until they go.
+TEST_F(FileManager, DownloadsStopAtTheMeetingsFilesAndTheNextWaitsForThemToGo) {
+    ASSERT_TRUE(Download(1, false));
+    for (uint32_t index = 0; index <= CFileManager::kMaxDownloadFiles; ++index) {
+        service.At(1).subFiles[index] = temp.Path(kGroupFolder + std::to_wstring(index) + L".png");
+        service.Report(1, FileEventCode::SubFileReady, index);
+    }
+    EXPECT_EQ(events.size(), CFileManager::kMaxDownloadFiles + 1);
+    EXPECT_EQ(events.back(), "1 failed down");
+    EXPECT_EQ(service.At(1).closeCount, 1);
+    EXPECT_THAT(host.trace.lines, Contains(testing::HasSubstr(L"files here")));
+
+    EXPECT_TRUE(Download(2, false, kOther, "elsewhere"));
+    EXPECT_EQ(service.transfers.size(), 1U) << "the next waits";
+    files.RemoveBoardFiles(1);
+    EXPECT_EQ(service.transfers.size(), 2U) << "and starts when the files go";
 }
 
 // The file service writes a whole file before it tells of it, so what downloads may still write counts too.
