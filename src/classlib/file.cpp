@@ -78,3 +78,7 @@ bool CFile::Write(const void* data, size_t size) {
 bool CFile::Flush() {
     return FlushFileBuffers(m_handle);
 }
+
+bool CFile::EndHere() {
+    return SetEndOfFile(m_handle);
+}

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] bool Read(void* buffer, size_t size);
     [[nodiscard]] bool Write(const void* data, size_t size);
     [[nodiscard]] bool Flush();
+    // Ends the file at the current position, dropping what lay beyond it.
+    [[nodiscard]] bool EndHere();
     void Close() { m_handle.Reset(); }
 
 private:

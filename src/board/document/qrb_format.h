@@ -42,14 +42,18 @@ struct QrbFileRecord {
 };
 static_assert(sizeof(QrbFileRecord) == 12);
 
+// How a copy of an embedded file ended: whole, or cut short by the file it reads or the one it writes.
+enum class QrbCopy { Whole, ShortRead, ShortWrite };
+
 // Moves an embedded file in or out, from and to the current positions.
-[[nodiscard]] inline bool CopyQrbData(CFile& from, CFile& to, uint32_t size) {
+[[nodiscard]] inline QrbCopy CopyQrbData(CFile& from, CFile& to, uint32_t size) {
     constexpr uint32_t kChunkBytes = 49152;
     std::vector<std::byte> chunk(std::min(size, kChunkBytes));
     while (size > 0) {
         const uint32_t count = std::min(size, kChunkBytes);
-        if (!from.Read(chunk.data(), count) || !to.Write(chunk.data(), count)) return false;
+        if (!from.Read(chunk.data(), count)) return QrbCopy::ShortRead;
+        if (!to.Write(chunk.data(), count)) return QrbCopy::ShortWrite;
         size -= count;
     }
-    return true;
+    return QrbCopy::Whole;
 }

@@ -101,7 +101,7 @@ std::optional<QrbReader::EmbeddedFile> QrbReader::ReadFileRecord() {
 bool QrbReader::ExtractFile(const QrbFileRecord& record, const std::wstring& path) {
     if (!Spend(record.dataSize) || !m_file.Seek(record.dataOffset)) return false;
     CFile target = CFile::CreateAlways(path);
-    return target && CopyQrbData(m_file, target, record.dataSize);
+    return target && CopyQrbData(m_file, target, record.dataSize) == QrbCopy::Whole;
 }
 
 bool QrbReader::Spend(uint64_t size) {

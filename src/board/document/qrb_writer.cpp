@@ -37,6 +37,7 @@ private:
     std::optional<QrbFileGroup> WriteFileGroup(const QrbGroupSource& group) {
         QrbFileGroup entry{.guid = group.record.guid};
         if (group.fileNames.empty()) return entry;
+        const uint32_t start = m_size;
 
         // Every page of a presentation names the same file; their records share one copy of it.
         std::map<std::wstring, QrbFileRecord> stored;
@@ -46,7 +47,14 @@ private:
             if (!path) name.clear();  // A name that the reader refuses would cost every later group.
             const auto [place, isNew] = stored.try_emplace(ToLower(name));
             QrbFileRecord& record = place->second;
-            if (isNew && path && !EmbedFile(*path, record)) return std::nullopt;
+            if (isNew && path) {
+                switch (EmbedFile(*path, record)) {
+                case Embedded::Whole: break;
+                // The group is stored without files, which a reader skips, and the save goes on.
+                case Embedded::Cut: return CutBackTo(start) ? std::optional(entry) : std::nullopt;
+                case Embedded::Failed: return std::nullopt;
+                }
+            }
 
             record.nameLength = static_cast<uint16_t>(name.size() + 1);
             table.append(reinterpret_cast<const char*>(&record), sizeof(record));
@@ -60,14 +68,30 @@ private:
         return entry;
     }
 
-    bool EmbedFile(const std::wstring& path, QrbFileRecord& record) {
+    // Cut when the file could not be read whole: another may hold a part of it locked, or shorten it.
+    enum class Embedded { Whole, Cut, Failed };
+
+    Embedded EmbedFile(const std::wstring& path, QrbFileRecord& record) {
         CFile source = CFile::OpenForReading(path);
-        if (!source) return true;
+        if (!source) return Embedded::Whole;
         const auto size = source.GetLength();
         record.dataOffset = m_size;
-        if (!size || !Grow(*size)) return false;
+        if (!size) return Embedded::Cut;
+        if (!Grow(*size)) return Embedded::Failed;
         record.dataSize = static_cast<uint32_t>(*size);
-        return CopyQrbData(source, m_file, record.dataSize);
+        switch (CopyQrbData(source, m_file, record.dataSize)) {
+        case QrbCopy::Whole: return Embedded::Whole;
+        case QrbCopy::ShortRead: return Embedded::Cut;
+        case QrbCopy::ShortWrite: return Embedded::Failed;
+        }
+        return Embedded::Failed;
+    }
+
+    // Drops what was written from there on, so that the file holds no bytes that no record describes and
+    // its size is the one the header gives.
+    bool CutBackTo(uint32_t offset) {
+        m_size = offset;
+        return m_file.Seek(offset) && m_file.EndHere();
     }
 
     bool Append(const void* data, size_t size) { return Grow(size) && m_file.Write(data, size); }

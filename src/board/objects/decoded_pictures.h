@@ -2,6 +2,7 @@
 // same state, held together to one memory bound, and the passes that keep what they have drawn decoded.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,6 +93,10 @@ public:
         std::optional<FileStamp> stamp;
         bool priced = false;
         std::optional<PictureCost> price;
+        // By decoder: one that failed on the bytes is tried again at the next pass, not in this one.
+        std::array<bool, 2> decoderFailed{};
+
+        bool& DecoderFailed(PictureDecoder decoder) { return decoderFailed[static_cast<size_t>(decoder)]; }
     };
     static LookedAt* FindLookedAt(const void* files, const PictureSource& source);
     static void NoteLookedAt(LookedAt file);

@@ -102,8 +102,6 @@ bool CPicObject::LoadOlePicture() const {
 bool CPicObject::Decode(PictureDecoder kind, Decoder decoder) const {
     m_lastReadBytes = 0;
     if (!m_fileManager) return false;
-    const PictureRefusal step =
-        kind == PictureDecoder::GdiPlus ? PictureRefusal::GdiPlus : PictureRefusal::Ole;
     // Taken before the reading, so that a file that changes meanwhile is tried again.
     const auto file = GetFileStamp();
     const auto bytes = file ? std::optional(PictureBytes{GetSource(), *file, kind}) : std::nullopt;
@@ -121,18 +119,13 @@ bool CPicObject::Decode(PictureDecoder kind, Decoder decoder) const {
         PicturePass::NoteLeftOut();
         return false;
     }
-    if (file && IsPictureRefused(*file, GetSource(), step)) return false;
+    if (file && IsPictureRefused(*file, GetSource())) return false;
     // A file written too recently to be remembered as refused is still priced once in a pass.
     PicturePass::LookedAt* looked = PicturePass::FindLookedAt(m_fileManager, GetSource());
     if (looked && looked->priced && !looked->price) return false;
+    if (looked && looked->DecoderFailed(kind)) return false;
     GlobalMemory memory = ReadBytes();
     if (!memory) return false;
-    // Every picture that names the same bytes knows of their refusal. Also a large picture may fail only
-    // in its last row.
-    const auto refuse = [&](PictureRefusal by) {
-        if (file) NotePictureRefused(*file, GetSource(), by);
-        return false;
-    };
 
     auto decoded = std::make_unique<DecodedPicture>();
     std::optional<PictureCost> cost;
@@ -147,7 +140,11 @@ bool CPicObject::Decode(PictureDecoder kind, Decoder decoder) const {
         looked->priced = true;
         looked->price = cost;
     }
-    if (!cost) return refuse(PictureRefusal::Price);
+    if (!cost) {
+        // Every picture that names the same bytes knows of their refusal.
+        if (file) NotePictureRefused(*file, GetSource());
+        return false;
+    }
     // The stream takes the bytes as they were read, so that the file is held once.
     decoded->stream = CreateMemoryStream(std::move(memory));
     if (!decoded->stream) return false;
@@ -161,7 +158,12 @@ bool CPicObject::Decode(PictureDecoder kind, Decoder decoder) const {
     m_decodeCost = *cost;
     decoded->cost = *cost;
 
-    if (!decoder(*decoded, GetSource().len)) return refuse(step);
+    // A crowded process may lack the memory at this paint and not at the next, so the failure is kept for
+    // this pass only. What the decode cost stays, to be paid from this paint's allowance.
+    if (!decoder(*decoded, GetSource().len)) {
+        if (looked) looked->DecoderFailed(kind) = true;
+        return false;
+    }
     m_decoded = &KeepDecodedPicture(*this, std::move(decoded), bytes);
     return true;
 }
@@ -191,7 +193,7 @@ std::optional<PictureCost> CPicObject::GetDecodePrice() const {
     if (IsLoaded()) return m_decodeCost;
     m_lastReadBytes = 0;
     const auto file = GetFileStamp();
-    if (file && IsPictureRefused(*file, GetSource(), PictureRefusal::GdiPlus)) return std::nullopt;
+    if (file && IsPictureRefused(*file, GetSource())) return std::nullopt;
     if (file) {
         if (const auto* shared = FindDecodedPicture({GetSource(), *file, PictureDecoder::GdiPlus}))
             return shared->cost;
@@ -205,7 +207,7 @@ std::optional<PictureCost> CPicObject::GetDecodePrice() const {
     const ByteSpan bytes = locked.Span<const uint8_t>();
     m_lastReadBytes = bytes.size();
     auto cost = PriceDecoding(bytes);
-    if (!cost && file) NotePictureRefused(*file, GetSource(), PictureRefusal::Price);
+    if (!cost && file) NotePictureRefused(*file, GetSource());
     if (looked) {
         looked->priced = true;
         looked->price = cost;

@@ -14,7 +14,6 @@ struct Refusal {
     FileStamp file;
     // A file that is removed may leave its place on the volume to another of the same size and time.
     PictureSource source;
-    PictureRefusal by = PictureRefusal::Price;
 
     bool Names(const FileStamp& otherFile, const PictureSource& otherSource) const {
         return file == otherFile && source == otherSource;
@@ -31,17 +30,16 @@ bool IsTooLarge(const FileStamp& file, const PictureSource& source) {
 
 }  // namespace
 
-bool IsPictureRefused(const FileStamp& file, const PictureSource& source, PictureRefusal by) {
+bool IsPictureRefused(const FileStamp& file, const PictureSource& source) {
     if (IsTooLarge(file, source)) return true;
-    return std::ranges::any_of(g_refusals, [&](const Refusal& refusal) {
-        return refusal.Names(file, source) && (refusal.by == PictureRefusal::Price || refusal.by == by);
-    });
+    return std::ranges::any_of(g_refusals,
+                               [&](const Refusal& refusal) { return refusal.Names(file, source); });
 }
 
-void NotePictureRefused(const FileStamp& file, const PictureSource& source, PictureRefusal by) {
+void NotePictureRefused(const FileStamp& file, const PictureSource& source) {
     // Its stamp tells nothing yet, so it is tried again at each attempt.
     if (!IsSettled(file)) return;
-    if (IsPictureRefused(file, source, by)) return;
+    if (IsPictureRefused(file, source)) return;
     if (g_refusals.size() >= kMaxRefusals) g_refusals.erase(g_refusals.begin());
-    g_refusals.push_back({.file = file, .source = source, .by = by});
+    g_refusals.push_back({.file = file, .source = source});
 }

@@ -42,6 +42,10 @@ public:
             ++reads;
             readBytes += GlobalSize(data.Get());
         }
+        if (data && spoiledReads > 0) {
+            --spoiledReads;
+            Spoil(data);
+        }
         return data;
     }
     std::optional<FileStamp> GetFileStamp(const GUID& guid, const std::wstring& fileName, uint32_t offset,
@@ -58,8 +62,18 @@ public:
 
     mutable uint64_t reads = 0;  // That found the file, as each decoding does.
     mutable uint64_t readBytes = 0;
+    // Reads still to come whose bytes the platform cannot decode, though the file is as it was.
+    mutable int spoiledReads = 0;
 
 private:
+    // A PNG's compressed rows then name no method that the platform knows. Our own walk does not inflate.
+    static void Spoil(const GlobalMemory& data) {
+        // After the signature, the header chunk and the head of the rows' chunk.
+        constexpr size_t kFirstRowsByte = 8 + 25 + 8;
+        const LockedGlobal locked(data.Get());
+        locked.Span<uint8_t>()[kFirstRowsByte] = 0xFF;
+    }
+
     CFileManager& m_files;
 };
 
@@ -202,6 +216,25 @@ TEST_F(RefusedPicture, IsTriedAgainOnceTheFileHasChanged) {
         EXPECT_EQ(Paint() > 0, row.shows);
         EXPECT_GT(counting.readBytes, before);
     }
+}
+
+// The platform may fail on an honest picture for want of memory in a crowded process, and not at the next
+// paint. It used to be refused until the file changed.
+class PassingFailure : public PicturesOfOneFile {
+protected:
+    PassingFailure() : PicturesOfOneFile(WholePng(kSide, kSide)) {}
+};
+
+TEST_F(PassingFailure, IsTriedAgainAtEachPaintOnceForAllThePicturesThatNameIt) {
+    counting.spoiledReads = 2;
+    EXPECT_EQ(Paint(), 0);
+    EXPECT_EQ(counting.reads, 1U);
+    EXPECT_EQ(Paint(), 0);
+    EXPECT_EQ(counting.reads, 2U);
+    EXPECT_EQ(Paint(), kPictures);
+    EXPECT_EQ(counting.reads, 3U);
+    EXPECT_EQ(Paint(), kPictures);
+    EXPECT_EQ(counting.reads, 3U);
 }
 
 // Large enough that only two such copies fit in memory together.

@@ -393,6 +393,36 @@ TEST_F(QrbFile, AFailedSaveLeavesTheFileThatWasThere) {
     EXPECT_TRUE(ReadBytes(path) == Qrb(doc.ToXmlString()));
 }
 
+// The system's list of processors claims a page of bytes and holds a few: a file that cannot be read whole.
+TEST_F(QrbFile, AFileThatCannotBeReadWholeLeavesItsGroupEmptyAndTheOthersAreSaved) {
+    const GUID cut = NewGuid();
+    const std::string red = ReadBytes(WritePicture(L"pages\\1.png", kRed));
+    const std::string green = ReadBytes(WritePicture(L"pages\\2.png", kGreen));
+    const std::string blue = ReadBytes(WritePicture(L"blue.png", kBlue));
+    CWBDoc& doc = NewDoc();
+    doc.Open({.paths = {temp.Path(L"pages\\1.png"), temp.Path(L"pages\\2.png")}, .group = kPages});
+    files.AddLocalFile(IdOf(doc), cut, false, L"Z:\\sys\\devices\\system\\cpu\\", L"online");
+    files.AddLocalFile(IdOf(doc), kPicture, false, temp.Path(), L"blue.png");
+    AddObject(doc, 1, PictureXml(kPicture, L"blue.png", {0, 0, 20, 15}));
+    AddObject(doc, 2, PictureXml(cut, L"online", {0, 0, 20, 15}));
+    const std::string xml = doc.ToXmlString();
+
+    const size_t data = 28 + xml.size();
+    const std::vector pages = {Record(data, red.size(), L"1.png"),
+                               Record(data + red.size(), green.size(), L"2.png")};
+    const size_t next = data + red.size() + green.size() + pages[0].size() + pages[1].size();
+    std::string expected = Qrb(xml, {{kPages, red + green, pages},
+                                     {cut, "", {}},
+                                     {kPicture, blue, {Record(next, blue.size(), L"blue.png")}}});
+    // Its entry names no table, and none of its bytes stay behind.
+    expected = Patched(expected, expected.size() - 2 * 28 + 20, U32(0));
+    const std::string saved = Save(doc);
+    EXPECT_TRUE(saved == expected);
+    CWBDoc& reopened = OpenBytes(saved);
+    EXPECT_THAT(ColorsAt(reopened, 5, 5), ElementsAre(kBlue, kGreen));
+    EXPECT_THAT(ColorsAt(reopened, 35, 25), ElementsAre(kRed, kGreen));
+}
+
 TEST_F(QrbFile, ABoardWithEverythingComesBackTheSameTwice) {
     CWBDoc* doc = &OpenDoc({WritePicture(L"文稿\\一.png", RGB(255, 250, 220), {400, 300}),
                             WritePicture(L"文稿\\二.png", RGB(220, 240, 255), {400, 300})});

@@ -39,6 +39,7 @@ std::atomic<uint64_t> g_blocksSinceBurst{0};
 // One more than the allocations still to serve, or 0 for none: kNoFailedAllocation wraps to it.
 std::atomic<uint64_t> g_failIn{0};
 std::atomic<int> g_guarded{0};
+std::atomic<uint64_t> g_bytesAllocated{0};
 
 // Keeps the addresses of the last freed regions from being used again, until this module unloads.
 class Quarantine {
@@ -109,9 +110,14 @@ void FailAllocationAfter(uint64_t count) {
     g_failIn = count + 1;
 }
 
+uint64_t BytesAllocated() {
+    return g_bytesAllocated;
+}
+
 // The library's array and nothrow forms lead to these.
 void* operator new(size_t size) {
     if (size > PTRDIFF_MAX || FailsNow()) throw std::bad_alloc();
+    g_bytesAllocated += size;
     Header* header = ShouldGuard() ? AllocateGuarded(size) : nullptr;
     if (!header) header = AllocateFromHeap(size);
     if (!header) throw std::bad_alloc();

@@ -13,3 +13,6 @@ void RestartGuardBurst();
 // `count`. For tests of what a failed allocation leaves behind. With kNoFailedAllocation, none fails.
 void FailAllocationAfter(uint64_t count);
 inline constexpr uint64_t kNoFailedAllocation = UINT64_MAX;
+// What operator new was asked for since the process began, in bytes: so that a test can see that a block
+// of a known size was not copied.
+uint64_t BytesAllocated();
