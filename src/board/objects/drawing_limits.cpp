@@ -141,13 +141,23 @@ void DrawingGrace::Spend(Revision content, ULONGLONG spentMs, bool leftOut) {
     if (leftOut) m_spentOn = content;
 }
 
-DrawingAllowance::DrawingAllowance(HDC dc, Scale scale) : m_scale(scale) {
+namespace {
+
+RECT ClipBoxOf(HDC dc) {
     RECT clip{};
     GetClipBox(dc, &clip);
-    m_area = AreaOf(clip);
-    m_height = Extent(clip).cy;
-    m_left = kAllowedCoats * std::max(m_area, kLeastAllowedArea);
+    return clip;
 }
+
+}  // namespace
+
+DrawingAllowance::DrawingAllowance(HDC dc, Scale scale) : DrawingAllowance(Extent(ClipBoxOf(dc)), scale) {}
+
+DrawingAllowance::DrawingAllowance(SIZE target, Scale scale)
+    : m_scale(scale),
+      m_area(static_cast<double>(target.cx) * target.cy),
+      m_height(target.cy),
+      m_left(kAllowedCoats * std::max(m_area, kLeastAllowedArea)) {}
 
 bool DrawingAllowance::Admit(const CWBObject& object) {
     const auto* picture = dynamic_cast<const CPicObject*>(&object);
