@@ -30,6 +30,22 @@ protected:
         }
         return doc;
     }
+
+    // Pages of that size, each with a picture of the file at each frame.
+    CWBDoc& PagesShowing(const std::wstring& path, int pages, SIZE size, std::initializer_list<RECT> frames) {
+        CWBDoc& doc = NewDoc();
+        const GUID group = NewGuid();
+        EXPECT_TRUE(files.AddLocalFile(IdOf(doc), group, false, FolderOf(path), FileNameOf(path)));
+        std::string xml = "<Doc Count='" + std::to_string(pages) + "' Width='" + std::to_string(size.cx) +
+                          "' Height='" + std::to_string(size.cy) + "'>";
+        for (int i = 1; i <= pages; ++i) {
+            xml += "<Page Id='" + std::to_string(i) + "'>";
+            for (const RECT& frame : frames) xml += PictureXml(group, FileNameOf(path), frame);
+            xml += "</Page>";
+        }
+        EXPECT_TRUE(doc.FromXmlString((xml + "</Doc>").c_str()));
+        return doc;
+    }
 };
 
 TEST_F(PageExport, BothFormatsHoldEveryPageAtEveryRotation) {
@@ -236,14 +252,7 @@ TEST_F(PageExport, IsRefusedBeforeItStartsWhenDecodingItsPicturesWouldTakeTooLon
     const ReportedFreeSpace disk(UINT64_MAX);
     for (const int pages : {400, 3}) {
         SCOPED_TRACE(pages);
-        CWBDoc& doc = NewDoc();
-        const GUID group = NewGuid();
-        ASSERT_TRUE(files.AddLocalFile(IdOf(doc), group, false, FolderOf(path), FileNameOf(path)));
-        std::string xml = "<Doc Count='" + std::to_string(pages) + "' Width='40' Height='30'>";
-        for (int i = 1; i <= pages; ++i) {
-            xml += "<Page Id='" + std::to_string(i) + "'>" + PictureXml(group, FileNameOf(path)) + "</Page>";
-        }
-        ASSERT_TRUE(doc.FromXmlString((xml + "</Doc>").c_str()));
+        CWBDoc& doc = PagesShowing(path, pages, {40, 30}, {{10, 10, 30, 20}});
         const TempFolder out;
         const SaveResult::Outcome expected = pages == 3 ? SaveResult::Saved : SaveResult::TooLarge;
         EXPECT_EQ(doc.Export(BoardSaveFormat::Bmp, out.Path(L"b.bmp"), 0).outcome, expected);
@@ -284,16 +293,7 @@ TEST_F(PageExport, IsRefusedBeforeItStartsWhenDrawingItsPagesWouldTakeTooLong) {
     const ReportedFreeSpace disk(UINT64_MAX);
     for (const int pages : {60, 1}) {
         SCOPED_TRACE(pages);
-        CWBDoc& doc = NewDoc();
-        const GUID group = NewGuid();
-        ASSERT_TRUE(files.AddLocalFile(IdOf(doc), group, false, FolderOf(path), FileNameOf(path)));
-        std::string xml = "<Doc Count='" + std::to_string(pages) + "' Width='800' Height='600'>";
-        for (int i = 1; i <= pages; ++i) {
-            xml += "<Page Id='" + std::to_string(i) + "'>" +
-                   PictureXml(group, FileNameOf(path), {0, 0, 80, 600}) +
-                   PictureXml(group, FileNameOf(path), {400, 0, 480, 600}) + "</Page>";
-        }
-        ASSERT_TRUE(doc.FromXmlString((xml + "</Doc>").c_str()));
+        CWBDoc& doc = PagesShowing(path, pages, {800, 600}, {{0, 0, 80, 600}, {400, 0, 480, 600}});
         const TempFolder out;
         const bool fits = pages == 1;
         const SaveResult::Outcome expected = fits ? SaveResult::Saved : SaveResult::TooLarge;
