@@ -20,9 +20,9 @@ constexpr int64_t kMaxExportPixels = kMaxPicturePixels;
 constexpr LONG kMaxExportSide = 65535;
 constexpr LONG kMaxBandPixels = 1 << 22;
 // The whiteboard waits while it exports, so the whole export is priced before it starts, in nanoseconds
-// as pictures are priced: each page's bitmaps and drawing, each pixel rendered, fetched and written, each
-// page's pictures decoded, and for a file per page, a look through the files already in the folder. As
-// measured here under Wine on a busy machine; about a minute of work in all, pictures included.
+// as pictures are priced: each page's bitmaps, each pixel rendered, fetched and written, each page's
+// pictures decoded and its objects drawn, and for a file per page, a look through the files already in the
+// folder. As measured here under Wine on a busy machine; about a minute of work in all, pictures included.
 constexpr uint64_t kPageWork = 2'000'000;
 constexpr uint64_t kPixelWork = 30;
 constexpr uint64_t kFileInFolderWork = 4'000;
@@ -38,22 +38,46 @@ std::optional<SaveResult::Outcome> RefusalOf(const CWBDoc& doc) {
     return std::nullopt;
 }
 
+using PricedSources = std::vector<std::pair<PictureSource, PictureCost>>;
+
+// Those of one source are read and priced once. A picture that its walk refuses costs nothing, since it is
+// not drawn.
+PictureCost PriceOf(const CPicObject& picture, PricedSources& priced) {
+    const PictureSource& source = picture.GetSource();
+    auto found = std::ranges::find(priced, source, &PricedSources::value_type::first);
+    if (found == priced.end())
+        found = priced.emplace(priced.end(), source, picture.GetDecodePrice().value_or(PictureCost{}));
+    return found->second;
+}
+
+uint64_t DrawingWork(double blendedPixels) {
+    const double work = blendedPixels * static_cast<double>(kBlendedPixelNs);
+    constexpr double kMostWork = 0x1p63;
+    return work >= kMostWork ? UINT64_MAX : static_cast<uint64_t>(work);
+}
+
 // Each page's pictures are decoded for it and released after it, so a picture on many pages is paid on
-// each. Those of one source are read and priced once.
-uint64_t PriceDecodingPictures(const CWBDoc& doc) {
-    std::vector<std::pair<PictureSource, uint64_t>> priced;
+// each. Each page is drawn whole, at the prices that the paint counts over the whole page: pictures
+// stretched, metafiles played, strokes and texts. The stretch of a raster picture under the page stays
+// out, so that a converted document exports as it did.
+uint64_t PriceDrawingPages(const CWBDoc& doc) {
+    PricedSources priced;
     uint64_t work = 0;
-    for (int i = 1; i <= doc.GetPageCount(); ++i) {
-        for (const CPicObject* picture : doc.GetPage(i)->GetPictures()) {
-            const PictureSource& source = picture->GetSource();
-            auto found = std::ranges::find(priced, source, &std::pair<PictureSource, uint64_t>::first);
-            if (found == priced.end()) {
-                const auto price = picture->GetDecodePrice();
-                found = priced.emplace(priced.end(), source, price ? price->work : 0);
-            }
-            work = SaturatingSum(work, found->second);
-            if (work > kMaxExportWork) return work;
+    for (int i = 1; i <= doc.GetPageCount() && work <= kMaxExportWork; ++i) {
+        const CWBPage& page = *doc.GetPage(i);
+        const DrawingAllowance allowance(page.GetSize(), {});
+        double blendedPixels = 0;
+        for (const CPicObject* picture : page.GetPictures()) {
+            const PictureCost price = PriceOf(*picture, priced);
+            work = SaturatingSum(work, price.work);
+            if (picture != page.GetBackground() || price.playbackWork > 0)
+                blendedPixels += allowance.PriceToDraw(*picture, price);
         }
+        for (const auto& object : page.GetObjects()) {
+            if (!dynamic_cast<const CPicObject*>(object.get()))
+                blendedPixels += allowance.PriceToDraw(*object);
+        }
+        work = SaturatingSum(work, DrawingWork(blendedPixels));
     }
     return work;
 }
@@ -66,7 +90,7 @@ uint64_t PriceExport(const CWBDoc& doc, Files files) {
     uint64_t work =
         SaturatingProduct(kPageWork + kPixelWork * static_cast<uint64_t>(size.cx) * size.cy, pages);
     if (files == Files::OnePerPage) work = SaturatingSum(work, pages * pages * kFileInFolderWork);
-    return work > kMaxExportWork ? work : SaturatingSum(work, PriceDecodingPictures(doc));
+    return work > kMaxExportWork ? work : SaturatingSum(work, PriceDrawingPages(doc));
 }
 
 // Weighed before anything is written, so that an export which could never finish does not begin.
@@ -101,13 +125,11 @@ bool DrawMetafileGround(const CWBPage& page, int rotation, HDC target) {
 
 // Metafile pictures that more than one band shows, each played once onto a bitmap of its own, which the
 // bands copy from. A picture paints all of its frame, paper first, so the copy is what it would draw there.
-// The pictures are admitted as one pass over the whole page would admit them. Only an unturned page: a
-// turned metafile was seen to land elsewhere on a bitmap of another origin.
+// Only an unturned page: a turned metafile was seen to land elsewhere on a bitmap of another origin.
 class PlayedPictures {
 public:
     PlayedPictures(const CWBPage& page, int rotation, LONG bandRows, HDC target) {
         if (rotation != 0 || !target) return;
-        DrawingAllowance allowance(target, {});
         uint64_t pixels = 0;
         for (const auto& object : page.GetObjects()) {
             const auto* picture = dynamic_cast<const CPicObject*>(object.get());
@@ -115,8 +137,7 @@ public:
             const RECT box = Intersection(picture->GetFrameRect(), RectAt({}, page.GetSize()));
             if (IsEmpty(box) || box.top / bandRows == (box.bottom - 1) / bandRows) continue;
             pixels += static_cast<uint64_t>(Width(box)) * Height(box);
-            if (pixels > kMaxPlayedPixels || !allowance.Admit(*picture)) continue;
-            // Admitting it priced it but need not have decoded it.
+            if (pixels > kMaxPlayedPixels) continue;
             const auto price = picture->GetDecodePrice();
             if (price && price->playbackWork > 0) Play(page, *picture, box, target);
         }
@@ -187,9 +208,9 @@ bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target,
         const RECT clip = PageClipOf(page, rotation, band);
         if (!groundDrawn) page.DrawBackground(&graphics, dc, {});
         const auto copy = [&](const CWBObject& object) { return played.Copy(object, graphics, dc); };
-        if (!page.DrawObjects(&graphics, dc, {}, clip, copy)) return false;
+        page.DrawAllObjects(&graphics, dc, {}, clip, copy);
         graphics.ResetTransform();
-        if (!page.DrawTexts(&graphics, dc, {})) return false;
+        page.DrawAllTexts(&graphics, dc, {});
     }
     return BitBlt(target, 0, band.top, Width(band), Height(band), dc, 0, band.top, SRCCOPY);
 }

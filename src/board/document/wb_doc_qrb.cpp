@@ -68,9 +68,10 @@ struct GroupToExtract {
     bool isBackground = false;
     std::set<std::wstring> names;  // Those that the pictures and pages name in it.
     QrbReader::FileTable files;
+    size_t filesTaken = SIZE_MAX;  // Of the table, from its start: those past the bound are left.
 
     bool Wants(size_t index, const std::wstring& name, size_t pageCount) const {
-        return (isBackground && index < pageCount) || names.contains(name);
+        return index < filesTaken && ((isBackground && index < pageCount) || names.contains(name));
     }
 };
 
@@ -84,10 +85,26 @@ struct ExtractionPlan {
 constexpr size_t kMaxExtractedFiles = 1000;
 constexpr size_t kMaxExtractedGroups = 500;
 
+// Takes the group's wanted files up to the room left, in table order. Answers how many it takes.
+size_t TakeWithin(GroupToExtract& planned, size_t pageCount, size_t room) {
+    size_t wanted = 0;
+    for (size_t i = 0; i < planned.files.size(); ++i) {
+        const std::wstring& name = planned.files[i].name;
+        if (name.empty() || !planned.Wants(i, name, pageCount)) continue;
+        if (wanted == room) {
+            planned.filesTaken = i;
+            break;
+        }
+        ++wanted;
+    }
+    return wanted;
+}
+
 // The groups in table order, as they will be extracted: a group that the table names twice is the first
 // one's that holds any of the files named, and the first background group is the one. A broken group ends
-// the plan, as it ends the extraction, and so does the first group past what an open may cost: the board
-// still opens, with what came before it.
+// the plan, as it ends the extraction, and so does what an open may cost: the board still opens, with
+// what came before, and with the files of the group that crosses the bound up to it, so that a document of
+// more pages than that still shows its first pages.
 ExtractionPlan PlanExtraction(const CWBDoc& doc, QrbReader& reader) {
     const NamedFiles named = CollectNamedFiles(doc);
     std::set<GUID, GuidLess> taken;
@@ -102,23 +119,25 @@ ExtractionPlan PlanExtraction(const CWBDoc& doc, QrbReader& reader) {
         if (!files) break;
         GroupToExtract planned{group, isBackground, isNamed ? uses->second : std::set<std::wstring>(),
                                std::move(*files)};
-        size_t wanted = 0;
-        for (size_t i = 0; i < planned.files.size(); ++i) {
-            const std::wstring& name = planned.files[i].name;
-            if (!name.empty() && planned.Wants(i, name, static_cast<size_t>(doc.GetPageCount()))) ++wanted;
+        const size_t pageCount = static_cast<size_t>(doc.GetPageCount());
+        const size_t wanted = TakeWithin(planned, pageCount, kMaxExtractedFiles - plan.files);
+        const bool cut = planned.filesTaken != SIZE_MAX;
+        const bool takesSome = wanted > 0 || (isBackground && !cut);
+        if (!takesSome && !cut) continue;
+        const bool full = plan.groups.size() >= kMaxExtractedGroups;
+        if (takesSome && !full) {
+            plan.files += wanted;
+            plan.groups.push_back(std::move(planned));
+            if (isNamed) taken.insert(group.guid);
+            if (isBackground) backgroundsToCome = false;
         }
-        if (wanted == 0 && !isBackground) continue;
-        if (plan.files + wanted > kMaxExtractedFiles || plan.groups.size() >= kMaxExtractedGroups) {
+        if (cut || full) {
             Trace(
                 L"A board file asks for more than %u files or %u folders: its files are taken only up to "
                 L"those.\n",
                 static_cast<unsigned>(kMaxExtractedFiles), static_cast<unsigned>(kMaxExtractedGroups));
             break;
         }
-        plan.files += wanted;
-        plan.groups.push_back(std::move(planned));
-        if (isNamed) taken.insert(group.guid);
-        if (isBackground) backgroundsToCome = false;
     }
     return plan;
 }
@@ -161,9 +180,11 @@ bool CWBDoc::LoadQrb(const std::wstring& path) {
             Trace(L"A board file's files are taken only up to a folder that could not be claimed.\n");
             break;
         }
-        const auto names = reader.Extract(
-            planned.files, folder, inUse ? QrbReader::Existing::Keep : QrbReader::Existing::Replace, wanted);
+        auto names = reader.Extract(planned.files, folder,
+                                    inUse ? QrbReader::Existing::Keep : QrbReader::Existing::Replace, wanted);
         if (!names) break;
+        // The pages past the bound name no file, rather than one that is not there.
+        names->resize(std::min(names->size(), planned.filesTaken));
         // A group that holds none of the files named needs neither a folder nor a record. The pages keep
         // theirs, which says how many there are.
         if (!SizeOnDisk(folder) && (!planned.isBackground || !WBASELIB::CreateDirectoryTree(folder)))

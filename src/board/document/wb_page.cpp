@@ -99,21 +99,30 @@ bool CWBPage::DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const
     return DrawObjects(graphics, dc, scale, clip);
 }
 
-bool CWBPage::DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip,
-                          const ObjectDrawer& drawnInstead) const {
+namespace {
+
+// Null for a text, which the second pass draws, and for an object out of sight.
+const CWBObject* ShapeInSight(CWBObject& object, Scale scale, const RECT& clip) {
+    if (object.IsText()) return nullptr;
+    const RECT reach = Union(object.GetRepaintRect(), object.GetInkRect(scale));
+    return Intersects(reach, clip) ? &object : nullptr;
+}
+
+}  // namespace
+
+bool CWBPage::DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const {
     if (scale.denominator == 0) return false;
-    const auto inSight = [&](const auto& object) {
-        if (object->IsText()) return static_cast<CWBObject*>(nullptr);
-        const RECT reach = Union(object->GetRepaintRect(), object->GetInkRect(scale));
-        return Intersects(reach, clip) ? object.get() : nullptr;
-    };
-    DrawingAllowance allowance(dc, scale, graphics ? TurnOf(*graphics) : TurnOf(dc));
-    return allowance.DrawAll(
-        m_objects, inSight,
-        [&](const auto& object) {
-            if (!drawnInstead || !drawnInstead(*object)) object->Draw(graphics, dc, scale);
-        },
-        m_grace, GetRevision());
+    return DrawingAllowance(dc, scale, graphics ? TurnOf(*graphics) : TurnOf(dc)).DrawAll(
+        m_objects, [&](const auto& object) { return ShapeInSight(*object, scale, clip); },
+        [&](const auto& object) { object->Draw(graphics, dc, scale); }, m_grace, GetRevision());
+}
+
+void CWBPage::DrawAllObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip,
+                             const ObjectDrawer& drawnInstead) const {
+    if (scale.denominator == 0) return;
+    for (const auto& object : m_objects) {
+        if (ShapeInSight(*object, scale, clip) && !drawnInstead(*object)) object->Draw(graphics, dc, scale);
+    }
 }
 
 void CWBPage::DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {
@@ -130,6 +139,14 @@ bool CWBPage::DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const 
     return DrawingAllowance(dc, scale).DrawAll(
         m_texts, std::identity(), [&](const CWBObject* text) { text->Draw(graphics, dc, scale); }, m_grace,
         GetRevision());
+}
+
+void CWBPage::DrawAllTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {
+    if (scale.denominator == 0) return;
+    for (CWBObject* text : m_texts) {
+        text->RememberBounds();
+        text->Draw(graphics, dc, scale);
+    }
 }
 
 std::vector<CWBObject*> CWBPage::CollectHits(const RECT& band, const RECT& displayBand) const {

@@ -55,12 +55,17 @@ public:
     // Both passes answer false when objects were left out for taking too long.
     bool DrawShapes(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const;
     void DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const;
-    // The first pass without its background. `drawnInstead` answers true for an object that it drew itself.
-    using ObjectDrawer = std::function<bool(const CWBObject& object)>;
-    bool DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip,
-                     const ObjectDrawer& drawnInstead = {}) const;
+    // The first pass without its background.
+    bool DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const;
     // The second pass, in the display frame.
     bool DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const;
+    // The same two passes for a pass that was weighed whole before it began, as an export is: every object
+    // in sight is drawn, whatever the paint allowance and the page's grace would let in. `drawnInstead`
+    // answers true for an object that it drew itself.
+    using ObjectDrawer = std::function<bool(const CWBObject& object)>;
+    void DrawAllObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip,
+                        const ObjectDrawer& drawnInstead) const;
+    void DrawAllTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const;
 
     // Topmost first; a band as small as a click takes one only. Texts are tested against `displayBand`.
     std::vector<CWBObject*> CollectHits(const RECT& band, const RECT& displayBand) const;

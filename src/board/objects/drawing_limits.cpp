@@ -195,13 +195,25 @@ void DrawingGrace::Spend(Revision content, ULONGLONG spentMs, bool leftOut) {
     if (leftOut) m_spentOn = content;
 }
 
-DrawingAllowance::DrawingAllowance(HDC dc, Scale scale, DeviceTurn turn) : m_scale(scale), m_turn(turn) {
+namespace {
+
+RECT ClipBoxOf(HDC dc) {
     RECT clip{};
     GetClipBox(dc, &clip);
-    m_area = AreaOf(clip);
-    m_height = Extent(clip).cy;
-    m_left = kAllowedCoats * std::max(m_area, kLeastAllowedArea);
+    return clip;
 }
+
+}  // namespace
+
+DrawingAllowance::DrawingAllowance(HDC dc, Scale scale, DeviceTurn turn)
+    : DrawingAllowance(Extent(ClipBoxOf(dc)), scale, turn) {}
+
+DrawingAllowance::DrawingAllowance(SIZE target, Scale scale, DeviceTurn turn)
+    : m_scale(scale),
+      m_turn(turn),
+      m_area(static_cast<double>(target.cx) * target.cy),
+      m_height(target.cy),
+      m_left(kAllowedCoats * std::max(m_area, kLeastAllowedArea)) {}
 
 bool DrawingAllowance::Admit(const CWBObject& object) {
     const auto* picture = dynamic_cast<const CPicObject*>(&object);

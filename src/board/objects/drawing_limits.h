@@ -58,12 +58,25 @@ private:
     ULONGLONG m_takenAt = 0;
 };
 
+// What a pixel blended took in the 32-bit build, in nanoseconds: a stretched pixel, counted as 4, took 0.6
+// µs.
+inline constexpr uint64_t kBlendedPixelNs = 150;
+
 // Bounds the work of one pass over a page's objects, each of which may be within the limits above. It lasts
 // for painting the whole area over dozens of times, and objects that cost little are free.
 class DrawingAllowance {
 public:
     // For the area that the context is clipped to, drawn through that turn.
     DrawingAllowance(HDC dc, Scale scale, DeviceTurn turn = {});
+    // For a whole target of that size, as an export's page.
+    DrawingAllowance(SIZE target, Scale scale, DeviceTurn turn = {});
+
+    // What drawing the object costs once it is decoded, without paying for it: a picture at the price that
+    // its file's walk gave, and nothing for a metafile that is too costly to be played at its size.
+    double PriceToDraw(const CWBObject& object) const { return CostOf(object); }
+    double PriceToDraw(const CPicObject& picture, const PictureCost& price) const {
+        return picture.IsPlayedAt(price, m_scale) ? CostOf(picture, {}, price) : 0;
+    }
 
     // Whether there is enough left for the object, which is then paid for. A picture is decoded to learn its
     // cost, and held, except in an export, which prices it; a raster one is always let in while anything is

@@ -250,6 +250,10 @@ bool CPicObject::WriteContent(TiXmlElement& element) const {
     return true;
 }
 
+bool CPicObject::IsPlayedAt(const PictureCost& price, Scale scale) const {
+    return IsPlayable(price.playbackWork == 0, price, GetTargetRect(scale));
+}
+
 void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale scale) const {
     if (!LoadPicture()) return;
     const Gdiplus::Rect target = ToRect(GetTargetRect(scale));

@@ -253,7 +253,8 @@ TEST_F(CostlyContent, ABrokenPictureIsTriedAgainOnceItsBytesChange) {
     EXPECT_TRUE(picture.LoadPicture());
 }
 
-TEST_F(CostlyContent, APaintGivesUpOnlyOnCostlyObjectsThatAreSlowAndThenAnExportFails) {
+// An export was weighed whole before it began, so it draws every object, however slow.
+TEST_F(CostlyContent, AnExportDrawsEveryObjectEvenThoseThatAreSlow) {
     constexpr DWORD kNoTime = 0;
     DWORD costlyMs = 0;
     int costly = 0;
@@ -272,10 +273,9 @@ TEST_F(CostlyContent, APaintGivesUpOnlyOnCostlyObjectsThatAreSlowAndThenAnExport
 
     costly = ordinary = topmost = 0;
     costlyMs = 20;
-    EXPECT_FALSE(doc.Export(BoardSaveFormat::Tiff, temp.Path(L"slow.tiff"), 0));
-    EXPECT_FALSE(Exists(temp.Path(L"slow.tiff")));
+    EXPECT_TRUE(doc.Export(BoardSaveFormat::Tiff, temp.Path(L"slow.tiff"), 0));
     EXPECT_EQ(topmost, 1);
-    EXPECT_THAT(costly, testing::AllOf(testing::Ge(30), testing::Le(100)));
+    EXPECT_EQ(costly, 200);
     EXPECT_EQ(ordinary, 200);
 }
 
@@ -291,10 +291,11 @@ TEST_F(CostlyContent, APageSpendsItsGraceOnceAndChangesInQuickSuccessionShareIt)
     EXPECT_LT(paid + 20, first);
     EXPECT_EQ(paint(), paid);
 
-    // An export draws what is paid for and spends no grace: any object drawn beyond those is counted.
+    // An export draws them all and spends none of the grace.
     costly = 0;
-    EXPECT_FALSE(doc.Export(BoardSaveFormat::Tiff, temp.Path(L"slow.tiff"), 0));
-    EXPECT_EQ(costly, paid);
+    EXPECT_TRUE(doc.Export(BoardSaveFormat::Tiff, temp.Path(L"slow.tiff"), 0));
+    EXPECT_EQ(costly, 200);
+    EXPECT_EQ(paint(), paid);
 
     // It comes back over seconds, not with each change.
     page.GetObjects().front()->SetLineColor(kBlue);

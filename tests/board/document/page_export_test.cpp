@@ -30,6 +30,22 @@ protected:
         }
         return doc;
     }
+
+    // Pages of that size, each with a picture of the file at each frame.
+    CWBDoc& PagesShowing(const std::wstring& path, int pages, SIZE size, std::initializer_list<RECT> frames) {
+        CWBDoc& doc = NewDoc();
+        const GUID group = NewGuid();
+        EXPECT_TRUE(files.AddLocalFile(IdOf(doc), group, false, FolderOf(path), FileNameOf(path)));
+        std::string xml = "<Doc Count='" + std::to_string(pages) + "' Width='" + std::to_string(size.cx) +
+                          "' Height='" + std::to_string(size.cy) + "'>";
+        for (int i = 1; i <= pages; ++i) {
+            xml += "<Page Id='" + std::to_string(i) + "'>";
+            for (const RECT& frame : frames) xml += PictureXml(group, FileNameOf(path), frame);
+            xml += "</Page>";
+        }
+        EXPECT_TRUE(doc.FromXmlString((xml + "</Doc>").c_str()));
+        return doc;
+    }
 };
 
 TEST_F(PageExport, BothFormatsHoldEveryPageAtEveryRotation) {
@@ -257,19 +273,58 @@ TEST_F(PageExport, IsRefusedBeforeItStartsWhenDecodingItsPicturesWouldTakeTooLon
     const ReportedFreeSpace disk(UINT64_MAX);
     for (const int pages : {400, 3}) {
         SCOPED_TRACE(pages);
-        CWBDoc& doc = NewDoc();
-        const GUID group = NewGuid();
-        ASSERT_TRUE(files.AddLocalFile(IdOf(doc), group, false, FolderOf(path), FileNameOf(path)));
-        std::string xml = "<Doc Count='" + std::to_string(pages) + "' Width='40' Height='30'>";
-        for (int i = 1; i <= pages; ++i) {
-            xml += "<Page Id='" + std::to_string(i) + "'>" + PictureXml(group, FileNameOf(path)) + "</Page>";
-        }
-        ASSERT_TRUE(doc.FromXmlString((xml + "</Doc>").c_str()));
+        CWBDoc& doc = PagesShowing(path, pages, {40, 30}, {{10, 10, 30, 20}});
         const TempFolder out;
         const SaveResult::Outcome expected = pages == 3 ? SaveResult::Saved : SaveResult::TooLarge;
         EXPECT_EQ(doc.Export(BoardSaveFormat::Bmp, out.Path(L"b.bmp"), 0).outcome, expected);
         EXPECT_EQ(doc.Export(BoardSaveFormat::Tiff, out.Path(L"b.tif"), 0).outcome, expected);
         EXPECT_EQ(out.AllFiles().size(), pages == 3 ? 4U : 0U);
+    }
+}
+
+// The export was weighed whole before it began, so it draws all of a page of which a paint, bound to a
+// second, shows only a part.
+TEST_F(PageExport, DrawsEveryObjectOfAPageThatAPaintShowsInPart) {
+    CWBDoc& doc = LoadDoc("<Doc Count='1' Width='800' Height='600'/>");
+    const std::wstring path = temp.Write(L"busy.emf", RecordedEmf(150'000));
+    for (LONG i = 0; i < 10; ++i) InsertPicture(doc, 1, path, {i * 80, 0, i * 80 + 80, 600});
+    const CWBPage& page = *doc.GetPage(1);
+    {
+        const Canvas view({800, 600});
+        Gdiplus::Graphics graphics(view.Dc());
+        ASSERT_FALSE(page.DrawShapes(&graphics, view.Dc(), {}, {0, 0, 800, 600}));
+    }
+    std::vector<uint64_t> draws;
+    for (const CPicObject* picture : page.GetPictures()) draws.push_back(picture->GetDrawCount());
+    const ReportedFreeSpace disk(UINT64_MAX);
+    for (const BoardSaveFormat format : {BoardSaveFormat::Tiff, BoardSaveFormat::Bmp}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const TempFolder out;
+        EXPECT_EQ(doc.Export(format, out.Path(L"busy.tif"), 0).outcome, SaveResult::Saved);
+        EXPECT_EQ(out.AllFiles().size(), 1U);
+        for (size_t i = 0; i < draws.size(); ++i)
+            EXPECT_EQ(page.GetPictures()[i]->GetDrawCount(), ++draws[i]);
+    }
+}
+
+// Each page plays its metafiles and draws its objects, which the price counts as a paint does: sixty pages
+// of these two take more than a minute, one does not.
+TEST_F(PageExport, IsRefusedBeforeItStartsWhenDrawingItsPagesWouldTakeTooLong) {
+    const std::wstring path = temp.Write(L"busy.emf", RecordedEmf(150'000));
+    const ReportedFreeSpace disk(UINT64_MAX);
+    for (const int pages : {60, 1}) {
+        SCOPED_TRACE(pages);
+        CWBDoc& doc = PagesShowing(path, pages, {800, 600}, {{0, 0, 80, 600}, {400, 0, 480, 600}});
+        const TempFolder out;
+        const bool fits = pages == 1;
+        const SaveResult::Outcome expected = fits ? SaveResult::Saved : SaveResult::TooLarge;
+        EXPECT_EQ(doc.Export(BoardSaveFormat::Tiff, out.Path(L"b.tif"), 0).outcome, expected);
+        EXPECT_EQ(doc.Export(BoardSaveFormat::Bmp, out.Path(L"b.bmp"), 0).outcome, expected);
+        EXPECT_EQ(out.AllFiles().size(), fits ? 2U : 0U);
+        // Both exports played both.
+        for (const CPicObject* picture : doc.GetPage(1)->GetPictures())
+            EXPECT_EQ(picture->GetDrawCount(), fits ? 2U : 0U);
+        Close(doc);
     }
 }
 

@@ -223,18 +223,24 @@ TEST_F(QrbFile, CannotMakeFoldersWithoutEnd) {
                 ElementsAre(L"A board file lists 6000 file groups: only the first 5000 are read.\n"));
 }
 
-// As at a broken group, the extraction ends before the first group past the bound, and the board opens with
-// all its pages and objects; the pictures whose files were left in the file show blank.
+// The extraction ends at the bound, taking the files of the group that crosses it up to the bound, and the
+// board opens with all its pages and objects; the pictures whose files were left in the file show blank.
 TEST_F(QrbFile, ABoardThatAsksAnOpenForTooManyFilesOrFoldersOpensWithThoseWithinTheBound) {
     struct Case {
         size_t groups;
         size_t filesEach;
         size_t groupsTaken;
+        size_t filesTaken;
     };
     TestHost host;
     host.CaptureTrace();
-    for (const Case c :
-         {Case{500, 1, 500}, {1, 1000, 1}, {501, 1, 500}, {1, 1001, 0}, {3, 334, 2}, {5000, 1, 500}}) {
+    for (const Case c : {Case{500, 1, 500, 500},
+                         {1, 1000, 1, 1000},
+                         {501, 1, 500, 500},
+                         {1, 1001, 1, 1000},
+                         {3, 334, 3, 1000},
+                         {2, 1000, 1, 1000},
+                         {5000, 1, 500, 500}}) {
         SCOPED_TRACE(testing::Message() << c.groups << " groups of " << c.filesEach);
         host.trace.lines.clear();
         const std::wstring path = temp.Write(L"given.qrb", QrbNamingAll(c.groups, c.filesEach));
@@ -244,9 +250,9 @@ TEST_F(QrbFile, ABoardThatAsksAnOpenForTooManyFilesOrFoldersOpensWithThoseWithin
         ASSERT_EQ(doc.GetPageCount(), 1);
         EXPECT_EQ(doc.GetPage(1)->GetPictures().size(), c.groups * c.filesEach);
         EXPECT_EQ(WBASELIB::ListFolder(temp.Path(L"~zelo.tmp")).size(), c.groupsTaken);
-        EXPECT_EQ(temp.AllFiles().size(), c.groupsTaken * c.filesEach);
+        EXPECT_EQ(temp.AllFiles().size(), c.filesTaken);
         EXPECT_EQ(files.GetBoardFiles(IdOf(doc)).size(), c.groupsTaken);
-        const bool cut = c.groupsTaken < c.groups;
+        const bool cut = c.filesTaken < c.groups * c.filesEach;
         EXPECT_EQ(
             host.trace.lines,
             cut ? std::vector<std::wstring>{L"A board file asks for more than 1000 files or 500 folders: "
@@ -255,6 +261,26 @@ TEST_F(QrbFile, ABoardThatAsksAnOpenForTooManyFilesOrFoldersOpensWithThoseWithin
         Close(doc);
         EXPECT_THAT(temp.AllFiles(), IsEmpty());
     }
+}
+
+// A converted document of more pages than an open may extract files for keeps the first pages' files.
+TEST_F(QrbFile, ADocumentOfMorePagesThanTheBoundOpensWithItsFirstPages) {
+    constexpr size_t kPageCount = 1001;
+    const std::string xml = "<Doc Count='" + std::to_string(kPageCount) +
+                            "' Width='40' Height='30'><BG Guid='" + ToUtf8(GuidToText(kPages)) +
+                            "' Name='talk' ExName='ppt'/></Doc>";
+    // A byte each, one after the other.
+    std::vector<std::string> records;
+    for (size_t i = 0; i < kPageCount; ++i)
+        records.push_back(Record(28 + xml.size() + i, 1, std::to_wstring(i) + L".png"));
+    CWBDoc& doc = OpenBytes(Qrb(xml, {{kPages, std::string(kPageCount, 'x'), records}}));
+    ASSERT_EQ(doc.GetPageCount(), static_cast<int>(kPageCount));
+    EXPECT_EQ(temp.AllFiles().size(), 1000U);
+    EXPECT_EQ(doc.GetPage(1000)->GetBgName(), L"999.png");
+    EXPECT_TRUE(files.GetFilePath(kPages, L"999.png"));
+    EXPECT_EQ(doc.GetPage(1001)->GetBgName(), L"");
+    Close(doc);
+    EXPECT_THAT(temp.AllFiles(), IsEmpty());
 }
 
 TEST_F(QrbFile, ExtractsOnlyWhatTheBoardUsesAndShowsIt) {
