@@ -75,7 +75,7 @@ public:
     // its file's walk gave, and nothing for a metafile that is too costly to be played at its size.
     double PriceToDraw(const CWBObject& object) const { return CostOf(object); }
     double PriceToDraw(const CPicObject& picture, const PictureCost& price) const {
-        return picture.IsPlayedAt(price, m_scale) ? CostOf(picture, {}, price) : 0;
+        return picture.IsPlayedAt(price, m_scale, m_turn) ? CostOf(picture, {}, price) : 0;
     }
 
     // Whether there is enough left for the object, which is then paid for. A picture is decoded to learn its

@@ -250,8 +250,8 @@ bool CPicObject::WriteContent(TiXmlElement& element) const {
     return true;
 }
 
-bool CPicObject::IsPlayedAt(const PictureCost& price, Scale scale) const {
-    return IsPlayable(price.playbackWork == 0, price, GetTargetRect(scale));
+bool CPicObject::IsPlayedAt(const PictureCost& price, Scale scale, const DeviceTurn& turn) const {
+    return IsPlayable(price.playbackWork == 0, price, GetTargetRect(scale), turn);
 }
 
 void CPicObject::DrawWithGdiPlus(Gdiplus::Graphics& graphics, HDC /*dc*/, Scale scale) const {

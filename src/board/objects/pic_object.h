@@ -47,7 +47,7 @@ public:
     uint64_t GetLastReadBytes() const { return m_lastReadBytes; }
     // Whether a draw at that scale plays it, for a picture of that price: a metafile too costly at its size
     // shows only its paper.
-    bool IsPlayedAt(const PictureCost& price, Scale scale) const;
+    bool IsPlayedAt(const PictureCost& price, Scale scale, const DeviceTurn& turn) const;
     // How often its picture was drawn, each time whole for a metafile, in its whole life.
     uint64_t GetDrawCount() const { return m_draws; }
     // The pixels that its draws handed GDI+, which goes through each of them however small the target.
