@@ -32,9 +32,9 @@ struct Counted : CMaskPencilObject {
 };
 
 // How many times over one pass pays for the object on a view of that size, up to 500.
-int Admissions(SIZE view, const CWBObject& object, bool turned = false) {
+int Admissions(SIZE view, const CWBObject& object, DeviceTurn turn = {}) {
     const Canvas canvas(view);
-    DrawingAllowance allowance(canvas.Dc(), {}, turned);
+    DrawingAllowance allowance(canvas.Dc(), {}, turn);
     int count = 0;
     while (count < 500 && allowance.Admit(object)) ++count;
     return count;
@@ -217,7 +217,7 @@ TEST_F(CostlyContent, APictureStretchedOverTheViewIsPricedByWhatItsStretchTakes)
     EXPECT_GE(copies, 8);
     EXPECT_LE(Admissions(kView, small) * 8, copies);
     // Turned, its pixels are no longer copied one for one.
-    EXPECT_LE(Admissions(kView, large, true) * 8, copies);
+    EXPECT_LE(Admissions(kView, large, {.across = 1, .down = 0}) * 8, copies);
 }
 
 // An export is no paint: even after a paint has left the lowest out, it draws them all, one after another.
