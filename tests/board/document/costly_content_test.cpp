@@ -450,7 +450,8 @@ TEST_F(CostlyContent, ALineIsPaidForByTheAreaThatItSpansHoweverThinOrDashed) {
     constexpr POINT kAcross = {990, 790};
     for (const auto& [type, width, style, end, fewest, most] :
          {Case{WBObjectType::Line, 2, 0, kAcross, 20, 70}, Case{WBObjectType::Arrow, 8, 3, kAcross, 20, 70},
-          Case{WBObjectType::Ellipse, 2, 0, kAcross, 20, 70}, Case{WBObjectType::Rectangle, 1, 0, kAcross, 20, 70},
+          Case{WBObjectType::Ellipse, 2, 0, kAcross, 20, 70},
+          Case{WBObjectType::Rectangle, 1, 0, kAcross, 20, 70},
           Case{WBObjectType::RoundRectangle, 32, 2, kAcross, 20, 70},
           Case{WBObjectType::Rectangle, 4, 1, {210, 160}, 40, 500},
           Case{WBObjectType::Ellipse, 2, 4, {210, 160}, 40, 500}}) {
