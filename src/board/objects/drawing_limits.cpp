@@ -42,8 +42,10 @@ constexpr double kHatchedPixelCost = 4;
 constexpr double kDashCost = 1 << 11;  // For each pen width along a dashed line, however wide.
 constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
 
-// What GDI+ spends on a line beyond its path and ink, by whether it blends. A pen one pixel wide is drawn
-// pixel by pixel over the whole area that the line spans, however little of it the line touches. A curve
+// What GDI+ spends on a line beyond its path and ink, by whether it blends. Any pen's outline is filled
+// over every row of the area that the line spans, which took 10 to 14 ns a pixel in the 32-bit build
+// however thin or dashed the pen: a line across a view of 1000 x 800 took 10 ms. A pen one pixel
+// wide is drawn pixel by pixel over that whole area, however little of it the line touches. A curve
 // is drawn as the straight pieces that it is cut into, each joined to the next, and the edges of a blended
 // call's pieces are sorted together.
 struct LinePrices {
@@ -52,7 +54,7 @@ struct LinePrices {
     double piece;
     double piecePair;  // For each two pieces of one call.
 };
-constexpr LinePrices kOpaqueLine = {.coveredPixel = 0, .hairlinePixel = 2, .piece = 384, .piecePair = 0};
+constexpr LinePrices kOpaqueLine = {.coveredPixel = 0.75, .hairlinePixel = 2, .piece = 384, .piecePair = 0};
 constexpr LinePrices kBlendedLine = {.coveredPixel = 1, .hairlinePixel = 3, .piece = 384, .piecePair = 2};
 constexpr LONG kHairlineWidth = 1;
 // The pieces of an opaque call grow its region one by one, each at the cost of all before it, while every

@@ -366,7 +366,8 @@ TEST_F(CostlyContent, AHairlineIsPaidForByTheAreaThatItSpans) {
             EXPECT_LT(admitted(0) * 3, admitted(2));
             EXPECT_EQ(admitted(1), admitted(0));
         } else {
-            EXPECT_EQ(admitted(0), admitted(2));
+            // Only its ink differs.
+            EXPECT_NEAR(admitted(0), admitted(2), 2);
         }
     }
 }
@@ -400,7 +401,7 @@ TEST_F(CostlyContent, AStrokeIsPaidForByThePiecesThatItsCurveIsCutInto) {
 TEST_F(CostlyContent, AHatchedFillIsPaidForBySeveralTimesTheAreaThatItCovers) {
     const auto admitted = [&](uint8_t brushStyle) {
         const auto shape = Drawn(WBObjectType::Ellipse, {{-100, -100}, {1000, 800}}, 2);
-        shape->SetFillMode(FillMode::OutlineAndFill);
+        shape->SetFillMode(FillMode::Fill);
         shape->SetBrushStyle(brushStyle);
         return Admissions({800, 600}, *shape);
     };
@@ -417,8 +418,8 @@ TEST_F(CostlyContent, ALineIsPaidForByItsInkAndADashedOneByItsDashes) {
     };
     constexpr uint8_t kSolid = 0;
     constexpr uint8_t kDashed = 2;
-    EXPECT_GT(admitted(1, kSolid), 100);
-    EXPECT_LT(admitted(40, kSolid) * 5, admitted(4, kSolid));
+    EXPECT_GT(admitted(1, kSolid), 50);
+    EXPECT_LT(admitted(40, kSolid) * 2, admitted(4, kSolid));
     EXPECT_LE(admitted(1, kDashed), 2);
     EXPECT_THAT(admitted(4, kDashed), testing::AllOf(testing::Ge(3), testing::Le(8)));
     EXPECT_GT(admitted(4, kSolid), 10 * admitted(4, kDashed));
@@ -432,6 +433,35 @@ TEST_F(CostlyContent, ALineIsPaidForByItsInkAndADashedOneByItsDashes) {
     DrawingAllowance allowance(view.Dc(), {});
     EXPECT_TRUE(allowance.Admit(stroke));
     EXPECT_FALSE(allowance.Admit(stroke));
+}
+
+// A line's outline is filled over every row of the area that it spans, however thin or dashed its pen:
+// each of these took 9 to 13 ms a draw across a view of 1000 x 800, where a pass is meant to take well
+// under a second. Shapes of an ordinary size, dashed, still draw whole.
+TEST_F(CostlyContent, ALineIsPaidForByTheAreaThatItSpansHoweverThinOrDashed) {
+    constexpr SIZE kView = {1000, 800};
+    struct Case {
+        WBObjectType type;
+        uint8_t width;
+        uint8_t style;
+        POINT end;
+        int fewest;
+        int most;
+    };
+    constexpr POINT kAcross = {990, 790};
+    for (const auto& [type, width, style, end, fewest, most] :
+         {Case{WBObjectType::Line, 2, 0, kAcross, 20, 70}, Case{WBObjectType::Arrow, 8, 3, kAcross, 20, 70},
+          Case{WBObjectType::Ellipse, 2, 0, kAcross, 20, 70},
+          Case{WBObjectType::Rectangle, 1, 0, kAcross, 20, 70},
+          Case{WBObjectType::RoundRectangle, 32, 2, kAcross, 20, 70},
+          Case{WBObjectType::Rectangle, 4, 1, {210, 160}, 40, 500},
+          Case{WBObjectType::Ellipse, 2, 4, {210, 160}, 40, 500}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(type) << " " << int{width} << " " << int{style});
+        const auto shape = Drawn(type, {{10, 10}, end}, width);
+        shape->SetFillMode(FillMode::Outline);
+        shape->SetLineStyle(style);
+        EXPECT_THAT(Admissions(kView, *shape), testing::AllOf(testing::Ge(fewest), testing::Le(most)));
+    }
 }
 
 TEST_F(CostlyContent, DecodingAPictureIsPaidForHoweverSmallItIs) {
