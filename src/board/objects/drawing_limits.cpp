@@ -245,7 +245,7 @@ double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& de
     // Its fills' edges are sorted on every row of the device that it spans, however little of it shows.
     const SIZE drawn = Extent(Scaled(picture.GetBoundRect(), m_scale));
     const double playback =
-        PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy, drawn.cx, m_turn.RowsOf(drawn));
+        PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy, drawn.cx, m_turn);
     return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost +
            playback;
 }
