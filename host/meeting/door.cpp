@@ -81,6 +81,7 @@ Door::Heard Door::Judge(const std::string& received) {
 // that are done; the rest wait on, unless they are being turned away.
 void Door::Look(size_t first, size_t last, bool turnAway) {
     if (first == last) return Tick(!m_waiting.empty());
+    m_mostLookedAt = std::max(m_mostLookedAt, last - first);
     std::vector<WSAPOLLFD> polled;
     std::vector<Waiting> joined;
     try {
@@ -110,19 +111,25 @@ void Door::Look(size_t first, size_t last, bool turnAway) {
     for (Waiting& waiting : joined) m_onJoin(waiting.socket, std::move(waiting.received));
 }
 
-// Everyone, now and then: a joiner that spoke late, and those that have waited too long. The more wait,
-// the longer between these looks, so that they take a bounded share of the time.
+// Everyone, now and then, a few at each look: a joiner that spoke late, and those that have waited too
+// long. The more each look takes, the longer between them, so that they take a bounded share of the time.
 void Door::OnClock(UINT_PTR which) {
     if (which == kPostedLook) m_lookPosted = false;
     FrameSocket::HandleQueued();
-    const ULONGLONG spacing = kLookMs * std::max<size_t>(1, m_waiting.size() / kPerLook);
+    const size_t few = std::min(m_waiting.size(), kPerClockLook);
+    const ULONGLONG spacing = kLookMs * std::max<size_t>(1, few / kPerLook);
     if (GetTickCount64() - m_lastLook < spacing) {
         if (which == kPostedLook) LookAfterTheQueue();
         return;
     }
     m_lastLook = GetTickCount64();
-    m_newcomers = 0;
-    Look(0, m_waiting.size(), false);
+    if (m_nextOnClock >= m_waiting.size()) m_nextOnClock = 0;
+    const size_t first = m_nextOnClock;
+    const size_t last = first + std::min(m_waiting.size() - first, kPerClockLook);
+    const size_t before = m_waiting.size();
+    Look(first, last, false);
+    // Those that the look let in or closed were among these, so the rest move up by as many.
+    m_nextOnClock = last - (before - m_waiting.size());
     if (!m_waiting.empty()) LookAfterTheQueue();
 }
 

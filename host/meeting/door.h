@@ -18,6 +18,9 @@ public:
     static constexpr size_t kMaxWaiting = 2048;
     // How many of the newest are looked at together under a crowd.
     static constexpr size_t kPerLook = 64;
+    // How many the clock looks at in one turn, going round them all: a look at all of a full door took
+    // 60-165 ms of the relay's one thread on a busy machine, and every member's change waited for it.
+    static constexpr size_t kPerClockLook = 128;
     // How many of the oldest are turned away together when there are too many: few enough to let the
     // members take their turns between, and enough that a crowd does not make the door poll at every
     // arrival, which slows it until honest connects are dropped by the system.
@@ -37,6 +40,9 @@ public:
     size_t GetWaitingCount() const { return m_waiting.size(); }
     // Those that it has closed since it started.
     uint64_t GetClosedCount() const { return m_closedCount; }
+    // The most connections that one look has read: each look is a turn of the thread, which costs what it
+    // looks at.
+    size_t GetMostLookedAt() const { return m_mostLookedAt; }
 
 private:
     enum class Heard { Part, Join, Refused };
@@ -61,9 +67,11 @@ private:
     std::vector<Waiting> m_waiting;  // Oldest first.
     size_t m_newcomers = 0;          // Arrived since the last look at them.
     uint64_t m_closedCount = 0;
+    size_t m_mostLookedAt = 0;
     bool m_ticking = false;
     bool m_lookPosted = false;
     ULONGLONG m_lastLook = 0;
+    size_t m_nextOnClock = 0;  // Where the clock's next look begins, from the oldest.
     CNotifyWindow m_clock{WM_TIMER, [this](WPARAM which, LPARAM) {
                               OnClock(which);
                               return 0;

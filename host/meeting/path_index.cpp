@@ -5,9 +5,6 @@
 
 namespace {
 
-// A path leads no further than an object on a page: board, its document, page, object.
-constexpr int kPathDepth = 4;
-
 constexpr PathStep kKeyedSteps[] = {kAtBoard, kAtFile, kAtPage, kAtObject};
 
 const PathStep* KeyedStepOf(std::string_view element) {
@@ -80,14 +77,14 @@ void PathIndex::Added(TiXmlElement& element, std::optional<Place> place) {
 }
 
 void PathIndex::Book(TiXmlElement& element, int depth, Place place) {
-    if (depth > kPathDepth) return;
+    if (depth > kDepth) return;
     ++m_visited;
     if (const std::optional<Key> key = KeyOf(element)) {
         Bucket& bucket = m_buckets[*key];
         const auto at = std::ranges::lower_bound(bucket, place, {}, &Bucket::value_type::first);
         bucket.insert(at, {place, &element});
     }
-    if (depth == kPathDepth) return;
+    if (depth == kDepth) return;
     for (TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
         Book(*child, depth + 1, m_next++);
 }
@@ -98,7 +95,7 @@ PathIndex::Place PathIndex::Removed(TiXmlElement& element) {
     ++m_visited;
     const std::optional<Key> key = KeyOf(element);
     const auto bucket = key ? m_buckets.find(*key) : m_buckets.end();
-    if (depth > kPathDepth || bucket == m_buckets.end()) return m_next++;
+    if (depth > kDepth || bucket == m_buckets.end()) return m_next++;
     const auto at = std::ranges::find(bucket->second, &element, &Bucket::value_type::second);
     const Place place = at == bucket->second.end() ? m_next++ : at->first;
     if (at != bucket->second.end()) bucket->second.erase(at);
@@ -108,7 +105,7 @@ PathIndex::Place PathIndex::Removed(TiXmlElement& element) {
 
 // A parent's buckets go with it, so that an element that later takes its address finds none of them.
 void PathIndex::ForgetBelow(TiXmlElement& element, int depth) {
-    if (depth >= kPathDepth) return;
+    if (depth >= kDepth) return;
     for (TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
         ++m_visited;
         ForgetBelow(*child, depth + 1);

@@ -34,6 +34,12 @@ public:
     // An element's place among the children of its parent that share its name and key: the first of them
     // is the one that a path names, as members look for it.
     using Place = uint64_t;
+    // A path leads no further than an object on a page: board, its document, page, object. Elements at
+    // these depths below the root are booked, one entry each.
+    static constexpr int kDepth = 4;
+    // What an entry takes in memory: its key's node, its bucket's block and its share of the table, with
+    // the heap's own share. Measured at 124 bytes in 32 bits, and about twice that in 64.
+    static constexpr size_t kEntryBytes = 32 * sizeof(void*);
 
     explicit PathIndex(const TiXmlElement& root) : m_root(root) {}
 
@@ -45,6 +51,9 @@ public:
     void Added(TiXmlElement& element, std::optional<Place> place = std::nullopt);
     // Forgets the element and all below it, while it still stands in the document.
     Place Removed(TiXmlElement& element);
+
+    // How far below the root the element stands.
+    int DepthOf(const TiXmlNode& element) const;
 
     // The elements looked at, booked and forgotten so far: what a change costs beside its own size,
     // counted so that tests need no clock.
@@ -67,7 +76,6 @@ private:
 
     // Nothing for an element that no path can name.
     static std::optional<Key> KeyOf(const TiXmlElement& element);
-    int DepthOf(const TiXmlNode& element) const;
     void Book(TiXmlElement& element, int depth, Place place);
     void ForgetBelow(TiXmlElement& element, int depth);
 

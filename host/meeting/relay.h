@@ -47,6 +47,8 @@ public:
     // The door's work since it started: the connections accepted, members or not, and those closed at the
     // door.
     uint64_t GetDoorWork() const { return m_listener.GetAcceptedCount() + m_door.GetClosedCount(); }
+    // The most connections at the door that one turn has read.
+    size_t GetMostLookedAtOnce() const { return m_door.GetMostLookedAt(); }
 
 private:
     enum class Stage { Connected, Joined, HasDocument };

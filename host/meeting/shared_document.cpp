@@ -25,12 +25,6 @@ constexpr int kMaxDepth = 8;
 
 using Elements = std::vector<std::unique_ptr<TiXmlElement>>;
 
-// A node of the tree, whatever its kind, as measured in both builds: 93 to 109 bytes in 32 bits with the
-// heap's own share, about twice that in 64.
-constexpr uint64_t kNodeBytes = 28 * sizeof(void*);
-// A text grows by doubling while it is parsed, and keeps what it grew to.
-constexpr uint64_t kTreeBytesPerByte = 2;
-
 // Text cut into pieces of a fixed size as it is written.
 class Pieces {
 public:
@@ -63,22 +57,24 @@ int CountAttributes(const TiXmlElement& element) {
     return count;
 }
 
-// An empty element is charged for its end tag too, which it gains with its first child.
-void AddNodes(SharedDocument::Size& size, const TiXmlElement& element) {
+// An empty element is charged for its end tag too, which it gains with its first child. `depth` is where the
+// element stands below the root, or will once it is added.
+void AddNodes(SharedDocument::Size& size, const TiXmlElement& element, int depth) {
     size.nodes += 1 + CountAttributes(element);
+    if (depth > 0 && depth <= PathIndex::kDepth) ++size.indexed;
     if (element.NoChildren()) size.bytes += element.ValueStr().size() + 1;
     for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
         if (const TiXmlElement* inner = child->ToElement()) {
-            AddNodes(size, *inner);
+            AddNodes(size, *inner, depth + 1);
         } else {
             ++size.nodes;
         }
     }
 }
 
-SharedDocument::Size Measure(const TiXmlElement& element, SharedDocument::Size sum = {}) {
+SharedDocument::Size Measure(const TiXmlElement& element, int depth, SharedDocument::Size sum = {}) {
     sum.bytes += XmlPrint::PrintedBytes(element);
-    AddNodes(sum, element);
+    AddNodes(sum, element, depth);
     return sum;
 }
 
@@ -403,7 +399,7 @@ Elements TakeFiles(Elements lists) {
 }  // namespace
 
 SharedDocument::SharedDocument(Size limit, size_t maxHeldBytes)
-    : m_limit(limit), m_maxHeldBytes(maxHeldBytes), m_size(Measure(m_root)), m_index(m_root) {
+    : m_limit(limit), m_maxHeldBytes(maxHeldBytes), m_size(Measure(m_root, 0)), m_index(m_root) {
     // Blanks and line ends in people's texts are content.
     TiXmlBase::SetCondenseWhiteSpace(false);
 }
@@ -477,9 +473,10 @@ SharedDocument::Outcome SharedDocument::Change(const Rule& rule, const Place& pl
             return Outcome::Dropped;
     }
 
+    const int depth = m_index.DepthOf(*parent) + 1;
     Size added;
-    for (const auto& element : elements) added = Measure(*element, added);
-    if (!Resize(added, old ? Measure(*old) : Size{})) return Outcome::Full;
+    for (const auto& element : elements) added = Measure(*element, depth, added);
+    if (!Resize(added, old ? Measure(*old, depth) : Size{})) return Outcome::Full;
     if (old) {
         m_files.Removed(*old);
         const PathIndex::Place slot = m_index.Removed(*old);
@@ -506,7 +503,7 @@ SharedDocument::Outcome SharedDocument::RemoveFile(std::string_view guid) {
 }
 
 SharedDocument::Outcome SharedDocument::Remove(TiXmlElement& element) {
-    Resize({}, Measure(element));
+    Resize({}, Measure(element, m_index.DepthOf(element)));
     m_files.Removed(element);
     m_index.Removed(element);
     element.Parent()->RemoveChild(&element);
@@ -520,7 +517,9 @@ void SharedDocument::DropUnusedFiles() {
 }
 
 bool SharedDocument::Resize(Size added, Size removed) {
-    const Size size{m_size.bytes + added.bytes - removed.bytes, m_size.nodes + added.nodes - removed.nodes};
+    const Size size{.bytes = m_size.bytes + added.bytes - removed.bytes,
+                    .nodes = m_size.nodes + added.nodes - removed.nodes,
+                    .indexed = m_size.indexed + added.indexed - removed.indexed};
     if (size.bytes > m_limit.bytes || size.nodes > m_limit.nodes || HeldBytes(size) > m_maxHeldBytes)
         return false;
     m_size = size;
@@ -528,6 +527,8 @@ bool SharedDocument::Resize(Size added, Size removed) {
 }
 
 size_t SharedDocument::HeldBytes(Size size) {
-    const uint64_t held = size.nodes * kNodeBytes + size.bytes * (kTreeBytesPerByte + 1);
+    const uint64_t held = uint64_t{size.nodes} * kNodeBytes +
+                          uint64_t{size.indexed} * PathIndex::kEntryBytes +
+                          uint64_t{size.bytes} * kBytesPerPrintedByte;
     return static_cast<size_t>(std::min<uint64_t>(held, SIZE_MAX));
 }

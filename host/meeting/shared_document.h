@@ -18,9 +18,11 @@ public:
     struct Size {
         size_t bytes = 0;  // Printed, with an end tag for every element.
         size_t nodes = 0;  // Elements, attributes and texts.
+        // Elements that a path can name, each with its entry in the index. No limit of its own.
+        size_t indexed = 0;
     };
     // A module refuses a document of over 64 MB or 6 million nodes, and 32 bits hold hardly that many.
-    static constexpr Size kLimit{.bytes = 64 << 20, .nodes = 4'000'000};
+    static constexpr Size kLimit{.bytes = 64 << 20, .nodes = 4'000'000, .indexed = 0};
 
     enum class Outcome {
         Applied,
@@ -30,8 +32,19 @@ public:
         Full,
     };
 
-    // Beside its limit, the most that its tree and one printed copy may take in memory.
+    // What its tree takes for each node, whatever its kind, as measured in both builds: 93 to 109 bytes in
+    // 32 bits with the heap's own share, about twice that in 64.
+    static constexpr size_t kNodeBytes = 28 * sizeof(void*);
+    // What it takes for each byte of its text: a text grows by doubling while it is parsed and keeps what it
+    // grew to, and one printed copy.
+    static constexpr size_t kBytesPerPrintedByte = 3;
+
+    // Beside its limit, the most that its tree, its index and one printed copy may take in memory.
     explicit SharedDocument(Size limit = kLimit, size_t maxHeldBytes = SIZE_MAX);
+    // Its index points into its own tree, which a copy would not share, and a move would carry along
+    // only with all that points into it.
+    SharedDocument(const SharedDocument&) = delete;
+    SharedDocument& operator=(const SharedDocument&) = delete;
 
     // Leaves the document as it was unless the change was applied.
     Outcome Apply(const DocMessage& change);
@@ -44,7 +57,7 @@ public:
     // The bytes of changes that the parser has read so far in this process, for tests that bound what a
     // refused change costs.
     static size_t GetParsedBytes();
-    // Its tree, estimated from its size, and one printed copy.
+    // Its tree and the index of its paths, estimated from its size, and one printed copy.
     size_t GetHeldBytes() const { return HeldBytes(m_size); }
     // The elements that changes have looked at on their way to where they apply, and booked or forgotten
     // there: what a change costs beside its own size, counted so that tests need no clock.

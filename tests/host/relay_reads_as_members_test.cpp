@@ -10,6 +10,7 @@
 #include "foundation/text.h"
 #include "foundation/xml.h"
 #include "host/meeting/shared_document.h"
+#include "host/one_board_document.h"
 #include "multiboard/file_manager.h"
 #include "support/recording_file_service.h"
 #include "support/temp_folder.h"
@@ -21,9 +22,6 @@ using namespace std::string_literals;
 using Outcome = SharedDocument::Outcome;
 using Type = DocMessage::Type;
 
-constexpr char kBoard[] =
-    R"(<WBItem ID="1" Name="b"><FileList /><Tool Sel="1" Zoom="-1" /><Doc Count="1" Width="8" Height="6"><Page Id="1" /></Doc></WBItem>)";
-constexpr char kPage[] = "WBItem ID=1/Doc/Page Id=1";
 constexpr char kGuid[] = "{0123ABCD-0001-0002-0304-05060708090A}";
 constexpr char kPoints[] = "<Pt Id='1' X='1' Y='2'/><Pt Id='2' X='30' Y='40'/>";
 constexpr char kLine[] = " LS='0' LW='2' LC='255'";
@@ -41,12 +39,6 @@ const std::string kSource = " Guid='"s + kGuid + "' Name='a.png' Pos='0' Len='0'
 
 std::string Picture(const std::string& stream, const std::string& points = kPoints) {
     return Obj(" ID='7' Type='10'", stream + points);
-}
-
-SharedDocument WithBoard() {
-    SharedDocument document(SharedDocument::kLimit);
-    EXPECT_EQ(document.Apply({.type = Type::Add, .path = "", .xml = kBoard}), Outcome::Applied);
-    return document;
 }
 
 struct Case {
@@ -151,7 +143,7 @@ bool MemberAdds(const std::string& xml) {
 }
 
 bool RelayAdds(const std::string& xml) {
-    SharedDocument document = WithBoard();
+    OneBoardDocument document;
     return document.Apply({.type = Type::Add, .path = kPage, .xml = xml}) == Outcome::Applied;
 }
 
@@ -177,7 +169,7 @@ bool MemberReplaces(const std::string& original, const std::string& xml) {
 }
 
 bool RelayReplaces(const std::string& original, const std::string& xml) {
-    SharedDocument document = WithBoard();
+    OneBoardDocument document;
     EXPECT_EQ(document.Apply({.type = Type::Add, .path = kPage, .xml = original}), Outcome::Applied);
     return document.Apply({.type = Type::Replace, .path = kPage + "/Obj ID=7"s, .xml = xml}) ==
            Outcome::Applied;
@@ -288,7 +280,7 @@ bool MemberHolds(const UseCase& test) {
 }
 
 bool RelayHolds(const UseCase& test) {
-    SharedDocument document = WithBoard();
+    OneBoardDocument document;
     const auto apply = [&](Type type, const std::string& path, const std::string& xml = {}) {
         return document.Apply({.type = type, .path = path, .xml = xml}) == Outcome::Applied;
     };

@@ -633,6 +633,23 @@ TEST_P(RelayCrowdTest, ACrowdAtTheDoorKeepsOutNoMemberAndTheDoorOpensAgainAfterI
     Share(Add(PagePath(1), Object(1)));
 }
 
+// The door's clock reads every connection that waits now and then. It read all of them in one turn, which
+// at a full door took 60-165 ms of the relay's one thread on a busy machine, and every member's change
+// waited for it. Those that say nothing are closed by the clock's looks alone.
+TEST_F(RelayTest, TheDoorsClockReadsAFewOfThoseWaitingAtATime) {
+    constexpr size_t kCrowd = 1500;
+    static_assert(kCrowd < Door::kMaxWaiting);
+    const auto crowd = WhilePumping([&] {
+        std::vector<std::unique_ptr<RawPeer>> made;
+        for (size_t i = 0; i < kCrowd; ++i) made.push_back(std::make_unique<RawPeer>(port));
+        return made;
+    });
+    // Alice and Bob came in through the door too.
+    ASSERT_TRUE(PumpUntil([&] { return relay->GetDoorWork() >= 2 + 2 * kCrowd; }, kConnectLimitMs));
+    EXPECT_LE(relay->GetMostLookedAtOnce(), Door::kPerClockLook);
+    EXPECT_EQ(Member(port).Join(), "<Doc />");
+}
+
 // A member that joins and then sends one frame over and over, as fast as the relay takes it, from a thread
 // of its own.
 class FloodingMember {

@@ -15,6 +15,7 @@
 
 #include "foundation/xml.h"
 #include "foundation/xml_guard.h"
+#include "host/one_board_document.h"
 #include "multiboard/packets/doc_reassembly.h"
 
 namespace {
@@ -26,19 +27,8 @@ static_assert(SharedDocument::kLimit.bytes <= CDocReassembly::kMaxDocumentBytes)
 
 using Outcome = SharedDocument::Outcome;
 
-constexpr char kBoard[] =
-    R"(<WBItem ID="1" Name="b"><FileList /><Tool Sel="1" Zoom="-1" /><Doc Count="1" Width="8" Height="6"><Page Id="1" /></Doc></WBItem>)";
-constexpr char kPage[] = "WBItem ID=1/Doc/Page Id=1";
-
 bool Add(SharedDocument& document, const std::string& path, const std::string& xml) {
     return document.Apply({.type = DocMessage::Type::Add, .path = path, .xml = xml}) == Outcome::Applied;
-}
-
-// A document that holds one board of one page.
-SharedDocument WithBoard(SharedDocument::Size limit = SharedDocument::kLimit) {
-    SharedDocument document(limit);
-    EXPECT_TRUE(Add(document, "", kBoard));
-    return document;
 }
 
 constexpr char kPoints[] = "<Pt Id='1' X='1' Y='2'/><Pt Id='2' X='3' Y='4'/>";
@@ -62,7 +52,7 @@ TEST(SharedDocument, TakesAsManyAttributesAsAModuleDoes) {
     std::string attributes;
     // Besides the five that every line has.
     for (int i = 5; i < kMaxXmlAttributes; ++i) attributes += " a" + std::to_string(i) + "=''";
-    SharedDocument document = WithBoard();
+    OneBoardDocument document;
     EXPECT_TRUE(Add(document, kPage, Object(1, attributes)));
     EXPECT_FALSE(Add(document, kPage, Object(2, attributes + " more=''")));
     EXPECT_TRUE(ModuleReads(document));
@@ -70,7 +60,7 @@ TEST(SharedDocument, TakesAsManyAttributesAsAModuleDoes) {
 
 TEST(SharedDocument, CountsElementsAttributesAndTextsAndGetsThemBack) {
     // The root and the board take 14 nodes, and an object with a text 14, as does a line.
-    SharedDocument document = WithBoard({.bytes = 1000, .nodes = 28});
+    OneBoardDocument document({.bytes = 1000, .nodes = 28});
     EXPECT_TRUE(Add(document, kPage, TextObject("text")));
     EXPECT_EQ(document.Apply({.type = DocMessage::Type::Add, .path = kPage, .xml = Object(2)}),
               Outcome::Full);
@@ -84,9 +74,9 @@ TEST(SharedDocument, CountsElementsAttributesAndTextsAndGetsThemBack) {
 }
 
 TEST(SharedDocument, StaysWithinItsBytesWhenElementsGainEndTags) {
-    const size_t board = WithBoard().Print().size();
+    const size_t board = OneBoardDocument().Print().size();
     for (size_t limit = board + 20; limit < board + 80; ++limit) {
-        SharedDocument document = WithBoard({.bytes = limit, .nodes = 100});
+        OneBoardDocument document({.bytes = limit, .nodes = 100});
         for (int id = 1; Add(document, kPage, Object(id)); ++id) {
         }
         EXPECT_LE(document.Print().size(), limit);
@@ -111,6 +101,37 @@ TEST(SharedDocument, RefusesAsFullWhatWouldTakeItPastWhatItMayHold) {
     EXPECT_EQ(document.Apply({.type = DocMessage::Type::Delete, .path = std::string(kPage) + "/Obj ID=2"}),
               Outcome::Applied);
     EXPECT_TRUE(Add(document, kPage, large(id)));
+}
+
+// Paths name a board, its parts, their parts and a page's objects, each through an entry of the index, which
+// takes more than a small element itself: a board of many empty pages must count them all.
+TEST(SharedDocument, CountsTheIndexOfItsPathsInWhatItMayHold) {
+    constexpr size_t kPages = 10000;
+    std::string pages = R"(<Page Id="1">)" + Object(1) + "</Page>";
+    for (size_t page = 2; page <= kPages; ++page) pages += R"(<Page Id=")" + std::to_string(page) + R"(" />)";
+    const std::string board =
+        R"(<WBItem ID="1" Name="b"><FileList /><Tool Sel="1" Zoom="-1" /><Doc Count=")" +
+        std::to_string(kPages) + R"(" Width="8" Height="6">)" + pages + "</Doc></WBItem>";
+    // Worked out from the elements: the root; the board with its id and name; its list; its tool with two
+    // attributes; its document with three; each page with its id; the line with five and its two points
+    // with three each.
+    constexpr size_t kNodes = 1 + 3 + 1 + 3 + 4 + 2 * kPages + 6 + 2 * 4;
+    // All but the root and the points, which no path names.
+    constexpr size_t kIndexed = 1 + 3 + kPages + 1;
+    SharedDocument measured;
+    ASSERT_TRUE(Add(measured, "", board));
+    // The text, with an end tag for each empty element: the list, the tool, the empty pages and the points.
+    const size_t bytes = measured.Print().size() + 9 + 5 + 5 * (kPages - 1) + 2 * 3;
+    const size_t held = kNodes * SharedDocument::kNodeBytes + kIndexed * PathIndex::kEntryBytes +
+                        bytes * SharedDocument::kBytesPerPrintedByte;
+    EXPECT_EQ(measured.GetHeldBytes(), held);
+    for (const size_t bound : {held - 1, held}) {
+        SharedDocument document(SharedDocument::kLimit, bound);
+        EXPECT_EQ(document.Apply({.type = DocMessage::Type::Add, .path = "", .xml = board}),
+                  bound < held ? Outcome::Full : Outcome::Applied);
+    }
+    EXPECT_EQ(measured.Apply({.type = DocMessage::Type::Delete, .path = "WBItem ID=1"}), Outcome::Applied);
+    EXPECT_EQ(measured.GetHeldBytes(), SharedDocument().GetHeldBytes());
 }
 
 ULONGLONG BytesInUse() {
@@ -146,7 +167,7 @@ ULONGLONG GrowthWhile(const std::function<void()>& work) {
 // A board's size used to be learnt by printing it whole as it went: a copy as large as the document, beside
 // the bound.
 TEST(SharedDocument, RemovesABoardWithoutACopyOfIt) {
-    SharedDocument document = WithBoard();
+    OneBoardDocument document;
     const std::string wide = " A='" + std::string(10000, 'a') + "'";
     for (int id = 1; id <= 2000; ++id) ASSERT_TRUE(Add(document, kPage, Object(id, wide)));
     const size_t bytes = document.GetSize().bytes;
@@ -159,7 +180,7 @@ TEST(SharedDocument, RemovesABoardWithoutACopyOfIt) {
 }
 
 TEST(SharedDocument, PrintsInPiecesThatMakeUpItsText) {
-    SharedDocument document = WithBoard();
+    OneBoardDocument document;
     ASSERT_TRUE(Add(document, kPage, TextObject("a &amp; b &lt; c &#10; d")));
     ASSERT_TRUE(Add(document, kPage, Object(2, " A='" + std::string(300, 'a') + "'")));
     const std::string text = document.Print();
@@ -197,7 +218,7 @@ TEST(SharedDocument, KeepsFileEntriesAsTheMembersDo) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        SharedDocument document = WithBoard();
+        OneBoardDocument document;
         Add(document, kPage, test.page);
         if (test.page.starts_with("<BG")) {
             ASSERT_TRUE(
@@ -239,7 +260,7 @@ TEST(SharedDocument, KeepsNoMoreFileEntriesOnABoardThanMembersTake) {
     };
     std::string many;
     for (int number = 0; number < kBound + 8; ++number) many += file(number) + (number == 3 ? file(3) : "");
-    SharedDocument document = WithBoard();
+    OneBoardDocument document;
     std::string board(kBoard);
     board.replace(board.find("ID=\"1\""), 6, "ID=\"2\"")
         .replace(board.find("<FileList />"), 12, "<FileList>" + many + "</FileList>");
@@ -319,7 +340,7 @@ TEST(SharedDocument, ChangesTheFirstOfObjectsThatShareAnIdAsMembersDo) {
             found += printed[at + 4];
         return found;
     };
-    SharedDocument document = WithBoard();
+    OneBoardDocument document;
     ASSERT_TRUE(Add(document, kPage, line("a") + line("b") + Object(6)));
     ASSERT_TRUE(Add(document, kPage, line("c")));
     ASSERT_EQ(document.Apply({.type = DocMessage::Type::Replace, .path = object, .xml = line("d")}),
@@ -353,7 +374,7 @@ TEST(SharedDocument, OddMarkupThatItTakesReadsBack) {
     for (int i = 0; i < 20000; ++i) {
         std::string xml = "<Obj ID='1' Type='1' LS='0' LW='1' LC='0'>"s + kPoints;
         for (int count = random() % 7; count > 0; --count) xml += pieces[random() % std::size(pieces)];
-        SharedDocument document = WithBoard();
+        OneBoardDocument document;
         taken += Add(document, kPage, xml + "</Obj>");
         ASSERT_TRUE(ModuleReads(document)) << xml;
     }

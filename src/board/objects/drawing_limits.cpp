@@ -28,7 +28,11 @@ constexpr uint8_t kSolidLineStyle = 0;
 constexpr double kSmallCost = 1 << 14;
 constexpr double kLeastAllowedArea = 1 << 20;
 constexpr double kAllowedCoats = 32;
-constexpr double kStretchedPixelCost = 4;
+// A raster picture drawn at any other size, or turned, was seen to take 0.6 µs a pixel shown in the 32-bit
+// build, however far it was stretched: some 60 times what a pixel of ink takes. Drawn pixel for pixel, as
+// a metafile's paper is, it took a fortieth of that or less.
+constexpr double kStretchedPixelCost = 64;
+constexpr double kCopiedPixelCost = 4;
 constexpr double kDecodeWorkCost = 1.0 / 100;  // Of what the picture's walk priced its decoding at.
 constexpr double kDecodeCost = 1 << 20;        // However small the picture, and refused or not.
 constexpr double kReadByteCost = 1.0 / 4;      // Of the file, which is read whole at every attempt.
@@ -246,8 +250,11 @@ double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& de
     const SIZE drawn = Extent(Scaled(picture.GetBoundRect(), m_scale));
     const double playback =
         PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy, drawn.cx, m_turn);
-    return CoveredBy(picture) * kStretchedPixelCost + static_cast<double>(decoding.work) * kDecodeWorkCost +
-           playback;
+    // A picture that is not decoded yet, as an export prices it, is taken to be drawn at its own size.
+    const bool stretched = picture.IsLoaded() && drawing.playbackWork == 0 &&
+                           (!m_turn.IsUpright() || !picture.IsDrawnAtItsOwnSize(m_scale));
+    return CoveredBy(picture) * (stretched ? kStretchedPixelCost : kCopiedPixelCost) +
+           static_cast<double>(decoding.work) * kDecodeWorkCost + playback;
 }
 
 double DrawingAllowance::CostOf(const CWBObject& object) const {

@@ -155,6 +155,8 @@ struct DeviceTurn {
         constexpr double kTilt = 1e-6;
         return std::fabs(across) <= kTilt * std::fabs(down) || std::fabs(down) <= kTilt * std::fabs(across);
     }
+    // Drawn as it lies, or only shifted: neither turned nor stretched down the device.
+    bool IsUpright() const { return across == 0 && down == 1; }
 };
 DeviceTurn TurnOf(const Gdiplus::Graphics& graphics);
 DeviceTurn TurnOf(HDC dc);

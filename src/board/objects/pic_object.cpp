@@ -219,6 +219,13 @@ void CPicObject::ReleasePicture() const {
     m_decodeCost = {};
 }
 
+bool CPicObject::IsDrawnAtItsOwnSize(Scale scale) const {
+    if (!m_decoded || !m_decoded->raster || !m_decoded->image) return false;
+    const SIZE target = Extent(GetTargetRect(scale));
+    return target.cx == static_cast<LONG>(m_decoded->image->GetWidth()) &&
+           target.cy == static_cast<LONG>(m_decoded->image->GetHeight());
+}
+
 ToolResult CPicObject::OnLButtonDown(POINT point) {
     if (!CanStartGesture()) return ToolResult::Discard;
     SetFrameRect(RectBetween(point, point));

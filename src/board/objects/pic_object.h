@@ -35,6 +35,9 @@ public:
     // The copy that it draws, which other pictures of the same bytes share. Null while it is not loaded.
     const DecodedPicture* GetDecoded() const { return m_decoded; }
     void ReleasePicture() const;
+    // Whether its decoded raster picture is drawn pixel for pixel at that scale, which costs the platform a
+    // small part of a stretch. False while it is not decoded.
+    bool IsDrawnAtItsOwnSize(Scale scale) const;
     // What decoding would cost, found without decoding: what it took once decoded. Nothing while its bytes
     // are missing or when GDI+ would refuse them.
     std::optional<PictureCost> GetDecodePrice() const;

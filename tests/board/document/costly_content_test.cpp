@@ -32,9 +32,9 @@ struct Counted : CMaskPencilObject {
 };
 
 // How many times over one pass pays for the object on a view of that size, up to 500.
-int Admissions(SIZE view, const CWBObject& object) {
+int Admissions(SIZE view, const CWBObject& object, DeviceTurn turn = {}) {
     const Canvas canvas(view);
-    DrawingAllowance allowance(canvas.Dc(), {});
+    DrawingAllowance allowance(canvas.Dc(), {}, turn);
     int count = 0;
     while (count < 500 && allowance.Admit(object)) ++count;
     return count;
@@ -201,6 +201,23 @@ TEST_F(CostlyContent, PicturesThatCannotAllBeHeldShowWhatFitsAndAreNotDecodedInT
     std::vector<CFile> shut;
     for (const std::wstring& path : paths) shut.emplace_back(path, GENERIC_READ, 0, OPEN_EXISTING);
     EXPECT_THAT(shown(), testing::ElementsAre(false, true, true));
+}
+
+// A stretch at high quality takes 0.6 µs for each pixel shown, however small the picture: a paint that let
+// in as many as it lets in pictures drawn at their own size took 5 s over 850 x 600.
+TEST_F(CostlyContent, APictureStretchedOverTheViewIsPricedByWhatItsStretchTakes) {
+    constexpr SIZE kView = {850, 600};
+    CPicObject& small = AddPicture(WholePng(32, 24));
+    small.SetFrameRect({0, 0, kView.cx, kView.cy});
+    CPicObject& large = AddPicture(WholePng(kView.cx, kView.cy));
+    large.SetFrameRect({0, 0, kView.cx, kView.cy});
+    ASSERT_TRUE(small.LoadPicture() && large.LoadPicture());
+
+    const int copies = Admissions(kView, large);
+    EXPECT_GE(copies, 8);
+    EXPECT_LE(Admissions(kView, small) * 8, copies);
+    // Turned, its pixels are no longer copied one for one.
+    EXPECT_LE(Admissions(kView, large, TurnOf(90)) * 8, copies);
 }
 
 // An export is no paint: even after a paint has left the lowest out, it draws them all, one after another.
