@@ -375,8 +375,8 @@ RECT Widened(const RECT& box, uint64_t penWidth) {
 }
 
 // `count` rectangles, each a box painted and an outline stroked with a pen of `width`. Those filled
-// together are edges of one fill, two of each upright and two level; a wide pen fills all their outlines as one
-// shape, whose rows cross every outline's edges.
+// together are edges of one fill, two of each upright and two level; a wide pen fills all their outlines as
+// one shape, whose rows cross every outline's edges.
 void AddRects(const DrawingKind& kind, const PlusRecord& record, ByteSpan rest, uint64_t width,
               PlaybackWork& work) {
     const uint64_t count = record.U32(kind.countAt);

@@ -57,7 +57,8 @@ void PlaybackWork::AddTargetWork(const TargetWork& more) {
 
 void FilledEdges::Add(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY, const PictureSpan& picture) {
     const auto reach = [](int64_t from, int64_t to, uint64_t most) {
-        return std::min(from > to ? static_cast<uint64_t>(from - to) : static_cast<uint64_t>(to - from), most);
+        return std::min(from > to ? static_cast<uint64_t>(from - to) : static_cast<uint64_t>(to - from),
+                        most);
     };
     const uint64_t spanned = reach(fromY, toY, picture.rows);
     const uint64_t across = reach(fromX, toX, picture.columns);
@@ -89,7 +90,8 @@ void PlaybackWork::AddSortedEdges(const FilledEdges& fill) {
         to = {SaturatingSum(to.down, more.down), SaturatingSum(to.across, more.across)};
     };
     add(sorted, {sorting(fill.slopedRows, fill.slopedEdges), sorting(fill.acrossColumns, fill.acrossEdges)});
-    add(obliquelySorted, {sorting(fill.slopedRows, fill.longEdges), sorting(fill.acrossColumns, fill.longEdges)});
+    add(obliquelySorted,
+        {sorting(fill.slopedRows, fill.longEdges), sorting(fill.acrossColumns, fill.longEdges)});
 }
 
 void PlaybackWork::AddStroke(uint64_t strokedPoints, uint64_t penWidth) {

@@ -1380,4 +1380,3 @@ TEST(MetafileWalk, IsPaidForOverTheRowsOfTheDeviceThatTheBoardsTurnLaysUnderIt) 
     EXPECT_LT(3 * admissions(TurnOf(90)), unturned);
     EXPECT_LT(3 * admissions(TurnOf(-270)), unturned);
 }
-
