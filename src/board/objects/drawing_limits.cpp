@@ -262,8 +262,7 @@ double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& de
     if (drawing.memoryBytes == 0) return 0;
     // Its fills' edges are sorted on every row of the device that it spans, however little of it shows.
     const SIZE drawn = Extent(Scaled(picture.GetBoundRect(), m_scale));
-    const double playback =
-        PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy, drawn.cx, m_turn.RowsOf(drawn));
+    const double playback = PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy, drawn.cx, m_turn);
     // A picture that is not decoded yet, as an export prices it, is taken to be drawn at its own size.
     const bool stretched = picture.IsLoaded() && drawing.playbackWork == 0 &&
                            (!m_turn.IsUpright() || !picture.IsDrawnAtItsOwnSize(m_scale));

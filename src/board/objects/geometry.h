@@ -150,7 +150,11 @@ struct DeviceTurn {
     double across = 0;
     double down = 1;
 
-    double RowsOf(SIZE size) const { return std::fabs(across) * size.cx + std::fabs(down) * size.cy; }
+    // Whether level edges stay level or turn upright, as a float's sine of a quarter turn is not quite 0.
+    bool IsByQuarters() const {
+        constexpr double kTilt = 1e-6;
+        return std::fabs(across) <= kTilt * std::fabs(down) || std::fabs(down) <= kTilt * std::fabs(across);
+    }
     // Drawn as it lies, or only shifted: neither turned nor stretched down the device.
     bool IsUpright() const { return across == 0 && down == 1; }
 };

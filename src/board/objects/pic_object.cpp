@@ -44,8 +44,8 @@ bool IsPlayable(bool raster, const PictureCost& cost, const RECT& target, const 
     if (raster) return true;
     const SIZE size = Extent(target);
     return size.cx <= kMaxPlayedSide && size.cy <= kMaxPlayedSide &&
-           PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy, size.cy, size.cx,
-                            turn.RowsOf(size)) <= picture_cost::kMaxPlaybackWork;
+           PlaybackCostOver(cost, static_cast<double>(size.cx) * size.cy, size.cy, size.cx, turn) <=
+               picture_cost::kMaxPlaybackWork;
 }
 
 }  // namespace

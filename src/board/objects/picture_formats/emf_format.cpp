@@ -64,6 +64,7 @@ struct PathEdges {
     bool open = false;
     FilledEdges edges;
     uint64_t points = 0;
+    int64_t penX = 0;
     int64_t penY = 0;
 };
 
@@ -122,10 +123,16 @@ bool IsHandleFor(uint32_t index, HandleUse use, uint32_t handles) {
 // crosses a row no more often than the lines between its points do, so those are its edges.
 enum class Figure : uint8_t { Open, FromPen, Closed };
 
+struct Point64 {
+    int64_t x = 0;
+    int64_t y = 0;
+};
+
 template <uint32_t kPointBytes>
-int64_t PointY(const Record& record, uint64_t at) {
-    if constexpr (kPointBytes == 4) return static_cast<int16_t>(record.U16(at + 2));
-    return record.I32(at + 4);
+Point64 PointAt(const Record& record, uint64_t at) {
+    if constexpr (kPointBytes == 4)
+        return {static_cast<int16_t>(record.U16(at)), static_cast<int16_t>(record.U16(at + 2))};
+    return {record.I32(at), record.I32(at + 4)};
 }
 
 // Adds the edges between `count` points from `at` to those of a fill, from the pen when the figure starts
@@ -134,16 +141,17 @@ template <uint32_t kPointBytes>
 void AddEdges(const Record& record, uint64_t at, uint64_t count, Figure figure, Walk& walk,
               FilledEdges& fill) {
     if (count == 0) return;
-    const uint64_t rows = walk.work.Rows();
-    const int64_t first = PointY<kPointBytes>(record, at);
-    int64_t last = figure == Figure::FromPen ? walk.path.penY : first;
+    const PictureSpan span = walk.work.Span();
+    const Point64 first = PointAt<kPointBytes>(record, at);
+    Point64 last = figure == Figure::FromPen ? Point64{walk.path.penX, walk.path.penY} : first;
     for (uint64_t i = 0; i < count; ++i) {
-        const int64_t y = PointY<kPointBytes>(record, at + i * kPointBytes);
-        if (i > 0 || figure == Figure::FromPen) fill.Add(last, y, rows);
-        last = y;
+        const Point64 point = PointAt<kPointBytes>(record, at + i * kPointBytes);
+        if (i > 0 || figure == Figure::FromPen) fill.Add(last.x, last.y, point.x, point.y, span);
+        last = point;
     }
-    if (figure == Figure::Closed) fill.Add(last, first, rows);
-    walk.path.penY = last;
+    if (figure == Figure::Closed) fill.Add(last.x, last.y, first.x, first.y, span);
+    walk.path.penX = last.x;
+    walk.path.penY = last.y;
 }
 
 // Polygons fill wherever they are drawn; other figures only as part of a path.
@@ -198,7 +206,7 @@ bool EndPath(const Record& /*record*/, Walk& walk) {
 }
 
 bool AbortPath(const Record& /*record*/, Walk& walk) {
-    walk.path = {.penY = walk.path.penY};
+    walk.path = {.penX = walk.path.penX, .penY = walk.path.penY};
     return true;
 }
 
@@ -219,12 +227,15 @@ bool StrokeAndFillPath(const Record& record, Walk& walk) {
 }
 
 bool MovePen(const Record& record, Walk& walk) {
+    walk.path.penX = record.I32(8);
     walk.path.penY = record.I32(12);
     return true;
 }
 
 bool DrawLineFromPen(const Record& record, Walk& walk) {
-    if (walk.path.open) walk.path.edges.Add(walk.path.penY, record.I32(12), walk.work.Rows());
+    if (walk.path.open)
+        walk.path.edges.Add(walk.path.penX, walk.path.penY, record.I32(8), record.I32(12), walk.work.Span());
+    walk.path.penX = record.I32(8);
     walk.path.penY = record.I32(12);
     Stroke(walk, 1);
     return true;

@@ -133,8 +133,8 @@ struct Extent {
 };
 
 // The extent of `count` points that start `bytes`, or nothing when they do not fit in them. An edge spans
-// at most the picture's `rows`, as the rest of it is clipped.
-std::optional<Extent> ReadPoints(ByteSpan bytes, uint64_t count, uint16_t flags, uint64_t rows) {
+// at most the picture's `span`, as the rest of it is clipped.
+std::optional<Extent> ReadPoints(ByteSpan bytes, uint64_t count, uint16_t flags, const PictureSpan& span) {
     constexpr uint64_t kLeastRelativeBytes = 2;
     const uint64_t pointBytes = flags & kRelativePoints     ? kLeastRelativeBytes
                                 : flags & kShortCoordinates ? 4
@@ -146,6 +146,7 @@ std::optional<Extent> ReadPoints(ByteSpan bytes, uint64_t count, uint16_t flags,
     int64_t y = 0;
     FilledEdges fill;
     for (uint64_t i = 0; i < count; ++i) {
+        const int64_t lastX = x;
         const int64_t lastY = y;
         if (flags & kRelativePoints) {
             x = std::clamp<int64_t>(x + ReadRelative(in), INT32_MIN, INT32_MAX);
@@ -160,7 +161,7 @@ std::optional<Extent> ReadPoints(ByteSpan bytes, uint64_t count, uint16_t flags,
         box = {std::min<LONG>(box.left, static_cast<LONG>(x)), std::min<LONG>(box.top, static_cast<LONG>(y)),
                std::max<LONG>(box.right, static_cast<LONG>(x)),
                std::max<LONG>(box.bottom, static_cast<LONG>(y))};
-        if (i > 0) fill.Add(lastY, y, rows);
+        if (i > 0) fill.Add(lastX, lastY, x, y, span);
     }
     if (!in.Ok()) return std::nullopt;
     if (count == 0) return Extent{};
@@ -243,7 +244,7 @@ using Path = PlusRecordWalk::Path;
 
 // A path's points are floats, 16-bit integers or relative; each has a byte for its kind, or a run of
 // kinds shares one, so two bytes a point is the least that any of them takes.
-std::optional<Path> ReadPath(const PlusRecord& record, uint64_t rows) {
+std::optional<Path> ReadPath(const PlusRecord& record, const PictureSpan& span) {
     constexpr uint64_t kPointsAt = 12;
     constexpr uint32_t kCompactPoints = 0x0800 | 0x1000 | 0x2000;
     constexpr uint64_t kLeastPointBytes = 2;
@@ -253,7 +254,7 @@ std::optional<Path> ReadPath(const PlusRecord& record, uint64_t rows) {
     Path path{.points = count};
     if (pointFlags & kCompactPoints) return path;
     const auto extent = ReadPoints(record.From(kPointsAt), count,
-                                   static_cast<uint16_t>(pointFlags & kShortCoordinates), rows);
+                                   static_cast<uint16_t>(pointFlags & kShortCoordinates), span);
     if (!extent) return std::nullopt;
     path.box = extent->box;
     path.fill = extent->fill;
@@ -285,7 +286,7 @@ enum : uint32_t {
 
 // A region's nodes, each combining one followed by its two children, and the points of the paths among
 // them; or nothing when they do not fit in its data or are not as many as it says.
-std::optional<uint64_t> ReadRegionNodes(ByteSpan data, uint64_t rows) {
+std::optional<uint64_t> ReadRegionNodes(ByteSpan data, const PictureSpan& span) {
     constexpr uint64_t kRectBytes = 16;
     ByteReader in(data);
     in.U32();  // Version.
@@ -301,7 +302,7 @@ std::optional<uint64_t> ReadRegionNodes(ByteSpan data, uint64_t rows) {
         } else if (type == kRectNode) {
             in.Bytes(kRectBytes);
         } else if (type == kPathNode) {
-            const auto path = ReadPath(PlusRecord{0, in.Bytes(in.U32())}, rows);
+            const auto path = ReadPath(PlusRecord{0, in.Bytes(in.U32())}, span);
             if (!path) return std::nullopt;
             points += path->points;
         } else if (type != kEmptyNode && type != kInfiniteNode) {
@@ -340,12 +341,12 @@ bool CheckObject(const PlusRecord& record, Path& slot, uint64_t& penWidth, uint6
     case kBrushObject: return IsPlainBrush(in);
     case kPenObject: return IsPlainPen(in, penWidth);
     case kPathObject: {
-        const auto path = ReadPath(record, work.Rows());
+        const auto path = ReadPath(record, work.Span());
         if (path) slot = *path;
         return path.has_value();
     }
     case kRegionObject: {
-        const auto nodes = ReadRegionNodes(record.data, work.Rows());
+        const auto nodes = ReadRegionNodes(record.data, work.Span());
         regionNodes = nodes.value_or(0);
         return nodes.has_value();
     }
@@ -374,8 +375,8 @@ RECT Widened(const RECT& box, uint64_t penWidth) {
 }
 
 // `count` rectangles, each a box painted and an outline stroked with a pen of `width`. Those filled
-// together are edges of one fill, two of each crossing rows; a wide pen fills all their outlines as one
-// shape, whose rows cross every outline's edges.
+// together are edges of one fill, two of each upright and two level; a wide pen fills all their outlines as
+// one shape, whose rows cross every outline's edges.
 void AddRects(const DrawingKind& kind, const PlusRecord& record, ByteSpan rest, uint64_t width,
               PlaybackWork& work) {
     const uint64_t count = record.U32(kind.countAt);
@@ -386,12 +387,14 @@ void AddRects(const DrawingKind& kind, const PlusRecord& record, ByteSpan rest, 
         const RECT rect = ReadRect(in, record.Short());
         work.AddPainted(Widened(rect, width));
         work.AddStroke(kRectPoints, width);
-        fill.Add(rect.top, rect.bottom, work.Rows());
-        fill.Add(rect.top, rect.bottom, work.Rows());
+        const PictureSpan span = work.Span();
+        for (const LONG x : {rect.left, rect.right}) fill.Add(x, rect.top, x, rect.bottom, span);
+        for (const LONG y : {rect.top, rect.bottom}) fill.Add(rect.left, y, rect.right, y, span);
         if (width <= 1) continue;
+        // Whichever way the board is turned, as many of each outline's edges cross a row.
         const RECT widened = Widened(rect, width);
         for (uint64_t edge = 0; edge < picture_cost::kWideOutlineEdges; ++edge)
-            outlines.Add(widened.top, widened.bottom, work.Rows());
+            outlines.Add(widened.left, widened.top, widened.right, widened.bottom, span);
     }
     if (kind.playing & kFilled) work.AddSortedEdges(fill);
     work.AddSortedEdges(outlines);
@@ -424,7 +427,7 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
     case Geometry::Points: {
         if (kind.type == kDrawImagePoints && count != kImageCorners) return false;
         if (kind.type == kDrawCurve && !IsCurveWithinItsPoints(record, count)) return false;
-        const auto extent = ReadPoints(rest, count, record.flags, work.Rows());
+        const auto extent = ReadPoints(rest, count, record.flags, work.Span());
         if (!extent) return false;
         (kind.playing & kCurved ? work.curvePoints : work.points) += count;
         paint(extent->box, count);

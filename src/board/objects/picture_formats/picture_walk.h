@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "board/objects/geometry.h"
 #include "foundation/byte_reader.h"
+
+struct SortedWork {
+    uint64_t perKilorow = 0;
+    uint64_t perKilocolumn = 0;
+};
 
 // What decoding a picture will ask of the process, found by walking the file's own structure.
 struct PictureCost {
@@ -16,9 +22,11 @@ struct PictureCost {
     // the metafile is drawn over.
     uint64_t playbackWork = 0;
     uint64_t paintedWorkPerMegapixel = 0;
-    // And the work of sorting the edges that cross each row of a fill, which grows with the rows drawn but
-    // not with the width: for each 1,024 rows that the metafile is drawn over.
-    uint64_t sortedWorkPerKilorow = 0;
+    // And the work of sorting the edges that cross each row of a fill, which grows with the rows of the
+    // device but not with their width: for each 1,024 rows and columns of the metafile as drawn, which a
+    // turn lays along them. Turned by quarters, level edges stay level; turned otherwise, none are.
+    SortedWork sorted;
+    SortedWork obliquelySorted;
     // And the work that records do over all of the target, however little they draw: for each megapixel of
     // a target of at most a megapixel, and of a larger one, which no longer stays in the caches.
     uint64_t cachedTargetWorkPerMegapixel = 0;
@@ -36,24 +44,27 @@ inline constexpr uint64_t kRowsPerKilorow = 1024;
 inline constexpr double kCachedTargetPixels = kPixelsPerMegapixel;
 
 // What one draw of a metafile over that many pixels, `rows` by `columns` as it is drawn, costs, in the units
-// of its playback work. The edges of its fills are sorted on each row of the device that it spans, which
-// are `deviceRows` once the world's transform has turned it: a quarter turn lays its columns along them.
+// of its playback work. The edges of its fills are sorted on each row of the device that they span, as the
+// world's transform `turn` lays the picture's rows and columns along them.
 inline double PlaybackCostOver(const PictureCost& cost, double pixels, double rows, double columns,
-                               double deviceRows) {
+                               const DeviceTurn& turn) {
     const double stretch = std::max(cost.ownWidth == 0 ? 0.0 : columns / static_cast<double>(cost.ownWidth),
                                     cost.ownHeight == 0 ? 0.0 : rows / static_cast<double>(cost.ownHeight));
     const uint64_t targetWork =
         pixels <= kCachedTargetPixels ? cost.cachedTargetWorkPerMegapixel : cost.targetWorkPerMegapixel;
+    const SortedWork& sorted = turn.IsByQuarters() ? cost.sorted : cost.obliquelySorted;
     return static_cast<double>(cost.playbackWork) +
            pixels * static_cast<double>(targetWork) / kPixelsPerMegapixel +
            pixels * static_cast<double>(cost.paintedWorkPerMegapixel) / kPixelsPerMegapixel +
-           deviceRows * static_cast<double>(cost.sortedWorkPerKilorow) / kRowsPerKilorow +
+           (std::fabs(turn.down) * rows * static_cast<double>(sorted.perKilorow) +
+            std::fabs(turn.across) * columns * static_cast<double>(sorted.perKilocolumn)) /
+               kRowsPerKilorow +
            stretch * static_cast<double>(cost.outlineWorkPerStretch);
 }
 
 // The same, drawn unturned.
 inline double PlaybackCostOver(const PictureCost& cost, double pixels, double rows, double columns) {
-    return PlaybackCostOver(cost, pixels, rows, columns, rows);
+    return PlaybackCostOver(cost, pixels, rows, columns, DeviceTurn{});
 }
 
 // The same over a target of whole rows.

@@ -55,11 +55,20 @@ void PlaybackWork::AddTargetWork(const TargetWork& more) {
                   SaturatingSum(targetWork.uncached, more.uncached)};
 }
 
-void FilledEdges::Add(int64_t fromY, int64_t toY, uint64_t pictureRows) {
-    const uint64_t spanned = std::min(
-        fromY > toY ? static_cast<uint64_t>(fromY - toY) : static_cast<uint64_t>(toY - fromY), pictureRows);
+void FilledEdges::Add(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY, const PictureSpan& picture) {
+    const auto reach = [](int64_t from, int64_t to, uint64_t most) {
+        return std::min(from > to ? static_cast<uint64_t>(from - to) : static_cast<uint64_t>(to - from),
+                        most);
+    };
+    const uint64_t spanned = reach(fromY, toY, picture.rows);
+    const uint64_t across = reach(fromX, toX, picture.columns);
     ++edges;
     rows = SaturatingSum(rows, spanned + 1);
+    if (spanned != 0 || across != 0) ++longEdges;
+    if (across != 0) {
+        ++acrossEdges;
+        acrossColumns = SaturatingSum(acrossColumns, across);
+    }
     if (spanned == 0) return;
     ++slopedEdges;
     slopedRows = SaturatingSum(slopedRows, spanned);
@@ -72,9 +81,17 @@ void PlaybackWork::AddFill(const FilledEdges& fill) {
 }
 
 void PlaybackWork::AddSortedEdges(const FilledEdges& fill) {
-    const uint64_t sorted = fill.slopedEdges > kLeastSortedEdges ? fill.slopedEdges : 0;
-    sortedPixels = SaturatingSum(sortedPixels, SaturatingProduct(SaturatingProduct(fill.slopedRows, sorted),
-                                                                 kPaintedPixelsPerEdgePair));
+    // What `spanned` of them cost, when `crossing` of them cross a row of the device.
+    const auto sorting = [](uint64_t spanned, uint64_t crossing) {
+        const uint64_t counted = crossing > kLeastSortedEdges ? crossing : 0;
+        return SaturatingProduct(SaturatingProduct(spanned, counted), kPaintedPixelsPerEdgePair);
+    };
+    const auto add = [](SortedPixels& to, const SortedPixels& more) {
+        to = {SaturatingSum(to.down, more.down), SaturatingSum(to.across, more.across)};
+    };
+    add(sorted, {sorting(fill.slopedRows, fill.slopedEdges), sorting(fill.acrossColumns, fill.acrossEdges)});
+    add(obliquelySorted,
+        {sorting(fill.slopedRows, fill.longEdges), sorting(fill.acrossColumns, fill.longEdges)});
 }
 
 void PlaybackWork::AddStroke(uint64_t strokedPoints, uint64_t penWidth) {
@@ -88,11 +105,15 @@ uint64_t PlaybackWork::Rows() const {
     return Side(bounds.top, bounds.bottom + 1);
 }
 
+PictureSpan PlaybackWork::Span() const {
+    return {Side(bounds.left, bounds.right + 1), Rows()};
+}
+
 std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handles) const {
     const uint64_t work = records * kRecordWork + points * kPointWork + curvePoints * kCurvePointWork +
                           characters * kCharacterWork + SaturatingProduct(regionRects, kRegionRectWork) +
                           bitmapPixels / kBitmapPixelsPerWork + objectWork + regionWork + wideStrokeWork;
-    if (work + SaturatingSum(paintedPixels, sortedPixels) / kPaintedPixelsPerWork > kMaxPlaybackWork)
+    if (work + SaturatingSum(paintedPixels, sorted.down) / kPaintedPixelsPerWork > kMaxPlaybackWork)
         return std::nullopt;
     // The fills cover the same share of what the picture is stretched over as of its own bounds, and their
     // edges cross the same share of its rows.
@@ -100,17 +121,23 @@ std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handl
     const uint64_t paintedPerMegapixel = SaturatingSum(
         area == 0 ? 0 : SaturatingProduct(paintedPixels, kPixelsPerMegapixel / kPaintedPixelsPerWork) / area,
         SaturatingProduct(coats, kPixelsPerMegapixel / kPaintedPixelsPerWork));
-    const uint64_t rows = Rows();
-    const uint64_t sortedPerKilorow =
-        rows == 0 ? 0 : SaturatingProduct(sortedPixels, kRowsPerKilorow / kPaintedPixelsPerWork) / rows;
+    const PictureSpan span = Span();
+    const auto perKilo = [](uint64_t pixels, uint64_t lines) {
+        return lines == 0 ? 0 : SaturatingProduct(pixels, kRowsPerKilorow / kPaintedPixelsPerWork) / lines;
+    };
+    const auto sortedWork = [&](const SortedPixels& pixels) {
+        return SortedWork{.perKilorow = perKilo(pixels.down, span.rows),
+                          .perKilocolumn = perKilo(pixels.across, span.columns)};
+    };
     return PictureCost{.memoryBytes = fileBytes * kMetafileCopies + largestBitmap * kBitmapPixelBytes +
                                       handles * kHandleBytes,
                        .playbackWork = work,
                        .paintedWorkPerMegapixel = paintedPerMegapixel,
-                       .sortedWorkPerKilorow = sortedPerKilorow,
+                       .sorted = sortedWork(sorted),
+                       .obliquelySorted = sortedWork(obliquelySorted),
                        .cachedTargetWorkPerMegapixel = targetWork.cached,
                        .targetWorkPerMegapixel = targetWork.uncached,
                        .outlineWorkPerStretch = SaturatingProduct(outlinedUnits, kRoundOutlinePixelWork),
-                       .ownWidth = Side(bounds.left, bounds.right + 1),
-                       .ownHeight = Rows()};
+                       .ownWidth = span.columns,
+                       .ownHeight = span.rows};
 }

@@ -6,15 +6,33 @@
 #include "board/objects/picture_formats/picture_costs.h"
 #include "board/objects/picture_formats/picture_walk.h"
 
+// How far an edge reaches within a picture, in the units of its records: the rest of it is clipped.
+struct PictureSpan {
+    uint64_t columns = 0;
+    uint64_t rows = 0;
+};
+
 // The edges of one fill, as its points are walked: how many, and the rows that they span together, each
-// at least one and at most the picture's. Of those that are not level, the same again.
+// at least one and at most the picture's. Of those that are not level, the same again; of those that are
+// not upright, the columns that they span, which a turned board lays along its rows; and those of any
+// length, all of which a board turned by other than quarters lays across its rows.
 struct FilledEdges {
     uint64_t edges = 0;
     uint64_t rows = 0;
     uint64_t slopedEdges = 0;
     uint64_t slopedRows = 0;
+    uint64_t acrossEdges = 0;
+    uint64_t acrossColumns = 0;
+    uint64_t longEdges = 0;
 
-    void Add(int64_t fromY, int64_t toY, uint64_t pictureRows);
+    void Add(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY, const PictureSpan& picture);
+};
+
+// The work of sorting fills' edges as pixels, over the picture's rows and over its columns, for the turn
+// that lays one or the other along the device's rows.
+struct SortedPixels {
+    uint64_t down = 0;
+    uint64_t across = 0;
 };
 
 struct PlaybackWork {
@@ -31,7 +49,8 @@ struct PlaybackWork {
     uint64_t paintedPixels = 0;   // Of what records fill or stroke, within the bounds.
     uint64_t coats = 0;           // Of work over all of what the picture is drawn on.
     picture_cost::TargetWork targetWork;  // Of the same, that grows faster over larger targets.
-    uint64_t sortedPixels = 0;            // Of sorting the edges that cross fills' rows, as pixels.
+    SortedPixels sorted;                  // Of the edges that cross fills' rows, turned by quarters.
+    SortedPixels obliquelySorted;         // Of the same, turned otherwise.
     uint64_t largestBitmap = 0;           // In pixels. The platform holds one bitmap at a time.
     uint64_t outlinedUnits = 0;           // The widths and heights of round shapes, in the picture's units.
 
@@ -50,7 +69,7 @@ struct PlaybackWork {
     // A fill crosses each edge with every row that it spans, across the picture's width: the cost grows
     // with the rows of the target, as that of painting such strips would. On each row the platform also
     // does work that grows with the square of the edges that cross it: all the sloped edges of the fill are
-    // taken to cross each row that one of them spans.
+    // taken to cross each row that one of them spans. A turned board makes level edges cross its rows.
     void AddFill(const FilledEdges& fill);
     // A pen wider than a unit of the picture is outlined along each point of a stroke, at a cost that grows
     // with its width in the picture's units, however large the picture is drawn.
@@ -58,6 +77,7 @@ struct PlaybackWork {
     // Only the work of the edges, for a fill whose pixels were counted otherwise.
     void AddSortedEdges(const FilledEdges& fill);
     uint64_t Rows() const;
+    PictureSpan Span() const;
     // In the pixels blended that the paint allowance counts. Nothing when playback at the picture's own size
     // would cost more than the most, leaving out the coats, which only the size drawn prices.
     std::optional<PictureCost> Cost(uint64_t fileBytes, uint64_t handles) const;

@@ -1227,7 +1227,7 @@ TEST(MetafileWalk, PricesTheRectanglesOfOneFillByTheSquareOfTheirCount) {
     const auto many = PriceDecoding(AsBytes(EmfFillingRects(1000)));
     const auto most = PriceDecoding(AsBytes(EmfFillingRects(3000)));
     ASSERT_TRUE(few && many && most);
-    EXPECT_GT(many->sortedWorkPerKilorow, 20 * few->sortedWorkPerKilorow);
+    EXPECT_GT(many->sorted.perKilorow, 20 * few->sorted.perKilorow);
     EXPECT_LT(PlaybackCostOver(*few, 1 << 20, 1024), picture_cost::kMaxPlaybackWork);
     EXPECT_GT(PlaybackCostOver(*most, 1 << 20, 1024), picture_cost::kMaxPlaybackWork);
     EXPECT_GT(PlaybackCostOver(*most, 40 * 40, 40), picture_cost::kMaxPlaybackWork);
@@ -1308,6 +1308,59 @@ TEST(MetafileWalk, IsNotPlayedWhereTheBoardsTurnLaysTooManyRowsUnderIt) {
         EXPECT_EQ(many->GetDrawCount() - before, played ? 1U : 0U);
     }
     EXPECT_EQ(few->GetDrawCount(), 4U);
+}
+
+// `count` rectangles `width` by `height` in a picture of 100 x 100 units, shifted a little each so that
+// they overlap, filled together: of the platform's own records, or as polygons of the enhanced ones.
+std::string PlusRectsFilled(uint32_t count, int32_t width, int32_t height) {
+    std::string rects;
+    for (uint32_t i = 0; i < count; ++i)
+        rects += Float(static_cast<float>(i % 5)) + Float(static_cast<float>(i % 7)) +
+                 Float(static_cast<float>(width)) + Float(static_cast<float>(height));
+    return Patched(EmfWithPlusRecords(PlusRecord(0x400A, kSolidColour, U32(0) + U32(count) + rects)), 16,
+                   U32(99) + U32(99));
+}
+
+std::string PolygonsFilled(uint32_t count, int32_t width, int32_t height) {
+    std::string counts;
+    std::string points;
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto x = static_cast<int32_t>(i % 5);
+        const auto y = static_cast<int32_t>(i % 7);
+        counts += U32(4);
+        points += U32(x) + U32(y) + U32(x + width) + U32(y) + U32(x + width) + U32(y + height) + U32(x) +
+                  U32(y + height);
+    }
+    const std::string fields =
+        U32(0) + U32(0) + U32(99) + U32(99) + U32(count) + U32(count * 4) + counts + points;
+    return Patched(EmfWithRecord(U32(EMR_POLYPOLYGON) + U32(8 + fields.size()) + fields), 16,
+                   U32(99) + U32(99));
+}
+
+// The level edges of a fill cross the rows of a turned board: 600 such rectangles 14 units wide and one high
+// took 0.01 s to play over 1000 x 1000 pixels, 0.19 s a quarter turned and 0.08 s turned by 45 degrees,
+// as those one wide and 14 high took 0.17 s unturned. So a turned picture costs what the same picture
+// turned on its side costs unturned.
+TEST(MetafileWalk, PricesTheLevelEdgesOfAFillByTheRowsThatATurnedBoardLaysUnderThem) {
+    using Filled = std::string (*)(uint32_t, int32_t, int32_t);
+    for (const auto& [what, filled] :
+         {std::pair<const char*, Filled>{"rectangles", PlusRectsFilled}, {"polygons", PolygonsFilled}}) {
+        const auto flat = PriceDecoding(AsBytes(filled(600, 14, 1)));
+        const auto upright = PriceDecoding(AsBytes(filled(600, 1, 14)));
+        ASSERT_TRUE(flat && upright) << what;
+        const auto over = [](const PictureCost& cost, int32_t degrees) {
+            return PlaybackCostOver(cost, 1000 * 1000, 1000, 1000, TurnOf(degrees));
+        };
+        EXPECT_GT(over(*flat, 90), 10 * over(*flat, 0)) << what;
+        for (const int32_t degrees : {90, -90, 270}) {
+            EXPECT_NEAR(over(*flat, degrees), over(*upright, 0), over(*upright, 0) / 100) << what << degrees;
+            EXPECT_NEAR(over(*upright, degrees), over(*flat, 0), over(*flat, 0) / 100) << what << degrees;
+        }
+        EXPECT_NEAR(over(*flat, 45), over(*upright, 45), over(*upright, 45) / 100) << what;
+        EXPECT_GT(over(*flat, 45), over(*flat, 90)) << what;
+        // Level edges turned by a half stay level.
+        EXPECT_NEAR(over(*flat, 180), over(*flat, 0), over(*flat, 0) / 100) << what;
+    }
 }
 
 // And a page's allowance pays for it so: 300 rectangles filled together over 1000 x 100 pixels took 0.04 s
