@@ -58,9 +58,9 @@ private:
     ULONGLONG m_takenAt = 0;
 };
 
-// What a pixel blended took in the 32-bit build, in nanoseconds: a stretched pixel, counted as 4, took 0.6
-// µs.
-inline constexpr uint64_t kBlendedPixelNs = 150;
+// What a unit of a drawing's price took at most in the 32-bit build, in nanoseconds: lines, outlines, fills
+// and pictures were measured at 5-21 ns a unit.
+inline constexpr uint64_t kBlendedPixelNs = 21;
 
 // Bounds the work of one pass over a page's objects, each of which may be within the limits above. It lasts
 // for painting the whole area over dozens of times, and objects that cost little are free.
