@@ -33,6 +33,9 @@ constexpr double kAllowedCoats = 32;
 // a metafile's paper is, it took a fortieth of that or less.
 constexpr double kStretchedPixelCost = 64;
 constexpr double kCopiedPixelCost = 4;
+// A metafile's playback unit, which its walk priced at 0.15 µs, was seen to take 0.11 µs in the 32-bit
+// build, where a pixel stretched took 8 ns for each of its units here: rounded up to a stretched pixel's.
+constexpr double kPlaybackUnitCost = 16;
 constexpr double kDecodeWorkCost = 1.0 / 100;  // Of what the picture's walk priced its decoding at.
 constexpr double kDecodeCost = 1 << 20;        // However small the picture, and refused or not.
 constexpr double kReadByteCost = 1.0 / 4;      // Of the file, which is read whole at every attempt.
@@ -248,8 +251,8 @@ double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& de
     if (drawing.memoryBytes == 0) return 0;
     // Its fills' edges are sorted on every row of the device that it spans, however little of it shows.
     const SIZE drawn = Extent(Scaled(picture.GetBoundRect(), m_scale));
-    const double playback =
-        PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy, drawn.cx, m_turn.RowsOf(drawn));
+    const double playback = kPlaybackUnitCost * PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy,
+                                                                 drawn.cx, m_turn.RowsOf(drawn));
     // A picture that is not decoded yet, as an export prices it, is taken to be drawn at its own size.
     const bool stretched = picture.IsLoaded() && drawing.playbackWork == 0 &&
                            (!m_turn.IsUpright() || !picture.IsDrawnAtItsOwnSize(m_scale));

@@ -34,7 +34,7 @@ struct Counted : CMaskPencilObject {
 // How many times over one pass pays for the object on a view of that size, up to 500.
 int Admissions(SIZE view, const CWBObject& object, bool turned = false) {
     const Canvas canvas(view);
-    DrawingAllowance allowance(canvas.Dc(), {}, turned);
+    DrawingAllowance allowance(canvas.Dc(), {}, turned ? DeviceTurn{.across = 1, .down = 0} : DeviceTurn{});
     int count = 0;
     while (count < 500 && allowance.Admit(object)) ++count;
     return count;
@@ -464,9 +464,11 @@ TEST_F(CostlyContent, APageOfHeavyMetafilesLeavesSomeOutWhereRasterPicturesAllSh
     };
     EXPECT_EQ(admitted(temp.Write(L"light.emf", RecordedEmf())), 10);
     EXPECT_EQ(admitted(WritePicture(L"raster.png", kRed, {400, 300})), 10);
-    EXPECT_THAT(admitted(temp.Write(L"heavy.emf", RecordedEmf(150'000))),
-                testing::AllOf(testing::Ge(2), testing::Le(6)));
-    // One of a few pixels that fills them again and again fills the frame as often.
+    // One such takes some 0.6 s to play, more than the whole allowance lasts; a tenth of it, 60 ms.
+    EXPECT_EQ(admitted(temp.Write(L"heavy.emf", RecordedEmf(150'000))), 0);
+    EXPECT_THAT(admitted(temp.Write(L"half.emf", RecordedEmf(15'000))),
+                testing::AllOf(testing::Ge(2), testing::Le(4)));
+    // One of a few pixels that fills them again and again fills the frame as often: 0.3 s.
     constexpr uint32_t kFills = 10'000;
     std::string fills;
     for (uint32_t i = 0; i < kFills; ++i) {
@@ -475,7 +477,7 @@ TEST_F(CostlyContent, APageOfHeavyMetafilesLeavesSomeOutWhereRasterPicturesAllSh
     }
     std::string small = PictureClaiming(Emf, 1, 1);
     small.replace(48, 8, wire::U32(small.size() + fills.size()) + wire::U32(3 + kFills)).insert(88, fills);
-    EXPECT_THAT(admitted(temp.Write(L"small.emf", small)), testing::AllOf(testing::Ge(2), testing::Le(6)));
+    EXPECT_EQ(admitted(temp.Write(L"small.emf", small)), 0);
     // One that would take seconds at each draw is not drawn at all.
     EXPECT_FALSE(AddPicture(RecordedEmf(300'000)).LoadPicture());
 }
@@ -516,7 +518,7 @@ TEST_F(CostlyContent, MetafilesTooCostlyToPlayArePaidForTheirReadingWhenRefused)
         read += static_cast<const CPicObject&>(*object).GetLastReadBytes();
         return paid;
     });
-    EXPECT_THAT(admitted, testing::AllOf(testing::Ge(2), testing::Le(10)));
+    EXPECT_LE(admitted, 10);
     EXPECT_LE(read, 15 * file.size());
 }
 
