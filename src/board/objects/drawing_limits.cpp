@@ -42,6 +42,8 @@ constexpr double kReadByteCost = 1.0 / 4;      // Of the file, which is read who
 constexpr double kPathPixelCost = 2;
 constexpr double kInkPixelCost = 2;  // Of a line as wide as its pen.
 constexpr double kHatchedPixelCost = 4;
+// A box filled solid, round or not, took 17-19 ns for each pixel that it covered, outline apart.
+constexpr double kSolidFillPixelCost = 2;
 constexpr double kDashCost = 1 << 11;  // For each pen width along a dashed line, however wide.
 constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
 
@@ -292,10 +294,13 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     default:
         const bool hatched =
             object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
+        const bool filledSolid = IsBoxShape(object.GetType()) && object.GetFillMode() != FillMode::Outline &&
+                                 object.GetBrushStyle() == kSolidBrushStyle;
         const bool outlined = !IsBoxShape(object.GetType()) || object.GetFillMode() != FillMode::Fill;
         const double ink = length * object.GetPenWidth(m_scale) * kInkPixelCost;
         const double curve = object.GetType() == WBObjectType::Pen ? traced(kOpaqueLine) : 0;
         return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) + ink + curve +
-               (outlined ? spanned(kOpaqueLine) : 0);
+               (outlined ? spanned(kOpaqueLine) : 0) +
+               (filledSolid ? CoveredBy(object) * kSolidFillPixelCost : 0);
     }
 }

@@ -396,15 +396,23 @@ TEST_F(CostlyContent, AStrokeIsPaidForByThePiecesThatItsCurveIsCutInto) {
     }
 }
 
-TEST_F(CostlyContent, AHatchedFillIsPaidForBySeveralTimesTheAreaThatItCovers) {
-    const auto admitted = [&](uint8_t brushStyle) {
-        const auto shape = Drawn(WBObjectType::Ellipse, {{-100, -100}, {1000, 800}}, 2);
-        shape->SetFillMode(FillMode::OutlineAndFill);
-        shape->SetBrushStyle(brushStyle);
-        return Admissions({800, 600}, *shape);
-    };
-    EXPECT_EQ(admitted(kSolidBrushStyle), 500);
-    EXPECT_THAT(admitted(1), testing::AllOf(testing::Ge(8), testing::Le(20)));
+// A solid fill of the view took some 8 ms, as long as 60 ms of allowance; a hatched one no less.
+TEST_F(CostlyContent, AFillIsPaidForByTheAreaThatItCoversAndAHatchedOneBySeveralTimesThat) {
+    for (const WBObjectType type : {WBObjectType::Ellipse, WBObjectType::RoundRectangle}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const auto admitted = [&](uint8_t fillMode, uint8_t brushStyle) {
+            const auto shape = Drawn(type, {{-100, -100}, {1000, 800}}, 2);
+            shape->SetFillMode(fillMode);
+            shape->SetBrushStyle(brushStyle);
+            return Admissions({800, 600}, *shape);
+        };
+        EXPECT_THAT(admitted(FillMode::Fill, kSolidBrushStyle),
+                    testing::AllOf(testing::Ge(25), testing::Le(50)));
+        EXPECT_THAT(admitted(FillMode::OutlineAndFill, kSolidBrushStyle),
+                    testing::AllOf(testing::Ge(25), testing::Le(50)));
+        EXPECT_THAT(admitted(FillMode::OutlineAndFill, 1), testing::AllOf(testing::Ge(8), testing::Le(20)));
+        EXPECT_EQ(admitted(FillMode::Outline, kSolidBrushStyle), 500);
+    }
 }
 
 TEST_F(CostlyContent, ALineIsPaidForByItsInkAndADashedOneByItsDashes) {
