@@ -210,7 +210,13 @@ DrawingAllowance::DrawingAllowance(HDC dc, Scale scale, DeviceTurn turn) : m_sca
 
 bool DrawingAllowance::Admit(const CWBObject& object) {
     const auto* picture = dynamic_cast<const CPicObject*>(&object);
-    if (picture && m_left <= 0) return false;
+    if (picture && m_left <= 0) {
+        // Not decoded to be priced, it is taken to be stretched over what it covers, the most that a raster
+        // picture's draw costs.
+        m_lastPrice = picture->IsLoaded() ? CostOf(*picture, {}, picture->GetDecodeCost())
+                                          : CoveredBy(*picture) * kStretchedPixelCost;
+        return false;
+    }
     uint64_t read = 0;
     PictureCost decoding;
     bool paidBefore = false;
@@ -232,6 +238,7 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     const double attempt = read > 0 ? kDecodeCost + static_cast<double>(read) * kReadByteCost : 0;
     const double cost = picture ? CostOf(*picture, paidBefore ? PictureCost{} : decoding, decoding) + attempt
                                 : CostOf(object);
+    m_lastPrice = cost;
     if (cost <= kSmallCost) return true;
     // A raster picture is drawn in part, so its decoding is what it costs; a metafile is played whole.
     const bool paysToDraw = !picture || decoding.playbackWork > 0;

@@ -315,6 +315,35 @@ TEST_F(CostlyContent, APaintSpendsNoMoreThanHalfASecondOnWhatItCannotPayFor) {
     EXPECT_LE(first - paid, kMostGraced);
 }
 
+// A stretch over the view took some 0.3 s: begun just before the grace ran out, it ran on as long.
+TEST_F(CostlyContent, TheGraceLetsInOnlyWhatItsPriceSaysWillEndWithinIt) {
+    constexpr SIZE kView = {850, 600};
+    const std::string bytes = WholePng(32, 24);
+    std::vector<const CPicObject*> pictures;
+    for (int i = 0; i < 10; ++i) {
+        CPicObject& picture = AddPicture(bytes);
+        picture.SetFrameRect({0, 0, kView.cx, kView.cy});
+        pictures.push_back(&picture);
+    }
+    const auto drawn = [&](ULONGLONG msEach) {
+        ULONGLONG now = 1'000'000;
+        DrawingGrace grace([&] { return now; });
+        const Canvas view(kView);
+        DrawingAllowance allowance(view.Dc(), {});
+        int count = 0;
+        const auto draw = [&](const CPicObject*) {
+            ++count;
+            now += msEach;
+        };
+        allowance.DrawAll(pictures, std::identity{}, draw, grace, 1);
+        return count;
+    };
+    // The allowance pays for the top one. The grace lets in the lowest, and no more once what is left of it
+    // is less than the 0.3 s that each is priced at.
+    EXPECT_EQ(drawn(200), 2);
+    EXPECT_EQ(drawn(0), 10);
+}
+
 // However often a view repaints, the time between its passes adds up.
 TEST(DrawingGrace, ComesBackAtItsRateThroughPassesInQuickSuccession) {
     ULONGLONG now = 1'000'000;
