@@ -33,12 +33,17 @@ constexpr double kAllowedCoats = 32;
 // a metafile's paper is, it took a fortieth of that or less.
 constexpr double kStretchedPixelCost = 64;
 constexpr double kCopiedPixelCost = 4;
+// A metafile's playback unit, which its walk priced at 0.15 µs, was seen to take 0.11 µs in the 32-bit
+// build, where a pixel stretched took 8 ns for each of its units here: rounded up to a stretched pixel's.
+constexpr double kPlaybackUnitCost = 16;
 constexpr double kDecodeWorkCost = 1.0 / 100;  // Of what the picture's walk priced its decoding at.
 constexpr double kDecodeCost = 1 << 20;        // However small the picture, and refused or not.
 constexpr double kReadByteCost = 1.0 / 4;      // Of the file, which is read whole at every attempt.
 constexpr double kPathPixelCost = 2;
 constexpr double kInkPixelCost = 2;  // Of a line as wide as its pen.
 constexpr double kHatchedPixelCost = 4;
+// A box filled solid, round or not, took 17-19 ns for each pixel that it covered, outline apart.
+constexpr double kSolidFillPixelCost = 2;
 constexpr double kDashCost = 1 << 11;  // For each pen width along a dashed line, however wide.
 constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in one call is quadratic.
 
@@ -219,7 +224,13 @@ DrawingAllowance::DrawingAllowance(SIZE target, Scale scale, DeviceTurn turn)
 
 bool DrawingAllowance::Admit(const CWBObject& object) {
     const auto* picture = dynamic_cast<const CPicObject*>(&object);
-    if (picture && m_left <= 0) return false;
+    if (picture && m_left <= 0) {
+        // Not decoded to be priced, it is taken to be stretched over what it covers, the most that a raster
+        // picture's draw costs.
+        m_lastPrice = picture->IsLoaded() ? CostOf(*picture, {}, picture->GetDecodeCost())
+                                          : CoveredBy(*picture) * kStretchedPixelCost;
+        return false;
+    }
     uint64_t read = 0;
     PictureCost decoding;
     bool paidBefore = false;
@@ -241,6 +252,7 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     const double attempt = read > 0 ? kDecodeCost + static_cast<double>(read) * kReadByteCost : 0;
     const double cost = picture ? CostOf(*picture, paidBefore ? PictureCost{} : decoding, decoding) + attempt
                                 : CostOf(object);
+    m_lastPrice = cost;
     if (cost <= kSmallCost) return true;
     // A raster picture is drawn in part, so its decoding is what it costs; a metafile is played whole.
     const bool paysToDraw = !picture || decoding.playbackWork > 0;
@@ -262,7 +274,8 @@ double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& de
     if (drawing.memoryBytes == 0) return 0;
     // Its fills' edges are sorted on every row of the device that it spans, however little of it shows.
     const SIZE drawn = Extent(Scaled(picture.GetBoundRect(), m_scale));
-    const double playback = PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy, drawn.cx, m_turn);
+    const double playback =
+        kPlaybackUnitCost * PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy, drawn.cx, m_turn);
     // A picture that is not decoded yet, as an export prices it, is taken to be drawn at its own size.
     const bool stretched = picture.IsLoaded() && drawing.playbackWork == 0 &&
                            (!m_turn.IsUpright() || !picture.IsDrawnAtItsOwnSize(m_scale));
@@ -302,10 +315,13 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
     default:
         const bool hatched =
             object.GetFillMode() != FillMode::Outline && object.GetBrushStyle() != kSolidBrushStyle;
+        const bool filledSolid = IsBoxShape(object.GetType()) && object.GetFillMode() != FillMode::Outline &&
+                                 object.GetBrushStyle() == kSolidBrushStyle;
         const bool outlined = !IsBoxShape(object.GetType()) || object.GetFillMode() != FillMode::Fill;
         const double ink = length * object.GetPenWidth(m_scale) * kInkPixelCost;
         const double curve = object.GetType() == WBObjectType::Pen ? traced(kOpaqueLine) : 0;
         return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) + ink + curve +
-               (outlined ? spanned(kOpaqueLine) : 0);
+               (outlined ? spanned(kOpaqueLine) : 0) +
+               (filledSolid ? CoveredBy(object) * kSolidFillPixelCost : 0);
     }
 }

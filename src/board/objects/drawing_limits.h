@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // An object that fails this is kept, hit and saved like any other, but not drawn at that scale.
 bool IsWithinDrawingLimits(const CWBObject& object, Scale scale);
@@ -49,6 +50,7 @@ public:
 
     // What a pass over content of that revision may spend, from now on.
     ULONGLONG Take(Revision content);
+    ULONGLONG Now() const { return m_clock(); }
     void Spend(Revision content, ULONGLONG spentMs, bool leftOut);
 
 private:
@@ -86,32 +88,45 @@ public:
     // Draws the items bottom first, and answers false when it left some out. The upper ones are paid for
     // first, since they hide the lower. The rest still get the grace of the content's page, which on a
     // fast system is enough for anything that people draw. `objectOf` answers null for an item that is
-    // out of sight.
+    // out of sight. The grace lets in only what its price says will end within what is left of it, so that
+    // a draw begun just before it runs out cannot run on for long.
     template <class Items, class ObjectOf, class Draw>
     bool DrawAll(Items& items, const ObjectOf& objectOf, const Draw& draw, DrawingGrace& grace,
                  Revision content) {
-        std::vector<std::pair<size_t, bool>> inSight;
+        struct Admission {
+            size_t index;
+            bool paid;
+            double priceMs;
+        };
+        std::vector<Admission> inSight;
         for (size_t i = items.size(); i-- > 0;) {
-            if (const CWBObject* object = objectOf(items[i])) inSight.emplace_back(i, Admit(*object));
+            if (const CWBObject* object = objectOf(items[i])) {
+                const bool paid = Admit(*object);
+                inSight.push_back({i, paid, m_lastPrice * kMsPerUnit});
+            }
         }
-        const ULONGLONG start = GetTickCount64();
-        const ULONGLONG deadline = start + grace.Take(content);
+        const ULONGLONG start = grace.Now();
+        const auto allowedMs = static_cast<double>(grace.Take(content));
         bool whole = true;
         bool graced = false;
         for (; !inSight.empty(); inSight.pop_back()) {
-            const auto [index, paid] = inSight.back();
-            if (paid || GetTickCount64() < deadline) {
-                graced |= !paid;
-                draw(items[index]);
+            const Admission& item = inSight.back();
+            const auto spentMs = static_cast<double>(grace.Now() - start);
+            if (item.paid || (spentMs < allowedMs && spentMs + item.priceMs <= allowedMs)) {
+                graced |= !item.paid;
+                draw(items[item.index]);
             } else {
                 whole = false;
             }
         }
-        if (graced || !whole) grace.Spend(content, GetTickCount64() - start, !whole);
+        if (graced || !whole) grace.Spend(content, grace.Now() - start, !whole);
         return whole;
     }
 
 private:
+    // What a unit was seen to take in the 32-bit build, 4-10 ns, rounded up.
+    static constexpr double kMsPerUnit = 10e-6;
+
     double CoveredBy(const CWBObject& object) const;
     // Decoding is what this picture pays for it, none when another of the same file has; drawing is what
     // its file costs at each draw.
@@ -125,4 +140,5 @@ private:
     double m_area;
     double m_height;
     double m_left;
+    double m_lastPrice = 0;  // Of the object last asked about.
 };

@@ -316,6 +316,35 @@ TEST_F(CostlyContent, APaintSpendsNoMoreThanHalfASecondOnWhatItCannotPayFor) {
     EXPECT_LE(first - paid, kMostGraced);
 }
 
+// A stretch over the view took some 0.3 s: begun just before the grace ran out, it ran on as long.
+TEST_F(CostlyContent, TheGraceLetsInOnlyWhatItsPriceSaysWillEndWithinIt) {
+    constexpr SIZE kView = {850, 600};
+    const std::string bytes = WholePng(32, 24);
+    std::vector<const CPicObject*> pictures;
+    for (int i = 0; i < 10; ++i) {
+        CPicObject& picture = AddPicture(bytes);
+        picture.SetFrameRect({0, 0, kView.cx, kView.cy});
+        pictures.push_back(&picture);
+    }
+    const auto drawn = [&](ULONGLONG msEach) {
+        ULONGLONG now = 1'000'000;
+        DrawingGrace grace([&] { return now; });
+        const Canvas view(kView);
+        DrawingAllowance allowance(view.Dc(), {});
+        int count = 0;
+        const auto draw = [&](const CPicObject*) {
+            ++count;
+            now += msEach;
+        };
+        allowance.DrawAll(pictures, std::identity{}, draw, grace, 1);
+        return count;
+    };
+    // The allowance pays for the top one. The grace lets in the lowest, and no more once what is left of it
+    // is less than the 0.3 s that each is priced at.
+    EXPECT_EQ(drawn(200), 2);
+    EXPECT_EQ(drawn(0), 10);
+}
+
 // However often a view repaints, the time between its passes adds up.
 TEST(DrawingGrace, ComesBackAtItsRateThroughPassesInQuickSuccession) {
     ULONGLONG now = 1'000'000;
@@ -398,15 +427,24 @@ TEST_F(CostlyContent, AStrokeIsPaidForByThePiecesThatItsCurveIsCutInto) {
     }
 }
 
-TEST_F(CostlyContent, AHatchedFillIsPaidForBySeveralTimesTheAreaThatItCovers) {
-    const auto admitted = [&](uint8_t brushStyle) {
-        const auto shape = Drawn(WBObjectType::Ellipse, {{-100, -100}, {1000, 800}}, 2);
-        shape->SetFillMode(FillMode::Fill);
-        shape->SetBrushStyle(brushStyle);
-        return Admissions({800, 600}, *shape);
-    };
-    EXPECT_EQ(admitted(kSolidBrushStyle), 500);
-    EXPECT_THAT(admitted(1), testing::AllOf(testing::Ge(8), testing::Le(20)));
+// A solid fill of the view took some 8 ms, as long as 60 ms of allowance; a hatched one no less.
+TEST_F(CostlyContent, AFillIsPaidForByTheAreaThatItCoversAndAHatchedOneBySeveralTimesThat) {
+    for (const WBObjectType type : {WBObjectType::Ellipse, WBObjectType::RoundRectangle}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const auto admitted = [&](uint8_t fillMode, uint8_t brushStyle) {
+            const auto shape = Drawn(type, {{-100, -100}, {1000, 800}}, 2);
+            shape->SetFillMode(fillMode);
+            shape->SetBrushStyle(brushStyle);
+            return Admissions({800, 600}, *shape);
+        };
+        EXPECT_THAT(admitted(FillMode::Fill, kSolidBrushStyle),
+                    testing::AllOf(testing::Ge(25), testing::Le(50)));
+        EXPECT_THAT(admitted(FillMode::OutlineAndFill, kSolidBrushStyle),
+                    testing::AllOf(testing::Ge(25), testing::Le(50)));
+        EXPECT_THAT(admitted(FillMode::OutlineAndFill, 1), testing::AllOf(testing::Ge(8), testing::Le(20)));
+        // An outline is paid for by the area that it spans, not by what a fill covers.
+        EXPECT_GT(admitted(FillMode::Outline, kSolidBrushStyle), 2 * admitted(FillMode::Fill, kSolidBrushStyle));
+    }
 }
 
 TEST_F(CostlyContent, ALineIsPaidForByItsInkAndADashedOneByItsDashes) {
@@ -495,9 +533,11 @@ TEST_F(CostlyContent, APageOfHeavyMetafilesLeavesSomeOutWhereRasterPicturesAllSh
     };
     EXPECT_EQ(admitted(temp.Write(L"light.emf", RecordedEmf())), 10);
     EXPECT_EQ(admitted(WritePicture(L"raster.png", kRed, {400, 300})), 10);
-    EXPECT_THAT(admitted(temp.Write(L"heavy.emf", RecordedEmf(150'000))),
-                testing::AllOf(testing::Ge(2), testing::Le(6)));
-    // One of a few pixels that fills them again and again fills the frame as often.
+    // One such takes some 0.6 s to play, more than the whole allowance lasts; a tenth of it, 60 ms.
+    EXPECT_EQ(admitted(temp.Write(L"heavy.emf", RecordedEmf(150'000))), 0);
+    EXPECT_THAT(admitted(temp.Write(L"half.emf", RecordedEmf(15'000))),
+                testing::AllOf(testing::Ge(2), testing::Le(4)));
+    // One of a few pixels that fills them again and again fills the frame as often: 0.3 s.
     constexpr uint32_t kFills = 10'000;
     std::string fills;
     for (uint32_t i = 0; i < kFills; ++i) {
@@ -506,7 +546,7 @@ TEST_F(CostlyContent, APageOfHeavyMetafilesLeavesSomeOutWhereRasterPicturesAllSh
     }
     std::string small = PictureClaiming(Emf, 1, 1);
     small.replace(48, 8, wire::U32(small.size() + fills.size()) + wire::U32(3 + kFills)).insert(88, fills);
-    EXPECT_THAT(admitted(temp.Write(L"small.emf", small)), testing::AllOf(testing::Ge(2), testing::Le(6)));
+    EXPECT_EQ(admitted(temp.Write(L"small.emf", small)), 0);
     // One that would take seconds at each draw is not drawn at all.
     EXPECT_FALSE(AddPicture(RecordedEmf(300'000)).LoadPicture());
 }
@@ -547,7 +587,7 @@ TEST_F(CostlyContent, MetafilesTooCostlyToPlayArePaidForTheirReadingWhenRefused)
         read += static_cast<const CPicObject&>(*object).GetLastReadBytes();
         return paid;
     });
-    EXPECT_THAT(admitted, testing::AllOf(testing::Ge(2), testing::Le(10)));
+    EXPECT_LE(admitted, 10);
     EXPECT_LE(read, 15 * file.size());
 }
 

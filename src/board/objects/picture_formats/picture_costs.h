@@ -76,10 +76,10 @@ inline constexpr uint64_t kBmpPixelWork = 15;
 inline constexpr uint64_t kBmpRunLengthPixelWork = 30;
 inline constexpr uint64_t kMaxIconImages = 256;
 
-// Metafiles are played at each draw, so their records are priced in the pixels blended that the paint
-// allowance counts, against the 4 that a stretched pixel was priced at when they were measured; it is 64
-// now. As measured in the 32-bit build: a record took 2-4 µs, a point 0.7 µs, a character 2.5 µs, a pixel
-// of a bitmap 9 ns and one filled 0.2 ns, where a stretched pixel took 0.6 µs. Each is rounded up.
+// Metafiles are played at each draw, so their records are priced in playback units, which the paint
+// allowance converts to its own by what each took. As measured in the 32-bit build: a record took 2-4 µs, a
+// point 0.7 µs, a character 2.5 µs, a pixel of a bitmap 9 ns and one filled 0.2 ns, where a stretched pixel
+// took 0.6 µs. Each is rounded up.
 inline constexpr uint64_t kRecordWork = 32;
 inline constexpr uint64_t kPointWork = 5;
 // A point of a curve became three and was flattened: 2.6-3 µs each was seen.

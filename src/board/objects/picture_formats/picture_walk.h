@@ -17,9 +17,9 @@ struct SortedWork {
 struct PictureCost {
     uint64_t memoryBytes = 0;
     uint64_t work = 0;  // In nanoseconds of decoding.
-    // What each draw of a metafile costs, in the pixels blended that the paint allowance counts: the work
-    // of its records whatever their size, then that of the pixels that they fill, for each megapixel that
-    // the metafile is drawn over.
+    // What each draw of a metafile costs, in playback units, which the paint allowance converts to its
+    // own: the work of its records whatever their size, then that of the pixels that they fill, for each
+    // megapixel that the metafile is drawn over.
     uint64_t playbackWork = 0;
     uint64_t paintedWorkPerMegapixel = 0;
     // And the work of sorting the edges that cross each row of a fill, which grows with the rows of the
