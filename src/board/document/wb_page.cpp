@@ -112,9 +112,10 @@ const CWBObject* ShapeInSight(CWBObject& object, Scale scale, const RECT& clip) 
 
 bool CWBPage::DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const {
     if (scale.denominator == 0) return false;
-    return DrawingAllowance(dc, scale, graphics ? TurnOf(*graphics) : TurnOf(dc)).DrawAll(
-        m_objects, [&](const auto& object) { return ShapeInSight(*object, scale, clip); },
-        [&](const auto& object) { object->Draw(graphics, dc, scale); }, m_grace, GetRevision());
+    return DrawingAllowance(dc, scale, graphics ? TurnOf(*graphics) : TurnOf(dc))
+        .DrawAll(
+            m_objects, [&](const auto& object) { return ShapeInSight(*object, scale, clip); },
+            [&](const auto& object) { object->Draw(graphics, dc, scale); }, m_grace, GetRevision());
 }
 
 void CWBPage::DrawAllObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip,

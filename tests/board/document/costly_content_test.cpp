@@ -443,7 +443,8 @@ TEST_F(CostlyContent, AFillIsPaidForByTheAreaThatItCoversAndAHatchedOneBySeveral
                     testing::AllOf(testing::Ge(25), testing::Le(50)));
         EXPECT_THAT(admitted(FillMode::OutlineAndFill, 1), testing::AllOf(testing::Ge(8), testing::Le(20)));
         // An outline is paid for by the area that it spans, not by what a fill covers.
-        EXPECT_GT(admitted(FillMode::Outline, kSolidBrushStyle), 2 * admitted(FillMode::Fill, kSolidBrushStyle));
+        EXPECT_GT(admitted(FillMode::Outline, kSolidBrushStyle),
+                  2 * admitted(FillMode::Fill, kSolidBrushStyle));
     }
 }
 
