@@ -223,6 +223,8 @@ FrameSocket::Received FrameSocket::Receive() {
     if (received < 0 && WSAGetLastError() == WSAEWOULDBLOCK) return Received::None;
     if (received <= 0) return Received::End;
     m_hasReceived = true;
+    // What it holds is as old as the first byte of the frame that it has begun.
+    if (m_incoming.empty()) m_receivedSince = ++g_lastQueued;
     try {
         m_incoming.append(chunk, received);
     } catch (const std::bad_alloc&) {
@@ -271,8 +273,11 @@ void FrameSocket::TakeFrame() {
     const std::string frame = m_incoming.substr(kLengthBytes, length);
     m_incoming.erase(0, kLengthBytes + length);
     // A member that has said all it had holds nothing for it, and what it says next is numbered anew.
-    if (m_incoming.empty()) std::string().swap(m_incoming);
-    m_receivedSince = ++g_lastQueued;
+    if (m_incoming.empty()) {
+        std::string().swap(m_incoming);
+    } else {
+        m_receivedSince = ++g_lastQueued;
+    }
     CountReceived();
     try {
         m_handlers.onFrame(frame);

@@ -220,7 +220,8 @@ DrawingAllowance::DrawingAllowance(SIZE target, Scale scale, DeviceTurn turn)
       m_turn(turn),
       m_area(static_cast<double>(target.cx) * target.cy),
       m_height(target.cy),
-      m_left(kAllowedCoats * std::max(m_area, kLeastAllowedArea)) {}
+      m_whole(kAllowedCoats * std::max(m_area, kLeastAllowedArea)),
+      m_left(m_whole) {}
 
 bool DrawingAllowance::Admit(const CWBObject& object) {
     const auto* picture = dynamic_cast<const CPicObject*>(&object);
@@ -256,11 +257,15 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     if (cost <= kSmallCost) return true;
     // A raster picture is drawn in part, so its decoding is what it costs; a metafile is played whole.
     const bool paysToDraw = !picture || decoding.playbackWork > 0;
-    if (paysToDraw && cost > m_left) {
+    // A metafile that its walk lets be played, in under a second, may pass what is left once a paint while
+    // half of the allowance is there: otherwise a page's one heavy drawing would never show.
+    const bool heavyLetIn = picture && !m_passedOnce && m_left >= m_whole / 2;
+    if (paysToDraw && cost > m_left && !heavyLetIn) {
         // The file was read and walked all the same, so that a page of many cannot try them all.
         m_left -= attempt;
         return false;
     }
+    m_passedOnce |= cost > m_left;
     m_left -= cost;
     return true;
 }

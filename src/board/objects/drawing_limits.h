@@ -60,9 +60,9 @@ private:
     ULONGLONG m_takenAt = 0;
 };
 
-// What a unit of a drawing's price took at most in the 32-bit build, in nanoseconds: lines, outlines, fills
-// and pictures were measured at 5-21 ns a unit.
-inline constexpr uint64_t kBlendedPixelNs = 21;
+// What a unit of a drawing's price was seen to take in the 32-bit build, in nanoseconds: fills, pictures and
+// most lines 4-10 ns, a few lines up to 21.
+inline constexpr uint64_t kBlendedPixelNs = 10;
 
 // Bounds the work of one pass over a page's objects, each of which may be within the limits above. It lasts
 // for painting the whole area over dozens of times, and objects that cost little are free.
@@ -124,8 +124,7 @@ public:
     }
 
 private:
-    // What a unit was seen to take in the 32-bit build, 4-10 ns, rounded up.
-    static constexpr double kMsPerUnit = 10e-6;
+    static constexpr double kMsPerUnit = kBlendedPixelNs / 1e6;
 
     double CoveredBy(const CWBObject& object) const;
     // Decoding is what this picture pays for it, none when another of the same file has; drawing is what
@@ -139,6 +138,8 @@ private:
     DeviceTurn m_turn;
     double m_area;
     double m_height;
+    double m_whole;
     double m_left;
-    double m_lastPrice = 0;  // Of the object last asked about.
+    bool m_passedOnce = false;  // Whether a heavy metafile was let in beyond what was left.
+    double m_lastPrice = 0;     // Of the object last asked about.
 };

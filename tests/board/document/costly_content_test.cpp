@@ -534,8 +534,9 @@ TEST_F(CostlyContent, APageOfHeavyMetafilesLeavesSomeOutWhereRasterPicturesAllSh
     };
     EXPECT_EQ(admitted(temp.Write(L"light.emf", RecordedEmf())), 10);
     EXPECT_EQ(admitted(WritePicture(L"raster.png", kRed, {400, 300})), 10);
-    // One such takes some 0.6 s to play, more than the whole allowance lasts; a tenth of it, 60 ms.
-    EXPECT_EQ(admitted(temp.Write(L"heavy.emf", RecordedEmf(150'000))), 0);
+    // One such takes some 0.6 s to play, more than the whole allowance lasts, and only one goes beyond it;
+    // a tenth of it, 60 ms.
+    EXPECT_EQ(admitted(temp.Write(L"heavy.emf", RecordedEmf(150'000))), 1);
     EXPECT_THAT(admitted(temp.Write(L"half.emf", RecordedEmf(15'000))),
                 testing::AllOf(testing::Ge(2), testing::Le(4)));
     // One of a few pixels that fills them again and again fills the frame as often: 0.3 s.
@@ -547,7 +548,7 @@ TEST_F(CostlyContent, APageOfHeavyMetafilesLeavesSomeOutWhereRasterPicturesAllSh
     }
     std::string small = PictureClaiming(Emf, 1, 1);
     small.replace(48, 8, wire::U32(small.size() + fills.size()) + wire::U32(3 + kFills)).insert(88, fills);
-    EXPECT_EQ(admitted(temp.Write(L"small.emf", small)), 0);
+    EXPECT_EQ(admitted(temp.Write(L"small.emf", small)), 1);
     // One that would take seconds at each draw is not drawn at all.
     EXPECT_FALSE(AddPicture(RecordedEmf(300'000)).LoadPicture());
 }
