@@ -281,9 +281,10 @@ double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& de
     const SIZE drawn = Extent(Scaled(picture.GetBoundRect(), m_scale));
     const double playback =
         kPlaybackUnitCost * PlaybackCostOver(drawing, CoveredBy(picture), drawn.cy, drawn.cx, m_turn);
-    // A picture that is not decoded yet, as an export prices it, is taken to be drawn at its own size.
-    const bool stretched = picture.IsLoaded() && drawing.playbackWork == 0 &&
-                           (!m_turn.IsUpright() || !picture.IsDrawnAtItsOwnSize(m_scale));
+    // A picture that is not decoded yet, as an export prices it, is taken to be stretched, the most that
+    // its draw costs, since the export draws it whatever it costs.
+    const bool stretched = drawing.playbackWork == 0 && (!picture.IsLoaded() || !m_turn.IsUpright() ||
+                                                         !picture.IsDrawnAtItsOwnSize(m_scale));
     return CoveredBy(picture) * (stretched ? kStretchedPixelCost : kCopiedPixelCost) +
            static_cast<double>(decoding.work) * kDecodeWorkCost + playback;
 }

@@ -1377,6 +1377,7 @@ TEST(MetafileWalk, IsPaidForOverTheRowsOfTheDeviceThatTheBoardsTurnLaysUnderIt) 
     };
     const int unturned = admissions(TurnOf(0));
     EXPECT_NEAR(admissions(TurnOf(180)), unturned, 1);
-    EXPECT_LT(3 * admissions(TurnOf(90)), unturned);
-    EXPECT_LT(3 * admissions(TurnOf(-270)), unturned);
+    // One heavy metafile a pass may go beyond what is left, turned or not.
+    EXPECT_LT(admissions(TurnOf(90)), unturned);
+    EXPECT_LT(admissions(TurnOf(-270)), unturned);
 }
