@@ -130,6 +130,8 @@ class PlayedPictures {
 public:
     PlayedPictures(const CWBPage& page, int rotation, LONG bandRows, HDC target) {
         if (rotation != 0 || !target) return;
+        // Admitted as one pass over the whole page would admit them.
+        DrawingAllowance allowance(target, {});
         uint64_t pixels = 0;
         for (const auto& object : page.GetObjects()) {
             const auto* picture = dynamic_cast<const CPicObject*>(object.get());
@@ -137,7 +139,8 @@ public:
             const RECT box = Intersection(picture->GetFrameRect(), RectAt({}, page.GetSize()));
             if (IsEmpty(box) || box.top / bandRows == (box.bottom - 1) / bandRows) continue;
             pixels += static_cast<uint64_t>(Width(box)) * Height(box);
-            if (pixels > kMaxPlayedPixels) continue;
+            if (pixels > kMaxPlayedPixels || !allowance.Admit(*picture)) continue;
+            // Admitting it priced it but need not have decoded it.
             const auto price = picture->GetDecodePrice();
             if (price && price->playbackWork > 0) Play(page, *picture, box, target);
         }
@@ -191,7 +194,7 @@ RECT PageClipOf(const CWBPage& page, int rotation, const RECT& band) {
 // On a bitmap of its own, because GDI+ takes working memory by the size of what it draws on. With the
 // ground already on the target, the band starts from it.
 bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target, bool groundDrawn,
-                const PlayedPictures& played) {
+                const PlayedPictures& played, DrawingGrace& grace) {
     const CBitmapDC dc(target, Extent(band));
     if (!dc) return false;
     SetViewportOrgEx(dc, 0, -band.top, nullptr);
@@ -208,9 +211,9 @@ bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target,
         const RECT clip = PageClipOf(page, rotation, band);
         if (!groundDrawn) page.DrawBackground(&graphics, dc, {});
         const auto copy = [&](const CWBObject& object) { return played.Copy(object, graphics, dc); };
-        page.DrawAllObjects(&graphics, dc, {}, clip, copy);
+        page.DrawObjectsApart(&graphics, dc, {}, clip, copy, grace);
         graphics.ResetTransform();
-        page.DrawAllTexts(&graphics, dc, {});
+        page.DrawTextsApart(&graphics, dc, {}, grace);
     }
     return BitBlt(target, 0, band.top, Width(band), Height(band), dc, 0, band.top, SRCCOPY);
 }
@@ -225,9 +228,11 @@ CBitmap RenderPage(const CWBPage& page, int rotation) {
     bool whole = dc != nullptr;
     const bool groundDrawn = whole && DrawMetafileGround(page, rotation, dc);
     const PlayedPictures played(page, rotation, rows, dc);
+    // Drawn as a paint of its own draws the page: what it cannot pay for by its grace stays out.
+    DrawingGrace grace;
     for (LONG top = 0; whole && top < size.cy; top += rows) {
         const RECT band = {0, top, size.cx, std::min(top + rows, size.cy)};
-        whole = RenderBand(page, rotation, band, dc, groundDrawn, played);
+        whole = RenderBand(page, rotation, band, dc, groundDrawn, played, grace);
     }
     whole = whole && !pass.LeftSomeOut();
     page.ReleasePictures();

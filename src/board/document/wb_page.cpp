@@ -111,19 +111,20 @@ const CWBObject* ShapeInSight(CWBObject& object, Scale scale, const RECT& clip) 
 }  // namespace
 
 bool CWBPage::DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const {
+    return DrawObjectsApart(
+        graphics, dc, scale, clip, [](const CWBObject&) { return false; }, m_grace);
+}
+
+bool CWBPage::DrawObjectsApart(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip,
+                               const ObjectDrawer& drawnInstead, DrawingGrace& grace) const {
     if (scale.denominator == 0) return false;
     return DrawingAllowance(dc, scale, graphics ? TurnOf(*graphics) : TurnOf(dc))
         .DrawAll(
             m_objects, [&](const auto& object) { return ShapeInSight(*object, scale, clip); },
-            [&](const auto& object) { object->Draw(graphics, dc, scale); }, m_grace, GetRevision());
-}
-
-void CWBPage::DrawAllObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip,
-                             const ObjectDrawer& drawnInstead) const {
-    if (scale.denominator == 0) return;
-    for (const auto& object : m_objects) {
-        if (ShapeInSight(*object, scale, clip) && !drawnInstead(*object)) object->Draw(graphics, dc, scale);
-    }
+            [&](const auto& object) {
+                if (!drawnInstead(*object)) object->Draw(graphics, dc, scale);
+            },
+            grace, GetRevision());
 }
 
 void CWBPage::DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {
@@ -136,18 +137,14 @@ void CWBPage::DrawBackground(Gdiplus::Graphics* graphics, HDC dc, Scale scale) c
 }
 
 bool CWBPage::DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {
-    for (CWBObject* text : m_texts) text->RememberBounds();
-    return DrawingAllowance(dc, scale).DrawAll(
-        m_texts, std::identity(), [&](const CWBObject* text) { text->Draw(graphics, dc, scale); }, m_grace,
-        GetRevision());
+    return DrawTextsApart(graphics, dc, scale, m_grace);
 }
 
-void CWBPage::DrawAllTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const {
-    if (scale.denominator == 0) return;
-    for (CWBObject* text : m_texts) {
-        text->RememberBounds();
-        text->Draw(graphics, dc, scale);
-    }
+bool CWBPage::DrawTextsApart(Gdiplus::Graphics* graphics, HDC dc, Scale scale, DrawingGrace& grace) const {
+    for (CWBObject* text : m_texts) text->RememberBounds();
+    return DrawingAllowance(dc, scale).DrawAll(
+        m_texts, std::identity(), [&](const CWBObject* text) { text->Draw(graphics, dc, scale); }, grace,
+        GetRevision());
 }
 
 std::vector<CWBObject*> CWBPage::CollectHits(const RECT& band, const RECT& displayBand) const {

@@ -59,13 +59,13 @@ public:
     bool DrawObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip) const;
     // The second pass, in the display frame.
     bool DrawTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const;
-    // The same two passes for a pass that was weighed whole before it began, as an export is: every object
-    // in sight is drawn, whatever the paint allowance and the page's grace would let in. `drawnInstead`
+    // The same two passes for an export, which spends a grace of its own rather than the page's, so that
+    // what a paint has spent does not leave an export without, nor an export the screen. `drawnInstead`
     // answers true for an object that it drew itself.
     using ObjectDrawer = std::function<bool(const CWBObject& object)>;
-    void DrawAllObjects(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip,
-                        const ObjectDrawer& drawnInstead) const;
-    void DrawAllTexts(Gdiplus::Graphics* graphics, HDC dc, Scale scale) const;
+    bool DrawObjectsApart(Gdiplus::Graphics* graphics, HDC dc, Scale scale, const RECT& clip,
+                          const ObjectDrawer& drawnInstead, DrawingGrace& grace) const;
+    bool DrawTextsApart(Gdiplus::Graphics* graphics, HDC dc, Scale scale, DrawingGrace& grace) const;
 
     // Topmost first; a band as small as a click takes one only. Texts are tested against `displayBand`.
     std::vector<CWBObject*> CollectHits(const RECT& band, const RECT& displayBand) const;

@@ -253,8 +253,8 @@ TEST_F(CostlyContent, ABrokenPictureIsTriedAgainOnceItsBytesChange) {
     EXPECT_TRUE(picture.LoadPicture());
 }
 
-// An export was weighed whole before it began, so it draws every object, however slow.
-TEST_F(CostlyContent, AnExportDrawsEveryObjectEvenThoseThatAreSlow) {
+// An export is a paint of its own: what it cannot pay for in its grace stays out, and the page is saved.
+TEST_F(CostlyContent, AnExportDrawsWhatItsGraceLetsInAndSavesThePage) {
     constexpr DWORD kNoTime = 0;
     DWORD costlyMs = 0;
     int costly = 0;
@@ -275,7 +275,7 @@ TEST_F(CostlyContent, AnExportDrawsEveryObjectEvenThoseThatAreSlow) {
     costlyMs = 20;
     EXPECT_TRUE(doc.Export(BoardSaveFormat::Tiff, temp.Path(L"slow.tiff"), 0));
     EXPECT_EQ(topmost, 1);
-    EXPECT_EQ(costly, 200);
+    EXPECT_THAT(costly, testing::AllOf(testing::Ge(1), testing::Lt(200)));
     EXPECT_EQ(ordinary, 200);
 }
 
@@ -291,10 +291,10 @@ TEST_F(CostlyContent, APageSpendsItsGraceOnceAndChangesInQuickSuccessionShareIt)
     EXPECT_LT(paid + 20, first);
     EXPECT_EQ(paint(), paid);
 
-    // An export draws them all and spends none of the grace.
+    // An export draws on a grace of its own and spends none of the page's.
     costly = 0;
     EXPECT_TRUE(doc.Export(BoardSaveFormat::Tiff, temp.Path(L"slow.tiff"), 0));
-    EXPECT_EQ(costly, 200);
+    EXPECT_GT(costly, paid);
     EXPECT_EQ(paint(), paid);
 
     // It comes back over seconds, not with each change.

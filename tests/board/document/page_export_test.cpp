@@ -282,28 +282,32 @@ TEST_F(PageExport, IsRefusedBeforeItStartsWhenDecodingItsPicturesWouldTakeTooLon
     }
 }
 
-// The export was weighed whole before it began, so it draws all of a page of which a paint, bound to a
-// second, shows only a part.
-TEST_F(PageExport, DrawsEveryObjectOfAPageThatAPaintShowsInPart) {
+// An export draws a page as a paint of its own would, on a grace of its own: a paint of the screen that
+// left some out and spent the page's grace does not leave the export without it, nor make it fail.
+TEST_F(PageExport, DrawsAPageThatAPaintShowsInPartOnAGraceOfItsOwn) {
     CWBDoc& doc = LoadDoc("<Doc Count='1' Width='800' Height='600'/>");
     const std::wstring path = temp.Write(L"busy.emf", RecordedEmf(150'000));
     for (LONG i = 0; i < 10; ++i) InsertPicture(doc, 1, path, {i * 80, 0, i * 80 + 80, 600});
     const CWBPage& page = *doc.GetPage(1);
+    const auto drawn = [&] {
+        uint64_t draws = 0;
+        for (const CPicObject* picture : page.GetPictures()) draws += picture->GetDrawCount();
+        return draws;
+    };
     {
         const Canvas view({800, 600});
         Gdiplus::Graphics graphics(view.Dc());
         ASSERT_FALSE(page.DrawShapes(&graphics, view.Dc(), {}, {0, 0, 800, 600}));
     }
-    std::vector<uint64_t> draws;
-    for (const CPicObject* picture : page.GetPictures()) draws.push_back(picture->GetDrawCount());
     const ReportedFreeSpace disk(UINT64_MAX);
     for (const BoardSaveFormat format : {BoardSaveFormat::Tiff, BoardSaveFormat::Bmp}) {
         SCOPED_TRACE(static_cast<int>(format));
         const TempFolder out;
+        const uint64_t before = drawn();
         EXPECT_EQ(doc.Export(format, out.Path(L"busy.tif"), 0).outcome, SaveResult::Saved);
         EXPECT_EQ(out.AllFiles().size(), 1U);
-        for (size_t i = 0; i < draws.size(); ++i)
-            EXPECT_EQ(page.GetPictures()[i]->GetDrawCount(), ++draws[i]);
+        EXPECT_GE(drawn(), before + 1);
+        EXPECT_LT(drawn(), before + page.GetPictures().size());
     }
 }
 
