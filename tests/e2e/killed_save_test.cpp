@@ -15,6 +15,7 @@ namespace {
 constexpr wchar_t kOrderVariable[] = L"ZELO_KILLED_SAVE";
 constexpr DWORD kKilled = 0xDEAD0;
 constexpr DWORD kChildLimitMs = 120000;
+constexpr wchar_t kReportName[] = L"child.txt";
 
 DWORD g_fileCalls = 0;
 DWORD g_fatalCall = 0;
@@ -51,8 +52,20 @@ TEST(KilledSaveChild, DISABLED_Saves) {
 
     TestMeeting meeting;
     HostedWhiteboard board(meeting);
+    // What went wrong, for the parent to tell: the child's own output reaches no one.
+    const auto fail = [&](const char* step) {
+        std::string report = step;
+        for (const std::wstring& line : board.host.trace.lines) report += ' ' + testing::PrintToString(line);
+        const std::wstring path = GetUserTempFolder() + kReportName;
+        const KernelHandle file(
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        WriteFile(file, report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
+    };
     board.Start();
+    if (HasFatalFailure()) return fail("The whiteboard did not start.");
     const BoardId id = board->OpenDocument((GetUserTempFolder() + L"work.qrb").c_str());
+    if (id == 0) return fail("The board did not open.");
     const HMODULE dll = board.module.Handle();
     CountCalls<1>(dll, "CreateFileW", CreateFileW);
     CountCalls<2>(dll, "WriteFile", WriteFile);
@@ -61,6 +74,10 @@ TEST(KilledSaveChild, DISABLED_Saves) {
     CountCalls<5>(dll, "MoveFileExW", MoveFileExW);
     CountCalls<6>(dll, "DeleteFileW", DeleteFileW);
     const HRESULT result = board->SaveBoard(id, format, (GetUserTempFolder() + L"target").c_str());
+    if (result != S_OK) {
+        g_fatalCall = 0;
+        fail("The save failed.");
+    }
     TerminateProcess(GetCurrentProcess(), result == S_OK ? g_fileCalls : 0);
 }
 
@@ -77,13 +94,18 @@ DWORD SaveInChild(BoardSaveFormat format, DWORD fatalCall) {
         L"child --gtest_filter=KilledSaveChild.* --gtest_also_run_disabled_tests --gtest_brief=1";
     STARTUPINFOW startup{.cb = sizeof(startup)};
     PROCESS_INFORMATION started{};
-    CreateProcessW(program, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
+    DeleteFileW((GetUserTempFolder() + kReportName).c_str());
+    const bool created =
+        CreateProcessW(program, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
     SetEnvironmentVariableW(kOrderVariable, nullptr);
+    if (!created) ADD_FAILURE() << "No child could be started, error " << GetLastError();
     const KernelHandle thread(started.hThread);
     const KernelHandle process(started.hProcess);
     if (WaitForSingleObject(process, kChildLimitMs) != WAIT_OBJECT_0) TerminateProcess(process, 0);
     DWORD code = 0;
     GetExitCodeProcess(process, &code);
+    const std::string report = ReadBytes(GetUserTempFolder() + kReportName);
+    if (!report.empty()) ADD_FAILURE() << report;
     return code;
 }
 
