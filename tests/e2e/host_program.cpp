@@ -13,6 +13,7 @@
 #include "support/keyboard.h"
 #include "support/mouse.h"
 #include "support/pump.h"
+#include "support/start_process.h"
 #include "window/commands.h"
 
 namespace fs = std::filesystem;
@@ -290,8 +291,7 @@ HANDLE HostProgram::Start(const std::wstring& arguments) {
                          .hStdOutput = m_output,
                          .hStdError = m_output};
     PROCESS_INFORMATION started{};
-    EXPECT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                               nullptr, &startup, &started))
+    EXPECT_TRUE(StartProcess(nullptr, line, true, CREATE_SUSPENDED, startup, started))
         << "error " << GetLastError();
     AssignProcessToJobObject(m_job, started.hProcess);
     ResumeThread(KernelHandle(started.hThread));

@@ -8,6 +8,7 @@
 #include "foundation/paths.h"
 #include "support/canvas.h"
 #include "support/hosted_whiteboard.h"
+#include "support/start_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -90,13 +91,12 @@ DWORD SaveInChild(BoardSaveFormat format, DWORD fatalCall) {
 
     wchar_t program[MAX_PATH]{};
     GetModuleFileNameW(nullptr, program, MAX_PATH);
-    wchar_t line[] =
+    const std::wstring line =
         L"child --gtest_filter=KilledSaveChild.* --gtest_also_run_disabled_tests --gtest_brief=1";
     STARTUPINFOW startup{.cb = sizeof(startup)};
     PROCESS_INFORMATION started{};
     DeleteFileW((GetUserTempFolder() + kReportName).c_str());
-    const bool created =
-        CreateProcessW(program, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
+    const bool created = StartProcess(program, line, false, 0, startup, started);
     SetEnvironmentVariableW(kOrderVariable, nullptr);
     if (!created) ADD_FAILURE() << "No child could be started, error " << GetLastError();
     const KernelHandle thread(started.hThread);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "classlib/handles.h"
+#include "support/start_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -54,15 +55,14 @@ std::string RunCase(size_t index) {
             CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr));
         wchar_t program[MAX_PATH]{};
         GetModuleFileNameW(nullptr, program, MAX_PATH);
-        wchar_t line[] =
+        const std::wstring line =
             L"child --gtest_filter=WatchdogChild.* --gtest_also_run_disabled_tests --gtest_brief=1";
         STARTUPINFOW startup{.cb = sizeof(startup),
                              .dwFlags = STARTF_USESTDHANDLES,
                              .hStdOutput = output,
                              .hStdError = output};
         PROCESS_INFORMATION started{};
-        EXPECT_TRUE(
-            CreateProcessW(program, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started));
+        EXPECT_TRUE(StartProcess(program, line, true, 0, startup, started)) << "error " << GetLastError();
         SetEnvironmentVariableW(kCaseVariable, nullptr);
         const KernelHandle thread(started.hThread);
         const KernelHandle process(started.hProcess);

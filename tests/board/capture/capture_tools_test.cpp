@@ -6,6 +6,7 @@
 #include "board/capture/wnd_cap.h"
 #include "board/tools/tool_fixture.h"
 #include "support/mouse.h"
+#include "support/start_process.h"
 
 namespace {
 
@@ -80,9 +81,8 @@ public:
     Notepad() {
         STARTUPINFOW startup = {.cb = sizeof startup};
         PROCESS_INFORMATION started{};
-        wchar_t command[] = L"notepad.exe";
-        EXPECT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &started));
+        EXPECT_TRUE(StartProcess(nullptr, L"notepad.exe", false, 0, startup, started))
+            << "error " << GetLastError();
         m_thread = KernelHandle(started.hThread);
         m_process = KernelHandle(started.hProcess);
         const auto find = [] { return FindWindowW(L"Notepad", nullptr); };
