@@ -640,8 +640,10 @@ TEST_F(Frame, EveryMessageBoxMayCloseItsBoardOrDestroyTheWhiteboardUnderIt) {
                                [&] {
                                    const HWND list = GetDlgItem(Dialog(), IDC_FILE_LIST);
                                    const LVFINDINFOW search = {.flags = LVFI_STRING, .psz = name};
-                                   ListView_SetItemState(list, ListView_FindItem(list, -1, &search),
-                                                         LVIS_SELECTED, LVIS_SELECTED);
+                                   RECT item{};
+                                   ListView_GetItemRect(list, ListView_FindItem(list, -1, &search), &item,
+                                                        LVIR_LABEL);
+                                   ClickMouse(list, MiddleOf(item));
                                    ClickWindow(GetDlgItem(Dialog(), IDOK));
                                });
         ClickMouse(DrawBar().GetSafeHwnd(),
@@ -685,6 +687,7 @@ TEST_F(Frame, EveryMessageBoxMayCloseItsBoardOrDestroyTheWhiteboardUnderIt) {
             const BoardId first = NewBoard();
             m_host.requests.clear();
             m_host.heard.clear();
+            m_session.sent.clear();
             opened = 0;
             BoardId closed = 0;
             bool answered = false;
@@ -705,6 +708,10 @@ TEST_F(Frame, EveryMessageBoxMayCloseItsBoardOrDestroyTheWhiteboardUnderIt) {
             EXPECT_EQ(m_host.requests[0].type, UINT{MB_ICONEXCLAMATION});
             EXPECT_EQ(opened, 0u) << "a board that is gone is not reported as opened";
             EXPECT_EQ(m_temp.AllFiles(), inputs) << "nothing is saved";
+            const std::vector<wire::Message> sent = m_session.TakeSent();
+            EXPECT_THAT(sent,
+                        testing::Each(testing::Field(&wire::Message::type, testing::Ne(wire::Type::Add))))
+                << "nothing is shared";
             if (destroys) {
                 EXPECT_EQ(GetWindow(m_host.GetSafeHwnd(), GW_CHILD), nullptr);
                 EXPECT_EQ(m_controler.GetBoardCount(), 0);
@@ -716,6 +723,10 @@ TEST_F(Frame, EveryMessageBoxMayCloseItsBoardOrDestroyTheWhiteboardUnderIt) {
             EXPECT_EQ(m_frame->GetBoardWindow(closed), nullptr);
             EXPECT_EQ(m_frame->GetBoardCount(), m_controler.GetBoardCount());
             EXPECT_EQ(m_controler.GetBoardCount(), closed == first ? 0 : 1);
+            if (box.mode == WBMode::Meeting) {
+                const std::string item = "WBItem ID=" + std::to_string(static_cast<int32_t>(closed));
+                EXPECT_THAT(sent, testing::Contains(wire::Message{wire::Type::Delete, item}));
+            }
         }
     }
 }
