@@ -114,10 +114,6 @@ TEST_F(Saving, ASavedCopyComesAndGoesWithoutHarmToThePeersBoard) {
     EXPECT_EQ(ReadBytes(ann.files.At(1).path + L"1.png"), "as it is now");
 }
 
-}  // namespace
-
-namespace {
-
 // Where each name of a board may stand, in the header's words and as the formats page spells it.
 struct NamePlace {
     const char* element;
@@ -179,15 +175,21 @@ TEST(DocNames, TheHeaderSpellsEveryNameAsTheFormatsPageDoes) {
 // Each name that the walk met, as "Element" or "Element Attribute".
 using NamesMet = std::set<std::string>;
 
+// Null for an element that has no place.
+const NamePlace* FindNamePlace(const std::string& element) {
+    for (const auto* places : {&BoardNamePlaces(), &ItemNamePlaces()}) {
+        for (const NamePlace& place : *places) {
+            if (element == place.element) return &place;
+        }
+    }
+    return nullptr;
+}
+
 // Every element below must be one of the places, and every attribute one of its place's.
 void ExpectOnlyKnownNames(const TiXmlElement& element, NamesMet& met) {
     const std::string name = element.ValueStr();
-    const auto known = [&](const std::vector<NamePlace>& places) {
-        return std::ranges::find_if(places, [&](const NamePlace& place) { return name == place.element; });
-    };
-    auto place = known(BoardNamePlaces());
-    if (place == BoardNamePlaces().end()) place = known(ItemNamePlaces());
-    if (place == ItemNamePlaces().end()) {
+    const NamePlace* place = FindNamePlace(name);
+    if (!place) {
         ADD_FAILURE() << "an element the header does not name: " << name;
         return;
     }
@@ -218,10 +220,6 @@ void ExpectReadableContent(const TiXmlElement& doc) {
             EXPECT_TRUE(IsReadableObject(*object)) << *object;
     }
 }
-
-}  // namespace
-
-namespace {
 
 // Each element of a path, and the attribute that picks one of its kind.
 void ExpectOnlyKnownPathNames(std::string_view path, NamesMet& met) {
