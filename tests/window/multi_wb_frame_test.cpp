@@ -10,14 +10,17 @@
 #include "multiboard/multi_wb_controler.h"
 #include "resources/resource_ids.h"
 #include "support/canvas.h"
+#include "support/clipboard.h"
 #include "support/full_disk.h"
 #include "support/keyboard.h"
 #include "support/mouse.h"
+#include "support/picture_bytes.h"
 #include "support/pump.h"
 #include "support/recording_file_service.h"
 #include "support/scripted_converter.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
+#include "support/test_session.h"
 #include "window/commands.h"
 #include "window/draw_tool_bar.h"
 #include "window/main_tool_bar.h"
@@ -71,13 +74,20 @@ protected:
         CreateWhiteboard();
     }
 
-    void CreateWhiteboard() {
+    // In a meeting it has joined by the time this returns, with all rights.
+    void CreateWhiteboard(WBMode mode = WBMode::StandAlone) {
+        static constexpr GUID kMeeting{1, 2, 3, {4}};
+        const bool meeting = mode == WBMode::Meeting;
         m_frame = MakeDeferred<CMultiWBFrame>();
-        m_controler.SetHostInterfaces(nullptr, &m_context, &m_files, {});
+        m_controler.SetHostInterfaces(meeting ? &m_session : nullptr, &m_context, &m_files, {});
         ASSERT_TRUE(m_frame->Create(m_host.GetSafeHwnd(), m_controler, kHostMessage));
-        ASSERT_TRUE(m_controler.Init(m_frame.get(), WBMode::StandAlone));
+        ASSERT_TRUE(m_controler.Init(m_frame.get(), mode, {&kMeeting, 1, 2, 4711, "relay"}));
         m_frame->MoveWindow({0, 0, 804, 604});
         m_controler.SetFolder(m_temp.Path());
+        if (meeting) {
+            m_controler.SetRights(BoardRights::All);
+            PumpMessages();
+        }
         m_host.heard.clear();
     }
 
@@ -171,6 +181,8 @@ protected:
     TempFolder m_temp;
     TestHost m_context;
     RecordingFileService m_files;
+    TestMeeting m_meeting;
+    TestSession m_session{m_meeting};
     HostWindow m_host;
     CMultiWBControler m_controler;
     DeferredPtr<CMultiWBFrame> m_frame;
@@ -603,6 +615,120 @@ TEST_F(Frame, MayBeDestroyedFromTheNotificationOfAClick) {
     m_host.reaction = [&](HostNotification) { DestroyWhiteboard(); };
     Click(Key::Follow);
     EXPECT_EQ(GetWindow(m_host.GetSafeHwnd(), GW_CHILD), nullptr);
+}
+
+// A message box is the host's to show, and the host may answer it by closing the board that it is about or by
+// destroying the whiteboard. The module looks again before it goes on, so that it touches nothing of either.
+TEST_F(Frame, EveryMessageBoxMayCloseItsBoardOrDestroyTheWhiteboardUnderIt) {
+    const int maxBoards = m_controler.GetMaxBoardCount();
+    m_temp.Write(L"huge.png", WholePng(12'000, 9'000));
+    // One byte over what a paste takes of a dropped file.
+    const std::wstring tooLarge = m_temp.Write(L"over.bmp", std::string(10 * 1024 * 1024 + 1, 'B'));
+    const std::string tooLongToShare(70'000, 'a');
+    BoardId opened = 0;
+    const auto hostOpens = [&](const wchar_t* path) {
+        const CallScope scope;
+        opened = m_controler.NewBoard(path, BoardKind::Ordinary);
+    };
+    const auto userPastes = [&](UINT format, HANDLE data) {
+        ASSERT_TRUE(PutOnClipboard(m_host.GetSafeHwnd(), {{format, data}}));
+        FocusWindow(m_frame->GetBoardWindow(m_controler.GetActiveBoard()));
+        PressVirtualKeyWith(VK_CONTROL, 'V');
+    };
+    const auto userPicksPicture = [&](const wchar_t* name) {
+        const WhenPumping user([&] { return IsOpen(IDC_FILE_LIST); },
+                               [&] {
+                                   const HWND list = GetDlgItem(Dialog(), IDC_FILE_LIST);
+                                   const LVFINDINFOW search = {.flags = LVFI_STRING, .psz = name};
+                                   RECT item{};
+                                   ListView_GetItemRect(list, ListView_FindItem(list, -1, &search), &item,
+                                                        LVIR_LABEL);
+                                   ClickMouse(list, MiddleOf(item));
+                                   ClickWindow(GetDlgItem(Dialog(), IDOK));
+                               });
+        ClickMouse(DrawBar().GetSafeHwnd(),
+                   MiddleOf(DrawBar().FindButton(DrawToolButtonKey::PictureFile)->rect));
+        ASSERT_TRUE(PumpUntil([&] { return user.HasRun(); }));
+    };
+    const struct {
+        const char* name;
+        WBMode mode;
+        uint32_t text;
+        std::function<void()> cause;
+    } boxes[] = {
+        {"too many boards", WBMode::StandAlone, TextId::TooManyBoards,
+         [&] {
+             m_controler.SetMaxBoardCount(1);
+             hostOpens(nullptr);
+             m_controler.SetMaxBoardCount(maxBoards);
+         }},
+        {"a picture that opens a board", WBMode::StandAlone, TextId::PictureRefused,
+         [&] { hostOpens(m_temp.Path(L"huge.png").c_str()); }},
+        {"a picture that the user picks", WBMode::StandAlone, TextId::PictureRefused,
+         [&] { userPicksPicture(L"huge.png"); }},
+        {"a file too large to paste", WBMode::StandAlone, TextId::PictureRefused,
+         [&] { userPastes(CF_HDROP, DropOf({tooLarge})); }},
+        {"a text too long to share", WBMode::Meeting, TextId::TooLongToShare,
+         [&] { userPastes(CF_TEXT, TextBlock(tooLongToShare.c_str())); }},
+        {"a save that failed", WBMode::StandAlone, TextId::SaveFailed,
+         [&] { SaveThroughDialog(L"missing\\board"); }},
+        {"an export that the disk cannot hold", WBMode::StandAlone, TextId::TooLargeToExport,
+         [&] {
+             const ReportedFreeSpace disk(1000);
+             SaveThroughDialog(L"board");
+         }},
+    };
+    const std::vector<std::wstring> inputs = m_temp.AllFiles();
+    for (const auto& box : boxes) {
+        for (const bool destroys : {false, true}) {
+            SCOPED_TRACE(testing::Message() << box.name << (destroys ? ", destroyed" : ", closed"));
+            DestroyWhiteboard();
+            CreateWhiteboard(box.mode);
+            const BoardId first = NewBoard();
+            m_host.requests.clear();
+            m_host.heard.clear();
+            m_session.sent.clear();
+            opened = 0;
+            BoardId closed = 0;
+            bool answered = false;
+            m_host.reaction = [&](HostNotification code) {
+                if (code != HostNotification::MessageRequest || std::exchange(answered, true)) return;
+                if (destroys) return DestroyWhiteboard();
+                closed = m_controler.GetActiveBoard();
+                const CallScope scope;
+                m_controler.CloseBoard(closed);
+            };
+            box.cause();
+            PumpMessages();
+            m_host.reaction = nullptr;
+
+            ASSERT_EQ(m_host.requests.size(), 1u);
+            EXPECT_EQ(m_host.requests[0].caption, LanText(TextId::Caption));
+            EXPECT_EQ(m_host.requests[0].text, LanText(box.text));
+            EXPECT_EQ(m_host.requests[0].type, UINT{MB_ICONEXCLAMATION});
+            EXPECT_EQ(opened, 0u) << "a board that is gone is not reported as opened";
+            EXPECT_EQ(m_temp.AllFiles(), inputs) << "nothing is saved";
+            const std::vector<wire::Message> sent = m_session.TakeSent();
+            EXPECT_THAT(sent,
+                        testing::Each(testing::Field(&wire::Message::type, testing::Ne(wire::Type::Add))))
+                << "nothing is shared";
+            if (destroys) {
+                EXPECT_EQ(GetWindow(m_host.GetSafeHwnd(), GW_CHILD), nullptr);
+                EXPECT_EQ(m_controler.GetBoardCount(), 0);
+                continue;
+            }
+            EXPECT_NE(closed, 0u);
+            EXPECT_THAT(m_host.heard, testing::Contains(Pair(HostNotification::BoardRemoved, closed)));
+            EXPECT_EQ(m_controler.FindBoard(closed), nullptr);
+            EXPECT_EQ(m_frame->GetBoardWindow(closed), nullptr);
+            EXPECT_EQ(m_frame->GetBoardCount(), m_controler.GetBoardCount());
+            EXPECT_EQ(m_controler.GetBoardCount(), closed == first ? 0 : 1);
+            if (box.mode == WBMode::Meeting) {
+                const std::string item = "WBItem ID=" + std::to_string(static_cast<int32_t>(closed));
+                EXPECT_THAT(sent, testing::Contains(wire::Message{wire::Type::Delete, item}));
+            }
+        }
+    }
 }
 
 TEST_F(Frame, IsHarmlessOnceTheHostHasDestroyedItsParent) {

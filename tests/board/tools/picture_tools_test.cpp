@@ -1,5 +1,3 @@
-#include <shlobj.h>
-
 #include "board/tools/tool_fixture.h"
 #include "resources/resource_ids.h"
 #include "support/picture_bytes.h"
@@ -24,13 +22,6 @@ HANDLE BlueMetafile() {
     Rectangle(dc, 0, 0, 100, 50);
     const METAFILEPICT metafile = {MM_ANISOTROPIC, 2540, 1270, CloseMetaFile(dc)};
     return BlockOf(&metafile, sizeof metafile).Detach();
-}
-
-HANDLE DropOf(const std::vector<std::wstring>& paths) {
-    const DROPFILES header = {.pFiles = sizeof(DROPFILES), .fWide = TRUE};
-    std::wstring block(reinterpret_cast<const wchar_t*>(&header), sizeof header / sizeof(wchar_t));
-    for (const std::wstring& path : paths) block += path + L'\0';
-    return BlockOf(block.c_str(), (block.size() + 1) * sizeof(wchar_t)).Detach();
 }
 
 class PictureTools : public ToolFixture {

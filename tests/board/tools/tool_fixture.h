@@ -2,26 +2,15 @@
 #pragma once
 
 #include <array>
-#include <cstring>
 
 #include "classlib/module_images.h"
 #include "foundation/lan_manager.h"
 #include "foundation/lan_text.h"
 #include "support/board_fixture.h"
+#include "support/clipboard.h"
 
 inline RECT FrameOf(const CWBObject& object) {
     return dynamic_cast<const CEightPtObject&>(object).GetFrameRect();
-}
-
-inline GlobalMemory BlockOf(const void* data, size_t size) {
-    GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, size));
-    std::memcpy(LockedGlobal(block).Span().data(), data, size);
-    return block;
-}
-
-template <class Char>
-HANDLE TextBlock(const Char* text) {
-    return BlockOf(text, (std::char_traits<Char>::length(text) + 1) * sizeof(Char)).Detach();
 }
 
 class ToolFixture : public BoardFixture {
@@ -99,12 +88,8 @@ protected:
         return client;
     }
 
-    // The clipboard takes the handles over.
     void PutOnClipboard(const std::vector<std::pair<UINT, HANDLE>>& formats) const {
-        ASSERT_TRUE(PumpUntil([&] { return OpenClipboard(window.GetSafeHwnd()); }));
-        EmptyClipboard();
-        for (const auto& [format, data] : formats) EXPECT_TRUE(SetClipboardData(format, data));
-        CloseClipboard();
+        ASSERT_TRUE(::PutOnClipboard(window.GetSafeHwnd(), formats));
     }
 };
 
