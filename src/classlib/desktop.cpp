@@ -1,0 +1,24 @@
+#include "classlib/desktop.h"
+
+#include <windows.h>
+
+namespace {
+
+// Long enough for a platform that starts its desktop under load, short enough for a host's thread to wait.
+constexpr DWORD kDesktopWaitMs = 5000;
+constexpr DWORD kDesktopPollMs = 50;
+
+}  // namespace
+
+bool HasDesktopWindow() {
+    const HWND desktop = GetDesktopWindow();
+    return desktop && IsWindow(desktop);
+}
+
+bool AwaitDesktopWindow() {
+    for (DWORD waited = 0; !HasDesktopWindow(); waited += kDesktopPollMs) {
+        if (waited >= kDesktopWaitMs) return false;
+        Sleep(kDesktopPollMs);
+    }
+    return true;
+}
