@@ -79,8 +79,7 @@ bool CWnd::CreateEx(const WindowClass& windowClass, const WindowParams& params) 
     WindowFailure failure{.error = GetLastError()};
     // Refused before any procedure of ours ran, so asking again repeats nothing. A refusal without a reason,
     // or without a desktop, is what a platform gives that is still coming up on a busy machine.
-    if (!made && g_registry.bound == boundBefore &&
-        (failure.error == ERROR_SUCCESS || !HasDesktopWindow())) {
+    if (!made && g_registry.bound == boundBefore && (failure.error == ERROR_SUCCESS || !HasDesktopWindow())) {
         failure.desktop = AwaitDesktopWindow();
         failure.triedAgain = true;
         made = MakeWindow(windowClass.name, params, this);

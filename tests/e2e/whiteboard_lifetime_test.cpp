@@ -248,9 +248,9 @@ struct LateDesktop {
         return nullptr;
     }
 
-    static HWND WINAPI CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style,
-                                       int x, int y, int width, int height, HWND parent, HMENU menu,
-                                       HINSTANCE instance, void* creator) {
+    static HWND WINAPI CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* title,
+                                       DWORD style, int x, int y, int width, int height, HWND parent,
+                                       HMENU menu, HINSTANCE instance, void* creator) {
         if (!Up() || refusalsLeft > 0) {
             refusalsLeft = std::max(refusalsLeft - 1, 0);
             SetLastError(ERROR_SUCCESS);
@@ -304,7 +304,8 @@ TEST(WhiteboardCreate, OpensOnAPlatformWhoseDesktopComesUpLate) {
     EXPECT_THAT(board.host.trace.lines,
                 Contains(testing::AllOf(
                     testing::StartsWith(L"The frame window could not be made under "),
-                    testing::EndsWith(L", error 0, also when tried again, and the system has no desktop window.\n"))));
+                    testing::EndsWith(
+                        L", error 0, also when tried again, and the system has no desktop window.\n"))));
     EXPECT_EQ(board->GetWindowHandle(), nullptr);
 }
 
