@@ -10,9 +10,11 @@ constexpr DWORD kDesktopPollMs = 50;
 
 }  // namespace
 
+// Wine hands out a desktop handle also when the process that runs the desktop failed to start, and then
+// refuses this process every window without a reason; that handle has no thread.
 bool HasDesktopWindow() {
     const HWND desktop = GetDesktopWindow();
-    return desktop && IsWindow(desktop);
+    return desktop && GetWindowThreadProcessId(desktop, nullptr) != 0;
 }
 
 bool AwaitDesktopWindow() {

@@ -2,7 +2,7 @@
 // machine may bring it up late, and refuse windows until it is there.
 #pragma once
 
-// Whether the system has a desktop window now.
+// Whether the system has a desktop window now, with a thread that runs it.
 bool HasDesktopWindow();
 
 // Waits a few seconds at most for the desktop window; false when there is none by then.

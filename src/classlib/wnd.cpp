@@ -35,7 +35,9 @@ bool Failed(const WindowFailure& failure) {
     return false;
 }
 
+// A refusal that gives no reason then says so, rather than repeating an older error.
 HWND MakeWindow(const wchar_t* className, const WindowParams& params, void* creator) {
+    SetLastError(ERROR_SUCCESS);
     return CreateWindowExW(params.exStyle, className, params.title, params.style, params.rect.left,
                            params.rect.top, Width(params.rect), Height(params.rect), params.parent,
                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), GetModuleInstance(),
@@ -91,7 +93,9 @@ bool CWnd::CreateEx(const WindowClass& windowClass, const WindowParams& params) 
         failure.error = ERROR_INVALID_WINDOW_HANDLE;
         made = nullptr;
     }
-    return made || Failed(failure);
+    if (made) return true;
+    if (!failure.triedAgain) failure.desktop = HasDesktopWindow();
+    return Failed(failure);
 }
 
 std::wstring DescribeWindowFailure() {
