@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "classlib/desktop.h"
 #include "classlib/win_app.h"
 
 namespace {
@@ -12,11 +13,31 @@ namespace {
 struct Registry {
     std::unordered_map<HWND, CWnd*> windows;
     std::set<std::wstring> classes;
+    // Counts every window that one of ours heard of, so that CreateEx can tell whether anything of ours ran.
+    unsigned bound = 0;
 };
 
 Registry g_registry;
 
+// Why the last window that CreateEx could not make is not there.
+struct WindowFailure {
+    DWORD error = ERROR_SUCCESS;
+    bool triedAgain = false;
+    bool desktop = true;
+};
+
+WindowFailure g_lastFailure;
+
+// Keeps the reason, and leaves its error as the last one too.
+bool Failed(const WindowFailure& failure) {
+    g_lastFailure = failure;
+    SetLastError(failure.error);
+    return false;
+}
+
+// A refusal that gives no reason then says so, rather than repeating an older error.
 HWND MakeWindow(const wchar_t* className, const WindowParams& params, void* creator) {
+    SetLastError(ERROR_SUCCESS);
     return CreateWindowExW(params.exStyle, className, params.title, params.style, params.rect.left,
                            params.rect.top, Width(params.rect), Height(params.rect), params.parent,
                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(params.id)), GetModuleInstance(),
@@ -52,16 +73,36 @@ CWnd::~CWnd() {
 }
 
 bool CWnd::CreateEx(const WindowClass& windowClass, const WindowParams& params) {
-    if (m_hWnd || !RegisterOnce(windowClass)) return false;
+    if (m_hWnd) return false;
+    if (!RegisterOnce(windowClass)) return Failed({.error = GetLastError()});
     m_ownsWindow = true;
-    const HWND made = MakeWindow(windowClass.name, params, this);
+    const unsigned boundBefore = g_registry.bound;
+    HWND made = MakeWindow(windowClass.name, params, this);
+    WindowFailure failure{.error = GetLastError()};
+    // Refused before any procedure of ours ran, so asking again repeats nothing. A refusal without a reason,
+    // or without a desktop, is what a platform gives that is still coming up on a busy machine.
+    if (!made && g_registry.bound == boundBefore && (failure.error == ERROR_SUCCESS || !HasDesktopWindow())) {
+        failure.desktop = AwaitDesktopWindow();
+        failure.triedAgain = true;
+        made = MakeWindow(windowClass.name, params, this);
+        failure.error = GetLastError();
+    }
     if (made && made != m_hWnd) {
         // A procedure other than ours made it, so nothing of ours would ever hear of it.
         ::DestroyWindow(made);
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
+        failure.error = ERROR_INVALID_WINDOW_HANDLE;
+        made = nullptr;
     }
-    return made != nullptr;
+    if (made) return true;
+    if (!failure.triedAgain) failure.desktop = HasDesktopWindow();
+    return Failed(failure);
+}
+
+std::wstring DescribeWindowFailure() {
+    std::wstring text = L"error " + std::to_wstring(g_lastFailure.error);
+    if (g_lastFailure.triedAgain) text += L", also when tried again";
+    if (!g_lastFailure.desktop) text += L", and the system has no desktop window";
+    return text;
 }
 
 bool CWnd::CreateControl(const wchar_t* className, const WindowParams& params) {
@@ -212,6 +253,7 @@ bool CWnd::RegisterOnce(const WindowClass& windowClass) {
 }
 
 void CWnd::Bind(HWND window, WNDPROC defaultProc) {
+    ++g_registry.bound;
     g_registry.windows[window] = this;
     m_hWnd = window;
     m_defaultProc = defaultProc;

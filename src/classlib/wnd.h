@@ -25,6 +25,10 @@ struct WindowParams {
     UINT id = 0;  // Of a child window.
 };
 
+// For a trace: why the last window that CWnd::CreateEx could not make is not there, as "error 1412", and
+// whether it was tried again after a wait for the desktop.
+std::wstring DescribeWindowFailure();
+
 // An object that may be dropped from inside one of its own messages is owned by a DeferredPtr.
 class CWnd {
 public:
@@ -35,6 +39,8 @@ public:
     // calls DestroyWindow in its own destructor.
     virtual ~CWnd();
 
+    // A window that the system refuses before any procedure of ours has run, with no reason or with no
+    // desktop, is asked for once more when the desktop is there. The last error says why it failed.
     bool CreateEx(const WindowClass& windowClass, const WindowParams& params);
     // Makes a window of a system class and subclasses it, so its creation messages are not seen.
     bool CreateControl(const wchar_t* className, const WindowParams& params);

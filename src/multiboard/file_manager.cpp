@@ -77,7 +77,7 @@ bool CFileManager::Init(bool localOnly, IWMultiFileNotify* notify, IWHostContext
         return false;
     }
     if (m_window.Create(L"FileNotify", L"FileManager")) return true;
-    Trace(L"Init File Manager Failed, its window could not be made, error %lu.\n", GetLastError());
+    Trace(L"Init File Manager Failed, its window could not be made, %s.\n", DescribeWindowFailure().c_str());
     return false;
 }
 

@@ -53,7 +53,7 @@ bool CMultiWBControler::OpenMeeting(const MeetingAddress& address) {
 
     m_session = MakeDeferred<CSessionPump>(static_cast<ISessionListener&>(*this));
     if (!m_session->CreateNotifyWindow()) {
-        Trace(L"Create Controler Notify Window Failed, error %lu.\n", GetLastError());
+        Trace(L"Create Controler Notify Window Failed, %s.\n", DescribeWindowFailure().c_str());
         return false;
     }
     if (!CreateSession(address.port, address.link)) {

@@ -63,7 +63,7 @@ bool CMultiWBFrame::Create(HWND parent, IWMultiWBControler& controler, UINT host
     if (m_hWnd) return false;
     m_controler = &controler;
     if (!CFrameWnd::Create(WS_VISIBLE | WS_CLIPCHILDREN | (parent ? WS_CHILD : 0), parent)) {
-        Trace(L"The frame window could not be made under %p, error %lu.\n", parent, GetLastError());
+        Trace(L"The frame window could not be made under %p, %s.\n", parent, DescribeWindowFailure().c_str());
         m_controler = nullptr;
         return false;
     }
@@ -96,7 +96,7 @@ bool CMultiWBFrame::OnCreate() {
     m_drawToolBar = std::make_unique<CWBDrawToolBarEx>(*m_controler);
     // A bar that is missing leaves the boards usable, so the whiteboard opens without it.
     const auto madeOrSaid = [](bool made, const wchar_t* bar) {
-        if (!made) Trace(L"The %s could not be made, error %lu.\n", bar, GetLastError());
+        if (!made) Trace(L"The %s could not be made, %s.\n", bar, DescribeWindowFailure().c_str());
     };
     madeOrSaid(m_statusBar->Create(m_hWnd), L"status bar");
     madeOrSaid(m_mainToolBar->Create(m_hWnd), L"main toolbar");
@@ -104,7 +104,7 @@ bool CMultiWBFrame::OnCreate() {
     madeOrSaid(m_drawToolBar->Create(m_hWnd), L"drawing toolbar");
     m_drawToolBar->InitButtons();
     if (!m_container->Create(m_hWnd, kFirstPaneId)) {
-        Trace(L"The board container could not be made, error %lu.\n", GetLastError());
+        Trace(L"The board container could not be made, %s.\n", DescribeWindowFailure().c_str());
         return false;
     }
     m_container->SetControler(m_controler);

@@ -1,13 +1,13 @@
 // No lost work: a process that dies in the middle of a save leaves the old file or the new one, whole.
 #include <gmock/gmock.h>
 
-#include <algorithm>
 #include <set>
 
 #include "classlib/handles.h"
 #include "foundation/paths.h"
 #include "support/canvas.h"
 #include "support/hosted_whiteboard.h"
+#include "support/import_table.h"
 #include "support/start_process.h"
 #include "support/temp_folder.h"
 
@@ -31,17 +31,7 @@ void CountCalls(HMODULE module, const char* name, Result(WINAPI* /*signature*/)(
             return real(arguments...);
         }
     };
-    real = FindExport<decltype(real)>(GetModuleHandleW(L"kernel32.dll"), name);
-
-    auto* base = reinterpret_cast<std::byte*>(module);
-    const auto* headers =
-        reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY table = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IAT];
-    const std::span imports(reinterpret_cast<decltype(real)*>(base + table.VirtualAddress),
-                            table.Size / sizeof(real));
-    DWORD protection = 0;
-    VirtualProtect(imports.data(), table.Size, PAGE_READWRITE, &protection);
-    std::ranges::replace(imports, real, &Counted::Call);
+    real = ReplaceImport(module, L"kernel32.dll", name, &Counted::Call);
 }
 
 // The child process. It ends with the number of calls that the save took, unless one of them is fatal.

@@ -1,7 +1,10 @@
 // Hosts that call out of order. Each HostedWhiteboard checks at its end that nothing was left behind.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "support/hosted_whiteboard.h"
+#include "support/import_table.h"
 #include "support/pump.h"
 #include "support/shared_xml.h"
 #include "support/temp_folder.h"
@@ -226,6 +229,84 @@ TEST(WhiteboardCreate, AWindowThatCannotBeMadeIsNamedInTheTraceAndOnlyABarMayBeM
         DestroyWindow(held);
         UnregisterClassW(className, instance);
     }
+}
+
+// A platform still coming up on a busy machine: its desktop window is missing the first few times that it is
+// asked for, and until then every window is refused without a reason. It may also refuse a few windows more.
+struct LateDesktop {
+    static inline int asksBeforeUp = 0;
+    static inline int asked = 0;
+    static inline int refusalsLeft = 0;
+    static inline decltype(&GetDesktopWindow) realGetDesktopWindow = nullptr;
+    static inline decltype(&CreateWindowExW) realCreateWindowExW = nullptr;
+
+    static bool Up() { return asked >= asksBeforeUp; }
+
+    static HWND WINAPI GetDesktopWindow() {
+        if (Up()) return realGetDesktopWindow();
+        ++asked;
+        return nullptr;
+    }
+
+    static HWND WINAPI CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* title,
+                                       DWORD style, int x, int y, int width, int height, HWND parent,
+                                       HMENU menu, HINSTANCE instance, void* creator) {
+        if (!Up() || refusalsLeft > 0) {
+            refusalsLeft = std::max(refusalsLeft - 1, 0);
+            SetLastError(ERROR_SUCCESS);
+            return nullptr;
+        }
+        return realCreateWindowExW(exStyle, className, title, style, x, y, width, height, parent, menu,
+                                   instance, creator);
+    }
+
+    LateDesktop(const HostedWhiteboard& board, int asks, int refusals) {
+        asksBeforeUp = asks;
+        asked = 0;
+        refusalsLeft = refusals;
+        const HMODULE dll = board.module.Handle();
+        realGetDesktopWindow = ReplaceImport(dll, L"user32.dll", "GetDesktopWindow", &GetDesktopWindow);
+        realCreateWindowExW = ReplaceImport(dll, L"user32.dll", "CreateWindowExW", &CreateWindowExW);
+    }
+    // The board's copy of the module calls the stand-ins until it is unloaded; from now on they pass through.
+    ~LateDesktop() { asksBeforeUp = 0; }
+};
+
+TEST(WhiteboardCreate, OpensOnAPlatformWhoseDesktopComesUpLate) {
+    const struct {
+        const char* name;
+        int asksBeforeUp;
+        int refusals;
+    } platforms[] = {{"a desktop that is late", 3, 0}, {"a window refused without a reason", 0, 1}};
+    for (const auto& [name, asksBeforeUp, refusals] : platforms) {
+        for (const WBMode mode : {WBMode::StandAlone, WBMode::Meeting}) {
+            SCOPED_TRACE(testing::Message() << name << ", mode " << static_cast<int>(mode));
+            TestMeeting meeting;
+            HostedWhiteboard board{meeting};
+            const LateDesktop platform(board, asksBeforeUp, refusals);
+            board.SetContext();
+            ASSERT_EQ(board.Create(mode), S_OK) << testing::PrintToString(board.host.trace.lines);
+            EXPECT_TRUE(LateDesktop::Up());
+            board->SetRights(BoardRights::All);
+            board->NewBoard();
+            EXPECT_NE(board.BoardWindow(), nullptr);
+            board->Destroy();
+        }
+    }
+
+    // One that never comes up is waited for a few seconds, and the trace says so.
+    TestMeeting meeting;
+    HostedWhiteboard board{meeting};
+    const LateDesktop platform(board, 1000000, 0);
+    board.SetContext();
+    EXPECT_EQ(board.Create(WBMode::StandAlone), E_FAIL);
+    EXPECT_LT(LateDesktop::asked, 1000);
+    EXPECT_THAT(board.host.trace.lines,
+                Contains(testing::AllOf(
+                    testing::StartsWith(L"The frame window could not be made under "),
+                    testing::EndsWith(
+                        L", error 0, also when tried again, and the system has no desktop window.\n"))));
+    EXPECT_EQ(board->GetWindowHandle(), nullptr);
 }
 
 // The parent hears of the frame's birth while the frame is being made, and a host may destroy the whiteboard

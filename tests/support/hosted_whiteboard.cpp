@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "foundation/text.h"
 #include "support/pump.h"
 
 namespace {
@@ -44,8 +45,7 @@ HostedWhiteboard::HostedWhiteboard(TestMeeting& meeting)
     SetCursorPos(kPosition.right + kPointerMargin, kPosition.bottom + kPointerMargin);
     // Without it the component would be made a window of its own, and a failure would look like the module's.
     if (!CreateEx({.name = L"WhiteboardHost"}, {.style = WS_POPUP | WS_CLIPCHILDREN, .rect = kPosition}))
-        throw std::runtime_error("the host's window could not be made, error " +
-                                 std::to_string(GetLastError()));
+        throw std::runtime_error("the host's window could not be made, " + ToUtf8(DescribeWindowFailure()));
     // Wine hands a window that is shown active to the window manager, and without one waits for it at the
     // end.
     ShowWindow(SW_SHOWNA);
