@@ -93,13 +93,19 @@ bool CWnd::CreateEx(const WindowClass& windowClass, const WindowParams& params) 
         failure.error = ERROR_INVALID_WINDOW_HANDLE;
         made = nullptr;
     }
-    if (made) return true;
+    if (made) {
+        g_lastFailure = {};
+        return true;
+    }
     if (!failure.triedAgain) failure.desktop = HasDesktopWindow();
     return Failed(failure);
 }
 
 std::wstring DescribeWindowFailure() {
-    std::wstring text = L"error " + std::to_wstring(g_lastFailure.error);
+    const DWORD error = GetLastError();
+    std::wstring text = L"error " + std::to_wstring(error);
+    // What CreateEx found holds only while its error is the last one: a control or a bar may fail otherwise.
+    if (error != g_lastFailure.error) return text;
     if (g_lastFailure.triedAgain) text += L", also when tried again";
     if (!g_lastFailure.desktop) text += L", and the system has no desktop window";
     return text;

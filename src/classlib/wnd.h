@@ -25,8 +25,8 @@ struct WindowParams {
     UINT id = 0;  // Of a child window.
 };
 
-// For a trace: why the last window that CWnd::CreateEx could not make is not there, as "error 1412", and
-// whether it was tried again after a wait for the desktop.
+// For a trace, right after a window was not made: the last error, as "error 1412", and when CWnd::CreateEx
+// failed with it, whether it was tried again after a wait for the desktop.
 std::wstring DescribeWindowFailure();
 
 // An object that may be dropped from inside one of its own messages is owned by a DeferredPtr.
