@@ -54,7 +54,7 @@ constexpr double kTranslucentPixelPairCost = 1.0 / 2048;  // Filling a run in on
 // is drawn as the straight pieces that it is cut into, each joined to the next, and the edges of a blended
 // call's pieces are sorted together.
 struct LinePrices {
-    double coveredPixel;   // Of the line's bounds in the area drawn.
+    double coveredPixel;   // Of the line's bounds on the device.
     double hairlinePixel;  // The same, more, for a pen one pixel wide.
     double piece;
     double piecePair;  // For each two pieces of one call.
@@ -210,16 +210,31 @@ RECT ClipBoxOf(HDC dc) {
     return clip;
 }
 
+// The pixels of the bitmap or the window that the context draws on, none when it tells neither.
+double SurfaceAreaOf(HDC dc) {
+    BITMAP bitmap{};
+    if (GetObjectType(dc) == OBJ_MEMDC &&
+        GetObjectW(GetCurrentObject(dc, OBJ_BITMAP), sizeof bitmap, &bitmap) == sizeof bitmap) {
+        return static_cast<double>(bitmap.bmWidth) * bitmap.bmHeight;
+    }
+    RECT client{};
+    const HWND window = WindowFromDC(dc);
+    return window && GetClientRect(window, &client) ? AreaOf(client) : 0;
+}
+
 }  // namespace
 
 DrawingAllowance::DrawingAllowance(HDC dc, Scale scale, DeviceTurn turn)
-    : DrawingAllowance(Extent(ClipBoxOf(dc)), scale, turn) {}
+    : DrawingAllowance(Extent(ClipBoxOf(dc)), scale, turn) {
+    m_surface = std::max(m_area, SurfaceAreaOf(dc));
+}
 
 DrawingAllowance::DrawingAllowance(SIZE target, Scale scale, DeviceTurn turn)
     : m_scale(scale),
       m_turn(turn),
       m_area(static_cast<double>(target.cx) * target.cy),
       m_height(target.cy),
+      m_surface(m_area),
       m_whole(kAllowedCoats * std::max(m_area, kLeastAllowedArea)),
       m_left(m_whole) {}
 
@@ -274,6 +289,10 @@ double DrawingAllowance::CoveredBy(const CWBObject& object) const {
     return std::min(AreaOf(Scaled(object.GetBoundRect(), m_scale)), m_area);
 }
 
+double DrawingAllowance::SpannedBy(const CWBObject& object) const {
+    return std::min(AreaOf(Scaled(object.GetBoundRect(), m_scale)), m_surface);
+}
+
 double DrawingAllowance::CostOf(const CPicObject& picture, const PictureCost& decoding,
                                 const PictureCost& drawing) const {
     if (drawing.memoryBytes == 0) return 0;
@@ -300,7 +319,7 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
         // A rectangle's edges run along the rows and the columns, which such a pen draws at once.
         const bool hairline =
             object.GetPenWidth(m_scale) == kHairlineWidth && object.GetType() != WBObjectType::Rectangle;
-        return CoveredBy(object) * (prices.coveredPixel + (hairline ? prices.hairlinePixel : 0));
+        return SpannedBy(object) * (prices.coveredPixel + (hairline ? prices.hairlinePixel : 0));
     };
     const auto traced = [&](const LinePrices& prices) {
         const CurveWork work = MeasureCurve(object, m_scale, &prices == &kOpaqueLine);
@@ -326,8 +345,8 @@ double DrawingAllowance::CostOf(const CWBObject& object) const {
         const bool outlined = !IsBoxShape(object.GetType()) || object.GetFillMode() != FillMode::Fill;
         const double ink = length * object.GetPenWidth(m_scale) * kInkPixelCost;
         const double curve = object.GetType() == WBObjectType::Pen ? traced(kOpaqueLine) : 0;
-        return (hatched ? path + CoveredBy(object) * kHatchedPixelCost : path) + ink + curve +
+        return (hatched ? path + SpannedBy(object) * kHatchedPixelCost : path) + ink + curve +
                (outlined ? spanned(kOpaqueLine) : 0) +
-               (filledSolid ? CoveredBy(object) * kSolidFillPixelCost : 0);
+               (filledSolid ? SpannedBy(object) * kSolidFillPixelCost : 0);
     }
 }

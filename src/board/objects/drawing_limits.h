@@ -127,6 +127,10 @@ private:
     static constexpr double kMsPerUnit = kBlendedPixelNs / 1e6;
 
     double CoveredBy(const CWBObject& object) const;
+    // What a figure's fill or outline is drawn over. GDI+ walks all of its span on the surface, however
+    // little the clip lets show: a view-sized box's outline took as long in a paint of 40 x 40 pixels as
+    // over the whole view.
+    double SpannedBy(const CWBObject& object) const;
     // Decoding is what this picture pays for it, none when another of the same file has; drawing is what
     // its file costs at each draw.
     double CostOf(const CPicObject& picture, const PictureCost& decoding, const PictureCost& drawing) const;
@@ -138,6 +142,7 @@ private:
     DeviceTurn m_turn;
     double m_area;
     double m_height;
+    double m_surface;  // Of the bitmap or window drawn on, the clipped area at least.
     double m_whole;
     double m_left;
     bool m_passedOnce = false;  // Whether a heavy metafile was let in beyond what was left.

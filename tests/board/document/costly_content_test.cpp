@@ -31,13 +31,16 @@ struct Counted : CMaskPencilObject {
     const DWORD& takesMs;
 };
 
-// How many times over one pass pays for the object on a view of that size, up to 500.
-int Admissions(SIZE view, const CWBObject& object, DeviceTurn turn = {}) {
-    const Canvas canvas(view);
-    DrawingAllowance allowance(canvas.Dc(), {}, turn);
+// How many times over one pass pays for the object on that view, up to 500.
+int Admissions(const Canvas& view, const CWBObject& object, DeviceTurn turn = {}) {
+    DrawingAllowance allowance(view.Dc(), {}, turn);
     int count = 0;
     while (count < 500 && allowance.Admit(object)) ++count;
     return count;
+}
+
+int Admissions(SIZE view, const CWBObject& object, DeviceTurn turn = {}) {
+    return Admissions(Canvas(view), object, turn);
 }
 
 class CostlyContent : public DocFixture {
@@ -500,6 +503,36 @@ TEST_F(CostlyContent, ALineIsPaidForByTheAreaThatItSpansHoweverThinOrDashed) {
         shape->SetFillMode(FillMode::Outline);
         shape->SetLineStyle(style);
         EXPECT_THAT(Admissions(kView, *shape), testing::AllOf(testing::Ge(fewest), testing::Le(most)));
+    }
+}
+
+// GDI+ walks all of a figure's span on the bitmap, however little of it a paint shows: each of these took
+// 7 to 10 ms a draw, or a line 20 long and 248 wide 1 to 3 ms, in a paint of 40 x 40 pixels as over the
+// whole view, where they were priced as that small paint's pixels and so were free.
+TEST_F(CostlyContent, AFigureIsPaidForByAllItsSpanHoweverLittleOfItAPaintShows) {
+    struct Case {
+        WBObjectType type;
+        uint8_t width;
+        uint8_t fillMode;
+        RECT drag;
+    };
+    constexpr RECT kAcross = {10, 10, 990, 790};
+    constexpr RECT kShort = {400, 400, 420, 400};
+    for (const auto& [type, width, fillMode, drag] :
+         {Case{WBObjectType::Rectangle, 2, FillMode::Outline, kAcross},
+          Case{WBObjectType::RoundRectangle, 2, FillMode::Outline, kAcross},
+          Case{WBObjectType::Ellipse, 1, FillMode::Outline, kAcross},
+          Case{WBObjectType::Line, 2, FillMode::Outline, kAcross},
+          Case{WBObjectType::Ellipse, 2, FillMode::Fill, kAcross},
+          Case{WBObjectType::Line, 248, FillMode::Outline, kShort},
+          Case{WBObjectType::Pen, 248, FillMode::Outline, kShort},
+          Case{WBObjectType::Highlighter, 248, FillMode::Outline, kShort}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(type) << " " << int{width});
+        const auto shape = Drawn(type, {TopLeft(drag), BottomRight(drag)}, width);
+        shape->SetFillMode(fillMode);
+        const Canvas view({1000, 800});
+        IntersectClipRect(view.Dc(), 380, 380, 420, 420);
+        EXPECT_LE(Admissions(view, *shape), 70);
     }
 }
 
