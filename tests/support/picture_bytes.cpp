@@ -151,6 +151,24 @@ std::string EmfWithRecordSize(uint32_t size) {
         .replace(kSecondRecordAt, 44, records);
 }
 
+std::string EmfFillingPolygons(uint32_t count, int32_t width, int32_t height) {
+    constexpr size_t kBoundsEndAt = 16;
+    constexpr int32_t kLastUnit = 99;
+    std::string counts;
+    std::string points;
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto x = static_cast<int32_t>(i % 5);
+        const auto y = static_cast<int32_t>(i % 7);
+        counts += U32(4);
+        points += U32(x) + U32(y) + U32(x + width) + U32(y) + U32(x + width) + U32(y + height) + U32(x) +
+                  U32(y + height);
+    }
+    const std::string fields =
+        U32(0) + U32(0) + U32(kLastUnit) + U32(kLastUnit) + U32(count) + U32(count * 4) + counts + points;
+    return EmfWithRecord(U32(EMR_POLYPOLYGON) + U32(8 + fields.size()) + fields)
+        .replace(kBoundsEndAt, 8, U32(kLastUnit) + U32(kLastUnit));
+}
+
 std::string PicturePointingPastItsEnd(PictureFormat format) {
     constexpr uint32_t kFarAway = 0x00800000;
     constexpr size_t kBmpPixelOffsetAt = 10;

@@ -23,6 +23,9 @@ std::string EmfWithRecord(const std::string& records, uint16_t handles = 1, uint
 std::string WmfWithRecord(const std::string& records, uint16_t objects = 0);
 // Where the first record of that one begins, after the placeable and the standard headers.
 inline constexpr size_t kWmfRecordAt = 40;
+// The hand-made enhanced metafile of 100 x 100 units that fills `count` rectangles `width` by `height`,
+// shifted a little each so that they overlap, together as the polygons of one record.
+std::string EmfFillingPolygons(uint32_t count, int32_t width, int32_t height);
 // An enhanced metafile of 124 bytes, whose one record between its header and its end states that size.
 std::string EmfWithRecordSize(uint32_t size);
 

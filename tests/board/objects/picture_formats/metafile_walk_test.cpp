@@ -1311,29 +1311,14 @@ TEST(MetafileWalk, IsNotPlayedWhereTheBoardsTurnLaysTooManyRowsUnderIt) {
 }
 
 // `count` rectangles `width` by `height` in a picture of 100 x 100 units, shifted a little each so that
-// they overlap, filled together: of the platform's own records, or as polygons of the enhanced ones.
+// they overlap, filled together: of the platform's own records, or as polygons of the enhanced ones
+// (`EmfFillingPolygons`).
 std::string PlusRectsFilled(uint32_t count, int32_t width, int32_t height) {
     std::string rects;
     for (uint32_t i = 0; i < count; ++i)
         rects += Float(static_cast<float>(i % 5)) + Float(static_cast<float>(i % 7)) +
                  Float(static_cast<float>(width)) + Float(static_cast<float>(height));
     return Patched(EmfWithPlusRecords(PlusRecord(0x400A, kSolidColour, U32(0) + U32(count) + rects)), 16,
-                   U32(99) + U32(99));
-}
-
-std::string PolygonsFilled(uint32_t count, int32_t width, int32_t height) {
-    std::string counts;
-    std::string points;
-    for (uint32_t i = 0; i < count; ++i) {
-        const auto x = static_cast<int32_t>(i % 5);
-        const auto y = static_cast<int32_t>(i % 7);
-        counts += U32(4);
-        points += U32(x) + U32(y) + U32(x + width) + U32(y) + U32(x + width) + U32(y + height) + U32(x) +
-                  U32(y + height);
-    }
-    const std::string fields =
-        U32(0) + U32(0) + U32(99) + U32(99) + U32(count) + U32(count * 4) + counts + points;
-    return Patched(EmfWithRecord(U32(EMR_POLYPOLYGON) + U32(8 + fields.size()) + fields), 16,
                    U32(99) + U32(99));
 }
 
@@ -1344,7 +1329,7 @@ std::string PolygonsFilled(uint32_t count, int32_t width, int32_t height) {
 TEST(MetafileWalk, PricesTheLevelEdgesOfAFillByTheRowsThatATurnedBoardLaysUnderThem) {
     using Filled = std::string (*)(uint32_t, int32_t, int32_t);
     for (const auto& [what, filled] :
-         {std::pair<const char*, Filled>{"rectangles", PlusRectsFilled}, {"polygons", PolygonsFilled}}) {
+         {std::pair<const char*, Filled>{"rectangles", PlusRectsFilled}, {"polygons", EmfFillingPolygons}}) {
         const auto flat = PriceDecoding(AsBytes(filled(600, 14, 1)));
         const auto upright = PriceDecoding(AsBytes(filled(600, 1, 14)));
         ASSERT_TRUE(flat && upright) << what;
