@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "support/doc_frames.h"
 
@@ -149,6 +150,58 @@ std::string EmfWithRecordSize(uint32_t size) {
     std::string file = Emf(10, 10);
     return file.replace(48, 8, U32(kSecondRecordAt + records.size()) + U32(3))
         .replace(kSecondRecordAt, 44, records);
+}
+
+std::string EmfWithPlusRecords(const std::string& plus) {
+    const std::string header =
+        U16(0x4001) + U16(0) + U32(28) + U32(16) + U32(0xDBC01002) + U32(0) + U32(96) + U32(96);
+    const std::string data = "EMF+" + header + plus;
+    const std::string record = U32(EMR_GDICOMMENT) + U32(12 + data.size()) + U32(data.size()) + data;
+    return EmfWithRecord(record);
+}
+
+std::string PlusRecord(uint16_t type, uint16_t flags, std::string data) {
+    data.resize((data.size() + 3) / 4 * 4, '\0');
+    return U16(type) + U16(flags) + U32(12 + data.size()) + U32(data.size()) + data;
+}
+
+std::string Float(float value) {
+    return U32(std::bit_cast<uint32_t>(value));
+}
+
+namespace {
+
+// Where the header's bounds end, and their last unit.
+constexpr size_t kBoundsEndAt = 16;
+constexpr int32_t kLastUnit = 99;
+
+}  // namespace
+
+std::string EmfFillingRectangles(uint32_t count, int32_t width, int32_t height) {
+    constexpr uint16_t kFillRects = 0x400A;
+    constexpr uint16_t kSolidColour = 0x8000;
+    std::string rects;
+    for (uint32_t i = 0; i < count; ++i)
+        rects += Float(static_cast<float>(i % 5)) + Float(static_cast<float>(i % 7)) +
+                 Float(static_cast<float>(width)) + Float(static_cast<float>(height));
+    return EmfWithPlusRecords(PlusRecord(kFillRects, kSolidColour, U32(0) + U32(count) + rects))
+        .replace(kBoundsEndAt, 8, U32(kLastUnit) + U32(kLastUnit));
+}
+
+std::string EmfFillingPolygons(uint32_t count, int32_t width, int32_t height) {
+    std::string counts;
+    std::string points;
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto x = static_cast<int32_t>(i % 5);
+        const auto y = static_cast<int32_t>(i % 7);
+        counts += U32(4);
+        points += U32(x) + U32(y) + U32(x + width) + U32(y) + U32(x + width) + U32(y + height) + U32(x) +
+                  U32(y + height);
+    }
+    const std::string fields =
+        U32(0) + U32(0) + U32(kLastUnit) + U32(kLastUnit) + U32(count) + U32(count * 4) + counts + points;
+    return EmfWithRecord(U32(EMR_POLYPOLYGON) + U32(8 + fields.size()) + fields)
+        .replace(kBoundsEndAt, 8, U32(kLastUnit) + U32(kLastUnit));
 }
 
 std::string PicturePointingPastItsEnd(PictureFormat format) {

@@ -23,6 +23,17 @@ std::string EmfWithRecord(const std::string& records, uint16_t handles = 1, uint
 std::string WmfWithRecord(const std::string& records, uint16_t objects = 0);
 // Where the first record of that one begins, after the placeable and the standard headers.
 inline constexpr size_t kWmfRecordAt = 40;
+// The hand-made enhanced metafile of 10 x 10 with a comment that holds records of the kind that GDI+ plays:
+// its header record, then `plus`.
+std::string EmfWithPlusRecords(const std::string& plus);
+// A record of that kind, with its data padded to whole words.
+std::string PlusRecord(uint16_t type, uint16_t flags, std::string data);
+std::string Float(float value);
+// Hand-made enhanced metafiles of 100 x 100 units that fill `count` rectangles `width` by `height`, shifted
+// a little each so that they overlap, together in one record: of the kind that GDI+ plays, or as the
+// polygons of an enhanced record.
+std::string EmfFillingRectangles(uint32_t count, int32_t width, int32_t height);
+std::string EmfFillingPolygons(uint32_t count, int32_t width, int32_t height);
 // An enhanced metafile of 124 bytes, whose one record between its header and its end states that size.
 std::string EmfWithRecordSize(uint32_t size);
 

@@ -50,6 +50,11 @@ PictureCost PriceOf(const CPicObject& picture, PricedSources& priced) {
     return found->second;
 }
 
+// The bitmap that a page is drawn on, turned as the board is.
+SIZE TurnedSize(const CWBPage& page, int rotation) {
+    return RotateSize(rotation, page.GetSize());
+}
+
 uint64_t DrawingWork(double blendedPixels) {
     const double work = blendedPixels * static_cast<double>(kBlendedPixelNs);
     constexpr double kMostWork = 0x1p63;
@@ -59,13 +64,13 @@ uint64_t DrawingWork(double blendedPixels) {
 // Each page's pictures are decoded for it and released after it, so a picture on many pages is paid on
 // each. Each page is drawn whole, at the prices that the paint counts over the whole page: pictures
 // stretched, metafiles played, strokes and texts. The stretch of a raster picture under the page stays
-// out, so that a converted document exports as it did.
-uint64_t PriceDrawingPages(const CWBDoc& doc) {
+// out, so that a converted document exports as it did. A turned page costs what its turned draw does.
+uint64_t PriceDrawingPages(const CWBDoc& doc, int rotation) {
     PricedSources priced;
     uint64_t work = 0;
     for (int i = 1; i <= doc.GetPageCount() && work <= kMaxExportWork; ++i) {
         const CWBPage& page = *doc.GetPage(i);
-        const DrawingAllowance allowance(page.GetSize(), {});
+        const DrawingAllowance allowance(TurnedSize(page, rotation), {}, TurnOf(rotation));
         double blendedPixels = 0;
         for (const CPicObject* picture : page.GetPictures()) {
             const PictureCost price = PriceOf(*picture, priced);
@@ -84,21 +89,22 @@ uint64_t PriceDrawingPages(const CWBDoc& doc) {
 
 enum class Files { OnePerPage, One };
 
-uint64_t PriceExport(const CWBDoc& doc, Files files) {
+uint64_t PriceExport(const CWBDoc& doc, Files files, int rotation) {
     const SIZE size = doc.GetSize();
     const auto pages = static_cast<uint64_t>(doc.GetPageCount());
     uint64_t work =
         SaturatingProduct(kPageWork + kPixelWork * static_cast<uint64_t>(size.cx) * size.cy, pages);
     if (files == Files::OnePerPage) work = SaturatingSum(work, pages * pages * kFileInFolderWork);
-    return work > kMaxExportWork ? work : SaturatingSum(work, PriceDrawingPages(doc));
+    return work > kMaxExportWork ? work : SaturatingSum(work, PriceDrawingPages(doc, rotation));
 }
 
 // Weighed before anything is written, so that an export which could never finish does not begin.
 // A disk that cannot tell its free space gets the benefit of the doubt.
-bool Fits(const CWBDoc& doc, Files files, uint64_t pageBytes, uint64_t maxBytes, const std::wstring& target) {
+bool Fits(const CWBDoc& doc, Files files, int rotation, uint64_t pageBytes, uint64_t maxBytes,
+          const std::wstring& target) {
     const auto pages = static_cast<size_t>(doc.GetPageCount());
     const uint64_t bytes = pageBytes * pages;
-    if (bytes > maxBytes || PriceExport(doc, files) > kMaxExportWork) return false;
+    if (bytes > maxBytes || PriceExport(doc, files, rotation) > kMaxExportWork) return false;
     const auto room = WBASELIB::GetFreeSpaceFor(target);
     return !room || bytes <= *room;
 }
@@ -106,7 +112,7 @@ bool Fits(const CWBDoc& doc, Files files, uint64_t pageBytes, uint64_t maxBytes,
 void PrepareGraphics(Gdiplus::Graphics& graphics, const CWBPage& page, int rotation) {
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
-    SetRotationTransform(graphics, rotation, RotateSize(rotation, page.GetSize()));
+    SetRotationTransform(graphics, rotation, TurnedSize(page, rotation));
 }
 
 // A metafile is played whole whatever part of it shows, so one under the page is played once, onto the
@@ -221,7 +227,7 @@ bool RenderBand(const CWBPage& page, int rotation, const RECT& band, HDC target,
 // One pixel to the page unit. Null when the bitmap cannot be made, or would lack some of the objects, as a
 // picture that found no room.
 CBitmap RenderPage(const CWBPage& page, int rotation) {
-    const SIZE size = RotateSize(rotation, page.GetSize());
+    const SIZE size = TurnedSize(page, rotation);
     const PicturePass pass(PicturePass::Kind::Export);  // Over all the bands.
     CBitmapDC dc(CDC::Display(), size);
     const LONG rows = kMaxBandPixels / size.cx;
@@ -251,7 +257,7 @@ SaveResult CWBDoc::ExportBmp(std::wstring path, int rotation) {
     const std::wstring extension = ExtensionOf(path);
     const std::wstring prefix = WithTrailingBackslash(folder) + base;
     const std::wstring suffix = extension.empty() ? extension : L'.' + extension;
-    if (!Fits(*this, Files::OnePerPage, GetScreenBmpFileBytes(GetRotatedSize(rotation)), UINT64_MAX,
+    if (!Fits(*this, Files::OnePerPage, rotation, GetScreenBmpFileBytes(GetRotatedSize(rotation)), UINT64_MAX,
               folder)) {
         return SaveResult::TooLarge;
     }
@@ -271,8 +277,8 @@ SaveResult CWBDoc::ExportBmp(std::wstring path, int rotation) {
 
 SaveResult CWBDoc::ExportTiff(const std::wstring& path, int rotation) {
     if (const auto refused = RefusalOf(*this)) return *refused;
-    if (!Fits(*this, Files::One, TiffWriter::GetPageBytes(GetRotatedSize(rotation)), kMaxTiffFileBytes,
-              path)) {
+    if (!Fits(*this, Files::One, rotation, TiffWriter::GetPageBytes(GetRotatedSize(rotation)),
+              kMaxTiffFileBytes, path)) {
         return SaveResult::TooLarge;
     }
     const bool saved = SaveSafely(path, [&](const std::wstring& draft) {

@@ -332,6 +332,39 @@ TEST_F(PageExport, IsRefusedBeforeItStartsWhenDrawingItsPagesWouldTakeTooLong) {
     }
 }
 
+// A turned page is priced as it is drawn: a quarter turn lays the level edges of these rectangles across the
+// rows that the platform sorts a fill's edges on. Such a page took 8 ms to export upright and 2.5 s turned,
+// so that an export of these that went ahead would take minutes.
+TEST_F(PageExport, IsRefusedBeforeItStartsWhenDrawingItsPagesTurnedWouldTakeTooLong) {
+    constexpr int kPages = 150;
+    const std::wstring path = temp.Write(L"flat.emf", EmfFillingRectangles(600, 14, 1));
+    const ReportedFreeSpace disk(UINT64_MAX);
+    CWBDoc& doc = PagesShowing(path, kPages, {1000, 40}, {{0, 0, 1000, 40}});
+    struct Case {
+        BoardSaveFormat format;
+        int rotation;
+        SaveResult::Outcome outcome;
+    };
+    for (const Case& row :
+         {Case{BoardSaveFormat::Tiff, 0, SaveResult::Saved}, Case{BoardSaveFormat::Bmp, 0, SaveResult::Saved},
+          Case{BoardSaveFormat::Tiff, 90, SaveResult::TooLarge},
+          Case{BoardSaveFormat::Bmp, 90, SaveResult::TooLarge},
+          Case{BoardSaveFormat::Tiff, -270, SaveResult::TooLarge}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(row.format) << " at " << row.rotation);
+        const TempFolder out;
+        const bool bmp = row.format == BoardSaveFormat::Bmp;
+        const CPicObject& picture = *doc.GetPage(1)->GetPictures().front();
+        const uint64_t draws = picture.GetDrawCount();
+        // One that went ahead took minutes: the rest would too.
+        ASSERT_EQ(doc.Export(row.format, out.Path(bmp ? L"b.bmp" : L"b.tif"), row.rotation).outcome,
+                  row.outcome);
+        const bool saved = row.outcome == SaveResult::Saved;
+        const size_t pageFiles = bmp ? kPages : 1;
+        EXPECT_EQ(out.AllFiles().size(), saved ? pageFiles : 0);
+        EXPECT_EQ(picture.GetDrawCount() - draws, saved ? 1U : 0U);
+    }
+}
+
 TEST_F(PageExport, KeepsNoPictureDecoded) {
     CWBDoc& doc = OpenDoc({WritePicture(L"a.png", kRed)});
     EXPECT_THAT(ColorsAt(doc, 20, 15), ElementsAre(kRed));

@@ -47,15 +47,6 @@ std::string EmfWithBitmap(uint32_t width = 1, uint32_t given = 1, uint32_t bitsA
     return EmfWithRecord(record);
 }
 
-// With a comment that holds records of the kind that GDI+ plays: its header record, then `plus`.
-std::string EmfWithPlusRecords(const std::string& plus) {
-    const std::string header =
-        U16(0x4001) + U16(0) + U32(28) + U32(16) + U32(0xDBC01002) + U32(0) + U32(96) + U32(96);
-    const std::string data = "EMF+" + header + plus;
-    const std::string record = U32(EMR_GDICOMMENT) + U32(12 + data.size()) + U32(data.size()) + data;
-    return EmfWithRecord(record);
-}
-
 // A plus object record of `kind` (1 a brush, 2 a pen) that holds `data`.
 std::string PlusObject(uint16_t kind, const std::string& data) {
     return U16(0x4008) + U16(kind << 8) + U32(12 + data.size()) + U32(data.size()) + data;
@@ -239,16 +230,6 @@ TEST(MetafileWalk, RefusesObjectsThatThePlayerWouldNeverDelete) {
     for (const auto& [what, bytes, taken] : cases) {
         EXPECT_EQ(PriceDecoding(AsBytes(bytes)).has_value(), taken) << what;
     }
-}
-
-// A record of the platform's own drawing, with its data padded to whole words.
-std::string PlusRecord(uint16_t type, uint16_t flags, std::string data) {
-    data.resize((data.size() + 3) / 4 * 4, '\0');
-    return U16(type) + U16(flags) + U32(12 + data.size()) + U32(data.size()) + data;
-}
-
-std::string Float(float value) {
-    return U32(std::bit_cast<uint32_t>(value));
 }
 
 // Points of floats, from (1, 1) one unit apart.
@@ -1310,41 +1291,14 @@ TEST(MetafileWalk, IsNotPlayedWhereTheBoardsTurnLaysTooManyRowsUnderIt) {
     EXPECT_EQ(few->GetDrawCount(), 4U);
 }
 
-// `count` rectangles `width` by `height` in a picture of 100 x 100 units, shifted a little each so that
-// they overlap, filled together: of the platform's own records, or as polygons of the enhanced ones.
-std::string PlusRectsFilled(uint32_t count, int32_t width, int32_t height) {
-    std::string rects;
-    for (uint32_t i = 0; i < count; ++i)
-        rects += Float(static_cast<float>(i % 5)) + Float(static_cast<float>(i % 7)) +
-                 Float(static_cast<float>(width)) + Float(static_cast<float>(height));
-    return Patched(EmfWithPlusRecords(PlusRecord(0x400A, kSolidColour, U32(0) + U32(count) + rects)), 16,
-                   U32(99) + U32(99));
-}
-
-std::string PolygonsFilled(uint32_t count, int32_t width, int32_t height) {
-    std::string counts;
-    std::string points;
-    for (uint32_t i = 0; i < count; ++i) {
-        const auto x = static_cast<int32_t>(i % 5);
-        const auto y = static_cast<int32_t>(i % 7);
-        counts += U32(4);
-        points += U32(x) + U32(y) + U32(x + width) + U32(y) + U32(x + width) + U32(y + height) + U32(x) +
-                  U32(y + height);
-    }
-    const std::string fields =
-        U32(0) + U32(0) + U32(99) + U32(99) + U32(count) + U32(count * 4) + counts + points;
-    return Patched(EmfWithRecord(U32(EMR_POLYPOLYGON) + U32(8 + fields.size()) + fields), 16,
-                   U32(99) + U32(99));
-}
-
 // The level edges of a fill cross the rows of a turned board: 600 such rectangles 14 units wide and one high
 // took 0.01 s to play over 1000 x 1000 pixels, 0.19 s a quarter turned and 0.08 s turned by 45 degrees,
 // as those one wide and 14 high took 0.17 s unturned. So a turned picture costs what the same picture
 // turned on its side costs unturned.
 TEST(MetafileWalk, PricesTheLevelEdgesOfAFillByTheRowsThatATurnedBoardLaysUnderThem) {
     using Filled = std::string (*)(uint32_t, int32_t, int32_t);
-    for (const auto& [what, filled] :
-         {std::pair<const char*, Filled>{"rectangles", PlusRectsFilled}, {"polygons", PolygonsFilled}}) {
+    for (const auto& [what, filled] : {std::pair<const char*, Filled>{"rectangles", EmfFillingRectangles},
+                                       {"polygons", EmfFillingPolygons}}) {
         const auto flat = PriceDecoding(AsBytes(filled(600, 14, 1)));
         const auto upright = PriceDecoding(AsBytes(filled(600, 1, 14)));
         ASSERT_TRUE(flat && upright) << what;
