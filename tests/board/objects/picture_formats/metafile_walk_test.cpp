@@ -1355,7 +1355,7 @@ TEST(MetafileWalk, IsNotPlayedWhereThePlatformsOwnFillOfRectanglesWouldTakeTooLo
         {"600 level rectangles, turned back", EmfFillingRectangles(600, 14, 1), {1000, 1000}, 270, false},
         {"600 level rectangles, turned obliquely", EmfFillingRectangles(600, 14, 1), {1000, 400}, 127, false},
         {"300 level rectangles, a quarter turned", EmfFillingRectangles(300, 14, 1), {1000, 40}, 90, true},
-        {"600 upright rectangles, a quarter turned", EmfFillingRectangles(600, 1, 14), {1000, 1000}, 90, true},
+        {"600 upright ones, a quarter turned", EmfFillingRectangles(600, 1, 14), {1000, 1000}, 90, true},
         {"600 level polygons, a quarter turned", EmfFillingPolygons(600, 14, 1), {1000, 40}, 90, true},
     };
     for (const auto& [what, bytes, page, degrees, played] : kCases) {
