@@ -396,7 +396,7 @@ void AddRects(const DrawingKind& kind, const PlusRecord& record, ByteSpan rest, 
         for (uint64_t edge = 0; edge < picture_cost::kWideOutlineEdges; ++edge)
             outlines.Add(widened.left, widened.top, widened.right, widened.bottom, span);
     }
-    if (kind.playing & kFilled) work.AddSortedEdges(fill);
+    if (kind.playing & kFilled) work.AddSortedEdges(fill, picture_cost::kFilledRectsPixelsPerEdgePair);
     work.AddSortedEdges(outlines);
     work.points += count * kRectPoints;
 }

@@ -80,18 +80,20 @@ void PlaybackWork::AddFill(const FilledEdges& fill) {
     AddSortedEdges(fill);
 }
 
-void PlaybackWork::AddSortedEdges(const FilledEdges& fill) {
+void PlaybackWork::AddSortedEdges(const FilledEdges& fill, uint64_t acrossPixelsPerEdgePair) {
     // What `spanned` of them cost, when `crossing` of them cross a row of the device.
-    const auto sorting = [](uint64_t spanned, uint64_t crossing) {
+    const auto sorting = [](uint64_t spanned, uint64_t crossing,
+                            uint64_t pixelsPerEdgePair = kPaintedPixelsPerEdgePair) {
         const uint64_t counted = crossing > kLeastSortedEdges ? crossing : 0;
-        return SaturatingProduct(SaturatingProduct(spanned, counted), kPaintedPixelsPerEdgePair);
+        return SaturatingProduct(SaturatingProduct(spanned, counted), pixelsPerEdgePair);
     };
     const auto add = [](SortedPixels& to, const SortedPixels& more) {
         to = {SaturatingSum(to.down, more.down), SaturatingSum(to.across, more.across)};
     };
-    add(sorted, {sorting(fill.slopedRows, fill.slopedEdges), sorting(fill.acrossColumns, fill.acrossEdges)});
-    add(obliquelySorted,
-        {sorting(fill.slopedRows, fill.longEdges), sorting(fill.acrossColumns, fill.longEdges)});
+    add(sorted, {sorting(fill.slopedRows, fill.slopedEdges),
+                 sorting(fill.acrossColumns, fill.acrossEdges, acrossPixelsPerEdgePair)});
+    add(obliquelySorted, {sorting(fill.slopedRows, fill.longEdges),
+                          sorting(fill.acrossColumns, fill.longEdges, acrossPixelsPerEdgePair)});
 }
 
 void PlaybackWork::AddStroke(uint64_t strokedPoints, uint64_t penWidth) {

@@ -74,8 +74,10 @@ struct PlaybackWork {
     // A pen wider than a unit of the picture is outlined along each point of a stroke, at a cost that grows
     // with its width in the picture's units, however large the picture is drawn.
     void AddStroke(uint64_t strokedPoints, uint64_t penWidth);
-    // Only the work of the edges, for a fill whose pixels were counted otherwise.
-    void AddSortedEdges(const FilledEdges& fill);
+    // Only the work of the edges, for a fill whose pixels were counted otherwise. Edges that a turn lays
+    // across the device's rows cost that many painted pixels for each row and pair of them that cross it.
+    void AddSortedEdges(const FilledEdges& fill,
+                        uint64_t acrossPixelsPerEdgePair = picture_cost::kPaintedPixelsPerEdgePair);
     uint64_t Rows() const;
     PictureSpan Span() const;
     // In the pixels blended that the paint allowance counts. Nothing when playback at the picture's own size

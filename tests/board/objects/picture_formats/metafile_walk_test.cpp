@@ -1306,14 +1306,16 @@ TEST(MetafileWalk, PricesTheLevelEdgesOfAFillByTheRowsThatATurnedBoardLaysUnderT
             return PlaybackCostOver(cost, 1000 * 1000, 1000, 1000, TurnOf(degrees));
         };
         EXPECT_GT(over(*flat, 90), 10 * over(*flat, 0)) << what;
+        EXPECT_GT(over(*flat, 45), over(*flat, 90)) << what;
+        // Level edges turned by a half stay level.
+        EXPECT_NEAR(over(*flat, 180), over(*flat, 0), over(*flat, 0) / 100) << what;
+        // The platform's own fill of rectangles is priced apart for the edges that a turn lays across.
+        if (filled == EmfFillingRectangles) continue;
         for (const int32_t degrees : {90, -90, 270}) {
             EXPECT_NEAR(over(*flat, degrees), over(*upright, 0), over(*upright, 0) / 100) << what << degrees;
             EXPECT_NEAR(over(*upright, degrees), over(*flat, 0), over(*flat, 0) / 100) << what << degrees;
         }
         EXPECT_NEAR(over(*flat, 45), over(*upright, 45), over(*upright, 45) / 100) << what;
-        EXPECT_GT(over(*flat, 45), over(*flat, 90)) << what;
-        // Level edges turned by a half stay level.
-        EXPECT_NEAR(over(*flat, 180), over(*flat, 0), over(*flat, 0) / 100) << what;
     }
 }
 
@@ -1334,4 +1336,33 @@ TEST(MetafileWalk, IsPaidForOverTheRowsOfTheDeviceThatTheBoardsTurnLaysUnderIt) 
     // One heavy metafile a pass may go beyond what is left, turned or not.
     EXPECT_LT(admissions(TurnOf(90)), unturned);
     EXPECT_LT(admissions(TurnOf(-270)), unturned);
+}
+
+// The platform's own records fill rectangles given together slower than the same rows and edges of
+// polygons when a turn lays their level edges across the rows: over a page of 1000 x 40, 600 of 14 x 1
+// took 5 ms unturned and 2.7 s a quarter turned, 300 of them 0.36 s turned, where those polygons took
+// 1-2 ms turned.
+TEST(MetafileWalk, IsNotPlayedWhereThePlatformsOwnFillOfRectanglesWouldTakeTooLongTurned) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        SIZE page;
+        int32_t degrees;
+        bool played;
+    } kCases[] = {
+        {"600 level rectangles, unturned", EmfFillingRectangles(600, 14, 1), {1000, 40}, 0, true},
+        {"600 level rectangles, a quarter turned", EmfFillingRectangles(600, 14, 1), {1000, 40}, 90, false},
+        {"600 level rectangles, turned back", EmfFillingRectangles(600, 14, 1), {1000, 1000}, 270, false},
+        {"600 level rectangles, turned obliquely", EmfFillingRectangles(600, 14, 1), {1000, 400}, 127, false},
+        {"300 level rectangles, a quarter turned", EmfFillingRectangles(300, 14, 1), {1000, 40}, 90, true},
+        {"600 upright ones, a quarter turned", EmfFillingRectangles(600, 1, 14), {1000, 1000}, 90, true},
+        {"600 level polygons, a quarter turned", EmfFillingPolygons(600, 14, 1), {1000, 40}, 90, true},
+    };
+    for (const auto& [what, bytes, page, degrees, played] : kCases) {
+        const auto cost = PriceDecoding(AsBytes(bytes));
+        ASSERT_TRUE(cost) << what;
+        const double price = PlaybackCostOver(*cost, static_cast<double>(page.cx) * page.cy, page.cy, page.cx,
+                                              TurnOf(degrees));
+        EXPECT_EQ(price <= picture_cost::kMaxPlaybackWork, played) << what;
+    }
 }
