@@ -36,6 +36,7 @@ struct TextId {
 
     static constexpr uint32_t SaveFailed = 35100;
     static constexpr uint32_t TooLargeToExport = 35101;
+    static constexpr uint32_t TooCostlyToExport = 35102;
     static constexpr uint32_t TooLongToShare = 35105;
     static constexpr uint32_t PictureRefused = 35110;
 };

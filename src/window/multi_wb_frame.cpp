@@ -41,6 +41,15 @@ BoardSaveFormat SaveFormatFor(const std::wstring& path) {
     return BoardSaveFormat::Qrb;
 }
 
+// What the user is told of a save that did not happen: whether room on the disk would let it.
+uint32_t MessageOf(const SaveResult& result) {
+    switch (result.outcome) {
+    case SaveResult::TooLarge: return TextId::TooLargeToExport;
+    case SaveResult::TooCostly: return TextId::TooCostlyToExport;
+    default: return TextId::SaveFailed;
+    }
+}
+
 bool OnToolTipText(NMHDR& header) {
     if (header.code != TTN_NEEDTEXTW || header.idFrom != 0) return false;
     const std::wstring text = LanText(static_cast<uint32_t>(header.idFrom));
@@ -239,8 +248,7 @@ void CMultiWBFrame::OnSaveBoard() {
     const SaveResult result = m_controler->SaveBoard(board, format, *path);
     if (!result) {
         Trace(L"Save Board Failed: %s.\n", path->c_str());
-        const bool tooLarge = result.outcome == SaveResult::TooLarge;
-        const auto text = LanText(tooLarge ? TextId::TooLargeToExport : TextId::SaveFailed);
+        const auto text = LanText(MessageOf(result));
         std::ignore = CallOut(StillOpen(), [&] { return ShowMessageBox(text, MB_ICONEXCLAMATION); });
         return;
     }

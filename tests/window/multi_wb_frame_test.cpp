@@ -526,6 +526,17 @@ TEST_F(Frame, RefusesAnExportThatTheDiskCannotHoldBeforeItStarts) {
     EXPECT_THAT(m_temp.AllFiles(), ElementsAre(L"board.tiff"));
 }
 
+// An export that would take too long is refused however much room the disk has, and the user is not told to
+// free some.
+TEST_F(Frame, RefusesAnExportThatWouldTakeTooLongWithoutBlamingTheDisk) {
+    NewBoard(65'535);
+    const ReportedFreeSpace disk(UINT64_MAX);
+    SaveThroughDialog(L"board");
+    ASSERT_EQ(m_host.requests.size(), 1U);
+    EXPECT_EQ(m_host.requests[0].text, LanText(TextId::TooCostlyToExport));
+    EXPECT_THAT(m_temp.AllFiles(), IsEmpty());
+}
+
 TEST_F(Frame, MayBeDestroyedWhileItsDialogIsOpen) {
     NewBoard();
     SaveThroughDialog(L"board", [&] { DestroyWhiteboard(); });

@@ -28,13 +28,13 @@ constexpr uint64_t kPixelWork = 30;
 constexpr uint64_t kFileInFolderWork = 4'000;
 constexpr uint64_t kMaxExportWork = 60'000'000'000;
 
-// Why an export is refused before it starts, if it is. A page too large for one bitmap is too large to
-// export, as too many pages are; a presentation's pages have no size, and so nothing to export.
+// Why an export is refused before it starts, if it is. A page too large for one bitmap costs too much to
+// export, as too many pages do; a presentation's pages have no size, and so nothing to export.
 std::optional<SaveResult::Outcome> RefusalOf(const CWBDoc& doc) {
     const SIZE size = doc.GetSize();
     if (doc.GetPageCount() == 0 || std::min(size.cx, size.cy) <= 0) return SaveResult::Failed;
     if (std::max(size.cx, size.cy) > kMaxExportSide || int64_t{size.cx} * size.cy > kMaxExportPixels)
-        return SaveResult::TooLarge;
+        return SaveResult::TooCostly;
     return std::nullopt;
 }
 
@@ -98,15 +98,16 @@ uint64_t PriceExport(const CWBDoc& doc, Files files, int rotation) {
     return work > kMaxExportWork ? work : SaturatingSum(work, PriceDrawingPages(doc, rotation));
 }
 
-// Weighed before anything is written, so that an export which could never finish does not begin.
-// A disk that cannot tell its free space gets the benefit of the doubt.
-bool Fits(const CWBDoc& doc, Files files, int rotation, uint64_t pageBytes, uint64_t maxBytes,
-          const std::wstring& target) {
+// Weighed before anything is written, so that an export which could never finish does not begin: why it
+// is refused, if it is. A disk that cannot tell its free space gets the benefit of the doubt.
+std::optional<SaveResult::Outcome> RefusalOf(const CWBDoc& doc, Files files, int rotation, uint64_t pageBytes,
+                                             uint64_t maxBytes, const std::wstring& target) {
     const auto pages = static_cast<size_t>(doc.GetPageCount());
     const uint64_t bytes = pageBytes * pages;
-    if (bytes > maxBytes || PriceExport(doc, files, rotation) > kMaxExportWork) return false;
+    if (bytes > maxBytes || PriceExport(doc, files, rotation) > kMaxExportWork) return SaveResult::TooCostly;
     const auto room = WBASELIB::GetFreeSpaceFor(target);
-    return !room || bytes <= *room;
+    if (room && bytes > *room) return SaveResult::TooLarge;
+    return std::nullopt;
 }
 
 void PrepareGraphics(Gdiplus::Graphics& graphics, const CWBPage& page, int rotation) {
@@ -257,9 +258,9 @@ SaveResult CWBDoc::ExportBmp(std::wstring path, int rotation) {
     const std::wstring extension = ExtensionOf(path);
     const std::wstring prefix = WithTrailingBackslash(folder) + base;
     const std::wstring suffix = extension.empty() ? extension : L'.' + extension;
-    if (!Fits(*this, Files::OnePerPage, rotation, GetScreenBmpFileBytes(GetRotatedSize(rotation)), UINT64_MAX,
-              folder)) {
-        return SaveResult::TooLarge;
+    if (const auto refused = RefusalOf(*this, Files::OnePerPage, rotation,
+                                       GetScreenBmpFileBytes(GetRotatedSize(rotation)), UINT64_MAX, folder)) {
+        return *refused;
     }
 
     const bool folderIsNew = GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
@@ -277,9 +278,10 @@ SaveResult CWBDoc::ExportBmp(std::wstring path, int rotation) {
 
 SaveResult CWBDoc::ExportTiff(const std::wstring& path, int rotation) {
     if (const auto refused = RefusalOf(*this)) return *refused;
-    if (!Fits(*this, Files::One, rotation, TiffWriter::GetPageBytes(GetRotatedSize(rotation)),
-              kMaxTiffFileBytes, path)) {
-        return SaveResult::TooLarge;
+    if (const auto refused =
+            RefusalOf(*this, Files::One, rotation, TiffWriter::GetPageBytes(GetRotatedSize(rotation)),
+                      kMaxTiffFileBytes, path)) {
+        return *refused;
     }
     const bool saved = SaveSafely(path, [&](const std::wstring& draft) {
         TiffWriter tiff(draft);

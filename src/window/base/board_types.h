@@ -19,10 +19,10 @@ struct PageAndZoom {
     int zoom;
 };
 
-// What became of saving a board. One that is too large was refused before it began, and wrote nothing:
-// its files would not fit on the disk, or it has more pages than an export may write.
+// What became of saving a board. One refused before it began wrote nothing: its files would not fit on the
+// disk (too large), or its pages are larger or more than an export may draw and write (too costly).
 struct SaveResult {
-    enum Outcome { Saved, Failed, TooLarge };
+    enum Outcome { Saved, Failed, TooLarge, TooCostly };
     Outcome outcome;
 
     // Implicit, so that an outcome can be returned as it is.

@@ -133,10 +133,10 @@ TEST_F(PageExport, AFailureIsReportedAndLeavesWhatWasThere) {
 // So that the user hears that the board is too large, rather than that it could not be saved.
 TEST_F(PageExport, APageTooLargeForOneBitmapIsTooLargeToExportAndAPageWithoutSizeFails) {
     const std::pair<const char*, SaveResult::Outcome> sizes[] = {
-        {"Width='65536' Height='1'", SaveResult::TooLarge},
-        {"Width='1' Height='65536'", SaveResult::TooLarge},
-        {"Width='7072' Height='7071'", SaveResult::TooLarge},  // 50,006,112 pixels.
-        {"Width='2147483647' Height='2147483647'", SaveResult::TooLarge},
+        {"Width='65536' Height='1'", SaveResult::TooCostly},
+        {"Width='1' Height='65536'", SaveResult::TooCostly},
+        {"Width='7072' Height='7071'", SaveResult::TooCostly},  // 50,006,112 pixels.
+        {"Width='2147483647' Height='2147483647'", SaveResult::TooCostly},
         {"Width='0' Height='0'", SaveResult::Failed},
         {"Width='65535' Height='1'", SaveResult::Saved},
     };
@@ -186,12 +186,12 @@ TEST_F(PageExport, IsRefusedWhenItWouldWriteMorePagesThanAFileOrAnyoneCanTake) {
     ASSERT_EQ(doc.GetPageCount(), 65535);
     const ReportedFreeSpace disk(UINT64_MAX);
     for (const BoardSaveFormat format : {BoardSaveFormat::Bmp, BoardSaveFormat::Tiff}) {
-        EXPECT_EQ(doc.Export(format, temp.Path(L"out\\lie.tiff"), 0).outcome, SaveResult::TooLarge);
+        EXPECT_EQ(doc.Export(format, temp.Path(L"out\\lie.tiff"), 0).outcome, SaveResult::TooCostly);
     }
     // 800 x 1024 pixels, three bytes each, on 2,000 pages: more than the format's 4 GB.
     CWBDoc& fewer = LoadDoc("<Doc Count='2000' Width='800' Height='1024'/>");
     EXPECT_EQ(fewer.Export(BoardSaveFormat::Tiff, temp.Path(L"out\\fewer.tiff"), 0).outcome,
-              SaveResult::TooLarge);
+              SaveResult::TooCostly);
     EXPECT_THAT(temp.AllFiles(), ElementsAre(L"lie.qrb"));
 }
 
@@ -205,8 +205,8 @@ TEST_F(PageExport, IsRefusedBeforeItStartsWhenItsPagesWouldTakeTooLong) {
         SaveResult::Outcome outcome;
     };
     const ReportedFreeSpace disk(UINT64_MAX);
-    for (const Case& row : {Case{BoardSaveFormat::Bmp, 5000, 8, SaveResult::TooLarge},
-                            Case{BoardSaveFormat::Bmp, 130, 4000, SaveResult::TooLarge},
+    for (const Case& row : {Case{BoardSaveFormat::Bmp, 5000, 8, SaveResult::TooCostly},
+                            Case{BoardSaveFormat::Bmp, 130, 4000, SaveResult::TooCostly},
                             Case{BoardSaveFormat::Bmp, 300, 8, SaveResult::Saved},
                             Case{BoardSaveFormat::Tiff, 200, 8, SaveResult::Saved}}) {
         SCOPED_TRACE(testing::Message() << row.pages << " pages of " << row.side);
@@ -275,7 +275,7 @@ TEST_F(PageExport, IsRefusedBeforeItStartsWhenDecodingItsPicturesWouldTakeTooLon
         SCOPED_TRACE(pages);
         CWBDoc& doc = PagesShowing(path, pages, {40, 30}, {{10, 10, 30, 20}});
         const TempFolder out;
-        const SaveResult::Outcome expected = pages == 3 ? SaveResult::Saved : SaveResult::TooLarge;
+        const SaveResult::Outcome expected = pages == 3 ? SaveResult::Saved : SaveResult::TooCostly;
         EXPECT_EQ(doc.Export(BoardSaveFormat::Bmp, out.Path(L"b.bmp"), 0).outcome, expected);
         EXPECT_EQ(doc.Export(BoardSaveFormat::Tiff, out.Path(L"b.tif"), 0).outcome, expected);
         EXPECT_EQ(out.AllFiles().size(), pages == 3 ? 4U : 0U);
@@ -321,7 +321,7 @@ TEST_F(PageExport, IsRefusedBeforeItStartsWhenDrawingItsPagesWouldTakeTooLong) {
         CWBDoc& doc = PagesShowing(path, pages, {800, 600}, {{0, 0, 80, 600}, {400, 0, 480, 600}});
         const TempFolder out;
         const bool fits = pages == 1;
-        const SaveResult::Outcome expected = fits ? SaveResult::Saved : SaveResult::TooLarge;
+        const SaveResult::Outcome expected = fits ? SaveResult::Saved : SaveResult::TooCostly;
         EXPECT_EQ(doc.Export(BoardSaveFormat::Tiff, out.Path(L"b.tif"), 0).outcome, expected);
         EXPECT_EQ(doc.Export(BoardSaveFormat::Bmp, out.Path(L"b.bmp"), 0).outcome, expected);
         EXPECT_EQ(out.AllFiles().size(), fits ? 2U : 0U);
@@ -348,9 +348,9 @@ TEST_F(PageExport, IsRefusedBeforeItStartsWhenDrawingItsPagesTurnedWouldTakeTooL
     };
     for (const Case& row :
          {Case{BoardSaveFormat::Tiff, 0, SaveResult::Saved}, Case{BoardSaveFormat::Bmp, 0, SaveResult::Saved},
-          Case{BoardSaveFormat::Tiff, 90, SaveResult::TooLarge},
-          Case{BoardSaveFormat::Bmp, 90, SaveResult::TooLarge},
-          Case{BoardSaveFormat::Tiff, -270, SaveResult::TooLarge}}) {
+          Case{BoardSaveFormat::Tiff, 90, SaveResult::TooCostly},
+          Case{BoardSaveFormat::Bmp, 90, SaveResult::TooCostly},
+          Case{BoardSaveFormat::Tiff, -270, SaveResult::TooCostly}}) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(row.format) << " at " << row.rotation);
         const TempFolder out;
         const bool bmp = row.format == BoardSaveFormat::Bmp;
