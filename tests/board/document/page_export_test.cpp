@@ -333,12 +333,12 @@ TEST_F(PageExport, IsRefusedBeforeItStartsWhenDrawingItsPagesWouldTakeTooLong) {
 }
 
 // A turned page is priced as it is drawn: a quarter turn lays the level edges of these rectangles across the
-// rows that the platform sorts a fill's edges on. Such a page took 2 ms to draw upright and 0.36 s turned,
-// so that an export of these that went ahead would take a minute; with twice as many rectangles each page
-// would take 2.5 s turned, and the picture would be left out.
+// rows that the platform sorts a fill's edges on. Such a page took 1 ms to draw upright and 0.16 s turned,
+// so that an export of these that went ahead would take half a minute; with three times as many rectangles
+// each page would take 2.5 s turned, and the picture would be left out.
 TEST_F(PageExport, IsRefusedBeforeItStartsWhenDrawingItsPagesTurnedWouldTakeTooLong) {
     constexpr int kPages = 150;
-    const std::wstring path = temp.Write(L"flat.emf", EmfFillingRectangles(300, 14, 1));
+    const std::wstring path = temp.Write(L"flat.emf", EmfFillingRectangles(200, 14, 1));
     const ReportedFreeSpace disk(UINT64_MAX);
     CWBDoc& doc = PagesShowing(path, kPages, {1000, 40}, {{0, 0, 1000, 40}});
     struct Case {

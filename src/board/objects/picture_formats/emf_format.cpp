@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <numeric>
 #include <span>
@@ -141,7 +142,8 @@ template <uint32_t kPointBytes>
 void AddEdges(const Record& record, uint64_t at, uint64_t count, Figure figure, Walk& walk,
               FilledEdges& fill) {
     if (count == 0) return;
-    const PictureSpan span = walk.work.Span();
+    // The platform clips these fills to the frame that it draws.
+    const PictureSpan span = walk.work.Shown();
     const Point64 first = PointAt<kPointBytes>(record, at);
     Point64 last = figure == Figure::FromPen ? Point64{walk.path.penX, walk.path.penY} : first;
     for (uint64_t i = 0; i < count; ++i) {
@@ -234,7 +236,7 @@ bool MovePen(const Record& record, Walk& walk) {
 
 bool DrawLineFromPen(const Record& record, Walk& walk) {
     if (walk.path.open)
-        walk.path.edges.Add(walk.path.penX, walk.path.penY, record.I32(8), record.I32(12), walk.work.Span());
+        walk.path.edges.Add(walk.path.penX, walk.path.penY, record.I32(8), record.I32(12), walk.work.Shown());
     walk.path.penX = record.I32(8);
     walk.path.penY = record.I32(12);
     Stroke(walk, 1);
@@ -743,6 +745,20 @@ bool IsSane(const RECT& rect, LONG least) {
            rect.right - rect.left >= least && rect.bottom - rect.top >= least;
 }
 
+// The frame, in hundredths of a millimetre, in the reference device's pixels that the records are in, as
+// many on each side as the bounds that end at its last pixel.
+PictureSpan FramedSpan(const RECT& frame, const PageExtent& devicePixels,
+                       const PageExtent& deviceMillimetres) {
+    constexpr double kPerMillimetre = 100;
+    const auto side = [&](LONG from, LONG to, double pixels, double millimetres) {
+        return static_cast<uint64_t>(std::lround(static_cast<double>(int64_t{to} - from) / kPerMillimetre *
+                                                 pixels / millimetres)) +
+               1;
+    };
+    return {side(frame.left, frame.right, devicePixels.across, deviceMillimetres.across),
+            side(frame.top, frame.bottom, devicePixels.down, deviceMillimetres.down)};
+}
+
 // What the header says of the whole, or nothing when it lies or the platform would divide by it.
 std::optional<Walk> ReadHeader(const Record& header, uint64_t fileBytes) {
     constexpr LONG kEmptyBounds = -1;  // An empty picture's bounds end just before they begin.
@@ -763,6 +779,7 @@ std::optional<Walk> ReadHeader(const Record& header, uint64_t fileBytes) {
     walk.work.bounds = ReadRect(header, 8);
     walk.devicePixels = {static_cast<double>(header.I32(72)), static_cast<double>(header.I32(76))};
     walk.deviceMillimetres = {static_cast<double>(header.I32(80)), static_cast<double>(header.I32(84))};
+    walk.work.framed = FramedSpan(ReadRect(header, 24), walk.devicePixels, walk.deviceMillimetres);
     return walk;
 }
 

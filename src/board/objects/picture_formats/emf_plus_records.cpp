@@ -133,7 +133,7 @@ struct Extent {
 };
 
 // The extent of `count` points that start `bytes`, or nothing when they do not fit in them. An edge spans
-// at most the picture's `span`, as the rest of it is clipped.
+// at most `span`, beyond which it is clipped.
 std::optional<Extent> ReadPoints(ByteSpan bytes, uint64_t count, uint16_t flags, const PictureSpan& span) {
     constexpr uint64_t kLeastRelativeBytes = 2;
     const uint64_t pointBytes = flags & kRelativePoints     ? kLeastRelativeBytes
@@ -341,7 +341,7 @@ bool CheckObject(const PlusRecord& record, Path& slot, uint64_t& penWidth, uint6
     case kBrushObject: return IsPlainBrush(in);
     case kPenObject: return IsPlainPen(in, penWidth);
     case kPathObject: {
-        const auto path = ReadPath(record, work.Span());
+        const auto path = ReadPath(record, kUnclippedSpan);
         if (path) slot = *path;
         return path.has_value();
     }
@@ -387,16 +387,15 @@ void AddRects(const DrawingKind& kind, const PlusRecord& record, ByteSpan rest, 
         const RECT rect = ReadRect(in, record.Short());
         work.AddPainted(Widened(rect, width));
         work.AddStroke(kRectPoints, width);
-        const PictureSpan span = work.Span();
-        for (const LONG x : {rect.left, rect.right}) fill.Add(x, rect.top, x, rect.bottom, span);
-        for (const LONG y : {rect.top, rect.bottom}) fill.Add(rect.left, y, rect.right, y, span);
+        for (const LONG x : {rect.left, rect.right}) fill.Add(x, rect.top, x, rect.bottom, kUnclippedSpan);
+        for (const LONG y : {rect.top, rect.bottom}) fill.Add(rect.left, y, rect.right, y, kUnclippedSpan);
         if (width <= 1) continue;
         // Whichever way the board is turned, as many of each outline's edges cross a row.
         const RECT widened = Widened(rect, width);
         for (uint64_t edge = 0; edge < picture_cost::kWideOutlineEdges; ++edge)
-            outlines.Add(widened.left, widened.top, widened.right, widened.bottom, span);
+            outlines.Add(widened.left, widened.top, widened.right, widened.bottom, work.Span());
     }
-    if (kind.playing & kFilled) work.AddSortedEdges(fill, picture_cost::kFilledRectsPixelsPerEdgePair);
+    if (kind.playing & kFilled) work.AddSortedEdges(fill);
     work.AddSortedEdges(outlines);
     work.points += count * kRectPoints;
 }
@@ -427,7 +426,7 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
     case Geometry::Points: {
         if (kind.type == kDrawImagePoints && count != kImageCorners) return false;
         if (kind.type == kDrawCurve && !IsCurveWithinItsPoints(record, count)) return false;
-        const auto extent = ReadPoints(rest, count, record.flags, work.Span());
+        const auto extent = ReadPoints(rest, count, record.flags, kUnclippedSpan);
         if (!extent) return false;
         (kind.playing & kCurved ? work.curvePoints : work.points) += count;
         paint(extent->box, count);

@@ -101,14 +101,13 @@ inline constexpr uint64_t kBlitDrawnPixelWork = 1'280;
 inline constexpr uint64_t kBlendDrawnPixelWork = 24;
 inline constexpr uint64_t kDibDrawnPixelWork = 10;
 // A fill's rows cost the square of the edges that cross each: 0.9-1 ns for each row and pair of edges was
-// seen, whatever the width, for polygons and for rectangles filled together. Counted as painted pixels.
+// seen, whatever the width, for polygons and for rectangles filled together, turned or not, over the rows
+// of the frame that is stretched over the target. The platform's own records are filled on every row that
+// their edges span, drawn or not: 100 rectangles 99 times as tall as the picture took 1.4 s where those
+// within it took 15 ms; the enhanced records' fills are clipped to the frame. Counted as painted pixels.
 inline constexpr uint64_t kPaintedPixelsPerEdgePair = 4;
 // So few cost less than the rows that they fill.
 inline constexpr uint64_t kLeastSortedEdges = 32;
-// The platform's own records fill rectangles given together slower still where a turn lays their level
-// edges across the rows, smoothed or not: 600 of 14 x 1 took 2.4-2.7 s a quarter turned over 1000 rows, 300
-// of them 0.36 s and 1,200 of them 10-13 s, some five times the rate of polygons.
-inline constexpr uint64_t kFilledRectsPixelsPerEdgePair = 5 * kPaintedPixelsPerEdgePair;
 // A wide pen strokes all the rectangles of one record as one fill of their outlines, whose rows cross the
 // edges of every outline, inside and out: 2,000 small rectangles in one record took 0.4 s with a pen 2
 // pixels wide and 2.6 s with one of 20 over 200 x 200 pixels, 6.9 s over 1000 x 1000, where drawn one to a

@@ -12,10 +12,6 @@ uint64_t Side(LONG from, LONG to) {
     return to > from ? static_cast<uint64_t>(int64_t{to} - from) : 0;
 }
 
-uint64_t AreaOf(const RECT& box) {
-    return Side(box.left, box.right + 1) * Side(box.top, box.bottom + 1);
-}
-
 }  // namespace
 
 void PlaybackWork::AddBitmap(uint64_t pixels) {
@@ -80,20 +76,18 @@ void PlaybackWork::AddFill(const FilledEdges& fill) {
     AddSortedEdges(fill);
 }
 
-void PlaybackWork::AddSortedEdges(const FilledEdges& fill, uint64_t acrossPixelsPerEdgePair) {
+void PlaybackWork::AddSortedEdges(const FilledEdges& fill) {
     // What `spanned` of them cost, when `crossing` of them cross a row of the device.
-    const auto sorting = [](uint64_t spanned, uint64_t crossing,
-                            uint64_t pixelsPerEdgePair = kPaintedPixelsPerEdgePair) {
+    const auto sorting = [](uint64_t spanned, uint64_t crossing) {
         const uint64_t counted = crossing > kLeastSortedEdges ? crossing : 0;
-        return SaturatingProduct(SaturatingProduct(spanned, counted), pixelsPerEdgePair);
+        return SaturatingProduct(SaturatingProduct(spanned, counted), kPaintedPixelsPerEdgePair);
     };
     const auto add = [](SortedPixels& to, const SortedPixels& more) {
         to = {SaturatingSum(to.down, more.down), SaturatingSum(to.across, more.across)};
     };
-    add(sorted, {sorting(fill.slopedRows, fill.slopedEdges),
-                 sorting(fill.acrossColumns, fill.acrossEdges, acrossPixelsPerEdgePair)});
-    add(obliquelySorted, {sorting(fill.slopedRows, fill.longEdges),
-                          sorting(fill.acrossColumns, fill.longEdges, acrossPixelsPerEdgePair)});
+    add(sorted, {sorting(fill.slopedRows, fill.slopedEdges), sorting(fill.acrossColumns, fill.acrossEdges)});
+    add(obliquelySorted,
+        {sorting(fill.slopedRows, fill.longEdges), sorting(fill.acrossColumns, fill.longEdges)});
 }
 
 void PlaybackWork::AddStroke(uint64_t strokedPoints, uint64_t penWidth) {
@@ -111,19 +105,27 @@ PictureSpan PlaybackWork::Span() const {
     return {Side(bounds.left, bounds.right + 1), Rows()};
 }
 
+PictureSpan PlaybackWork::Shown() const {
+    const PictureSpan span = Span();
+    const auto side = [](uint64_t own, uint64_t framedSide) {
+        return framedSide == 0 ? own : std::min(own, framedSide);
+    };
+    return {side(span.columns, framed.columns), side(span.rows, framed.rows)};
+}
+
 std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handles) const {
     const uint64_t work = records * kRecordWork + points * kPointWork + curvePoints * kCurvePointWork +
                           characters * kCharacterWork + SaturatingProduct(regionRects, kRegionRectWork) +
                           bitmapPixels / kBitmapPixelsPerWork + objectWork + regionWork + wideStrokeWork;
     if (work + SaturatingSum(paintedPixels, sorted.down) / kPaintedPixelsPerWork > kMaxPlaybackWork)
         return std::nullopt;
-    // The fills cover the same share of what the picture is stretched over as of its own bounds, and their
+    // The fills cover the same share of what the picture is stretched over as of what it shows, and their
     // edges cross the same share of its rows.
-    const uint64_t area = AreaOf(bounds);
+    const PictureSpan span = Shown();
+    const uint64_t area = span.columns * span.rows;
     const uint64_t paintedPerMegapixel = SaturatingSum(
         area == 0 ? 0 : SaturatingProduct(paintedPixels, kPixelsPerMegapixel / kPaintedPixelsPerWork) / area,
         SaturatingProduct(coats, kPixelsPerMegapixel / kPaintedPixelsPerWork));
-    const PictureSpan span = Span();
     const auto perKilo = [](uint64_t pixels, uint64_t lines) {
         return lines == 0 ? 0 : SaturatingProduct(pixels, kRowsPerKilorow / kPaintedPixelsPerWork) / lines;
     };

@@ -12,6 +12,10 @@ struct PictureSpan {
     uint64_t rows = 0;
 };
 
+// For the fills that the platform builds on every row that their edges span, beyond the picture too,
+// whose edges are not clipped.
+inline constexpr PictureSpan kUnclippedSpan = {UINT64_MAX, UINT64_MAX};
+
 // The edges of one fill, as its points are walked: how many, and the rows that they span together, each
 // at least one and at most the picture's. Of those that are not level, the same again; of those that are
 // not upright, the columns that they span, which a turned board lays along its rows; and those of any
@@ -46,8 +50,11 @@ struct PlaybackWork {
     uint64_t wideStrokeWork = 0;  // Of outlining the strokes of pens wider than a unit.
     uint64_t bitmapPixels = 0;    // Of the bitmaps that records stretch, at their own size.
     RECT bounds{};                // The picture's own, in the units of its records.
-    uint64_t paintedPixels = 0;   // Of what records fill or stroke, within the bounds.
-    uint64_t coats = 0;           // Of work over all of what the picture is drawn on.
+    // The frame that the platform stretches over what the picture is drawn on, in the same units, where the
+    // file has one. Records beyond it are drawn beyond the target, and their fills still span those rows.
+    PictureSpan framed;
+    uint64_t paintedPixels = 0;           // Of what records fill or stroke, within the bounds.
+    uint64_t coats = 0;                   // Of work over all of what the picture is drawn on.
     picture_cost::TargetWork targetWork;  // Of the same, that grows faster over larger targets.
     SortedPixels sorted;                  // Of the edges that cross fills' rows, turned by quarters.
     SortedPixels obliquelySorted;         // Of the same, turned otherwise.
@@ -74,12 +81,12 @@ struct PlaybackWork {
     // A pen wider than a unit of the picture is outlined along each point of a stroke, at a cost that grows
     // with its width in the picture's units, however large the picture is drawn.
     void AddStroke(uint64_t strokedPoints, uint64_t penWidth);
-    // Only the work of the edges, for a fill whose pixels were counted otherwise. Edges that a turn lays
-    // across the device's rows cost that many painted pixels for each row and pair of them that cross it.
-    void AddSortedEdges(const FilledEdges& fill,
-                        uint64_t acrossPixelsPerEdgePair = picture_cost::kPaintedPixelsPerEdgePair);
+    // Only the work of the edges, for a fill whose pixels were counted otherwise.
+    void AddSortedEdges(const FilledEdges& fill);
     uint64_t Rows() const;
     PictureSpan Span() const;
+    // Of the bounds and the frame, the smaller on each side, which the size drawn stretches.
+    PictureSpan Shown() const;
     // In the pixels blended that the paint allowance counts. Nothing when playback at the picture's own size
     // would cost more than the most, leaving out the coats, which only the size drawn prices.
     std::optional<PictureCost> Cost(uint64_t fileBytes, uint64_t handles) const;

@@ -626,9 +626,24 @@ TEST(MetafileWalk, PricesEachRegionOfThePlatformsOwnRecordsByItsNodesEveryTimeTh
         PlusObject(4, U32(0xDBC01002) + U32(0) + U32(0x10000001) + U32(path.size()) + path) + fill))));
 }
 
+// The same bytes with a frame that ends at the pixel `last` each way, of a quarter millimetre each, as the
+// bounds of a picture of `last` + 1 units would. The helpers' frame is of 10 x 10 pixels, whatever the
+// bounds.
+std::string FramedTo(const std::string& emf, uint32_t last) {
+    constexpr size_t kFrameAt = 24;
+    constexpr uint32_t kHundredthsPerPixel = 25;
+    const uint32_t end = last * kHundredthsPerPixel;
+    return Patched(emf, kFrameAt, U32(0) + U32(0) + U32(end) + U32(end));
+}
+
+// The same bytes with a frame as large as their bounds of 100 x 100 units.
+std::string FramedAsItsBounds(const std::string& emf) {
+    return FramedTo(emf, 99);
+}
+
 // The picture spread over 2000 x 2000 units: a fill's rows are the picture's.
 std::string Spread(const std::string& emf) {
-    return Patched(emf, 16, U32(1999) + U32(1999));
+    return FramedTo(Patched(emf, 16, U32(1999) + U32(1999)), 1999);
 }
 
 // Rectangles of floats, `count` of them side by side, each half the spread picture wide and `height` high.
@@ -1299,8 +1314,8 @@ TEST(MetafileWalk, PricesTheLevelEdgesOfAFillByTheRowsThatATurnedBoardLaysUnderT
     using Filled = std::string (*)(uint32_t, int32_t, int32_t);
     for (const auto& [what, filled] : {std::pair<const char*, Filled>{"rectangles", EmfFillingRectangles},
                                        {"polygons", EmfFillingPolygons}}) {
-        const auto flat = PriceDecoding(AsBytes(filled(600, 14, 1)));
-        const auto upright = PriceDecoding(AsBytes(filled(600, 1, 14)));
+        const auto flat = PriceDecoding(AsBytes(FramedAsItsBounds(filled(600, 14, 1))));
+        const auto upright = PriceDecoding(AsBytes(FramedAsItsBounds(filled(600, 1, 14))));
         ASSERT_TRUE(flat && upright) << what;
         const auto over = [](const PictureCost& cost, int32_t degrees) {
             return PlaybackCostOver(cost, 1000 * 1000, 1000, 1000, TurnOf(degrees));
@@ -1309,8 +1324,6 @@ TEST(MetafileWalk, PricesTheLevelEdgesOfAFillByTheRowsThatATurnedBoardLaysUnderT
         EXPECT_GT(over(*flat, 45), over(*flat, 90)) << what;
         // Level edges turned by a half stay level.
         EXPECT_NEAR(over(*flat, 180), over(*flat, 0), over(*flat, 0) / 100) << what;
-        // The platform's own fill of rectangles is priced apart for the edges that a turn lays across.
-        if (filled == EmfFillingRectangles) continue;
         for (const int32_t degrees : {90, -90, 270}) {
             EXPECT_NEAR(over(*flat, degrees), over(*upright, 0), over(*upright, 0) / 100) << what << degrees;
             EXPECT_NEAR(over(*upright, degrees), over(*flat, 0), over(*flat, 0) / 100) << what << degrees;
@@ -1338,11 +1351,22 @@ TEST(MetafileWalk, IsPaidForOverTheRowsOfTheDeviceThatTheBoardsTurnLaysUnderIt) 
     EXPECT_LT(admissions(TurnOf(-270)), unturned);
 }
 
-// The platform's own records fill rectangles given together slower than the same rows and edges of
-// polygons when a turn lays their level edges across the rows: over a page of 1000 x 40, 600 of 14 x 1
-// took 5 ms unturned and 2.7 s a quarter turned, 300 of them 0.36 s turned, where those polygons took
-// 1-2 ms turned.
-TEST(MetafileWalk, IsNotPlayedWhereThePlatformsOwnFillOfRectanglesWouldTakeTooLongTurned) {
+// Rectangles of the platform's own records, 99 units tall from the top, in the picture of 100 x 100 units.
+std::string EmfFillingTallRects(uint32_t count) {
+    std::string rects;
+    for (uint32_t i = 0; i < count; ++i) rects += Float(45) + Float(0) + Float(10) + Float(99 * 99);
+    constexpr size_t kBoundsEndAt = 16;
+    return FramedAsItsBounds(EmfWithPlusRecords(PlusRecord(0x400A, kSolidColour, U32(0) + U32(count) + rects))
+                                 .replace(kBoundsEndAt, 8, U32(99) + U32(99)));
+}
+
+// The platform stretches a metafile's frame over what it is drawn on, and draws its records beyond it as
+// far as they reach: with the frame a tenth of its bounds, 600 rectangles of 1 x 14 units took 2.4 s over
+// 1000 x 1000 pixels and as many polygons 1.3 s, where framed as their bounds they took 0.25 s. The edges of
+// the platform's own fills cost on every row that they span, drawn or not: 100 rectangles 99 times as tall
+// as the picture took 1.4 s over 1000 x 400, and 15 ms within it. Turned, the rectangles cost what polygons
+// do: 600 of 14 x 1 framed as their bounds took 0.27 s a quarter turned over 1000 x 400.
+TEST(MetafileWalk, IsPricedOverTheFrameThatThePlatformStretchesAndTheRowsThatItsEdgesSpan) {
     const struct {
         const char* what;
         std::string bytes;
@@ -1350,19 +1374,45 @@ TEST(MetafileWalk, IsNotPlayedWhereThePlatformsOwnFillOfRectanglesWouldTakeTooLo
         int32_t degrees;
         bool played;
     } kCases[] = {
-        {"600 level rectangles, unturned", EmfFillingRectangles(600, 14, 1), {1000, 40}, 0, true},
-        {"600 level rectangles, a quarter turned", EmfFillingRectangles(600, 14, 1), {1000, 40}, 90, false},
-        {"600 level rectangles, turned back", EmfFillingRectangles(600, 14, 1), {1000, 1000}, 270, false},
-        {"600 level rectangles, turned obliquely", EmfFillingRectangles(600, 14, 1), {1000, 400}, 127, false},
-        {"300 level rectangles, a quarter turned", EmfFillingRectangles(300, 14, 1), {1000, 40}, 90, true},
-        {"600 upright ones, a quarter turned", EmfFillingRectangles(600, 1, 14), {1000, 1000}, 90, true},
-        {"600 level polygons, a quarter turned", EmfFillingPolygons(600, 14, 1), {1000, 40}, 90, true},
+        {"600 upright rectangles of a small frame", EmfFillingRectangles(600, 1, 14), {1000, 1000}, 0, false},
+        {"600 upright polygons of a small frame", EmfFillingPolygons(600, 1, 14), {1000, 1000}, 0, false},
+        {"600 upright rectangles framed as their bounds",
+         FramedAsItsBounds(EmfFillingRectangles(600, 1, 14)),
+         {1000, 1000},
+         0,
+         true},
+        {"600 upright polygons framed as their bounds",
+         FramedAsItsBounds(EmfFillingPolygons(600, 1, 14)),
+         {1000, 1000},
+         0,
+         true},
+        {"600 level rectangles framed as their bounds, a quarter turned",
+         FramedAsItsBounds(EmfFillingRectangles(600, 14, 1)),
+         {1000, 400},
+         90,
+         true},
+        {"100 rectangles far taller than the picture", EmfFillingTallRects(100), {1000, 400}, 0, false},
+        {"600 level rectangles of a small frame, unturned",
+         EmfFillingRectangles(600, 14, 1),
+         {1000, 40},
+         0,
+         true},
+        {"600 level rectangles of a small frame, a quarter turned",
+         EmfFillingRectangles(600, 14, 1),
+         {1000, 40},
+         90,
+         false},
+        {"100 level rectangles of a small frame, a quarter turned",
+         EmfFillingRectangles(100, 14, 1),
+         {1000, 40},
+         90,
+         true},
     };
     for (const auto& [what, bytes, page, degrees, played] : kCases) {
         const auto cost = PriceDecoding(AsBytes(bytes));
-        ASSERT_TRUE(cost) << what;
-        const double price = PlaybackCostOver(*cost, static_cast<double>(page.cx) * page.cy, page.cy, page.cx,
-                                              TurnOf(degrees));
+        const double price = cost ? PlaybackCostOver(*cost, static_cast<double>(page.cx) * page.cy, page.cy,
+                                                     page.cx, TurnOf(degrees))
+                                  : std::numeric_limits<double>::infinity();
         EXPECT_EQ(price <= picture_cost::kMaxPlaybackWork, played) << what;
     }
 }
