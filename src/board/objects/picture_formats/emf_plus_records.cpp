@@ -45,8 +45,9 @@ enum class Geometry : uint8_t {
 
 // How the platform plays a drawing's points. A curve is turned into three times as many and flattened; a
 // fill crosses each of its edges with every row that the edge spans.
-// A stroke is drawn with a pen, whose width costs each of its points.
-enum Playing : uint8_t { kStraight = 0, kCurved = 1, kFilled = 2, kStroked = 4 };
+// A stroke is drawn with a pen, whose width costs each of its points. A shape's outline is drawn over the
+// whole of its box.
+enum Playing : uint8_t { kStraight = 0, kCurved = 1, kFilled = 2, kStroked = 4, kOutlined = 8 };
 
 struct DrawingKind {
     uint16_t type;
@@ -60,14 +61,14 @@ struct DrawingKind {
 constexpr DrawingKind kDrawingKinds[] = {
     {0x4009, 4, Geometry::Floods},                           // Clear
     {0x400A, 8, Geometry::Rects, 4, kFilled},                // FillRects
-    {0x400B, 4, Geometry::Rects, 0, kStroked},               // DrawRects
+    {0x400B, 4, Geometry::Rects, 0, kStroked | kOutlined},   // DrawRects
     {0x400C, 8, Geometry::Points, 4, kFilled},               // FillPolygon
     {0x400D, 4, Geometry::Points, 0, kStroked},              // DrawLines
     {0x400E, 4, Geometry::Rect},                             // FillEllipse
-    {0x400F, 0, Geometry::Rect, 0, kStroked},                // DrawEllipse
+    {0x400F, 0, Geometry::Rect, 0, kStroked | kOutlined},    // DrawEllipse
     {0x4010, 12, Geometry::Rect},                            // FillPie
-    {0x4011, 8, Geometry::Rect, 0, kStroked},                // DrawPie
-    {0x4012, 8, Geometry::Rect, 0, kStroked},                // DrawArc
+    {0x4011, 8, Geometry::Rect, 0, kStroked | kOutlined},    // DrawPie
+    {0x4012, 8, Geometry::Rect, 0, kStroked | kOutlined},    // DrawArc
     {0x4013, 4, Geometry::Floods},                           // FillRegion
     {0x4014, 4, Geometry::Path, 0, kFilled},                 // FillPath
     {0x4015, 4, Geometry::Path, 0, kStroked},                // DrawPath
@@ -202,14 +203,19 @@ constexpr PenField kPenFields[] = {
 constexpr float kUnitsPerPenUnit[] = {1, 1, 1, 96.0F / 72, 96, 96.0F / 300, 96.0F / 25.4F};
 constexpr float kWidestPen = 1 << 24;
 
-// The width of a pen, in the picture's units and rounded up. One of an unknown unit is taken to be given
-// in the largest.
-uint64_t ReadPenWidth(ByteReader& in) {
+constexpr uint32_t kPixelUnit = 2;  // Of those units.
+
+using Pen = PlusRecordWalk::Pen;
+
+// The width of a pen, in the picture's units and rounded up, and whether it grows with the drawing. One of
+// an unknown unit is taken to be given in the largest.
+Pen ReadPenWidth(ByteReader& in) {
     const uint32_t unit = in.U32();
     const float width = Float(in);
     const float scale = unit < std::size(kUnitsPerPenUnit) ? kUnitsPerPenUnit[unit] : 96;
-    if (std::isnan(width)) return 0;
-    return static_cast<uint64_t>(std::ceil(std::clamp(width * scale, 0.0F, kWidestPen)));
+    if (std::isnan(width)) return {};
+    return {static_cast<uint64_t>(std::ceil(std::clamp(width * scale, 0.0F, kWidestPen))),
+            unit != kPixelUnit};
 }
 
 PartTransform ReadTransform(ByteReader& in) {
@@ -222,15 +228,15 @@ PartTransform ReadTransform(ByteReader& in) {
 
 // A pen strokes with a brush of its own, after its optional fields. Its own transform, the first of them,
 // widens its strokes as the world's does.
-bool IsPlainPen(ByteReader& in, uint64_t& width) {
+bool IsPlainPen(ByteReader& in, Pen& pen) {
     constexpr uint32_t kPenTransform = 0x0001;
     in.Bytes(8);  // Version and type.
     const uint32_t flags = in.U32();
-    width = ReadPenWidth(in);
+    pen = ReadPenWidth(in);
     for (const PenField& field : kPenFields) {
         if (!(flags & field.flag)) continue;
         if (field.flag == kPenTransform) {
-            width = WidthThrough(width, ReadTransform(in));
+            pen.width = WidthThrough(pen.width, ReadTransform(in));
         } else if (field.itemBytes == 0) {
             in.Bytes(field.bytes);
         } else {
@@ -331,15 +337,14 @@ uint64_t MakingWork(uint32_t type) {
 
 // Objects that hold images are refused: brushes and pens with textures, and images themselves, which hold
 // whole files of their own, which may be split across records.
-bool CheckObject(const PlusRecord& record, Path& slot, uint64_t& penWidth, uint64_t& regionNodes,
-                 PlaybackWork& work) {
+bool CheckObject(const PlusRecord& record, Path& slot, Pen& pen, uint64_t& regionNodes, PlaybackWork& work) {
     if (record.flags & kContinued) return false;
     ByteReader in(record.data);
     const uint32_t type = record.flags >> 8 & 0x7F;
     work.objectWork = SaturatingSum(work.objectWork, MakingWork(type));
     switch (type) {
     case kBrushObject: return IsPlainBrush(in);
-    case kPenObject: return IsPlainPen(in, penWidth);
+    case kPenObject: return IsPlainPen(in, pen);
     case kPathObject: {
         const auto path = ReadPath(record, kUnclippedSpan);
         if (path) slot = *path;
@@ -374,11 +379,21 @@ RECT Widened(const RECT& box, uint64_t penWidth) {
             grown(std::max(box.left, box.right), half), grown(std::max(box.top, box.bottom), half)};
 }
 
-// `count` rectangles, each a box painted and an outline stroked with a pen of `width`. Those filled
-// together are edges of one fill, two of each upright and two level; a wide pen fills all their outlines as
-// one shape, whose rows cross every outline's edges.
-void AddRects(const DrawingKind& kind, const PlusRecord& record, ByteSpan rest, uint64_t width,
+// The box that a shape's outline is drawn over. A pen of pixels widens it by no more than a few of them
+// however large the picture is drawn: 2,000 dots outlined with a pen of 20 pixels took 0.5 s over 200 x 200.
+RECT OutlinedBox(const RECT& box, const Pen& pen) {
+    return pen.toScale ? Widened(box, pen.width) : Widened(box, 0);
+}
+
+// `count` rectangles, each a box painted and an outline stroked with `pen`, or none. Those filled together
+// are edges of one fill, two of each upright and two level; a wide pen fills all their outlines as one
+// shape, whose rows cross every outline's edges. A pen of a unit that grows with the drawing is wide as
+// soon as the picture is drawn larger: 2,000 rectangles outlined with one took 3.2 s over 200 x 200
+// pixels, and 0.06 s with a pen of a pixel.
+void AddRects(const DrawingKind& kind, const PlusRecord& record, ByteSpan rest, const Pen& pen,
               PlaybackWork& work) {
+    const uint64_t width = pen.width;
+    const bool wide = width > 1 || (width == 1 && pen.toScale);
     const uint64_t count = record.U32(kind.countAt);
     ByteReader in(rest);
     FilledEdges fill;
@@ -386,10 +401,11 @@ void AddRects(const DrawingKind& kind, const PlusRecord& record, ByteSpan rest, 
     for (uint64_t i = 0; i < count; ++i) {
         const RECT rect = ReadRect(in, record.Short());
         work.AddPainted(Widened(rect, width));
+        if (kind.playing & kOutlined) work.AddOutlinedBox(OutlinedBox(rect, pen));
         work.AddStroke(kRectPoints, width);
         for (const LONG x : {rect.left, rect.right}) fill.Add(x, rect.top, x, rect.bottom, kUnclippedSpan);
         for (const LONG y : {rect.top, rect.bottom}) fill.Add(rect.left, y, rect.right, y, kUnclippedSpan);
-        if (width <= 1) continue;
+        if (!wide) continue;
         // Whichever way the board is turned, as many of each outline's edges cross a row.
         const RECT widened = Widened(rect, width);
         for (uint64_t edge = 0; edge < picture_cost::kWideOutlineEdges; ++edge)
@@ -400,15 +416,18 @@ void AddRects(const DrawingKind& kind, const PlusRecord& record, ByteSpan rest, 
     work.points += count * kRectPoints;
 }
 
-// `penWidth` is that of the pen that the record names, which only strokes use.
-bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path& path, uint64_t penWidth,
+// `drawn` is the pen that the record names, through the world's transform, which only strokes use.
+bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path& path, const Pen& drawn,
                   PlaybackWork& work) {
     if (!record.Holds(kind.fixedBytes)) return false;
-    const uint64_t width = kind.playing & kStroked ? penWidth : 0;
+    const Pen pen = kind.playing & kStroked ? drawn : Pen{};
+    const uint64_t width = pen.width;
     const auto paint = [&](const RECT& box, uint64_t points) {
         work.AddPainted(Widened(box, width));
         work.AddStroke(points, width);
     };
+    if (kind.playing & kOutlined)
+        work.outlineWork = SaturatingSum(work.outlineWork, picture_cost::kPlusOutlineRecordWork);
     const uint64_t count = record.U32(kind.countAt);
     const ByteSpan rest = record.From(kind.fixedBytes);
     const uint64_t rectBytes = record.Short() ? 8 : 16;
@@ -416,12 +435,14 @@ bool CheckDrawing(const DrawingKind& kind, const PlusRecord& record, const Path&
     case Geometry::Rect: {
         if (rest.size() < rectBytes) return false;
         ByteReader in(rest);
-        paint(ReadRect(in, record.Short()), kRectPoints);
+        const RECT box = ReadRect(in, record.Short());
+        paint(box, kRectPoints);
+        if (kind.playing & kOutlined) work.AddOutlinedBox(OutlinedBox(box, pen));
         return true;
     }
     case Geometry::Rects:
         if (SaturatingProduct(count, rectBytes) > rest.size()) return false;
-        AddRects(kind, record, rest, width, work);
+        AddRects(kind, record, rest, pen, work);
         return true;
     case Geometry::Points: {
         if (kind.type == kDrawImagePoints && count != kImageCorners) return false;
@@ -547,16 +568,15 @@ bool PlusRecordWalk::Check(ByteSpan records, PlaybackWork& work) {
         }
         const PlusRecord record{flags, records.subspan(kFrameSize, static_cast<size_t>(dataSize))};
         const size_t id = ObjectIdOf(flags);
-        if (type == kObjectType &&
-            !CheckObject(record, m_paths[id], m_penWidths[id], m_regionNodes[id], work))
+        if (type == kObjectType && !CheckObject(record, m_paths[id], m_pens[id], m_regionNodes[id], work))
             return false;
         work.regionWork = SaturatingSum(work.regionWork, RegionUseWork(type, m_regionNodes[id]));
         const DrawingKind* drawing = FindDrawing(type);
         // A path is drawn with the pen that its data names; other strokes name theirs in their flags.
         const uint64_t pen = type == kDrawPath ? ObjectIdOf(static_cast<uint16_t>(record.U32(0))) : id;
         if (!Transform(type, record, m_world)) return false;
-        if (drawing && !CheckDrawing(*drawing, record, m_paths[id], m_world.Drawn(m_penWidths[pen]), work))
-            return false;
+        const Pen drawn = {m_world.Drawn(m_pens[pen].width), m_pens[pen].toScale};
+        if (drawing && !CheckDrawing(*drawing, record, m_paths[id], drawn, work)) return false;
         ++work.records;
         records = records.subspan(static_cast<size_t>(size));
     }

@@ -19,6 +19,13 @@ public:
         FilledEdges fill;         // Its edges, when it is filled.
     };
     static constexpr size_t kObjectSlots = 64;
+    // A pen's width in the picture's units, before the world's transform. One given in pixels keeps to them
+    // however large the picture is drawn; one given in any other unit grows with it, so that even a unit
+    // of it is drawn wide.
+    struct Pen {
+        uint64_t width = 0;
+        bool toScale = false;
+    };
 
     // False when a record lies about its size or its counts, or holds an image that would be decoded
     // unwalked.
@@ -26,8 +33,7 @@ public:
 
 private:
     std::array<Path, kObjectSlots> m_paths{};
-    std::array<uint64_t, kObjectSlots>
-        m_penWidths{};  // In the picture's units, before the world's transform.
+    std::array<Pen, kObjectSlots> m_pens{};
     std::array<uint64_t, kObjectSlots> m_regionNodes{};  // With the points of their paths.
     WorldTransform m_world;
 };

@@ -113,6 +113,12 @@ inline constexpr uint64_t kLeastSortedEdges = 32;
 // pixels wide and 2.6 s with one of 20 over 200 x 200 pixels, 6.9 s over 1000 x 1000, where drawn one to a
 // record they took 0.5 s. Some 3.5 edges of each cross a row.
 inline constexpr uint64_t kWideOutlineEdges = 4;
+// Each rectangle, ellipse, arc or pie that the platform's own records outline, smoothed as the board draws
+// it, took 0.2-0.35 ms a record, its pen's points included, and 10-18 ns more for each pixel of its box as
+// drawn, pen and all, whatever the pen's width or dashes: 200 outlines of the whole picture took 2.5-2.7 s
+// over 1000 x 1000 pixels. Turned by other than quarters, each costs the box around its turned box.
+inline constexpr uint64_t kPlusOutlineRecordWork = 1'200;
+inline constexpr uint64_t kPlusOutlineBoxCoats = 32;  // Painted pixels for each pixel of the box.
 // Each bitmap that an old metafile draws, however small, costs the platform work over the whole of what
 // the picture is drawn on: 6-7 ns a pixel of it was seen, some 11 pixels filled.
 inline constexpr uint64_t kOldBitmapDrawCoats = 24;

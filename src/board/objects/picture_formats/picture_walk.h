@@ -13,6 +13,13 @@ struct SortedWork {
     uint64_t perKilocolumn = 0;
 };
 
+// The squares of the widths and of the heights of boxes, which a turn that is not by quarters adds to the
+// pixels of the boxes around the turned ones.
+struct BoxSquares {
+    uint64_t across = 0;
+    uint64_t down = 0;
+};
+
 // What decoding a picture will ask of the process, found by walking the file's own structure.
 struct PictureCost {
     uint64_t memoryBytes = 0;
@@ -34,6 +41,9 @@ struct PictureCost {
     // And the outlines of its round shapes, which the platform flattens at the size drawn: for each time
     // that the picture is stretched, at the larger of its two stretches over its own width and height.
     uint64_t outlineWorkPerStretch = 0;
+    // And the boxes of shapes that are outlined over the whole of their box, which a turn by other than
+    // quarters widens to the box around each turned one: for the squares of the stretches across and down.
+    BoxSquares turnedBoxWork;
     uint64_t ownWidth = 0;
     uint64_t ownHeight = 0;
     // Of the largest picture that the file holds, as its header states them.
@@ -53,13 +63,21 @@ inline double PlaybackCostOver(const PictureCost& cost, double pixels, double ro
     const uint64_t targetWork =
         pixels <= kCachedTargetPixels ? cost.cachedTargetWorkPerMegapixel : cost.targetWorkPerMegapixel;
     const SortedWork& sorted = turn.IsByQuarters() ? cost.sorted : cost.obliquelySorted;
+    // A box of w x h turned by an angle is held in one of w x h and |sin cos| (w² + h²) more.
+    const double turnedSquares = turn.across * turn.across + turn.down * turn.down;
+    const double widened = turnedSquares == 0 ? 0 : std::fabs(turn.across * turn.down) / turnedSquares;
+    const auto squared = [](double drawn, uint64_t own) {
+        return own == 0 ? 0.0 : drawn * drawn / (static_cast<double>(own) * static_cast<double>(own));
+    };
     return static_cast<double>(cost.playbackWork) +
            pixels * static_cast<double>(targetWork) / kPixelsPerMegapixel +
            pixels * static_cast<double>(cost.paintedWorkPerMegapixel) / kPixelsPerMegapixel +
            (std::fabs(turn.down) * rows * static_cast<double>(sorted.perKilorow) +
             std::fabs(turn.across) * columns * static_cast<double>(sorted.perKilocolumn)) /
                kRowsPerKilorow +
-           stretch * static_cast<double>(cost.outlineWorkPerStretch);
+           stretch * static_cast<double>(cost.outlineWorkPerStretch) +
+           widened * (squared(columns, cost.ownWidth) * static_cast<double>(cost.turnedBoxWork.across) +
+                      squared(rows, cost.ownHeight) * static_cast<double>(cost.turnedBoxWork.down));
 }
 
 // The same, drawn unturned.

@@ -12,6 +12,14 @@ uint64_t Side(LONG from, LONG to) {
     return to > from ? static_cast<uint64_t>(int64_t{to} - from) : 0;
 }
 
+// The width and height of the part of `box` within `bounds`.
+PictureSpan Within(const RECT& box, const RECT& bounds) {
+    const RECT normal = {std::min(box.left, box.right), std::min(box.top, box.bottom),
+                         std::max(box.left, box.right), std::max(box.top, box.bottom)};
+    return {Side(std::max(normal.left, bounds.left), std::min(normal.right, bounds.right) + 1),
+            Side(std::max(normal.top, bounds.top), std::min(normal.bottom, bounds.bottom) + 1)};
+}
+
 }  // namespace
 
 void PlaybackWork::AddBitmap(uint64_t pixels) {
@@ -20,12 +28,16 @@ void PlaybackWork::AddBitmap(uint64_t pixels) {
 }
 
 void PlaybackWork::AddPainted(const RECT& box) {
-    const RECT normal = {std::min(box.left, box.right), std::min(box.top, box.bottom),
-                         std::max(box.left, box.right), std::max(box.top, box.bottom)};
-    const uint64_t width = Side(std::max(normal.left, bounds.left), std::min(normal.right, bounds.right) + 1);
-    const uint64_t height =
-        Side(std::max(normal.top, bounds.top), std::min(normal.bottom, bounds.bottom) + 1);
-    paintedPixels = SaturatingSum(paintedPixels, width * height);
+    const PictureSpan painted = Within(box, bounds);
+    paintedPixels = SaturatingSum(paintedPixels, painted.columns * painted.rows);
+}
+
+void PlaybackWork::AddOutlinedBox(const RECT& box) {
+    const PictureSpan painted = Within(box, bounds);
+    const auto coated = [](uint64_t pixels) { return SaturatingProduct(pixels, kPlusOutlineBoxCoats); };
+    paintedPixels = SaturatingSum(paintedPixels, coated(painted.columns * painted.rows));
+    outlinedBoxes = {SaturatingSum(outlinedBoxes.across, coated(painted.columns * painted.columns)),
+                     SaturatingSum(outlinedBoxes.down, coated(painted.rows * painted.rows))};
 }
 
 void PlaybackWork::AddDrawn(double area, uint64_t pixelWork) {
@@ -116,7 +128,8 @@ PictureSpan PlaybackWork::Shown() const {
 std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handles) const {
     const uint64_t work = records * kRecordWork + points * kPointWork + curvePoints * kCurvePointWork +
                           characters * kCharacterWork + SaturatingProduct(regionRects, kRegionRectWork) +
-                          bitmapPixels / kBitmapPixelsPerWork + objectWork + regionWork + wideStrokeWork;
+                          bitmapPixels / kBitmapPixelsPerWork + objectWork + regionWork + wideStrokeWork +
+                          outlineWork;
     if (work + SaturatingSum(paintedPixels, sorted.down) / kPaintedPixelsPerWork > kMaxPlaybackWork)
         return std::nullopt;
     // The fills cover the same share of what the picture is stretched over as of what it shows, and their
@@ -142,6 +155,8 @@ std::optional<PictureCost> PlaybackWork::Cost(uint64_t fileBytes, uint64_t handl
                        .cachedTargetWorkPerMegapixel = targetWork.cached,
                        .targetWorkPerMegapixel = targetWork.uncached,
                        .outlineWorkPerStretch = SaturatingProduct(outlinedUnits, kRoundOutlinePixelWork),
+                       .turnedBoxWork = {outlinedBoxes.across / kPaintedPixelsPerWork,
+                                         outlinedBoxes.down / kPaintedPixelsPerWork},
                        .ownWidth = span.columns,
                        .ownHeight = span.rows};
 }

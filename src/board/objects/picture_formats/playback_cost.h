@@ -48,6 +48,7 @@ struct PlaybackWork {
     uint64_t objectWork = 0;      // Of making the objects that records draw with, besides their records.
     uint64_t regionWork = 0;      // Of building the platform's own regions, at each use.
     uint64_t wideStrokeWork = 0;  // Of outlining the strokes of pens wider than a unit.
+    uint64_t outlineWork = 0;     // Of the records that outline shapes pixel by pixel over their boxes.
     uint64_t bitmapPixels = 0;    // Of the bitmaps that records stretch, at their own size.
     RECT bounds{};                // The picture's own, in the units of its records.
     // The frame that the platform stretches over what the picture is drawn on, in the same units, where the
@@ -60,6 +61,7 @@ struct PlaybackWork {
     SortedPixels obliquelySorted;         // Of the same, turned otherwise.
     uint64_t largestBitmap = 0;           // In pixels. The platform holds one bitmap at a time.
     uint64_t outlinedUnits = 0;           // The widths and heights of round shapes, in the picture's units.
+    BoxSquares outlinedBoxes;             // Squares of the sides of outlined boxes, in painted pixels.
 
     void AddBitmap(uint64_t pixels);
 
@@ -72,6 +74,9 @@ struct PlaybackWork {
     void AddCoats(uint64_t more);
     // A round shape's outline, whose cost grows with its size as drawn, inside the bounds or not.
     void AddOutline(const RECT& box);
+    // A shape that the platform's own records outline over the whole of its box, pen and all, within the
+    // bounds; a record may outline several.
+    void AddOutlinedBox(const RECT& box);
     void AddTargetWork(const picture_cost::TargetWork& more);
     // A fill crosses each edge with every row that it spans, across the picture's width: the cost grows
     // with the rows of the target, as that of painting such strips would. On each row the platform also

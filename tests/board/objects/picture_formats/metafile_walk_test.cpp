@@ -444,10 +444,16 @@ TEST(MetafileWalk, PricesAStrokeByTheWidthOfItsPen) {
     EXPECT_GE(wide->playbackWork - narrow->playbackWork, 100 * 45'000 / 150);
 
     // A wide pen paints past what it strokes: here all of the hand-made picture, as its rectangle does.
+    // One of the picture's units also widens the box that the outline is drawn over; one of pixels, which
+    // keeps to them however large the picture is drawn, hardly does.
     const auto plain = WalkEmf(AsBytes(Emf()));
     const auto dot = WalkEmf(AsBytes(EmfWithPlusRecords(PenOf(20, 2) + PointRects(1))));
-    ASSERT_TRUE(plain && dot);
-    EXPECT_EQ(dot->paintedWorkPerMegapixel, 2 * plain->paintedWorkPerMegapixel);
+    const auto grownDot = WalkEmf(AsBytes(EmfWithPlusRecords(PenOf(20, 0) + PointRects(1))));
+    ASSERT_TRUE(plain && dot && grownDot);
+    EXPECT_GT(dot->paintedWorkPerMegapixel, 2 * plain->paintedWorkPerMegapixel);
+    EXPECT_LT(dot->paintedWorkPerMegapixel, 4 * plain->paintedWorkPerMegapixel);
+    EXPECT_EQ(grownDot->paintedWorkPerMegapixel,
+              (2 + picture_cost::kPlusOutlineBoxCoats) * plain->paintedWorkPerMegapixel);
 
     // A picture of a few hundred strokes with pens a few units wide still shows.
     std::string strokes;
@@ -1252,6 +1258,73 @@ TEST(MetafileWalk, PricesTheRectanglesThatAWidePenStrokesInOneRecordByTheSquareO
         const auto cost = WalkEmf(AsBytes(EmfWithPlusRecords(records)));
         EXPECT_EQ(cost && PlaybackCostOver(*cost, 200 * 200, 200) <= picture_cost::kMaxPlaybackWork, plays)
             << what;
+    }
+}
+
+// The hand-made picture with the platform's own `records`, its bounds grown to 100 x 100 units.
+std::string HundredUnitsWith(const std::string& records) {
+    return EmfWithPlusRecords(records).replace(16, 8, U32(99) + U32(99));
+}
+
+// Whether a metafile plays over `columns` x `rows` pixels turned by `degrees`, as a board or an export
+// draws it.
+bool PlaysOver(const std::string& bytes, int32_t columns, int32_t rows, int32_t degrees = 0) {
+    const auto cost = WalkEmf(AsBytes(bytes));
+    return cost && PlaybackCostOver(*cost, double{1.0} * columns * rows, rows, columns, TurnOf(degrees)) <=
+                       picture_cost::kMaxPlaybackWork;
+}
+
+// The platform outlines each rectangle, ellipse, arc or pie pixel by pixel over the whole of its box,
+// smoothed as the board draws: 200 of them over the whole picture with a pen of a unit took 0.2 s over 1000 x
+// 40 pixels, 1.2-1.3 s turned by 127 degrees there, whose box then spans 630 x 820, and 2.5-2.7 s over 1000 x
+// 1000; a quarter turn took what upright did.
+TEST(MetafileWalk, PricesTheOutlinesOfShapesByTheirBoxesAsDrawn) {
+    const std::string whole = Float(0) + Float(0) + Float(99) + Float(99);
+    const std::string angles = Float(0) + Float(270);
+    const std::pair<const char*, std::string> kOutlines[] = {
+        {"ellipses", PlusRecord(0x400F, 0, whole)},
+        {"arcs", PlusRecord(0x4012, 0, angles + whole)},
+        {"pies", PlusRecord(0x4011, 0, angles + whole)},
+        {"rectangles, one to a record", PlusRecord(0x400B, 0, U32(1) + whole)},
+    };
+    struct Drawn {
+        int32_t columns;
+        int32_t rows;
+        int32_t degrees;
+        bool plays;
+    };
+    constexpr Drawn kDrawn[] = {
+        {1000, 40, 0, true}, {1000, 40, 90, true}, {1000, 40, 127, false}, {1000, 1000, 0, false}};
+    for (const auto& [what, outline] : kOutlines) {
+        std::string records = PenOf(1, 0);
+        for (int i = 0; i < 200; ++i) records += outline;
+        for (const auto& [columns, rows, degrees, plays] : kDrawn) {
+            EXPECT_EQ(PlaysOver(HundredUnitsWith(records), columns, rows, degrees), plays)
+                << what << " over " << columns << " x " << rows << " turned " << degrees;
+        }
+    }
+}
+
+// A pen of the picture's own units grows with the drawing, so that even one of a unit is wide once the
+// picture is drawn larger, and outlines all the rectangles of a record as one fill: 2,000 of 20 units took
+// 3.2 s over 200 x 200 pixels with a pen of a unit, and 0.06 s with one of a pixel, which keeps to pixels.
+TEST(MetafileWalk, PricesTheRectanglesOfOneRecordAsWideOnesWithAPenThatGrowsWithTheDrawing) {
+    std::string rects;
+    for (int i = 0; i < 2'000; ++i)
+        rects +=
+            Float(static_cast<float>(i % 50)) + Float(static_cast<float>(i % 37)) + Float(20) + Float(20);
+    const std::string record = PlusRecord(0x400B, 0, U32(2'000) + rects);
+    const struct {
+        const char* what;
+        std::string pen;
+        bool plays;
+    } kPens[] = {
+        {"a pen of a unit", PenOf(1, 0), false},
+        {"a pen of half a unit", PenOf(0.5F, 0), false},
+        {"a pen of a pixel", PenOf(1, 2), true},
+    };
+    for (const auto& [what, pen, plays] : kPens) {
+        EXPECT_EQ(PlaysOver(HundredUnitsWith(pen + record), 200, 200), plays) << what;
     }
 }
 
