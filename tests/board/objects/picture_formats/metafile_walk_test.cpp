@@ -1261,9 +1261,9 @@ TEST(MetafileWalk, PricesTheRectanglesThatAWidePenStrokesInOneRecordByTheSquareO
     }
 }
 
-// The hand-made picture with the platform's own `records`, its bounds grown to 100 x 100 units.
+// The hand-made picture with the platform's own `records`, its bounds and frame grown to 100 x 100 units.
 std::string HundredUnitsWith(const std::string& records) {
-    return EmfWithPlusRecords(records).replace(16, 8, U32(99) + U32(99));
+    return FramedAsItsBounds(EmfWithPlusRecords(records).replace(16, 8, U32(99) + U32(99)));
 }
 
 // Whether a metafile plays over `columns` x `rows` pixels turned by `degrees`, as a board or an export
