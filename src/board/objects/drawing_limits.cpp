@@ -29,8 +29,9 @@ constexpr double kSmallCost = 1 << 14;
 // A draw took 20-140 µs on the bitmaps that a paint draws on in the 32-bit build however little it drew, a
 // translucent stroke the most, and 0.17-0.38 ms on a DIB section: what the smallest object costs.
 constexpr double kLeastDrawCost = 1 << 14;
-// What the small objects of a pass may take together, a thousand of them, before they are paid for as the
-// others are: so that a peer's thousands of dots cannot make every paint run on for seconds.
+// What the small objects of a pass may take together before they are paid for as the others are: a thousand
+// of them, so that with what a view's allowance pays for, a pass keeps within the half second that its grace
+// leaves it, and a peer's thousands of dots cannot make every paint run on for seconds.
 constexpr double kSmallShare = 1 << 24;
 constexpr double kLeastAllowedArea = 1 << 20;
 constexpr double kAllowedCoats = 32;
