@@ -65,7 +65,8 @@ private:
 inline constexpr uint64_t kBlendedPixelNs = 10;
 
 // Bounds the work of one pass over a page's objects, each of which may be within the limits above. It lasts
-// for painting the whole area over dozens of times, and objects that cost little are free.
+// for painting the whole area over dozens of times, and objects that cost little are free while together
+// they fit in a share of their own: beyond it they are paid for as the others are.
 class DrawingAllowance {
 public:
     // For the area that the context is clipped to, drawn through that turn.
@@ -74,7 +75,8 @@ public:
     DrawingAllowance(SIZE target, Scale scale, DeviceTurn turn = {});
 
     // What drawing the object costs once it is decoded, without paying for it: a picture at the price that
-    // its file's walk gave, and nothing for a metafile that is too costly to be played at its size.
+    // its file's walk gave, and nothing for a metafile that is too costly to be played at its size. A pass
+    // charges the least that a draw takes for the smallest, and so bounds what it draws of many.
     double PriceToDraw(const CWBObject& object) const { return CostOf(object); }
     double PriceToDraw(const CPicObject& picture, const PictureCost& price) const {
         return picture.IsPlayedAt(price, m_scale, m_turn) ? CostOf(picture, {}, price) : 0;
@@ -145,6 +147,7 @@ private:
     double m_surface;  // Of the bitmap or window drawn on, the clipped area at least.
     double m_whole;
     double m_left;
+    double m_smallLeft;         // Of the share that small objects draw on for free.
     bool m_passedOnce = false;  // Whether a heavy metafile was let in beyond what was left.
     double m_lastPrice = 0;     // Of the object last asked about.
 };

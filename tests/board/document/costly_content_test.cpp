@@ -363,6 +363,56 @@ TEST(DrawingGrace, ComesBackAtItsRateThroughPassesInQuickSuccession) {
     EXPECT_EQ(grace.Take(1), kWatchedMs * DrawingGrace::kGraceMs / DrawingGrace::kRefillMs);
 }
 
+// A draw took 20-140 µs in the 32-bit build however little it drew, so a peer's 20,000 dots were drawn
+// whole at every paint, for free, for seconds. Here each draw takes what the slowest small one did.
+TEST_F(CostlyContent, APassDrawsOfThousandsOfTinyStrokesWhatItCanPayForAndAnOrdinaryPageWhole) {
+    constexpr RECT kView = {0, 0, 800, 600};
+    const Canvas view(Extent(kView));
+    Gdiplus::Graphics graphics(view.Dc());
+    uint64_t spentUs = 0;
+    DrawingGrace grace([&] { return 1'000'000 + spentUs / 1000; });
+    const auto drawn = [&](const CWBPage& shown, uint64_t usEach, bool whole) {
+        int count = 0;
+        const auto counted = [&](const CWBObject&) {
+            ++count;
+            spentUs += usEach;
+            return true;
+        };
+        EXPECT_EQ(shown.DrawObjectsApart(&graphics, view.Dc(), {}, kView, counted, grace), whole);
+        return count;
+    };
+
+    for (int i = 0; i < 20'000; ++i) {
+        const POINT at = {10 + i * 37 % 780, 10 + i * 53 % 580};
+        page.AddObject(Drawn(WBObjectType::Pen, {at, {at.x + 5, at.y + 3}, {at.x + 2, at.y + 8}}));
+    }
+    // The view's allowance pays for 2,048 draws of 0.16 ms, the small ones share 1,024 more, and the grace
+    // lets in 3,125.
+    const int first = drawn(page, 160, false);
+    EXPECT_THAT(first, testing::AllOf(testing::Ge(6'000), testing::Le(6'300)));
+    // With the grace spent on this content, a pass draws no more than it pays for.
+    EXPECT_EQ(drawn(page, 160, false), 3'072);
+
+    // On a machine where each draw takes a millisecond, an ordinary page still shows whole, and its
+    // objects leave most of the allowance.
+    CWBPage& ordinary = *OpenDoc({}).GetPage(1);
+    for (LONG i = 0; i < 50; ++i) {
+        const POINT at = {10 + i * 15, 10 + i * 11};
+        for (const WBObjectType type : {WBObjectType::Line, WBObjectType::Rectangle, WBObjectType::Ellipse,
+                                        WBObjectType::RoundRectangle, WBObjectType::Highlighter}) {
+            ordinary.AddObject(Drawn(type, {at, {at.x + 60, at.y + 40}}, 2));
+        }
+        auto stroke = CreateObjectByType(7, WBObjectType::Pen);
+        stroke->SetLineWidth(4);
+        stroke->OnLButtonDown(at);
+        for (LONG step = 1; step < 20; ++step) stroke->OnMouseMove({at.x + step * 3, at.y + step % 4 * 5});
+        stroke->OnLButtonUp({at.x + 60, at.y});
+        ordinary.AddObject(std::move(stroke));
+    }
+    EXPECT_EQ(drawn(ordinary, 1000, true), 300);
+    EXPECT_EQ(drawn(ordinary, 1000, true), 300);
+}
+
 TEST_F(CostlyContent, AHighlighterIsPaidForByTheSquareOfItsLength) {
     const auto admitted = [&](LONG length) {
         CMaskPencilObject stroke;
