@@ -150,6 +150,43 @@ std::string StripTiff(const std::string& strip, uint16_t compression, uint16_t s
     return file + U32(0);
 }
 
+// A grey page in square tiles of that side, packed as it says. One tile given is shared by all the tiles,
+// as a writer short of space might do; otherwise the page holds them in order.
+std::string TiledTiff(uint32_t width, uint32_t height, uint32_t side, uint16_t compression,
+                      const std::vector<std::string>& tiles) {
+    const uint32_t count = ((width + side - 1) / side) * ((height + side - 1) / side);
+    std::string file = "II*\0"s + U32(0);
+    std::string offsets;
+    std::string counts;
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string& tile = tiles[tiles.size() == 1 ? 0 : i];
+        if (tiles.size() > 1 || i == 0) file += tile;
+        offsets += U32(file.size() - tile.size());
+        counts += U32(tile.size());
+    }
+    const auto array = [&](const std::string& values) {
+        if (count == 1) return values;
+        file += values;
+        return U32(file.size() - values.size());
+    };
+    const std::pair<uint16_t, std::string> tags[] = {
+        {256, U16(4) + U32(1) + U32(width)},
+        {257, U16(4) + U32(1) + U32(height)},
+        {258, U16(3) + U32(1) + U32(8)},
+        {259, U16(3) + U32(1) + U32(compression)},
+        {262, U16(3) + U32(1) + U32(1)},
+        {277, U16(3) + U32(1) + U32(1)},
+        {322, U16(4) + U32(1) + U32(side)},
+        {323, U16(4) + U32(1) + U32(side)},
+        {324, U16(4) + U32(count) + array(offsets)},
+        {325, U16(4) + U32(count) + array(counts)},
+    };
+    file.replace(4, 4, U32(file.size()));
+    file += U16(std::size(tags));
+    for (const auto& [tag, rest] : tags) file += U16(tag) + rest;
+    return file + U32(0);
+}
+
 bool Accepted(const std::string& file) {
     return PriceDecoding(AsBytes(file)).has_value();
 }
@@ -232,6 +269,42 @@ TEST_F(PictureFormats, TiffStripsLieInTheFileAndJpegOnesAreWalked) {
     EXPECT_TRUE(Accepted(StripTiff(quick, 7, 64)));
     EXPECT_TRUE(Accepted(StripTiff(slow, 1, 8)));  // Uncompressed bytes are only read.
     ExpectShown(StripTiff(std::string(64, '\x80'), 1, 8));
+}
+
+// A page more than one tile wide is read row by row, and each row unpacks again every packed tile that it
+// crosses, so a page of a thousand bytes can cost minutes.
+TEST_F(PictureFormats, PackedTilesCostTheirBytesForEachRowThatCrossesThem) {
+    constexpr uint16_t kDeflate = 8, kPackBits = 32773;
+    const auto plain = [](uint32_t side) { return std::string(size_t{side} * side, '\x80'); };
+    const std::string inflated512 = Deflated(plain(512));
+    const std::string repeats512 = Repeated("\x81\x80"s, 512 * 512 / 128);
+    // What the reader saw: every one of the 64 tiles points at the same stream of 262,144 bytes of 0x80.
+    const std::string forged = TiledTiff(4000, 4000, 512, kDeflate, {inflated512});
+    EXPECT_LT(forged.size(), 1'000U);
+    ExpectRefused(forged);
+    const Case lying[] = {
+        {"tiles of 256", TiledTiff(4000, 4000, 256, kDeflate, {Deflated(plain(256))})},
+        {"two tiles of 1024 across", TiledTiff(2000, 2000, 1024, kDeflate, {Deflated(plain(1024))})},
+        {"a tall page two tiles wide", TiledTiff(1024, 8000, 512, kDeflate, {inflated512})},
+        {"a short page", TiledTiff(4000, 512, 512, kDeflate, {inflated512})},
+        {"PackBits repeats", TiledTiff(4000, 4000, 512, kPackBits, {repeats512})},
+    };
+    for (const auto& [what, bytes] : lying) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(Accepted(bytes));
+    }
+    // One tile wide, each tile is unpacked once, as are tiles stored as they are and packed strips.
+    ExpectShown(TiledTiff(512, 4000, 512, kDeflate, {inflated512}));
+    EXPECT_TRUE(Accepted(TiledTiff(4000, 4000, 512, 1, {plain(512)})));
+    EXPECT_TRUE(Accepted(StripTiff(Deflated(plain(2000)), kDeflate, 2000)));
+    // A small photograph in tiles of its own: four of 256, each of other pixels.
+    std::vector<std::string> tiles;
+    for (char shade : {'\x20', '\x60', '\xA0', '\xE0'}) {
+        std::string pixels = plain(256);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<char>(shade + i * 7 % 31);
+        tiles.push_back(Deflated(pixels));
+    }
+    ExpectShown(TiledTiff(500, 500, 256, kDeflate, tiles));
 }
 
 TEST_F(PictureFormats, AProgressiveJpegCostsItsScansTimesItsPixels) {

@@ -1,5 +1,7 @@
 #include "fuzz/pictures/picture_parts.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 
 namespace {
@@ -102,4 +104,13 @@ std::string Filler(Mutator& mutator, size_t size) {
     const uint32_t start = mutator.Below(256);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(start + step * (i / 61));
     return bytes;
+}
+
+std::string Deflated(const std::string& raw) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), Z_BEST_SPEED);
+    packed.resize(size);
+    return packed;
 }

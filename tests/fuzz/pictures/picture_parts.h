@@ -49,3 +49,5 @@ uint32_t Lie(Mutator& mutator, uint32_t honest);
 uint32_t MaybeLie(Mutator& mutator, uint32_t honest, size_t chances);
 // Bytes that follow a pattern, so that large images pack small.
 std::string Filler(Mutator& mutator, size_t size);
+// A zlib stream of those bytes, packed quickly.
+std::string Deflated(const std::string& raw);

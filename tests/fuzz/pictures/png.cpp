@@ -45,20 +45,11 @@ std::string Rows(Mutator& mutator, uint32_t width, uint32_t height, uint32_t bit
     return rows;
 }
 
-std::string Packed(const std::string& raw) {
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-              static_cast<uLong>(raw.size()), Z_BEST_SPEED);
-    packed.resize(size);
-    return packed;
-}
-
 // Empty ones, texts plain, packed and international, and ancillary ones no decoder knows.
 std::string OtherChunks(Mutator& mutator) {
     const std::string kinds[] = {Chunk("ruSt", ""),
                                  Chunk("tEXt", "Comment\0a whiteboard"s),
-                                 Chunk("zTXt", "Comment\0\0"s + Packed(std::string(200, 'a'))),
+                                 Chunk("zTXt", "Comment\0\0"s + Deflated(std::string(200, 'a'))),
                                  Chunk("iTXt", "Comment\0\0\0en\0\0text"s),
                                  Chunk("gAMA", Be32(45455)),
                                  Chunk("pHYs", Be32(3780) + Be32(3780) + '\1')};
@@ -89,7 +80,7 @@ std::string MakePng(Mutator& mutator) {
         const uint32_t passHeight = (height - std::min(height, y) + down - 1) / down;
         if (passWidth > 0 && passHeight > 0) raw += Rows(mutator, passWidth, passHeight, bitsPerPixel);
     }
-    std::string data = Packed(raw);
+    std::string data = Deflated(raw);
     if (Lies(mutator, kLies)) data.resize(mutator.Below(data.size() + 1));
 
     const uint8_t type = static_cast<uint8_t>(MaybeLie(mutator, colour.type, kLies * 2));

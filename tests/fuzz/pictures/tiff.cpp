@@ -1,6 +1,7 @@
-// Tagged image files in either byte order: strips or tiles, several directories, thousands of tags that
-// may all claim one blob, and a chain of directories that may loop.
+// Tagged image files in either byte order: strips or tiles, stored as they are or packed, several
+// directories, thousands of tags that may all claim one blob, and a chain of directories that may loop.
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "fuzz/pictures/picture_formats.h"
@@ -13,7 +14,13 @@ namespace {
 constexpr size_t kLies = 10;
 constexpr uint16_t kShort = 3, kLong = 4, kUndefined = 7;
 constexpr uint16_t kFirstPrivateTag = 40'000;
+constexpr uint32_t kUncompressed = 1;
+constexpr uint32_t kLzw = 5;
+constexpr uint32_t kDeflate = 8;
 constexpr uint32_t kPackBits = 32'773;
+constexpr uint32_t kPackings[] = {kLzw, kDeflate, kPackBits};
+// Wide tiles, each packed, are unpacked again for every row that crosses them.
+constexpr uint32_t kTileSides[] = {16, 32, 64, 256, 512, 1024};
 
 struct Entry {
     uint16_t tag;
@@ -76,15 +83,93 @@ private:
     std::vector<uint32_t> m_nextFields;
 };
 
-// Literal runs of up to 128 bytes, each led by its length less one.
+// Runs of up to 128 bytes: a byte repeated, or literal ones led by their length less one.
 std::string PackBits(Mutator& mutator, const std::string& raw) {
     std::string packed;
     for (size_t at = 0; at < raw.size(); at += 128) {
         const std::string run = raw.substr(at, 128);
-        packed += static_cast<char>(run.size() - 1) + run;
+        if (run.size() > 1 && run.find_first_not_of(run[0]) == std::string::npos) {
+            packed += static_cast<char>(1 - run.size()) + run.substr(0, 1);
+        } else {
+            packed += static_cast<char>(run.size() - 1) + run;
+        }
     }
     if (Lies(mutator, kLies)) packed += "\x81\x7F"s;  // A repeat that runs past what a row holds.
     return packed;
+}
+
+// Codes of 9 to 12 bits, most significant first, that widen one code early as TIFF readers expect.
+class LzwWriter {
+public:
+    std::string Pack(const std::string& raw) {
+        Put(kClear);
+        int prefix = -1;
+        for (const char c : raw) {
+            const auto byte = static_cast<uint8_t>(c);
+            if (prefix < 0) {
+                prefix = byte;
+                continue;
+            }
+            const uint32_t key = static_cast<uint32_t>(prefix) << 8 | byte;
+            if (const auto found = m_table.find(key); found != m_table.end()) {
+                prefix = static_cast<int>(found->second);
+                continue;
+            }
+            Put(static_cast<uint32_t>(prefix));
+            m_table.emplace(key, m_next);
+            Grow();
+            prefix = byte;
+        }
+        if (prefix >= 0) {
+            Put(static_cast<uint32_t>(prefix));
+            Grow();
+        }
+        Put(kEnd);
+        if (m_used > 0) m_packed += static_cast<char>(m_bits << (8 - m_used));
+        return std::move(m_packed);
+    }
+
+private:
+    static constexpr uint32_t kClear = 256, kEnd = 257, kFirstFree = 258, kLastFree = 4'094;
+    static constexpr uint32_t kLeastWidth = 9;
+
+    void Put(uint32_t code) {
+        for (uint32_t bit = m_width; bit-- > 0;) {
+            m_bits = (m_bits << 1) | ((code >> bit) & 1);
+            if (++m_used == 8) {
+                m_packed += static_cast<char>(m_bits);
+                m_bits = m_used = 0;
+            }
+        }
+    }
+
+    // A code was given out: widen, or start the table again once it is full.
+    void Grow() {
+        if (++m_next == kLastFree) {
+            Put(kClear);
+            m_table.clear();
+            m_next = kFirstFree;
+            m_width = kLeastWidth;
+        } else if (m_next > (1U << m_width) - 1) {
+            ++m_width;
+        }
+    }
+
+    std::string m_packed;
+    std::unordered_map<uint32_t, uint32_t> m_table;
+    uint32_t m_next = kFirstFree;
+    uint32_t m_width = kLeastWidth;
+    uint32_t m_bits = 0;
+    uint32_t m_used = 0;
+};
+
+std::string Packed(Mutator& mutator, uint32_t compression, const std::string& raw) {
+    switch (compression) {
+    case kPackBits: return PackBits(mutator, raw);
+    case kLzw: return LzwWriter().Pack(raw);
+    case kDeflate: return Deflated(raw);
+    default: return raw;
+    }
 }
 
 // One page: its tags, and its pixels in strips or tiles.
@@ -94,9 +179,9 @@ std::vector<Entry> Page(Mutator& mutator, TiffWriter& writer) {
     const uint32_t height = Side(mutator, 2048);
     const uint32_t samples = mutator.OneIn(2) ? 3 : 1;
     const uint32_t bits = samples == 3 ? 8 : mutator.Pick(kBitsChoices);
-    const bool packed = mutator.OneIn(3);
+    const uint32_t compression = mutator.OneIn(2) ? mutator.Pick(kPackings) : kUncompressed;
     const bool tiled = mutator.OneIn(3);
-    const uint32_t tileSide = mutator.OneIn(2) ? 16 : 32;
+    const uint32_t tileSide = mutator.Pick(kTileSides);
     const uint32_t pieceWidth = tiled ? tileSide : width;
     const uint32_t rowBytes = (pieceWidth * samples * bits + 7) / 8;
     const uint32_t rows =
@@ -116,7 +201,7 @@ std::vector<Entry> Page(Mutator& mutator, TiffWriter& writer) {
         }
         std::string piece =
             Filler(mutator, std::min<uint64_t>(uint64_t{rowBytes} * rows, kMaxPictureBytes / 8));
-        if (packed) piece = PackBits(mutator, piece);
+        piece = Packed(mutator, compression, piece);
         offsets.push_back(writer.Append(piece));
         counts.push_back(MaybeLie(mutator, static_cast<uint32_t>(piece.size()), kLies * 4));
     }
@@ -125,7 +210,7 @@ std::vector<Entry> Page(Mutator& mutator, TiffWriter& writer) {
         writer.Numbers(256, {width}),
         writer.Numbers(257, {height}),
         writer.Numbers(258, std::vector<uint32_t>(samples, bits), kShort),
-        writer.Numbers(259, {packed ? kPackBits : 1}, kShort),
+        writer.Numbers(259, {compression}, kShort),
         writer.Numbers(262, {samples == 3 ? 2U : 1U}, kShort),
         writer.Numbers(277, {samples}, kShort),
     };

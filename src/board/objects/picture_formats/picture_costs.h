@@ -70,6 +70,19 @@ inline constexpr uint64_t kTiffDirectoryWork = 100'000;
 inline constexpr uint64_t kMaxTiffDirectories = 1'000;
 // Directories may overlap, so their entries are bounded together: a few dozen in each honest one.
 inline constexpr uint64_t kMaxTiffEntries = 100'000;
+// A packed page more than one tile wide is read row by row through a cache of one tile, so each row
+// unpacks again every tile that it crosses: the work grows with the pixels times the tiles' height. Each
+// unpacking cost 0.3-3 µs, then its bytes: inflating took 3.5 ns a byte of a tile of one value and 8.5 ns
+// a byte of a photograph, where a run of LZW codes or PackBits repeats is copied much faster. Strips, and
+// tiles stored as they are, were each read once.
+inline constexpr uint64_t kTiffTileUnpackingWork = 2'000;
+struct TiffUnpackingWork {
+    uint64_t unpackedKibWork = 0;  // For each KiB that a tile holds unpacked.
+    uint64_t packedByteWork = 0;   // For each byte of the tile as stored.
+};
+inline constexpr TiffUnpackingWork kTiffInflatingWork = {.unpackedKibWork = 4'096, .packedByteWork = 6};
+inline constexpr TiffUnpackingWork kTiffLzwWork = {.unpackedKibWork = 256, .packedByteWork = 10};
+inline constexpr TiffUnpackingWork kTiffPackBitsWork = {.unpackedKibWork = 256, .packedByteWork = 1};
 
 // Bitmaps, also those in icons: rows are read whole, run-length ones unpacked into a second copy.
 inline constexpr uint64_t kBmpPixelWork = 15;

@@ -1,5 +1,6 @@
 #include "board/objects/picture_formats/tiff_format.h"
 
+#include <algorithm>
 #include <set>
 
 #include "board/objects/picture_formats/jpeg_format.h"
@@ -13,6 +14,10 @@ constexpr uint16_t kClassic = 42;
 constexpr uint32_t kUncompressed = 1;
 constexpr uint32_t kOldJpeg = 6;
 constexpr uint32_t kJpeg = 7;
+constexpr uint32_t kLzw = 5;
+constexpr uint32_t kDeflate = 8;
+constexpr uint32_t kOldDeflate = 32'946;
+constexpr uint32_t kPackBits = 32'773;
 constexpr uint64_t kCountSize = 2;
 constexpr uint64_t kEntrySize = 12;
 constexpr uint64_t kNextSize = 4;
@@ -38,6 +43,18 @@ constexpr uint8_t kTypeSizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
 uint64_t TypeSize(uint16_t type) {
     return type < std::size(kTypeSizes) ? kTypeSizes[type] : 0;
 }
+
+// What unpacking a tile costs, by the compression of its page.
+struct Unpacker {
+    uint32_t compression;
+    TiffUnpackingWork work;
+};
+constexpr Unpacker kUnpackers[] = {
+    {kLzw, kTiffLzwWork},
+    {kDeflate, kTiffInflatingWork},
+    {kOldDeflate, kTiffInflatingWork},
+    {kPackBits, kTiffPackBitsWork},
+};
 
 // What the first directory, the page that is shown, says of its pixels.
 struct Page {
@@ -94,9 +111,39 @@ bool ReadPageTag(const PictureFields& tiff, uint64_t entry, Page& page) {
     return true;
 }
 
+uint64_t PixelBytes(const Page& page) {
+    return (SaturatingProduct(page.bitsPerSample, page.samples) + 7) / 8;
+}
+
+// How often the tile at that index is unpacked besides the once that the page's own pixels pay for: once
+// more for each row of the page that it spans, when the page is packed and more than one tile wide.
+uint64_t ExtraUnpackings(const Page& page, uint64_t index) {
+    if (page.tileWidth == 0 || page.tileHeight == 0 || page.compression == kUncompressed) return 0;
+    const uint64_t across = (uint64_t{page.width} + page.tileWidth - 1) / page.tileWidth;
+    const uint64_t down = (uint64_t{page.height} + page.tileHeight - 1) / page.tileHeight;
+    if (across <= 1 || down == 0) return 0;
+    // Planes that are stored apart follow one another, each tiled alike.
+    const uint64_t top = (index / across % down) * page.tileHeight;
+    return std::min<uint64_t>(page.tileHeight, page.height - top);
+}
+
+// One unpacking of a tile that is stored in that many bytes. A compression not measured costs what the
+// dearest one does.
+uint64_t UnpackingWork(const Page& page, uint64_t packedBytes) {
+    TiffUnpackingWork rates = kTiffInflatingWork;
+    for (const auto& [compression, work] : kUnpackers) {
+        if (compression == page.compression) rates = work;
+    }
+    const uint64_t unpacked =
+        SaturatingProduct(SaturatingProduct(page.tileWidth, page.tileHeight), PixelBytes(page));
+    return SaturatingSum(kTiffTileUnpackingWork + SaturatingProduct(unpacked, rates.unpackedKibWork) / 1024,
+                         SaturatingProduct(packedBytes, rates.packedByteWork));
+}
+
 // Every strip or tile must lie within the file. The JPEG stream that each one holds of a JPEG page is
 // walked as the file that it is, since its decoder is the same; the walk stops once the page costs more
-// than one picture may, so strips that all claim the same bytes cannot make it long.
+// than one picture may, so strips that all claim the same bytes cannot make it long. So does the walk
+// of tiles that are unpacked again for each of their rows.
 std::optional<PictureCost> WalkStrips(const PictureFields& tiff, const Page& page) {
     if (page.offsets == 0 || page.byteCounts == 0) return PictureCost{};
     const uint64_t strips = tiff.U32(page.offsets + 4);
@@ -106,10 +153,13 @@ std::optional<PictureCost> WalkStrips(const PictureFields& tiff, const Page& pag
         const auto offset = Value(tiff, page.offsets, i);
         const auto bytes = Value(tiff, page.byteCounts, i);
         if (!offset || !bytes || uint64_t{*offset} + *bytes > tiff.file.size()) return std::nullopt;
-        if (page.compression != kJpeg) continue;
-        const auto strip = WalkJpeg(tiff.file.subspan(*offset, *bytes));
-        if (!strip) return std::nullopt;
-        cost += *strip;
+        cost.work = SaturatingSum(cost.work,
+                                  SaturatingProduct(ExtraUnpackings(page, i), UnpackingWork(page, *bytes)));
+        if (page.compression == kJpeg) {
+            const auto strip = WalkJpeg(tiff.file.subspan(*offset, *bytes));
+            if (!strip) return std::nullopt;
+            cost += *strip;
+        }
         if (cost.work > kMaxWork || cost.memoryBytes > kMaxMemoryBytes) return std::nullopt;
     }
     return cost;
@@ -151,8 +201,7 @@ std::optional<PictureCost> WalkTiff(ByteSpan file) {
     // A tile may be larger than its page, and each one is unpacked whole.
     const uint64_t pixels =
         std::max(ClaimedArea(page.width, page.height), ClaimedArea(page.tileWidth, page.tileHeight));
-    const uint64_t pixelBytes = (SaturatingProduct(page.bitsPerSample, page.samples) + 7) / 8;
-    const uint64_t unpacked = SaturatingProduct(pixels, pixelBytes);
+    const uint64_t unpacked = SaturatingProduct(pixels, PixelBytes(page));
     const uint64_t compressed = page.compression == kUncompressed ? 0 : file.size();
     PictureCost cost = *strips;
     cost += {unpacked, SaturatingProduct(unpacked, kTiffUnpackedByteWork)};
