@@ -45,8 +45,8 @@ enum class Geometry : uint8_t {
 
 // How the platform plays a drawing's points. A curve is turned into three times as many and flattened; a
 // fill crosses each of its edges with every row that the edge spans.
-// A stroke is drawn with a pen, whose width costs each of its points. A shape's outline is drawn over the
-// whole of its box.
+// A stroke is drawn with a pen, whose width costs each of its points. A shape's outline, and a round
+// shape's fill, are drawn over the whole of its box, at a cost for each record besides.
 enum Playing : uint8_t { kStraight = 0, kCurved = 1, kFilled = 2, kStroked = 4, kOutlined = 8 };
 
 struct DrawingKind {
@@ -64,9 +64,9 @@ constexpr DrawingKind kDrawingKinds[] = {
     {0x400B, 4, Geometry::Rects, 0, kStroked | kOutlined},   // DrawRects
     {0x400C, 8, Geometry::Points, 4, kFilled},               // FillPolygon
     {0x400D, 4, Geometry::Points, 0, kStroked},              // DrawLines
-    {0x400E, 4, Geometry::Rect},                             // FillEllipse
+    {0x400E, 4, Geometry::Rect, 0, kOutlined},               // FillEllipse
     {0x400F, 0, Geometry::Rect, 0, kStroked | kOutlined},    // DrawEllipse
-    {0x4010, 12, Geometry::Rect},                            // FillPie
+    {0x4010, 12, Geometry::Rect, 0, kOutlined},              // FillPie
     {0x4011, 8, Geometry::Rect, 0, kStroked | kOutlined},    // DrawPie
     {0x4012, 8, Geometry::Rect, 0, kStroked | kOutlined},    // DrawArc
     {0x4013, 4, Geometry::Floods},                           // FillRegion

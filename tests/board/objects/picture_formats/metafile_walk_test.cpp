@@ -1277,15 +1277,18 @@ bool PlaysOver(const std::string& bytes, int32_t columns, int32_t rows, int32_t 
 // The platform outlines each rectangle, ellipse, arc or pie pixel by pixel over the whole of its box,
 // smoothed as the board draws: 200 of them over the whole picture with a pen of a unit took 0.2 s over 1000 x
 // 40 pixels, 1.2-1.3 s turned by 127 degrees there, whose box then spans 630 x 820, and 2.5-2.7 s over 1000 x
-// 1000; a quarter turn took what upright did.
-TEST(MetafileWalk, PricesTheOutlinesOfShapesByTheirBoxesAsDrawn) {
+// 1000; a quarter turn took what upright did. It fills an ellipse or a pie so too: 0.15 s, 1.3 s and 3.4 s.
+TEST(MetafileWalk, PricesTheOutlinesOfShapesAndTheFillsOfRoundOnesByTheirBoxesAsDrawn) {
     const std::string whole = Float(0) + Float(0) + Float(99) + Float(99);
     const std::string angles = Float(0) + Float(270);
+    const std::string blue = U32(0xFF0000FF);
     const std::pair<const char*, std::string> kOutlines[] = {
         {"ellipses", PlusRecord(0x400F, 0, whole)},
         {"arcs", PlusRecord(0x4012, 0, angles + whole)},
         {"pies", PlusRecord(0x4011, 0, angles + whole)},
         {"rectangles, one to a record", PlusRecord(0x400B, 0, U32(1) + whole)},
+        {"filled ellipses", PlusRecord(0x400E, kSolidColour, blue + whole)},
+        {"filled pies", PlusRecord(0x4010, kSolidColour, blue + angles + whole)},
     };
     struct Drawn {
         int32_t columns;
