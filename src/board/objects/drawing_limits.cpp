@@ -26,13 +26,14 @@ constexpr uint8_t kSolidLineStyle = 0;
 
 // Costs are in pixels blended, and the weights are what the slowest GDI+ that we know of was seen to take.
 constexpr double kSmallCost = 1 << 14;
-// A draw took 20-140 µs on the bitmaps that a paint draws on in the 32-bit build however little it drew, a
-// translucent stroke the most, and 0.17-0.38 ms on a DIB section: what the smallest object costs.
-constexpr double kLeastDrawCost = 1 << 14;
-// What the small objects of a pass may take together before they are paid for as the others are: a thousand
-// of them, so that with what a view's allowance pays for, a pass keeps within the half second that its grace
-// leaves it, and a peer's thousands of dots cannot make every paint run on for seconds.
-constexpr double kSmallShare = 1 << 24;
+// A draw took 20-90 µs on the bitmaps that a paint draws on in the 32-bit build however little it drew, and
+// a translucent stroke 120-140 µs (all of them 0.17-0.38 ms on a DIB section): what the smallest costs.
+constexpr double kLeastDrawCost = 1 << 13;
+constexpr double kLeastBlendedDrawCost = 1 << 14;
+// What the small objects of a pass may take together before they are paid for as the others are: some
+// 4,000 of them, as many again as a view's allowance pays for. So a page of several thousand strokes always
+// shows whole, and a peer's tens of thousands of dots keep a pass to about half a second before its grace.
+constexpr double kSmallShare = 1 << 25;
 constexpr double kLeastAllowedArea = 1 << 20;
 constexpr double kAllowedCoats = 32;
 // A raster picture drawn at any other size, or turned, was seen to take 0.6 µs a pixel shown in the 32-bit
@@ -249,8 +250,10 @@ DrawingAllowance::DrawingAllowance(SIZE target, Scale scale, DeviceTurn turn)
 namespace {
 
 // Nothing for what draws nothing.
-double AtLeastADraw(double cost) {
-    return cost > 0 ? std::max(cost, kLeastDrawCost) : 0;
+double AtLeastADraw(const CWBObject& object, double cost) {
+    const double least =
+        object.GetType() == WBObjectType::Highlighter ? kLeastBlendedDrawCost : kLeastDrawCost;
+    return cost > 0 ? std::max(cost, least) : 0;
 }
 
 }  // namespace
@@ -260,8 +263,9 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     if (picture && m_left <= 0) {
         // Not decoded to be priced, it is taken to be stretched over what it covers, the most that a raster
         // picture's draw costs.
-        m_lastPrice = AtLeastADraw(picture->IsLoaded() ? CostOf(*picture, {}, picture->GetDecodeCost())
-                                                       : CoveredBy(*picture) * kStretchedPixelCost);
+        m_lastPrice =
+            AtLeastADraw(object, picture->IsLoaded() ? CostOf(*picture, {}, picture->GetDecodeCost())
+                                                     : CoveredBy(*picture) * kStretchedPixelCost);
         return false;
     }
     uint64_t read = 0;
@@ -283,9 +287,9 @@ bool DrawingAllowance::Admit(const CWBObject& object) {
     }
     // A file that is there costs its reading, even when its picture is refused.
     const double attempt = read > 0 ? kDecodeCost + static_cast<double>(read) * kReadByteCost : 0;
-    const double cost =
-        AtLeastADraw(picture ? CostOf(*picture, paidBefore ? PictureCost{} : decoding, decoding) + attempt
-                             : CostOf(object));
+    const double cost = AtLeastADraw(
+        object, picture ? CostOf(*picture, paidBefore ? PictureCost{} : decoding, decoding) + attempt
+                        : CostOf(object));
     m_lastPrice = cost;
     if (cost <= kSmallCost && cost <= m_smallLeft) {
         m_smallLeft -= cost;

@@ -364,7 +364,8 @@ TEST(DrawingGrace, ComesBackAtItsRateThroughPassesInQuickSuccession) {
 }
 
 // A draw took 20-140 µs in the 32-bit build however little it drew, so a peer's 20,000 dots were drawn
-// whole at every paint, for free, for seconds. Here each draw takes what the slowest small one did.
+// whole at every paint, for free, for seconds. Here each draw takes what the slowest small one did. A page
+// of a few thousand strokes still shows whole at every pass, with its grace spent or not.
 TEST_F(CostlyContent, APassDrawsOfThousandsOfTinyStrokesWhatItCanPayForAndAnOrdinaryPageWhole) {
     constexpr RECT kView = {0, 0, 800, 600};
     const Canvas view(Extent(kView));
@@ -386,12 +387,21 @@ TEST_F(CostlyContent, APassDrawsOfThousandsOfTinyStrokesWhatItCanPayForAndAnOrdi
         const POINT at = {10 + i * 37 % 780, 10 + i * 53 % 580};
         page.AddObject(Drawn(WBObjectType::Pen, {at, {at.x + 5, at.y + 3}, {at.x + 2, at.y + 8}}));
     }
-    // The view's allowance pays for 2,048 draws of 0.16 ms, the small ones share 1,024 more, and the grace
-    // lets in 3,125.
+    // The view's allowance pays for 4,096 of them, the small ones share 4,096 more, and the grace lets in
+    // 3,125 draws of 0.16 ms.
     const int first = drawn(page, 160, false);
-    EXPECT_THAT(first, testing::AllOf(testing::Ge(6'000), testing::Le(6'300)));
+    EXPECT_THAT(first, testing::AllOf(testing::Ge(11'000), testing::Le(11'400)));
     // With the grace spent on this content, a pass draws no more than it pays for.
-    EXPECT_EQ(drawn(page, 160, false), 3'072);
+    EXPECT_EQ(drawn(page, 160, false), 8'192);
+
+    // With no grace left at all, as after quick repeated paints.
+    CWBPage& busy = *OpenDoc({}).GetPage(1);
+    for (int i = 0; i < 6'000; ++i) {
+        const POINT at = {10 + i * 37 % 780, 10 + i * 53 % 580};
+        busy.AddObject(Drawn(WBObjectType::Pen, {at, {at.x + 20, at.y + 10}, {at.x + 30, at.y + 25}}, 2));
+    }
+    EXPECT_EQ(drawn(busy, 160, true), 6'000);
+    EXPECT_EQ(drawn(busy, 160, true), 6'000);
 
     // On a machine where each draw takes a millisecond, an ordinary page still shows whole, and its
     // objects leave most of the allowance.
