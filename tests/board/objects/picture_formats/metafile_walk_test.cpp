@@ -1269,7 +1269,7 @@ std::string HundredUnitsWith(const std::string& records) {
 // Whether a metafile plays over `columns` x `rows` pixels turned by `degrees`, as a board or an export
 // draws it.
 bool PlaysOver(const std::string& bytes, int32_t columns, int32_t rows, int32_t degrees = 0) {
-    const auto cost = WalkEmf(AsBytes(bytes));
+    const auto cost = PriceDecoding(AsBytes(bytes));
     return cost && PlaybackCostOver(*cost, double{1.0} * columns * rows, rows, columns, TurnOf(degrees)) <=
                        picture_cost::kMaxPlaybackWork;
 }
@@ -1485,10 +1485,6 @@ TEST(MetafileWalk, IsPricedOverTheFrameThatThePlatformStretchesAndTheRowsThatIts
          true},
     };
     for (const auto& [what, bytes, page, degrees, played] : kCases) {
-        const auto cost = PriceDecoding(AsBytes(bytes));
-        const double price = cost ? PlaybackCostOver(*cost, static_cast<double>(page.cx) * page.cy, page.cy,
-                                                     page.cx, TurnOf(degrees))
-                                  : std::numeric_limits<double>::infinity();
-        EXPECT_EQ(price <= picture_cost::kMaxPlaybackWork, played) << what;
+        EXPECT_EQ(PlaysOver(bytes, page.cx, page.cy, degrees), played) << what;
     }
 }
