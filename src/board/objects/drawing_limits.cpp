@@ -230,6 +230,13 @@ double SurfaceAreaOf(HDC dc) {
     return window && GetClientRect(window, &client) ? AreaOf(client) : 0;
 }
 
+// Nothing for what draws nothing.
+double AtLeastADraw(const CWBObject& object, double cost) {
+    const double least =
+        object.GetType() == WBObjectType::Highlighter ? kLeastBlendedDrawCost : kLeastDrawCost;
+    return cost > 0 ? std::max(cost, least) : 0;
+}
+
 }  // namespace
 
 DrawingAllowance::DrawingAllowance(HDC dc, Scale scale, DeviceTurn turn)
@@ -246,17 +253,6 @@ DrawingAllowance::DrawingAllowance(SIZE target, Scale scale, DeviceTurn turn)
       m_whole(kAllowedCoats * std::max(m_area, kLeastAllowedArea)),
       m_left(m_whole),
       m_smallLeft(kSmallShare) {}
-
-namespace {
-
-// Nothing for what draws nothing.
-double AtLeastADraw(const CWBObject& object, double cost) {
-    const double least =
-        object.GetType() == WBObjectType::Highlighter ? kLeastBlendedDrawCost : kLeastDrawCost;
-    return cost > 0 ? std::max(cost, least) : 0;
-}
-
-}  // namespace
 
 bool DrawingAllowance::Admit(const CWBObject& object) {
     const auto* picture = dynamic_cast<const CPicObject*>(&object);

@@ -751,8 +751,8 @@ PictureSpan FramedSpan(const RECT& frame, const PageExtent& devicePixels,
                        const PageExtent& deviceMillimetres) {
     constexpr double kPerMillimetre = 100;
     const auto side = [&](LONG from, LONG to, double pixels, double millimetres) {
-        return static_cast<uint64_t>(std::lround(static_cast<double>(int64_t{to} - from) / kPerMillimetre *
-                                                 pixels / millimetres)) +
+        return static_cast<uint64_t>(std::llround(static_cast<double>(int64_t{to} - from) / kPerMillimetre *
+                                                  pixels / millimetres)) +
                1;
     };
     return {side(frame.left, frame.right, devicePixels.across, deviceMillimetres.across),

@@ -382,7 +382,7 @@ RECT Widened(const RECT& box, uint64_t penWidth) {
 // The box that a shape's outline is drawn over. A pen of pixels widens it by no more than a few of them
 // however large the picture is drawn: 2,000 dots outlined with a pen of 20 pixels took 0.5 s over 200 x 200.
 RECT OutlinedBox(const RECT& box, const Pen& pen) {
-    return pen.toScale ? Widened(box, pen.width) : Widened(box, 0);
+    return Widened(box, pen.toScale ? pen.width : 0);
 }
 
 // `count` rectangles, each a box painted and an outline stroked with `pen`, or none. Those filled together
